@@ -1,0 +1,8 @@
+#include "model/preferences.h"
+
+CPreferences::CPreferences() = default;
+
+CPreferences& Preferences() {
+  static CPreferences prefs;
+  return prefs;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The one conversion pair between text in memory (UTF-8) and every file format of the
+// program (Windows-1252 on disk). Characters that Windows-1252 cannot hold become '?'.
+#include <string>
+#include <string_view>
+
+namespace kelvor {
+
+// UTF-8 -> Windows-1252 bytes. Malformed UTF-8 sequences and unmappable characters become '?'.
+std::string Utf8ToCp1252(std::string_view utf8);
+
+// Windows-1252 bytes -> UTF-8. The five bytes that Windows-1252 leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control characters of the same value.
+std::string Cp1252ToUtf8(std::string_view cp1252);
+
+// Number of Windows-1252 bytes the UTF-8 text occupies on disk.
+std::size_t Cp1252Length(std::string_view utf8);
+
+}  // namespace kelvor
