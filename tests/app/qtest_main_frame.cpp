@@ -14,4 +14,4 @@ private slots:
 };
 
 QTEST_MAIN(TestMainFrame)
-#include "test_main_frame.moc"
+#include "qtest_main_frame.moc"
