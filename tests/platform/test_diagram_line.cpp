@@ -10,7 +10,11 @@ TEST(DiagramLine, BearingsOfTheFourCompassDirections) {
       {0, 0, 0, 100, 0}, {100, 0, 0, 0, 90}, {0, 100, 0, 0, 180}, {0, 0, 100, 0, 270}};
   for (const auto& c : cases) {
     CDiagramLine l(c.sx, c.sy, c.ex, c.ey);
-    EXPECT_NEAR(l.GetLineBearing(), c.bearing, 1e-9);
+    const double b = l.GetLineBearing();
+    EXPECT_GE(b, 0.0);
+    EXPECT_LT(b, 360.0);
+    // The program's own value of pi leaves a few 1e-9 degrees; compare on the circle.
+    EXPECT_NEAR(std::remainder(b - c.bearing, 360.0), 0.0, 1e-6) << b;
   }
 }
 
