@@ -1,0 +1,109 @@
+#pragma once
+// The data of every link, major or minor: length, weights, queue limits, TRANSYT flags, its
+// per-flow-group traffic records and its drawing part, and the questions about its control that
+// a major link answers itself and a minor link passes to its major link.
+#include <string>
+
+#include "model/flow_group_store.h"
+#include "model/link_graphics.h"
+#include "model/links.h"
+
+class CKelvorLinks;
+class CKelvorLinkConnectorList;
+class CLinkRuns;
+class CPriorityLinkControl;
+
+// One flow group's traffic on a link.
+class CLinkFlowGroup {
+public:
+  virtual ~CLinkFlowGroup() = default;
+  int m_totalFlow = 0;
+  int m_uniformFlow = 0;
+  bool m_bus = false;
+  int m_cruise = 0;
+  int m_busSpeed = 0;
+  int m_busStopTime = 0;
+  int m_flowMultiplier = 100;
+  int m_cruiseMultiplier = 100;
+  void CopyFrom(const CLinkFlowGroup& other) { *this = other; }
+};
+
+class CLinkFlowGroups : public CFlowGroupStore<CLinkFlowGroup> {};
+
+enum ELinkControlType {
+  ControlBottleneck = 0,
+  ControlSignal = 1,
+  ControlGiveWay = 2,
+  ControlSignalAndGiveWay = 3,
+  ControlGiveWayBottleneck = 4,
+  ControlNone = 5
+};
+
+class CKelvorLink : public CLink {
+public:
+  CKelvorLink(CKelvorLinks* owner, int id, int number, bool createLists);
+  ~CKelvorLink() override;
+
+  virtual void Validate(int flowGroupId, CValidationErrors* errors);
+  virtual bool HasSignalControl() const = 0;
+  virtual bool HasPriorityControl() const = 0;
+  virtual bool IsFlared() const = 0;
+  virtual bool IsBottleneck() const = 0;
+  virtual int GetControlType() const = 0;
+  virtual CMasterLink* GetMasterLink() = 0;
+  virtual CMasterLink* GetTimingLink() = 0;
+  virtual bool IsMajorLink() const = 0;
+
+  // Typed access.
+  CKelvorNode* GetNode() const;
+  CKelvorLinks* GetLinks() const;
+  CKelvorNetwork* GetNetwork() const;
+  CKelvorLinkConnectorList* GetInflowConnectors() const;
+  CKelvorLinkConnectorList* GetOutflowConnectors() const;
+  int GetInflowCount() const;
+  int GetOutflowCount() const;
+  bool HasInflows() const { return GetInflowCount() > 0; }
+  CMasterLink* AsMasterLink();
+  CChildLink* AsChildLink();
+  int GetTransytLinkNumber() const { return m_ignoreInTotals ? -m_number : m_number; }
+  // Green periods of the link in a flow group: null unless the link has signal control and its
+  // node has signal data.
+  CLinkRuns* GetLinkRuns(int flowGroupId);
+  bool RunsAllCycle(int flowGroupId);
+  // A signal-controlled link flagged to be excluded when it has no green, and without green.
+  bool IsIgnoredInTransyt(int flowGroupId);
+
+  // The give-way control that answers for this link's stop line (its major link's), or null.
+  CPriorityLinkControl* GetPriorityControl();
+
+  // Plain values.
+  int GetLength() const { return m_length; }
+  int GetStopWeight() const { return m_stopWeight; }
+  int GetDelayWeight() const { return m_delayWeight; }
+  int GetPlatoonDispersionFactor() const { return m_platoonDispersionFactor; }
+  int GetQueueLimit() const { return m_queueLimit; }
+  int GetQueuePenalty() const { return m_queuePenalty; }
+  bool GetIgnoreInTotals() const { return m_ignoreInTotals; }
+  void SetIgnoreInTotals(bool value) { m_ignoreInTotals = value; }
+  std::string GetDescription() const { return m_description; }
+  void SetDescription(const std::string& text) { m_description = text; }
+  bool GetExcludeIfNoGreen() const { return m_excludeIfNoGreen; }
+
+  CLinkFlowGroups& GetFlowGroups() { return m_flowGroups; }
+  const CLinkFlowGroups& GetFlowGroups() const { return m_flowGroups; }
+  CLinkGraphics& GetGraphics() { return m_graphics; }
+  const CLinkGraphics& GetGraphics() const { return m_graphics; }
+
+protected:
+  CLinkFlowGroups m_flowGroups;
+  int m_length = 0;
+  int m_stopWeight = 0;
+  int m_delayWeight = 0;
+  int m_platoonDispersionFactor = 0;
+  int m_queueLimit = 0;
+  int m_queuePenalty = 0;
+  bool m_ignoreInTotals = false;
+  std::string m_description;
+  bool m_excludeIfNoGreen = false;
+  CLinkGraphics m_graphics;
+};

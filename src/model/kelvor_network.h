@@ -1,0 +1,181 @@
+#pragma once
+// The network root: the node, link and connector collections, the flow groups and every
+// network-wide value, and the operations that act across collections.
+#include <memory>
+#include <string>
+
+#include "model/cycle_time_opt_combinations.h"
+#include "model/flow_group_results_store.h"
+#include "model/flow_group_store.h"
+#include "model/flow_groups.h"
+#include "model/graph_plot_pages.h"
+#include "model/kelvor_link.h"
+#include "model/link_connectors.h"
+#include "model/links.h"
+#include "model/master_link.h"
+#include "model/network_graphics.h"
+#include "model/node_list.h"
+#include "model/nodes.h"
+#include "model/td_routes.h"
+#include "model/validation_errors.h"
+
+class CNetwork {
+public:
+  explicit CNetwork(bool createCollections);
+  CNetwork(const CNetwork&) = delete;
+  CNetwork& operator=(const CNetwork&) = delete;
+  virtual ~CNetwork();
+  void DeleteCollections();
+
+  CLinks* GetLinksBase() const { return m_links; }
+  CLinkConnectors* GetLinkConnectorsBase() const { return m_linkConnectors; }
+  CNodes* GetNodesBase() const { return m_nodes; }
+
+protected:
+  CLinks* m_links = nullptr;
+  CLinkConnectors* m_linkConnectors = nullptr;
+  CNodes* m_nodes = nullptr;
+};
+
+// The project information of the network.
+class CNetworkInformation {
+public:
+  CNetworkInformation();
+  virtual ~CNetworkInformation() = default;
+  std::string m_projectName, m_location, m_spare, m_title, m_notes, m_author, m_company, m_address;
+};
+
+// Cycle time and number of steps of one flow group.
+class CNetworkFlowGroup {
+public:
+  CNetworkFlowGroup();
+  virtual ~CNetworkFlowGroup() = default;
+  void CopyFrom(const CNetworkFlowGroup& other) {
+    m_cycleTime = other.m_cycleTime;
+    m_numberOfSteps = other.m_numberOfSteps;
+  }
+  int GetCycleTime() const { return m_cycleTime; }
+  int GetNumberOfSteps() const { return m_numberOfSteps; }
+  int m_cycleTime;
+  int m_numberOfSteps;
+};
+
+// Its shared default record always reads the present default settings.
+class CNetworkFlowGroups : public CFlowGroupStore<CNetworkFlowGroup> {
+public:
+  const CNetworkFlowGroup* Get(int flowGroupId) const;
+};
+
+// TRANSYT's cruise value conversion: a time in seconds over linkLength metres becomes a speed in
+// km/h and back. A value of 0 or less (a record never written) converts to 0.
+int ConvertCruiseValue(int value, int linkLength);
+
+class CKelvorNetwork : public CNetwork {
+public:
+  explicit CKelvorNetwork(bool createCollections);
+  ~CKelvorNetwork() override;
+
+  void ResetToDefaults();
+
+  CKelvorLinks* GetLinks() const { return static_cast<CKelvorLinks*>(m_links); }
+  CKelvorNodes* GetNodes() const { return static_cast<CKelvorNodes*>(m_nodes); }
+  CKelvorLinkConnectors* GetLinkConnectors() const { return static_cast<CKelvorLinkConnectors*>(m_linkConnectors); }
+
+  CNetworkInformation& GetInformation() { return m_information; }
+  CNodeList& GetNodeList() { return m_nodeList; }
+  CHillClimbList& GetHillClimbList() { return m_hillClimbList; }
+  CGraphPlotPages& GetGraphPlotPages() { return m_graphPlotPages; }
+  CFlowGroups& GetFlowGroups() { return m_flowGroups; }
+  const CFlowGroups& GetFlowGroups() const { return m_flowGroups; }
+  CNetworkGraphics& GetNetworkGraphics() { return m_networkGraphics; }
+  CKelvorTDRoutes& GetRoutes() { return m_routes; }
+  CNetworkValidationFlowGroupErrors& GetValidationErrors() { return m_validationErrors; }
+  CCycleTimeOptCombinationsFlowGroups& GetCycleTimeOptCombinationsFlowGroups() { return m_cycleTimeOptCombinations; }
+  CNetworkFlowGroups& GetNetworkFlowGroups() { return m_networkFlowGroups; }
+
+  // TRANSYT results per flow group. The network owns the store it is given; until one is given it
+  // holds none and the calls that reach it do nothing.
+  void SetTransytResults(std::unique_ptr<CFlowGroupResultsStore> results) { m_transytResults = std::move(results); }
+  CFlowGroupResultsStore* GetTransytResults() const { return m_transytResults.get(); }
+  // Marks the TRANSYT results and the cycle-time runs of one flow group, or of all (-1), out of date.
+  void InvalidateResults(int flowGroupId);
+
+  const CNetworkFlowGroup* GetNetworkFlowGroup(int flowGroupId) const { return m_networkFlowGroups.Get(flowGroupId); }
+  CNetworkFlowGroup* GetOrCreateNetworkFlowGroup(int flowGroupId) { return m_networkFlowGroups.GetOrCreate(flowGroupId); }
+  CCycleTimeOptCombinations* GetCycleTimeOptCombinations(int flowGroupId) {
+    return m_cycleTimeOptCombinations.Get(flowGroupId);
+  }
+  CFlowGroup* SetCurrentFlowGroup(CFlowGroup* group) {
+    m_currentFlowGroupId = group ? group->GetId() : -1;
+    return group;
+  }
+  int GetCurrentFlowGroupId() const { return m_currentFlowGroupId; }
+  bool HasGraphicalCoordinates() const;
+  bool HasBottlenecks() const;
+  bool DeleteLink(CKelvorLink* link);
+  void DeleteAllFlowGroups();
+
+  // Operations across collections, as the document carries them out. Each refuses with a range
+  // error carrying the user's message before anything changes.
+  CKelvorNode* CreateNode(int number, int nodeType);
+  bool DeleteNode(int number);
+  void RenumberLink(int oldNumber, int newNumber);
+  void RenumberNode(int oldNumber, int newNumber);
+
+  // Network parameters.
+  int GetTimePeriod() const { return m_timePeriod; }
+  int GetStartDisplacement() const { return m_startDisplacement; }
+  int GetEndDisplacement() const { return m_endDisplacement; }
+  int GetEquisat() const { return m_equisat; }
+  int GetEqualDoubleCycling() const { return m_equalDoubleCycling; }
+  int GetFlowScaleFactor() const { return m_flowScaleFactor; }
+  int GetSpeedTimeScaleFactor() const { return m_speedTimeScaleFactor; }
+  int GetCruiseTimesOrSpeeds() const { return m_cruiseTimesOrSpeeds; }
+  int GetOptimisationType() const { return m_optimisationType; }
+  int GetValueOfDelay() const { return m_valueOfDelay; }
+  int GetValueOfStops() const { return m_valueOfStops; }
+  int GetFuelCoefficientA() const { return m_fuelCoefficients[0]; }
+  int GetFuelCoefficientB() const { return m_fuelCoefficients[1]; }
+  int GetFuelCoefficientC() const { return m_fuelCoefficients[2]; }
+  int GetFuelCoefficientD() const { return m_fuelCoefficients[3]; }
+  int GetFuelCoefficientE() const { return m_fuelCoefficients[4]; }
+  int GetPcuLength() const { return m_pcuLength; }
+  int GetStandardLaneSaturationFlow() const { return m_standardLaneSaturationFlow; }
+  // The P.I. option flags have no validating setter; the document card and the card grid write them.
+  bool m_piOptionA = true;
+  bool m_piOptionB = true;
+  bool m_piOptionC = false;
+
+private:
+  void BuildCollections();
+
+  CNetworkInformation m_information;
+  int m_currentFlowGroupId = -1;
+  CNetworkFlowGroups m_networkFlowGroups;
+  CKelvorTDRoutes m_routes;
+
+  int m_timePeriod = 0;
+  int m_startDisplacement = 0;
+  int m_endDisplacement = 0;
+  int m_equisat = 1;
+  int m_equalDoubleCycling = 1;
+  int m_flowScaleFactor = 100;
+  int m_speedTimeScaleFactor = 100;
+  int m_cruiseTimesOrSpeeds = 0;
+  int m_optimisationType = 2;
+  int m_valueOfDelay = 0;
+  int m_valueOfStops = 0;
+  int m_fuelCoefficients[5] = {0, 0, 0, 0, 0};
+  int m_pcuLength = 0;
+  int m_standardLaneSaturationFlow = 0;
+
+  CNodeList m_nodeList;
+  CHillClimbList m_hillClimbList;
+  CGraphPlotPages m_graphPlotPages;
+  CFlowGroups m_flowGroups;
+  // TRANSYT results (CTransytResults) are wired in here at merge through the store seam.
+  std::unique_ptr<CFlowGroupResultsStore> m_transytResults;
+  CCycleTimeOptCombinationsFlowGroups m_cycleTimeOptCombinations;
+  CNetworkGraphics m_networkGraphics;
+  CNetworkValidationFlowGroupErrors m_validationErrors;
+};

@@ -1,0 +1,202 @@
+#include "model/link_connectors.h"
+
+#include "model/kelvor_network.h"
+
+LinkConnectorKey CLinkConnector::MakeKey(const CLink* in, const CLink* out) {
+  return MakeIdPairKey(in->GetId(), out->GetId());
+}
+
+LinkConnectorKey CLinkConnector::GetKey() const { return MakeKey(m_in, m_out); }
+
+CKelvorLinkConnector::CKelvorLinkConnector(CLink* in, CLink* out, CLinkConnectors* owner)
+    : CLinkConnector(in, out, owner), m_graphics(this) {}
+
+CKelvorLink* CKelvorLinkConnector::GetInLink() const { return static_cast<CKelvorLink*>(m_in); }
+CKelvorLink* CKelvorLinkConnector::GetOutLink() const { return static_cast<CKelvorLink*>(m_out); }
+
+void CKelvorLinkConnector::CheckFlow(int value) {
+  if (value < 10 || value > 15000) ThrowRange("Flow must be in the range 10 to 15000");
+}
+void CKelvorLinkConnector::CheckCruiseSpeedOrTime(int value) {
+  if (value < 1 || value > 150) ThrowRange("Cruise speed or time must be in the range 1 to 150");
+}
+void CKelvorLinkConnector::CheckBusSpeed(int value) {
+  if (value < 15 || value > 50) ThrowRange("Average free-running speed of buses must be in the range 15 to 50 km/h");
+}
+void CKelvorLinkConnector::CheckBusStopTime(int value) {
+  if (value < 0 || value > 99) ThrowRange("Average time stationary at bus stops must be in the range 0 to 99");
+}
+
+CLinkConnectorFlowGroup* CKelvorLinkConnector::SetFlow(int flowGroupId, int value, bool check) {
+  if (check) CheckFlow(value);
+  CLinkConnectorFlowGroup* r = GetOrCreateFlowGroup(flowGroupId);
+  r->m_flow = value;
+  return r;
+}
+CLinkConnectorFlowGroup* CKelvorLinkConnector::SetCruiseSpeedOrTime(int flowGroupId, int value, bool check) {
+  if (check) CheckCruiseSpeedOrTime(value);
+  CLinkConnectorFlowGroup* r = GetOrCreateFlowGroup(flowGroupId);
+  r->m_cruise = value;
+  return r;
+}
+CLinkConnectorFlowGroup* CKelvorLinkConnector::SetBusSpeed(int flowGroupId, int value, bool check) {
+  if (check) CheckBusSpeed(value);
+  CLinkConnectorFlowGroup* r = GetOrCreateFlowGroup(flowGroupId);
+  r->m_busSpeed = value;
+  return r;
+}
+CLinkConnectorFlowGroup* CKelvorLinkConnector::SetBusStopTime(int flowGroupId, int value, bool check) {
+  if (check) CheckBusStopTime(value);
+  CLinkConnectorFlowGroup* r = GetOrCreateFlowGroup(flowGroupId);
+  r->m_busStopTime = value;
+  return r;
+}
+
+void CKelvorLinkConnector::ConvertCruiseTimeSpeed(int flowGroupId) {
+  CLinkConnectorFlowGroup* r = GetOrCreateFlowGroup(flowGroupId);
+  r->m_cruise = ConvertCruiseValue(r->m_cruise, GetOutLink()->GetLength());
+}
+
+void CKelvorLinkConnector::Validate(int flowGroupId, CValidationErrors* errors) {
+  if (GetInLink()->IsIgnoredInTransyt(flowGroupId) || GetOutLink()->IsIgnoredInTransyt(flowGroupId)) return;
+  const CLinkConnectorFlowGroup* r = GetFlowGroup(flowGroupId);
+  auto run = [&](void (*check)(int), int value) {
+    try {
+      check(value);
+    } catch (const std::range_error& e) {
+      AddValidationError(errors, e.what(), SeverityCannotRunTransyt, CategoryLinkInflow, 22, GetKey());
+    }
+  };
+  if (r->m_bus) {
+    run(&CheckBusSpeed, r->m_busSpeed);
+    run(&CheckBusStopTime, r->m_busStopTime);
+  } else {
+    run(&CheckCruiseSpeedOrTime, r->m_cruise);
+  }
+  run(&CheckFlow, r->m_flow);
+}
+
+CLinkConnectorList::Pair CLinkConnectorList::PairOf(const CLinkConnector* c) {
+  return {c->GetInLinkBase()->GetNumber(), c->GetOutLinkBase()->GetNumber()};
+}
+
+void CLinkConnectorList::AddConnector(CLinkConnector* connector) { m_map.emplace(PairOf(connector), connector); }
+
+void CLinkConnectorList::RemoveConnector(CLinkConnector* connector) {
+  auto it = m_map.find(PairOf(connector));
+  if (it != m_map.end() && it->second == connector) {
+    m_map.erase(it);
+    return;
+  }
+  // Fall back on a search, so a connector is never left behind under a stale pair.
+  for (auto i = m_map.begin(); i != m_map.end(); ++i)
+    if (i->second == connector) {
+      m_map.erase(i);
+      return;
+    }
+}
+
+bool CLinkConnectorList::Contains(const CLinkConnector* connector) const {
+  auto it = m_map.find(PairOf(connector));
+  return it != m_map.end() && it->second == connector;
+}
+
+void CLinkConnectorList::RenumberLink(int oldNumber, int newNumber) {
+  if (oldNumber == newNumber) return;
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (auto it = m_map.begin(); it != m_map.end(); ++it) {
+      Pair p = it->first;
+      if (p.first != oldNumber && p.second != oldNumber) continue;
+      if (p.first == oldNumber) p.first = newNumber;
+      if (p.second == oldNumber) p.second = newNumber;
+      CLinkConnector* c = it->second;
+      m_map.erase(it);
+      m_map[p] = c;
+      changed = true;
+      break;
+    }
+  }
+}
+
+CLinkConnector* CLinkConnectorList::GetNextConnector(CLinkConnector* connector) const {
+  auto it = m_map.find(PairOf(connector));
+  if (it == m_map.end()) return nullptr;
+  ++it;
+  return it == m_map.end() ? nullptr : it->second;
+}
+
+CLinkConnector* CLinkConnectorList::GetPreviousConnector(CLinkConnector* connector) const {
+  auto it = m_map.find(PairOf(connector));
+  if (it == m_map.end() || it == m_map.begin()) return nullptr;
+  return std::prev(it)->second;
+}
+
+bool CLinkConnectors::AddConnector(CLinkConnector* connector) {
+  const LinkConnectorKey key = connector->GetKey();
+  if (m_map.count(key)) return false;
+  m_map[key] = connector;
+  if (connector->GetInLinkBase()->GetOutflowList()) connector->GetInLinkBase()->GetOutflowList()->AddConnector(connector);
+  if (connector->GetOutLinkBase()->GetInflowList()) connector->GetOutLinkBase()->GetInflowList()->AddConnector(connector);
+  return true;
+}
+
+void CLinkConnectors::DeleteConnector(CLink* upstream, CLink* downstream) {
+  auto it = m_map.find(CLinkConnector::MakeKey(upstream, downstream));
+  if (it == m_map.end()) return;
+  CLinkConnector* c = it->second;
+  if (upstream->GetOutflowList()) upstream->GetOutflowList()->RemoveConnector(c);
+  if (downstream->GetInflowList()) downstream->GetInflowList()->RemoveConnector(c);
+  delete c;
+  m_map.erase(it);
+}
+
+CLinkConnector* CLinkConnectors::FindConnector(LinkConnectorKey key) const {
+  auto it = m_map.find(key);
+  return it == m_map.end() ? nullptr : it->second;
+}
+
+CLinkConnector* CLinkConnectors::FindConnectorBetween(const CLink* upstream, const CLink* downstream) const {
+  if (!upstream || !downstream) return nullptr;
+  return FindConnector(CLinkConnector::MakeKey(upstream, downstream));
+}
+
+void CLinkConnectors::RemoveConnectorsFromLink(CLink* link) {
+  for (auto it = m_map.begin(); it != m_map.end();) {
+    auto next = std::next(it);
+    CLinkConnector* c = it->second;
+    if (c->GetInLinkBase() == link) DeleteConnector(c->GetInLinkBase(), c->GetOutLinkBase());
+    it = next;
+  }
+}
+
+void CLinkConnectors::RemoveConnectorsToLink(CLink* link) {
+  for (auto it = m_map.begin(); it != m_map.end();) {
+    auto next = std::next(it);
+    CLinkConnector* c = it->second;
+    if (c->GetOutLinkBase() == link) DeleteConnector(c->GetInLinkBase(), c->GetOutLinkBase());
+    it = next;
+  }
+}
+
+void CLinkConnectors::RemoveConnectorsOfLink(CLink* link) {
+  RemoveConnectorsFromLink(link);
+  RemoveConnectorsToLink(link);
+}
+
+CKelvorLinkConnectors::CKelvorLinkConnectors(CKelvorNetwork* network) : CLinkConnectors(network) {}
+
+CKelvorNetwork* CKelvorLinkConnectors::GetNetwork() const { return static_cast<CKelvorNetwork*>(m_network); }
+
+CKelvorLinkConnector* CKelvorLinkConnectors::AddConnector(CLink* upstream, CLink* downstream) {
+  if (!upstream || !downstream) return nullptr;
+  auto* c = new CKelvorLinkConnector(upstream, downstream, this);
+  if (CLinkConnectors::AddConnector(c)) return c;
+  delete c;
+  return nullptr;
+}
+
+void CKelvorLinkConnectors::Validate(int flowGroupId, CValidationErrors* errors) {
+  for (auto& [key, c] : m_map) static_cast<CKelvorLinkConnector*>(c)->Validate(flowGroupId, errors);
+}

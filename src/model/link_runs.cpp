@@ -1,0 +1,3 @@
+#include "model/link_runs.h"
+
+bool CLinkRun::RunsAllCycle() const { return false; }

@@ -1,0 +1,70 @@
+#pragma once
+// The green periods of a signal-controlled link in one stage sequence: each spans consecutive
+// stage runs, from the run in whose stage change the link gains right of way to the run after
+// which it loses it. Times follow the present run lengths and lags whenever they are asked.
+#include <memory>
+#include <vector>
+
+class CKelvorLink;
+class CStageRun;
+class CNetworkValidationErrors;
+
+class CLinkRun {
+public:
+  CLinkRun(CKelvorLink* link, CStageRun* first, CStageRun* last) : m_link(link), m_first(first), m_last(last) {}
+
+  bool RunsAllCycle() const;
+  int GetStartStageChangeTime() const;
+  int GetEndStageChangeTime() const;
+  int GetStartDelay() const;
+  int GetStartBonusGreen() const;
+  int GetEndDelay() const;
+  int GetEndBonusGreen() const;
+  int GetStartLag(bool withBonusGreens) const;
+  int GetEndLag(bool withBonusGreens) const;
+  int GetDuration(bool withBonusGreens) const;
+  int GetStartTime(bool withBonusGreens) const;
+  int GetEndTime(bool withBonusGreens) const;
+  void Validate(int flowGroupId, CNetworkValidationErrors* errors) const;
+  bool Overlaps(const CLinkRun* other) const;
+
+  CKelvorLink* GetLink() const { return m_link; }
+  CStageRun* GetFirstRun() const { return m_first; }
+  CStageRun* GetLastRun() const { return m_last; }
+  int GetCycleTime() const;
+
+private:
+  CStageRun* RunBeforeFirst() const;
+  CStageRun* RunAfterLast() const;
+  CKelvorLink* m_link;
+  CStageRun* m_first;
+  CStageRun* m_last;
+};
+
+class CLinkRuns {
+public:
+  explicit CLinkRuns(CKelvorLink* link) : m_link(link) {}
+
+  void Add(CStageRun* first, CStageRun* last) { m_runs.push_back(std::make_unique<CLinkRun>(m_link, first, last)); }
+  CLinkRun* GetLinkRun(int index) const {
+    return index <= 0 || index > GetCount() ? nullptr : m_runs[static_cast<std::size_t>(index - 1)].get();
+  }
+  int GetCount() const { return static_cast<int>(m_runs.size()); }
+  void Validate(int flowGroupId, CNetworkValidationErrors* errors) const;
+  CKelvorLink* GetLink() const { return m_link; }
+
+  class CLinkRunIter {
+  public:
+    explicit CLinkRunIter(const CLinkRuns& runs) : m_runs(&runs) {}
+    CLinkRun* First() { return m_runs->GetLinkRun(m_index = 1); }
+    CLinkRun* Next() { return m_runs->GetLinkRun(++m_index); }
+
+  private:
+    const CLinkRuns* m_runs;
+    int m_index = 1;
+  };
+
+private:
+  CKelvorLink* m_link;
+  std::vector<std::unique_ptr<CLinkRun>> m_runs;
+};

@@ -1,0 +1,278 @@
+#include "model/links.h"
+
+#include "model/kelvor_network.h"
+#include "model/link_controls.h"
+#include "model/signal_node_control.h"
+
+CLink::CLink(CLinks* owner, int id, int number, bool createLists) : m_owner(owner), m_number(number), m_id(id) {
+  if (createLists) {
+    m_inflows = new CLinkConnectorList();
+    m_outflows = new CLinkConnectorList();
+  }
+}
+
+CLink::~CLink() {
+  if (m_controllingNode && m_controllingNode->GetLinksAtNodeBase())
+    m_controllingNode->GetLinksAtNodeBase()->RemoveLink(this);
+  if (m_owner && m_owner->GetNetworkBase() && m_owner->GetNetworkBase()->GetLinkConnectorsBase())
+    m_owner->GetNetworkBase()->GetLinkConnectorsBase()->RemoveConnectorsOfLink(this);
+  delete m_inflows;
+  delete m_outflows;
+}
+
+CLinks::~CLinks() { CLinks::DeleteAllLinks(); }
+
+CLinkNumberGenerator* CLinks::CreateLinkNumberGenerator(int kind, CNode* node) {
+  if (kind == 0) return new CLinkNumberGeneratorMaxLinkNum(m_network, node);
+  if (kind == 1) return new CLinkNumberGeneratorNextOnNode(m_network, node);
+  return nullptr;
+}
+
+CLink* CLinks::FindLink(int number) const {
+  auto it = m_byNumber.find(number);
+  return it == m_byNumber.end() ? nullptr : it->second;
+}
+
+CLink* CLinks::FindLinkById(int id) const {
+  auto it = m_byId.find(id);
+  return it == m_byId.end() ? nullptr : it->second;
+}
+
+bool CLinks::AddLink(CLink* link, int number) {
+  if (!link || number <= 0 || number > kMaxLinkNumber || m_byNumber.count(number)) return false;
+  m_byNumber[number] = link;
+  m_byId[link->GetId()] = link;
+  return true;
+}
+
+bool CLinks::DeleteLink(int number) {
+  auto it = m_byNumber.find(number);
+  if (it == m_byNumber.end()) return false;
+  CLink* link = it->second;
+  m_byNumber.erase(it);
+  m_byId.erase(link->GetId());
+  delete link;
+  return true;
+}
+
+void CLinks::DeleteAllLinks() {
+  while (!m_byNumber.empty()) DeleteLink(m_byNumber.begin()->first);
+}
+
+void CLinks::RenumberLink(int oldNumber, int newNumber) {
+  auto it = m_byNumber.find(oldNumber);
+  if (it == m_byNumber.end() || oldNumber == newNumber || m_byNumber.count(newNumber)) return;
+  CLink* link = it->second;
+  m_byNumber.erase(it);
+  link->m_number = newNumber;
+  m_byNumber[newNumber] = link;
+  for (auto& [number, l] : m_byNumber) {
+    if (l->GetInflowList()) l->GetInflowList()->RenumberLink(oldNumber, newNumber);
+    if (l->GetOutflowList()) l->GetOutflowList()->RenumberLink(oldNumber, newNumber);
+  }
+}
+
+CLink* CLinks::GetNextLink(int number) const {
+  auto it = m_byNumber.find(number);
+  if (it == m_byNumber.end()) return nullptr;
+  ++it;
+  return it == m_byNumber.end() ? m_byNumber.begin()->second : it->second;
+}
+
+CLink* CLinks::GetPreviousLink(int number) const {
+  auto it = m_byNumber.find(number);
+  if (it == m_byNumber.end()) return nullptr;
+  if (it == m_byNumber.begin()) return m_byNumber.rbegin()->second;
+  return std::prev(it)->second;
+}
+
+CKelvorLinks::CKelvorLinks(CKelvorNetwork* network) : CLinks(network) {}
+
+CKelvorLinks::~CKelvorLinks() { CKelvorLinks::DeleteAllLinks(); }
+
+CKelvorNetwork* CKelvorLinks::GetNetwork() const { return static_cast<CKelvorNetwork*>(m_network); }
+
+CKelvorLink* CKelvorLinks::FindLink(int number) const { return static_cast<CKelvorLink*>(CLinks::FindLink(number)); }
+CKelvorLink* CKelvorLinks::FindLinkById(int id) const { return static_cast<CKelvorLink*>(CLinks::FindLinkById(id)); }
+CKelvorLink* CKelvorLinks::GetNextLink(int number) const {
+  return static_cast<CKelvorLink*>(CLinks::GetNextLink(number));
+}
+CKelvorLink* CKelvorLinks::GetPreviousLink(int number) const {
+  return static_cast<CKelvorLink*>(CLinks::GetPreviousLink(number));
+}
+
+CMasterLink* CKelvorLinks::CreateMajorLink(int number) {
+  auto* link = new CMasterLink(this, NextId(), number);
+  if (AddLink(link, number)) return link;
+  delete link;
+  return nullptr;
+}
+
+CChildLink* CKelvorLinks::CreateMinorLink(int number) {
+  auto* link = new CChildLink(this, NextId(), number);
+  if (AddLink(link, number)) return link;
+  delete link;
+  return nullptr;
+}
+
+void CKelvorLinks::RenumberLink(int oldNumber, int newNumber) {
+  if (!FindLink(oldNumber) || oldNumber == newNumber || FindLink(newNumber)) return;
+  CLinks::RenumberLink(oldNumber, newNumber);
+  for (auto& [number, l] : m_byNumber) {
+    auto* master = dynamic_cast<CMasterLink*>(l);
+    if (!master || !master->GetPriorityLinkControl()) continue;
+    CPriorityLinkControl* control = master->GetPriorityLinkControl();
+    if (control->GetFirstOpposingLink() == oldNumber) control->SetFirstOpposingLink(newNumber, false);
+    if (control->GetSecondOpposingLink() == oldNumber) control->SetSecondOpposingLink(newNumber, false);
+  }
+}
+
+void CKelvorLinks::DeleteAllLinks() {
+  while (!m_byNumber.empty()) {
+    auto* link = static_cast<CKelvorLink*>(m_byNumber.begin()->second);
+    // A minor link is deleted through its major link, which takes it out of its child list first.
+    CMasterLink* master = link->IsMajorLink() ? link->AsMasterLink() : link->GetMasterLink();
+    if (master)
+      GetNetwork()->DeleteLink(master);
+    else
+      DeleteLink(link->GetNumber());
+  }
+}
+
+void CKelvorLinks::CheckLinkCount(int count) {
+  if (count < 2) ThrowRange("There must be at least two links in the network");
+}
+
+CLinksAtNode::~CLinksAtNode() { DeleteAllLinks(); }
+
+bool CLinksAtNode::AddLink(CLink* link) {
+  if (!link || m_byId.count(link->GetId())) return false;
+  m_byId[link->GetId()] = link;
+  m_byNumber[link->GetNumber()] = link;
+  link->SetControllingNode(m_node);
+  return true;
+}
+
+bool CLinksAtNode::RemoveLink(CLink* link) {
+  if (!link) return false;
+  auto it = m_byId.find(link->GetId());
+  if (it == m_byId.end() || it->second != link) return false;
+  m_byId.erase(it);
+  auto nit = m_byNumber.find(link->GetNumber());
+  if (nit != m_byNumber.end() && nit->second == link) m_byNumber.erase(nit);
+  link->SetControllingNode(nullptr);
+  return true;
+}
+
+CLink* CLinksAtNode::FindLink(int number) const {
+  auto it = m_byNumber.find(number);
+  return it == m_byNumber.end() ? nullptr : it->second;
+}
+
+void CLinksAtNode::RenumberLink(int oldNumber, int newNumber) {
+  auto it = m_byNumber.find(oldNumber);
+  if (it == m_byNumber.end() || m_byNumber.count(newNumber)) return;
+  CLink* link = it->second;
+  m_byNumber.erase(it);
+  m_byNumber[newNumber] = link;
+}
+
+void CLinksAtNode::RemoveAllLinks() {
+  while (!m_byId.empty()) RemoveLink(m_byId.begin()->second);
+}
+
+void CLinksAtNode::DeleteAllLinks() {
+  while (!m_byId.empty()) {
+    CLink* link = m_byId.begin()->second;
+    CLinks* links = link->GetOwner();
+    if (CLinkConnectors* connectors = links->GetNetworkBase()->GetLinkConnectorsBase())
+      connectors->RemoveConnectorsOfLink(link);
+    if (auto* kelvorLinks = dynamic_cast<CKelvorLinks*>(links)) {
+      // Through the network, so that a major link's minor links leave its child list before
+      // they are freed.
+      kelvorLinks->GetNetwork()->DeleteLink(static_cast<CKelvorLink*>(link));
+    } else {
+      links->DeleteLink(link->GetNumber());
+    }
+    // A link whose destruction could not take it out of the index must still leave it.
+    if (!m_byId.empty() && m_byId.begin()->second == link) RemoveLink(link);
+  }
+}
+
+CKelvorLinksAtNode::CKelvorLinksAtNode(CKelvorNode* node) : CLinksAtNode(node) {}
+
+// The links go while this is still the program's index, so their destructors find it whole.
+CKelvorLinksAtNode::~CKelvorLinksAtNode() { DeleteAllLinks(); }
+
+CKelvorNode* CKelvorLinksAtNode::GetNode() const { return static_cast<CKelvorNode*>(m_node); }
+
+bool CKelvorLinksAtNode::AddLink(CKelvorLink* link) {
+  if (!CLinksAtNode::AddLink(link)) return false;
+  if (CMasterLink* master = link->IsMajorLink() ? link->AsMasterLink() : nullptr)
+    for (CChildLink* child : master->GetChildLinks().List()) CLinksAtNode::AddLink(child);
+  return true;
+}
+
+bool CKelvorLinksAtNode::RemoveLinkAndChildren(CKelvorLink* link) {
+  if (!CLinksAtNode::RemoveLink(link)) return false;
+  CMasterLink* master = link->IsMajorLink() ? link->AsMasterLink() : nullptr;
+  if (!master) return true;
+  for (CChildLink* child : master->GetChildLinks().List()) CLinksAtNode::RemoveLink(child);
+  if (CSignalNodeControl* control = GetNode()->GetSignalNodeControl()) control->RemoveLinkReferences(master);
+  return true;
+}
+
+CKelvorLink* CKelvorLinksAtNode::FindLink(int number) const {
+  return static_cast<CKelvorLink*>(CLinksAtNode::FindLink(number));
+}
+
+int CKelvorLinksAtNode::GetSignalLinkCount() const {
+  int n = 0;
+  for (auto& [number, l] : m_byNumber)
+    if (static_cast<CKelvorLink*>(l)->HasSignalControl()) ++n;
+  return n;
+}
+
+CKelvorLink* CKelvorLinksAtNode::GetSignalLink(int n) const {
+  if (n < 1) return nullptr;
+  for (auto& [number, l] : m_byNumber) {
+    auto* link = static_cast<CKelvorLink*>(l);
+    if (link->HasSignalControl() && --n == 0) return link;
+  }
+  return nullptr;
+}
+
+int CKelvorLinksAtNode::GetSignalMasterLinkCount() const {
+  int n = 0;
+  for (auto& [number, l] : m_byNumber) {
+    auto* link = static_cast<CKelvorLink*>(l);
+    if (link->IsMajorLink() && link->HasSignalControl()) ++n;
+  }
+  return n;
+}
+
+CMasterLink* CKelvorLinksAtNode::GetSignalledMajorLink(int n) const {
+  if (n < 1) return nullptr;
+  for (auto& [number, l] : m_byNumber) {
+    auto* link = static_cast<CKelvorLink*>(l);
+    if (link->IsMajorLink() && link->HasSignalControl() && --n == 0) return link->AsMasterLink();
+  }
+  return nullptr;
+}
+
+int CLinkNumberGeneratorMaxLinkNum::GetNextLinkNumber() { return m_network->GetLinksBase()->GetMaxLinkNumber() + 1; }
+
+int CLinkNumberGeneratorNextOnNode::GetNextLinkNumber() {
+  CLinks* links = m_network->GetLinksBase();
+  const int fallback = links->GetMaxLinkNumber() + 1;
+  if (!m_node || !m_node->GetLinksAtNodeBase()) return fallback;
+  const auto& nodeLinks = m_node->GetLinksAtNodeBase()->ByNumber();
+  const int h = nodeLinks.empty() ? 0 : nodeLinks.begin()->first;
+  int candidate = h;
+  for (int tried = 0; tried < kMaxLinkNumber; ++tried) {
+    candidate = candidate + 1 > kMaxLinkNumber ? 1 : candidate + 1;
+    if (candidate == h) break;
+    if (!links->FindLink(candidate)) return candidate;
+  }
+  return fallback;
+}

@@ -1,0 +1,180 @@
+#pragma once
+// Links: identity, owner, controlling node and connector lists of a link; the network's link
+// collection by number and by id; the index of the links at one node (highest number first);
+// and the proposals for the number of a new link.
+#include <functional>
+#include <map>
+
+#include "model/model_common.h"
+
+class CNetwork;
+class CKelvorNetwork;
+class CNode;
+class CKelvorNode;
+class CLinks;
+class CLinkConnectorList;
+class CKelvorLinkConnectorList;
+class CKelvorLink;
+class CMasterLink;
+class CChildLink;
+class CLinkNumberGenerator;
+class CValidationErrors;
+
+inline constexpr int kMaxLinkNumber = 32767;
+
+class CLink {
+public:
+  CLink(CLinks* owner, int id, int number, bool createLists);
+  CLink(const CLink&) = delete;
+  CLink& operator=(const CLink&) = delete;
+  virtual ~CLink();
+
+  int GetNumber() const { return m_number; }
+  int GetId() const { return m_id; }
+  CLinks* GetOwner() const { return m_owner; }
+  CLinkConnectorList* GetInflowList() const { return m_inflows; }
+  CLinkConnectorList* GetOutflowList() const { return m_outflows; }
+  CNode* GetControllingNode() const { return m_controllingNode; }
+  void SetControllingNode(CNode* node) { m_controllingNode = node; }
+
+protected:
+  friend class CLinks;
+  CLinks* m_owner;
+  int m_number;
+  int m_id;
+  CLinkConnectorList* m_inflows = nullptr;
+  CLinkConnectorList* m_outflows = nullptr;
+  CNode* m_controllingNode = nullptr;
+};
+
+class CLinks {
+public:
+  explicit CLinks(CNetwork* network) : m_network(network) {}
+  CLinks(const CLinks&) = delete;
+  CLinks& operator=(const CLinks&) = delete;
+  virtual ~CLinks();
+  virtual CLinkNumberGenerator* CreateLinkNumberGenerator(int kind, CNode* node);
+
+  CLink* FindLink(int number) const;
+  CLink* FindLinkById(int id) const;
+  bool AddLink(CLink* link, int number);
+  bool DeleteLink(int number);
+  virtual void DeleteAllLinks();
+  void RenumberLink(int oldNumber, int newNumber);
+  int GetMaxLinkNumber() const { return m_byNumber.empty() ? 0 : m_byNumber.rbegin()->first; }
+  CLink* GetNextLink(int number) const;
+  CLink* GetPreviousLink(int number) const;
+  int NextId() { return m_nextId++; }
+  int PeekNextId() const { return m_nextId; }
+  int GetCount() const { return static_cast<int>(m_byNumber.size()); }
+  CNetwork* GetNetworkBase() const { return m_network; }
+  const std::map<int, CLink*>& ByNumber() const { return m_byNumber; }
+  const std::map<int, CLink*>& ById() const { return m_byId; }
+
+  class CLinkIter : public CMapValueIter<std::map<int, CLink*>, CLink> {
+  public:
+    explicit CLinkIter(const CLinks& links) : CMapValueIter(links.m_byNumber) {}
+  };
+
+protected:
+  CNetwork* m_network;
+  std::map<int, CLink*> m_byNumber;  // owns the links
+  std::map<int, CLink*> m_byId;
+  int m_nextId = 1001;
+};
+
+class CKelvorLinks : public CLinks {
+public:
+  explicit CKelvorLinks(CKelvorNetwork* network);
+  ~CKelvorLinks() override;
+
+  CKelvorLink* FindLink(int number) const;
+  CKelvorLink* FindLinkById(int id) const;
+  CKelvorLink* GetNextLink(int number) const;
+  CKelvorLink* GetPreviousLink(int number) const;
+  CMasterLink* CreateMajorLink(int number);
+  CChildLink* CreateMinorLink(int number);
+  void RenumberLink(int oldNumber, int newNumber);
+  // Deletes every link so that no list ever holds a freed link: a major link's minor links go
+  // just before it, and minor links numbered below their major link are reached through it.
+  void DeleteAllLinks() override;
+  static void CheckLinkCount(int count);
+  void Validate(int flowGroupId, CValidationErrors* errors);
+  CKelvorNetwork* GetNetwork() const;
+
+  class CLinkIter : public CMapValueIter<std::map<int, CLink*>, CKelvorLink> {
+  public:
+    explicit CLinkIter(const CKelvorLinks& links) : CMapValueIter(links.m_byNumber) {}
+  };
+};
+
+class CLinksAtNode {
+public:
+  explicit CLinksAtNode(CNode* node) : m_node(node) {}
+  CLinksAtNode(const CLinksAtNode&) = delete;
+  CLinksAtNode& operator=(const CLinksAtNode&) = delete;
+  virtual ~CLinksAtNode();
+
+  bool AddLink(CLink* link);
+  bool RemoveLink(CLink* link);
+  CLink* FindLink(int number) const;
+  void RenumberLink(int oldNumber, int newNumber);
+  void RemoveAllLinks();
+  void DeleteAllLinks();
+  int GetCount() const { return static_cast<int>(m_byId.size()); }
+  CNode* GetNodeBase() const { return m_node; }
+  const std::map<int, CLink*, std::greater<int>>& ByNumber() const { return m_byNumber; }
+
+  class CLinkIter : public CMapValueIter<std::map<int, CLink*, std::greater<int>>, CLink> {
+  public:
+    explicit CLinkIter(const CLinksAtNode& index) : CMapValueIter(index.m_byNumber) {}
+  };
+
+protected:
+  std::map<int, CLink*> m_byId;
+  std::map<int, CLink*, std::greater<int>> m_byNumber;  // highest link number first
+  CNode* m_node;
+};
+
+class CKelvorLinksAtNode : public CLinksAtNode {
+public:
+  explicit CKelvorLinksAtNode(CKelvorNode* node);
+  ~CKelvorLinksAtNode() override;
+
+  bool AddLink(CKelvorLink* link);
+  bool RemoveLinkAndChildren(CKelvorLink* link);
+  CKelvorLink* FindLink(int number) const;
+  int GetSignalLinkCount() const;
+  CKelvorLink* GetSignalLink(int n) const;
+  int GetSignalMasterLinkCount() const;
+  CMasterLink* GetSignalledMajorLink(int n) const;
+  CKelvorNode* GetNode() const;
+
+  class CLinkIter : public CMapValueIter<std::map<int, CLink*, std::greater<int>>, CKelvorLink> {
+  public:
+    explicit CLinkIter(const CKelvorLinksAtNode& index) : CMapValueIter(index.m_byNumber) {}
+  };
+};
+
+class CLinkNumberGenerator {
+public:
+  CLinkNumberGenerator(CNetwork* network, CNode* node) : m_network(network), m_node(node) {}
+  virtual ~CLinkNumberGenerator() = default;
+  virtual int GetNextLinkNumber() = 0;
+
+protected:
+  CNetwork* m_network;
+  CNode* m_node;
+};
+
+class CLinkNumberGeneratorMaxLinkNum : public CLinkNumberGenerator {
+public:
+  using CLinkNumberGenerator::CLinkNumberGenerator;
+  int GetNextLinkNumber() override;
+};
+
+class CLinkNumberGeneratorNextOnNode : public CLinkNumberGenerator {
+public:
+  using CLinkNumberGenerator::CLinkNumberGenerator;
+  int GetNextLinkNumber() override;
+};

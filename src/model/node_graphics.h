@@ -1,0 +1,49 @@
+#pragma once
+// Diagram parts of a node (centre, diameter, selection) and of a major link's stop line (computed
+// from the link lines on every use).
+#include "platform/diagram_line.h"
+#include "platform/geometry_types.h"
+
+class CKelvorNode;
+class CMasterLink;
+
+class CNodeGraphics {
+public:
+  explicit CNodeGraphics(CKelvorNode* node);
+  virtual ~CNodeGraphics() = default;
+
+  CDblPoint SetCentre(double x, double y);
+  CDblPoint GetCentre() const { return m_centre; }
+  bool IsPositionSet() const { return m_positionSet; }
+  bool IsSelected() const { return m_selected; }
+  void SetSelected(bool selected) { m_selected = selected; }
+  int GetDiameter() const { return m_diameter; }
+  void SetDiameter(int value, bool validate);
+  static void ValidateDiameter(int value);
+  void GetBoundingRect(CRect& rect) const;
+  bool HitTest(int x, int y) const;
+  static bool IsInsideExtent(const CDblPoint& centre, int diameter);
+  bool CanMove(double dx, double dy, bool withLinks) const;
+  CKelvorNode* GetNode() const { return m_node; }
+
+private:
+  CKelvorNode* m_node;
+  CDblPoint m_centre;
+  bool m_positionSet = false;
+  bool m_selected = false;
+  int m_diameter;
+};
+
+class CStopLineGraphics {
+public:
+  explicit CStopLineGraphics(CMasterLink* link) : m_link(link) {}
+  virtual ~CStopLineGraphics() = default;
+
+  CDiagramLine GetStopLine() const;
+  CDiagramLine GetLeftTick() const;
+  CDiagramLine GetRightTick() const;
+  CMasterLink* GetLink() const { return m_link; }
+
+private:
+  CMasterLink* m_link;
+};

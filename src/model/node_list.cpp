@@ -1,0 +1,114 @@
+#include "model/node_list.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "model/kelvor_network.h"
+#include "model/nodes.h"
+#include "model/validation_errors.h"
+
+namespace {
+// The editing operations shared by both lists.
+template <class V>
+void MoveUp(V& v, int index) {
+  if (index >= 1 && index < static_cast<int>(v.size())) std::swap(v[index], v[index - 1]);
+}
+template <class V>
+void MoveDown(V& v, int index) {
+  if (index >= 0 && index < static_cast<int>(v.size()) - 1) std::swap(v[index], v[index + 1]);
+}
+template <class V>
+void Erase(V& v, int index) {
+  if (index >= 0 && index < static_cast<int>(v.size())) v.erase(v.begin() + index);
+}
+template <class V>
+auto& At(V& v, int index) {
+  if (index < 0 || index >= static_cast<int>(v.size())) throw std::out_of_range("invalid vector<T> subscript");
+  return v[static_cast<std::size_t>(index)];
+}
+}  // namespace
+
+int CNodeList::AddNode(int nodeNumber, bool groupWithNext, bool validate) {
+  if (validate) CheckNode(nodeNumber, groupWithNext);
+  m_entries.push_back({nodeNumber, groupWithNext});
+  return GetCount() - 1;
+}
+
+void CNodeList::CheckNode(int nodeNumber, bool) const {
+  CKelvorNode* node = m_network->GetNodes()->FindNode(nodeNumber);
+  if (!node) ThrowRange(FormatMessage("Node List: There is no node of number %d", nodeNumber));
+  if (!node->IsSignalled()) ThrowRange(FormatMessage("Node List: Node %d is not a signalled node", nodeNumber));
+}
+
+int CNodeList::GetNodeNumber(int index) const { return At(m_entries, index).nodeNumber; }
+bool CNodeList::GetGroupWithNext(int index) const { return At(m_entries, index).groupWithNext; }
+void CNodeList::SetGroupWithNext(int index, bool value) { At(m_entries, index).groupWithNext = value; }
+void CNodeList::MoveNodeUp(int index) { MoveUp(m_entries, index); }
+void CNodeList::MoveNodeDown(int index) { MoveDown(m_entries, index); }
+void CNodeList::DeleteNode(int index) { Erase(m_entries, index); }
+
+void CNodeList::RemoveNode(int nodeNumber) {
+  std::erase_if(m_entries, [&](const Entry& e) { return e.nodeNumber == nodeNumber; });
+}
+
+void CNodeList::RenumberNode(int oldNumber, int newNumber) {
+  for (Entry& e : m_entries)
+    if (e.nodeNumber == oldNumber) e.nodeNumber = newNumber;
+}
+
+bool CNodeList::IsNodeGroupedWithNext(int nodeNumber) const {
+  return std::any_of(m_entries.begin(), m_entries.end(),
+                     [&](const Entry& e) { return e.nodeNumber == nodeNumber && e.groupWithNext; });
+}
+
+void CNodeList::Validate(int, CValidationErrors* errors) const {
+  for (int i = 0; i < GetCount(); ++i) {
+    try {
+      CheckNode(m_entries[static_cast<std::size_t>(i)].nodeNumber, m_entries[static_cast<std::size_t>(i)].groupWithNext);
+    } catch (const std::range_error& e) {
+      AddValidationError(errors, e.what(), SeverityCannotRunTransyt, CategoryNetworkParameters, 4, i);
+    }
+  }
+}
+
+int CHillClimbList::AddIncrement(int increment, int accuracy, bool validate) {
+  if (validate) {
+    CheckEntry(increment, accuracy);
+    CheckCount(GetCount() + 1);
+  }
+  m_entries.push_back({increment, accuracy});
+  return GetCount() - 1;
+}
+
+void CHillClimbList::CheckEntry(int increment, int accuracy) const {
+  if (increment == 0 || increment < -9999 || increment > 99999)
+    ThrowRange("Hill-climb increment must be non-zero and in the range -9999 to 99999");
+  if (!UseHighestAccuracy && (accuracy < 1 || accuracy > 2000))
+    ThrowRange("Hill-climb accuracy must be in the range 1 to 2000");
+}
+
+void CHillClimbList::CheckCount(int count) {
+  if (count >= 16) ThrowRange("There can be no more than 15 increments");
+}
+
+int CHillClimbList::GetIncrement(int index) const { return At(m_entries, index).increment; }
+int CHillClimbList::GetAccuracy(int index) const { return At(m_entries, index).accuracy; }
+void CHillClimbList::MoveIncrementUp(int index) { MoveUp(m_entries, index); }
+void CHillClimbList::MoveIncrementDown(int index) { MoveDown(m_entries, index); }
+void CHillClimbList::DeleteIncrement(int index) { Erase(m_entries, index); }
+
+void CHillClimbList::Validate(int, CValidationErrors* errors) const {
+  if (UseDefaultIncrements) return;
+  for (int i = 0; i < GetCount(); ++i) {
+    try {
+      CheckEntry(m_entries[static_cast<std::size_t>(i)].increment, m_entries[static_cast<std::size_t>(i)].accuracy);
+    } catch (const std::range_error& e) {
+      AddValidationError(errors, e.what(), SeverityCannotRunTransyt, CategoryNetworkParameters, 5, i);
+    }
+  }
+  try {
+    CheckCount(GetCount());
+  } catch (const std::range_error& e) {
+    AddValidationError(errors, e.what(), SeverityCannotCreateTransytFile, CategoryNetworkParameters, 5, GetCount());
+  }
+}

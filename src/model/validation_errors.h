@@ -1,0 +1,134 @@
+#pragma once
+// Validation collects entries instead of throwing: one list per flow group, each entry with its
+// message, severity, category, page code (where the user fixes it) and item (the object).
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/model_common.h"
+
+class CValidationErrors;
+class CKelvorNetwork;
+
+// The object an entry is about: a node or link number, a list index, or a link-connector key
+// (which needs 64 bits).
+using ValidationItem = std::int64_t;
+
+enum EValidationSeverity { SeverityWarning = 0, SeverityCannotRunTransyt = 1, SeverityCannotCreateTransytFile = 2 };
+enum EValidationCategory {
+  CategoryNetworkParameters = 1,
+  CategoryNode = 2,
+  CategoryLink = 3,
+  CategoryLinkInflow = 4,
+  CategoryProgramOptions = 5
+};
+
+class CValidationError {
+public:
+  CValidationError(CValidationErrors* owner, std::string text, int severity, int category, int pageCode,
+                   ValidationItem item);
+  virtual ~CValidationError() = default;
+
+  virtual std::string GetObjectText() const;
+  virtual std::string GetCategoryText() const { return {}; }
+  virtual std::string GetObjectIdText() const { return {}; }
+  virtual std::string GetSeverityText() const { return {}; }
+  virtual int CompareObject(const CValidationError& other) const;
+  virtual int CompareText(const CValidationError& other) const;
+  virtual int CompareSeverity(const CValidationError& other) const;
+
+  const std::string& GetText() const { return m_text; }
+  int GetSeverity() const { return m_severity; }
+  int GetCategory() const { return m_category; }
+  int GetPageCode() const { return m_pageCode; }
+  ValidationItem GetItem() const { return m_item; }
+  CValidationErrors* GetOwner() const { return m_owner; }
+
+protected:
+  std::string m_text;
+  int m_severity;
+  int m_category;
+  int m_pageCode;
+  ValidationItem m_item;
+  CValidationErrors* m_owner;
+};
+
+class CNetworkValidationError : public CValidationError {
+public:
+  using CValidationError::CValidationError;
+  std::string GetCategoryText() const override;
+  std::string GetObjectIdText() const override;
+  std::string GetSeverityText() const override;
+  int CompareObject(const CValidationError& other) const override;
+  int CompareSeverity(const CValidationError& other) const override;
+
+private:
+  CKelvorNetwork* GetNetwork() const;
+};
+
+class CValidationErrors {
+public:
+  CValidationErrors() = default;
+  CValidationErrors(const CValidationErrors&) = delete;
+  CValidationErrors& operator=(const CValidationErrors&) = delete;
+  virtual ~CValidationErrors();
+  virtual CValidationError* CreateError(const std::string& text, int severity, int category, int pageCode,
+                                        ValidationItem item);
+
+  CValidationError* AddError(const std::string& text, int severity, int category, int pageCode, ValidationItem item);
+  void Clear();
+  int CountBySeverity(int severity) const;
+  int GetCount() const { return static_cast<int>(m_errors.size()); }
+  CValidationError* GetError(int index) const { return m_errors.at(static_cast<std::size_t>(index)); }
+
+  bool m_upToDate = false;
+  bool m_changed = true;
+
+  class CErrorIter : public CVectorIter<std::vector<CValidationError*>, CValidationError> {
+  public:
+    explicit CErrorIter(const CValidationErrors& list) : CVectorIter(list.m_errors) {}
+    virtual ~CErrorIter() = default;
+  };
+
+private:
+  std::vector<CValidationError*> m_errors;
+};
+
+class CNetworkValidationErrors : public CValidationErrors {
+public:
+  explicit CNetworkValidationErrors(CKelvorNetwork* network) : m_network(network) {}
+  CValidationError* CreateError(const std::string& text, int severity, int category, int pageCode,
+                                ValidationItem item) override;
+  CNetworkValidationError* AddError(const std::string& text, int severity, int category, int pageCode,
+                                    ValidationItem item) {
+    return static_cast<CNetworkValidationError*>(CValidationErrors::AddError(text, severity, category, pageCode, item));
+  }
+  CKelvorNetwork* GetNetwork() const { return m_network; }
+
+private:
+  CKelvorNetwork* m_network;
+};
+
+// Adds an entry to any list, typed as the network's list where it is one (validators are handed
+// the base type).
+CValidationError* AddValidationError(CValidationErrors* errors, const std::string& text, int severity, int category,
+                                     int pageCode, ValidationItem item);
+
+class CNetworkValidationFlowGroupErrors {
+public:
+  explicit CNetworkValidationFlowGroupErrors(CKelvorNetwork* network) : m_network(network) {}
+  CNetworkValidationFlowGroupErrors(const CNetworkValidationFlowGroupErrors&) = delete;
+  CNetworkValidationFlowGroupErrors& operator=(const CNetworkValidationFlowGroupErrors&) = delete;
+  virtual ~CNetworkValidationFlowGroupErrors();
+
+  CNetworkValidationErrors* GetErrors(int flowGroupId);
+  CNetworkValidationErrors* GetErrorsConst(int flowGroupId) { return GetErrors(flowGroupId); }
+  void Remove(int flowGroupId);
+  void RemoveAll();
+  bool Has(int flowGroupId) const { return m_lists.count(flowGroupId) != 0; }
+
+private:
+  CKelvorNetwork* m_network;
+  std::map<int, CNetworkValidationErrors*> m_lists;
+};
