@@ -27,32 +27,23 @@ bool CanOpenForReading(const std::string& path) {
   return true;
 }
 
-const std::string* ExeName(const CPreferences& p, int version) {
-  switch (version) {
-    case 0: return &p.TranV10ExeName;
-    case 1: return &p.TranV11ExeName;
-    case 2: return &p.TranV12ExeName;
-    default: return nullptr;
-  }
-}
-
-const std::string* ProgramFolder(const CPreferences& p, int version) {
-  switch (version) {
-    case 0: return &p.TranV10Dir;
-    case 1: return &p.TranV11Dir;
-    case 2: return &p.TranV12Dir;
-    default: return nullptr;
-  }
-}
-
 }  // namespace
 
+bool GetTransytVersionSettings(const CPreferences& p, int version, CTransytVersionSettings& settings) {
+  switch (version) {
+    case 0: settings = {&p.TranV10Dir, &p.TranV10ExeName, &p.TranV10TempDir}; return true;
+    case 1: settings = {&p.TranV11Dir, &p.TranV11ExeName, &p.TranV11TempDir}; return true;
+    case 2: settings = {&p.TranV12Dir, &p.TranV12ExeName, &p.TranV12TempDir}; return true;
+    default: settings = {}; return false;
+  }
+}
+
 std::string TransytExecutablePath(const CPreferences& preferences, int version) {
-  const std::string* folder = ProgramFolder(preferences, version);
-  const std::string* name = ExeName(preferences, version);
-  if (!folder || !name || (folder->empty() && name->empty())) return {};
-  if (folder->empty()) return *name;
-  return kelvor::JoinPath(*folder, *name);
+  CTransytVersionSettings s;
+  if (!GetTransytVersionSettings(preferences, version, s)) return {};
+  if (s.programFolder->empty() && s.exeName->empty()) return {};
+  if (s.programFolder->empty()) return *s.exeName;
+  return kelvor::JoinPath(*s.programFolder, *s.exeName);
 }
 
 std::vector<CTransytExecutableProblem> ValidateTransytExecutable(const CPreferences& preferences) {
@@ -62,7 +53,9 @@ std::vector<CTransytExecutableProblem> ValidateTransytExecutable(const CPreferen
     problems.push_back({"The TRANSYT Executable file location is not valid", 1, 5, 23});
     return problems;
   }
-  if (!EqualsNoCase(*ExeName(preferences, preferences.TranVersion), "TRANSYT.EXE"))
+  CTransytVersionSettings s;
+  GetTransytVersionSettings(preferences, preferences.TranVersion, s);
+  if (!EqualsNoCase(*s.exeName, "TRANSYT.EXE"))
     problems.push_back({"The TRANSYT Executable filename is not transyt.exe", 0, 5, 23});
   return problems;
 }

@@ -303,61 +303,58 @@ CTransytPrintFileParser::SetOutcome CTransytPrintFileParser::ReadResultSet(CTran
 
 // Totals, routes and fuel. A set whose summary block runs straight into the next set's heading
 // ends there: the heading is left for the next set instead of being read as a summary line.
+CTransytPrintFileParser::Step CTransytPrintFileParser::Next(std::string& line) {
+  if (NextIsSetHeading()) return Step::AtHeading;
+  return ReadLine(line) ? Step::Read : Step::EndOfText;
+}
+
+CTransytPrintFileParser::Step CTransytPrintFileParser::FindBeforeHeading(std::string_view text, std::string& line) {
+  for (;;) {
+    Step step = Next(line);
+    if (step != Step::Read || Contains(line, text)) return step;
+  }
+}
+
 CTransytPrintFileParser::SetOutcome CTransytPrintFileParser::ReadTotals(CTransytResultSet& set) {
   const bool v12 = m_version == CTransytResult::Transyt12;
+  // A summary block cut short by the next heading still completes the set; the end of the text
+  // does not.
+  auto stop = [](Step step) { return step == Step::EndOfText ? SetOutcome::EndOfText : SetOutcome::Complete; };
   std::string line;
-  auto next = [&](std::string& into) -> int {  // 1 read, 0 stopped at a heading, -1 end of text
-    if (NextIsSetHeading()) return 0;
-    return ReadLine(into) ? 1 : -1;
-  };
-  auto find = [&](std::string_view heading) -> int {
-    for (;;) {
-      int r = next(line);
-      if (r <= 0) return r;
-      if (Contains(line, heading)) return 1;
-    }
-  };
-#define KELVOR_STEP(expr)                                \
-  do {                                                   \
-    int r_ = (expr);                                     \
-    if (r_ < 0) return SetOutcome::EndOfText;            \
-    if (r_ == 0) return SetOutcome::Complete;            \
-  } while (0)
+  Step step;
 
-  KELVOR_STEP(find(" (PCU-KM/H)"));
-  if (v12) KELVOR_STEP(next(line));
-  KELVOR_STEP(next(line));
+  if ((step = FindBeforeHeading(" (PCU-KM/H)", line)) != Step::Read) return stop(step);
+  if (v12 && (step = Next(line)) != Step::Read) return stop(step);
+  if ((step = Next(line)) != Step::Read) return stop(step);
   ParseTransytTotalsLine(line, set.GetAllLinkTotals());
-  KELVOR_STEP(next(line));
+  if ((step = Next(line)) != Step::Read) return stop(step);
   std::string_view marker = field::Text(line, 1, 3);
-  bool busLines = v12 ? (line.size() > 5 && marker != "---") : marker != "***";
-  if (busLines) {
+  if (v12 ? (line.size() > 5 && marker != "---") : marker != "***") {
     ParseTransytTotalsLine(line, set.GetBusLinkTotals());
-    KELVOR_STEP(next(line));
+    if ((step = Next(line)) != Step::Read) return stop(step);
     ParseTransytTotalsLine(line, set.GetNonBusLinkTotals());
-    KELVOR_STEP(next(line));
+    if ((step = Next(line)) != Step::Read) return stop(step);
   }
 
   if (v12) {
-    KELVOR_STEP(next(line));
+    if ((step = Next(line)) != Step::Read) return stop(step);
     if (Contains(line, "ROUTE")) {
       for (;;) {
-        KELVOR_STEP(next(line));
+        if ((step = Next(line)) != Step::Read) return stop(step);
         if (line.size() <= 5) break;
         auto totals = std::make_unique<CTransytTotalsResult>();
         ParseTransytTotalsLine(line, *totals);
         totals->routeNumber = field::Integer(line, 110, 116);
-        int route = totals->routeNumber;
+        const int route = totals->routeNumber;
         set.AddRouteTotals(route, std::move(totals));
       }
     }
   }
 
-  KELVOR_STEP(find("LITRES PER HOUR"));
-  if (v12) KELVOR_STEP(next(line));
-  KELVOR_STEP(next(line));
+  if ((step = FindBeforeHeading("LITRES PER HOUR", line)) != Step::Read) return stop(step);
+  if (v12 && (step = Next(line)) != Step::Read) return stop(step);
+  if ((step = Next(line)) != Step::Read) return stop(step);
   ParseTransytFuelLine(line, set.GetFuelConsumption());
-#undef KELVOR_STEP
   return SetOutcome::Complete;
 }
 

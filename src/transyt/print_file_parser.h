@@ -66,6 +66,7 @@ public:
 
 private:
   enum class SetOutcome { Complete, EndOfText };
+  enum class Step { Read, AtHeading, EndOfText };
 
   bool ReadLine(std::string& line);
   bool SkipLines(int count);
@@ -73,6 +74,10 @@ private:
   // The next line begins another result set: the current set ends before it.
   bool NextIsSetHeading() const;
   SetOutcome ReadResultSet(CTransytResultSet& set);
+  // Reads the next line unless it is a set heading; FindBeforeHeading reads on to a line
+  // holding text, stopping likewise.
+  Step Next(std::string& line);
+  Step FindBeforeHeading(std::string_view text, std::string& line);
   SetOutcome ReadTotals(CTransytResultSet& set);
   void ParseLinkLine(CTransytResultSet& set, const std::string& line);
 

@@ -1,6 +1,7 @@
 #include "transyt/transyt_runner.h"
 
 #include "model/preferences.h"
+#include "model/transyt_executable.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/text_encoding.h"
@@ -16,21 +17,7 @@ namespace {
 
 using kelvor::JoinPath;
 
-struct VersionSettings {
-  const std::string* programFolder = nullptr;
-  const std::string* exeName = nullptr;
-  const std::string* tempFolder = nullptr;
-  const char* subFolder = nullptr;
-};
-
-bool VersionOf(const CPreferences& p, int version, VersionSettings& s) {
-  switch (version) {
-    case 0: s = {&p.TranV10Dir, &p.TranV10ExeName, &p.TranV10TempDir, "v10"}; return true;
-    case 1: s = {&p.TranV11Dir, &p.TranV11ExeName, &p.TranV11TempDir, "v11"}; return true;
-    case 2: s = {&p.TranV12Dir, &p.TranV12ExeName, &p.TranV12TempDir, "v12"}; return true;
-    default: return false;
-  }
-}
+const char* const kVersionFolders[] = {"v10", "v11", "v12"};
 
 std::mutex g_instanceMutex;
 std::map<std::string, std::string>& InstanceFolders() {  // configured base -> this instance's folder
@@ -74,8 +61,8 @@ const char* const kSettingsHint = "Check that your TRANSYT settings are correct 
 // ---- instance folders ----
 
 std::string TransytInstanceFolder(const CPreferences& preferences, int version) {
-  VersionSettings s{};
-  if (!VersionOf(preferences, version, s)) return {};
+  CTransytVersionSettings s;
+  if (!GetTransytVersionSettings(preferences, version, s)) return {};
   std::string base = *s.tempFolder;
   if (base.empty())
     base = kelvor::UserPrivateFolder(kelvor::PrivateFolderKind::Runtime, "transyt");
@@ -91,7 +78,7 @@ std::string TransytInstanceFolder(const CPreferences& preferences, int version) 
     instance = known;
   }
   if (instance.empty()) return {};
-  std::string folder = JoinPath(instance, s.subFolder) + "/";
+  std::string folder = JoinPath(instance, kVersionFolders[version]) + "/";
   if (!kelvor::MakePrivateFolders(folder)) return {};
   return folder;
 }
@@ -168,8 +155,8 @@ int CTransytRunner::Run(bool interactive, const CPreferences& preferences) {
 }
 
 int CTransytRunner::RunSteps(bool interactive, const CPreferences& preferences) {
-  VersionSettings s{};
-  if (!VersionOf(preferences, m_version, s)) return Success;
+  CTransytVersionSettings s;
+  if (!GetTransytVersionSettings(preferences, m_version, s)) return Success;
   const std::string& program = *s.programFolder;
   const std::string& exe = *s.exeName;
 
