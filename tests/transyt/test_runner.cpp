@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kelvor;
@@ -282,4 +283,32 @@ TEST(RunnerNames, MessagesForEveryFailureCode) {
             "executable file location is not specified correctly.\n2. TRANSYT could not write the .PRT file in the "
             "temporary directory because it is read-only.\n");
   EXPECT_NE(TransytRunMessage(8, 3).find("(exit status 3)"), std::string::npos);
+}
+
+TEST_F(Runner, TwoProgramInstancesGetFoldersOfTheirOwn) {
+  // Another running copy of the program, with the same settings, is a forked process here.
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::string folder = TransytInstanceFolder(m_prefs, 2);
+    ssize_t written = write(pipeFds[1], folder.data(), folder.size());
+    _exit(written == static_cast<ssize_t>(folder.size()) ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  std::string other;
+  char buffer[512];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) other.append(buffer, static_cast<std::size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_FALSE(other.empty());
+
+  std::string mine = TransytInstanceFolder(m_prefs, 2);
+  EXPECT_NE(mine, other);
+  EXPECT_EQ(mine, TransytInstanceFolder(m_prefs, 2)) << "one instance keeps its folder across runs";
+  EXPECT_NE(mine, TransytInstanceFolder(m_prefs, 1)) << "versions do not share a folder";
+  RemoveTransytInstanceFolders();
+  EXPECT_FALSE(FileExists(mine));
 }
