@@ -268,9 +268,17 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
   return true;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  mode_t mode;
+bool WriteFileAtomically(const std::string& linkOrPath, std::string_view bytes) {
+  // Writing through a symbolic link replaces the file it names, and the link stays.
+  std::string path = linkOrPath;
   struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* resolved = realpath(path.c_str(), nullptr)) {
+      path = resolved;
+      std::free(resolved);
+    }
+  }
+  mode_t mode;
   if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     mode = st.st_mode & 07777;
   else

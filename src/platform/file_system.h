@@ -49,7 +49,7 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // Writes bytes to path atomically: a temporary file in the target's folder is written, flushed
 // to disk and renamed over the target. On any failure the temporary file is removed and the old
 // target, if any, is left untouched. A new file gets mode 0666 less the umask; a replaced one
-// keeps its mode.
+// keeps its mode. A path that is a symbolic link to a file replaces that file.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // folder + name with exactly one '/' between them (folder may or may not end with one).

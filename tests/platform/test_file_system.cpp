@@ -68,6 +68,17 @@ TEST_F(FileSystem, AtomicWriteCreatesAndReplacesWithoutLeavingTemporaryFiles) {
   EXPECT_EQ(entries, 1);
 }
 
+TEST_F(FileSystem, AtomicWriteThroughALinkReplacesTheLinkedFile) {
+  ASSERT_TRUE(MakeFolders(m_dir + "real"));
+  ASSERT_TRUE(WriteFileAtomically(m_dir + "real/doc.kvr", "old"));
+  ASSERT_EQ(symlink((m_dir + "real/doc.kvr").c_str(), (m_dir + "link.kvr").c_str()), 0);
+  ASSERT_TRUE(WriteFileAtomically(m_dir + "link.kvr", "new"));
+  EXPECT_EQ(Read(m_dir + "real/doc.kvr"), "new");
+  struct stat st {};
+  ASSERT_EQ(lstat((m_dir + "link.kvr").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+}
+
 TEST_F(FileSystem, FailedAtomicWriteLeavesTheOldStateAlone) {
   // The target is a folder: the rename must fail, and nothing may be left beside it.
   ASSERT_TRUE(MakeFolders(m_dir + "target"));
