@@ -99,6 +99,26 @@ std::size_t MinimumSize(std::uint32_t type) {
   }
 }
 
+// Why a record's variable part does not fit inside it (points, dash entries, text), or empty.
+const char* ContentProblem(std::uint32_t type, std::span<const std::uint8_t> r) {
+  const std::uint64_t size = r.size();
+  switch (type) {
+    case kEmrPolygon: case kEmrPolyline: case kEmrPolygon16: case kEmrPolyline16: {
+      const std::uint64_t pointSize = (type == kEmrPolygon || type == kEmrPolyline) ? 8 : 4;
+      return U32(r, 24) * pointSize > size - 28 ? "has more points than it holds" : nullptr;
+    }
+    case kEmrExtCreatePen:
+      return U32(r, 48) * std::uint64_t{4} > size - 52 ? "has more dash entries than it holds" : nullptr;
+    case kEmrExtTextOutA: case kEmrExtTextOutW: {
+      const std::uint64_t bytes = U32(r, 44) * std::uint64_t{type == kEmrExtTextOutW ? 2u : 1u};
+      const std::uint64_t offset = U32(r, 48);
+      return offset > size || bytes > size - offset ? "has its text outside the record" : nullptr;
+    }
+    default:
+      return nullptr;
+  }
+}
+
 CMetafilePen StockPen(std::uint32_t colour, std::uint32_t style = kPenSolid) {
   CMetafilePen pen;
   pen.style = style;
@@ -217,19 +237,22 @@ bool CMetaFileParser::CheckFraming() {
   m_data = data.first(declared);
   std::size_t offset = 0;
   for (std::size_t index = 0;; ++index) {
-    const std::string where = "record " + std::to_string(index + 1) + " (offset " + std::to_string(offset) + ")";
+    auto where = [&] { return "record " + std::to_string(index + 1) + " (offset " + std::to_string(offset) + ")"; };
     if (m_data.size() - offset < 8) {
       return Fail("The metafile is truncated: it ends before its end-of-file record.");
     }
     const std::uint32_t type = U32(m_data, offset);
     const std::uint32_t size = U32(m_data, offset + 4);
-    if (size < 8 || size % 4 != 0) return Fail("The metafile is damaged: " + where + " has an invalid size.");
+    if (size < 8 || size % 4 != 0) return Fail("The metafile is damaged: " + where() + " has an invalid size.");
     if (size > m_data.size() - offset) {
-      return Fail("The metafile is truncated: " + where + " runs past the end of the data.");
+      return Fail("The metafile is truncated: " + where() + " runs past the end of the data.");
     }
     if (index == 0 && type != kEmrHeader) return Fail("The data is not an enhanced metafile.");
     if (size < MinimumSize(type)) {
-      return Fail("The metafile is damaged: " + where + " is too short for its type " + std::to_string(type) + ".");
+      return Fail("The metafile is damaged: " + where() + " is too short for its type " + std::to_string(type) + ".");
+    }
+    if (const char* problem = ContentProblem(type, m_data.subspan(offset, size))) {
+      return Fail("The metafile is damaged: " + where() + " " + problem + ".");
     }
     offset += size;
     if (type == kEmrEof) break;
@@ -239,8 +262,7 @@ bool CMetaFileParser::CheckFraming() {
 
 bool CMetaFileParser::Enumerate() {
   std::size_t offset = 0;
-  for (m_recordIndex = 0;; ++m_recordIndex) {
-    m_recordOffset = offset;
+  for (;;) {
     const std::uint32_t type = U32(m_data, offset);
     const std::uint32_t size = U32(m_data, offset + 4);
     if (!Dispatch(type, m_data.subspan(offset, size))) return false;
@@ -250,19 +272,16 @@ bool CMetaFileParser::Enumerate() {
 }
 
 bool CMetaFileParser::Dispatch(std::uint32_t type, std::span<const std::uint8_t> r) {
-  const std::string where = "record " + std::to_string(m_recordIndex + 1) + " (offset " +
-                            std::to_string(m_recordOffset) + ")";
+  // The framing check has made sure that every part read here lies inside the record.
   auto poly = [&](std::size_t pointSize, CEmfPoly& out) {
     out.bounds = RectAt(r, 8);
-    const std::uint64_t count = U32(r, 24);
-    if (count * pointSize > r.size() - 28) return Fail("The metafile is damaged: " + where + " has too many points.");
+    const std::size_t count = U32(r, 24);
     out.points.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t at = 28 + i * pointSize;
       out.points[i] = pointSize == 8 ? PointAt(r, at)
                                      : CPoint{static_cast<std::int16_t>(U16(r, at)), static_cast<std::int16_t>(U16(r, at + 2))};
     }
-    return true;
   };
 
   switch (type) {
@@ -284,7 +303,7 @@ bool CMetaFileParser::Dispatch(std::uint32_t type, std::span<const std::uint8_t>
     case kEmrPolygon: case kEmrPolyline: case kEmrPolygon16: case kEmrPolyline16: {
       CEmfPoly p;
       const bool wide = type == kEmrPolygon || type == kEmrPolyline;
-      if (!poly(wide ? 8 : 4, p)) return false;
+      poly(wide ? 8 : 4, p);
       switch (type) {
         case kEmrPolygon: return OnPolygon(p);
         case kEmrPolyline: return OnPolyline(p);
@@ -308,8 +327,7 @@ bool CMetaFileParser::Dispatch(std::uint32_t type, std::span<const std::uint8_t>
       return true;
     }
     case kEmrExtCreatePen: {
-      const std::uint64_t count = U32(r, 48);
-      if (count * 4 > r.size() - 52) return Fail("The metafile is damaged: " + where + " has too many dash entries.");
+      const std::size_t count = U32(r, 48);
       std::vector<std::uint32_t> dashes(count);
       for (std::size_t i = 0; i < count; ++i) dashes[i] = U32(r, 52 + 4 * i);
       m_objects.CreateExtPen(U32(r, 8), U32(r, 28), ClampToInt(U32(r, 32)), U32(r, 40), std::move(dashes));
@@ -357,14 +375,11 @@ bool CMetaFileParser::Dispatch(std::uint32_t type, std::span<const std::uint8_t>
       text.xScale = F32(r, 28);
       text.yScale = F32(r, 32);
       text.reference = PointAt(r, 36);
-      const std::uint64_t chars = U32(r, 44);
-      const std::uint64_t stringOffset = U32(r, 48);
+      const std::size_t chars = U32(r, 44);
+      const std::size_t stringOffset = U32(r, 48);
       text.options = U32(r, 52);
       text.clip = RectAt(r, 56);
       const bool wide = type == kEmrExtTextOutW;
-      if (stringOffset > r.size() || chars * (wide ? 2 : 1) > r.size() - stringOffset) {
-        return Fail("The metafile is damaged: " + where + " has its text outside the record.");
-      }
       if (wide) {
         text.text = Utf16ToUtf8(r, stringOffset, chars, false);
         return OnExtTextOutW(text);

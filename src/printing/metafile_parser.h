@@ -107,8 +107,6 @@ class CMetaFileParser {
   void UpdateReferenceFont();
 
   std::span<const std::uint8_t> m_data;
-  std::size_t m_recordIndex = 0;
-  std::size_t m_recordOffset = 0;
   CMetafileGdiObjects m_objects;
   CMetafileFixedReference m_fixedReference;
   const CMetafileReference* m_reference;

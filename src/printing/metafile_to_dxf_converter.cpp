@@ -38,6 +38,8 @@ bool CMetaFileToDxfConverter::OnEndOfFile() {
 }
 
 bool CMetaFileToDxfConverter::OnPoly(const CEmfPoly& poly, bool closed) {
+  // The platform draws nothing for fewer than two points; a one-vertex polyline is not valid DXF.
+  if (poly.points.size() < 2) return true;
   std::vector<CDblPoint> points;
   points.reserve(poly.points.size());
   for (const CPoint& p : poly.points) points.push_back(ToDevice(p));
