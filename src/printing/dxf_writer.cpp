@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/text_encoding.h"
 
@@ -150,6 +151,13 @@ std::string FormatDouble(double value) {
   char buffer[400];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
   return std::string(buffer, result.ptr);
+}
+
+// Lengths reach int groups from doubles that a damaged or extreme metafile can make huge.
+int ToInt(double value) {
+  if (!(value > -2147483648.0)) return std::numeric_limits<int>::min();
+  if (!(value < 2147483647.0)) return std::numeric_limits<int>::max();
+  return static_cast<int>(value);
 }
 
 }  // namespace
@@ -377,7 +385,7 @@ void CDxfWriter::WriteCircle(std::string_view layer, double cx, double cy, doubl
                                         CDblPoint{std::trunc(cx + radius / 2), std::trunc(cy)}};
     CMetafilePen ringPen;
     ringPen.style = kPenSolid;
-    ringPen.width = static_cast<int>(radius);
+    ringPen.width = ToInt(radius);
     ringPen.colour = brush.colour;
     WriteLwPolyline(layer, true, ring, 1, ringPen);
     if ((pen.colour & 0xFFFFFF) == (brush.colour & 0xFFFFFF)) outline = false;
@@ -434,7 +442,7 @@ void CDxfWriter::WriteText(std::string_view layer, std::string_view text, const 
   WriteGroupInt(62, GetColourIndex(textColour));
   WriteGroupString(100, "AcDbText");
   m_syntax.WritePoint(10, point);
-  WriteGroupInt(40, static_cast<int>(height));
+  WriteGroupInt(40, ToInt(height));
   WriteGroupString(1, text);
   WriteGroupDouble(50, font.escapement / 10.0);
   WriteGroupString(7, styleName);

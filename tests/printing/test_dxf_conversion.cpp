@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sys/stat.h>
 
 #include "dxf_structure_check.h"
@@ -197,6 +198,45 @@ TEST(DxfConversion, ADamagedMetafileGivesAnErrorAndNoDxf) {
   EXPECT_FALSE(result.ok);
   EXPECT_TRUE(result.dxf.empty());
   EXPECT_NE(result.error.find("truncated"), std::string::npos) << result.error;
+}
+
+// A metafile with one record of every kind the converter draws, pens and fonts included.
+Bytes Everything() {
+  CEmfTestBuilder b(-20, -10, 600, 400, 6);
+  b.CreatePen(1, kPenDash, 2, 0xFF).ExtCreatePen(2, 0x10207, 3, 0, {40, 10}).CreateBrush(3, kBrushSolid, 0x808080)
+      .CreateFont(4, 40, 450).SelectObject(1).SelectObject(3).SelectObject(4).SetMapMode(8).SetWindowExt(100, 100)
+      .SetViewportExt(50, 50).Record(36, {0x3F800000, 0, 0, 0x3F800000, 0x41200000, 0, 2})
+      .Rectangle(0, 0, 100, 50).SelectObject(2).Polygon16({{0, 0}, {10, 0}, {5, 8}}).Polyline({{0, 0}, {10, 10}})
+      .Ellipse(0, 0, 40, 30).MoveTo(1, 1).LineTo(50, 50).PatBlt(0, 0, 4, 4).SetTextAlign(6)
+      .TextOutW(5, 5, u"Hello", 2, {0, 0}, {40, 20}).TextOutA(5, 5, "Hi");
+  return b.Finish();
+}
+
+TEST(DxfConversion, DamagedMetafilesGiveAnErrorOrASoundDrawingNeverABrokenOne) {
+  const Bytes good = Everything();
+  EXPECT_EQ(dxftest::EntityNames(Convert(good)).size(), 11u);
+  auto check = [](const Bytes& bytes, const std::string& what) {
+    const CDxfConversion result = CMetaFileToDxfConverter::Convert(bytes);
+    if (result.ok) {
+      EXPECT_EQ(dxftest::CheckDxfStructure(result.dxf), "") << what;
+    } else {
+      EXPECT_FALSE(result.error.empty()) << what;
+      EXPECT_TRUE(result.dxf.empty()) << what;
+    }
+  };
+  for (std::size_t offset = 0; offset < good.size(); ++offset) {
+    for (std::uint8_t value : {std::uint8_t{0x00}, std::uint8_t{0x80}, std::uint8_t{0xFF}}) {
+      Bytes bad = good;
+      bad[offset] = value;
+      check(bad, "byte " + std::to_string(offset) + " = " + std::to_string(value));
+    }
+  }
+  std::mt19937 random(12);
+  for (int round = 0; round < 2000; ++round) {
+    Bytes bad = good;
+    for (int n = 0; n < 4; ++n) bad[random() % bad.size()] = static_cast<std::uint8_t>(random());
+    check(bad, "round " + std::to_string(round));
+  }
 }
 
 TEST(DxfConversion, ExportToFileReplacesTheFileOnlyWithACompleteDrawing) {
