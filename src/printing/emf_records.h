@@ -52,6 +52,8 @@ constexpr std::uint32_t kEmfStockObject = 0x80000000;
 constexpr std::uint32_t kEmfPatCopy = 0x00F00021;
 // Text-out option: fill the clipping rectangle with the background colour.
 constexpr std::uint32_t kEmfTextOpaque = 2;
+// Text-out option: the record holds no clipping rectangle (the string offsets are unchanged).
+constexpr std::uint32_t kEmfTextNoRect = 0x100;
 
 struct CEmfSize {
   int cx = 0;

@@ -93,7 +93,7 @@ std::size_t MinimumSize(std::uint32_t type) {
     case kEmrCreateBrushIndirect: case kEmrEllipse: case kEmrRectangle: return 24;
     case kEmrBitBlt: return 100;
     case kEmrExtCreateFontIndirectW: return 104;
-    case kEmrExtTextOutA: case kEmrExtTextOutW: return 76;
+    case kEmrExtTextOutA: case kEmrExtTextOutW: return 60;  // 76 unless the clipping rectangle is left out
     case kEmrExtCreatePen: return 52;
     default: return 8;
   }
@@ -110,6 +110,7 @@ const char* ContentProblem(std::uint32_t type, std::span<const std::uint8_t> r) 
     case kEmrExtCreatePen:
       return U32(r, 48) * std::uint64_t{4} > size - 52 ? "has more dash entries than it holds" : nullptr;
     case kEmrExtTextOutA: case kEmrExtTextOutW: {
+      if (!(U32(r, 52) & kEmfTextNoRect) && size < 76) return "is too short for its clipping rectangle";
       const std::uint64_t bytes = U32(r, 44) * std::uint64_t{type == kEmrExtTextOutW ? 2u : 1u};
       const std::uint64_t offset = U32(r, 48);
       return offset > size || bytes > size - offset ? "has its text outside the record" : nullptr;
@@ -378,7 +379,7 @@ bool CMetaFileParser::Dispatch(std::uint32_t type, std::span<const std::uint8_t>
       const std::size_t chars = U32(r, 44);
       const std::size_t stringOffset = U32(r, 48);
       text.options = U32(r, 52);
-      text.clip = RectAt(r, 56);
+      if (!(text.options & kEmfTextNoRect)) text.clip = RectAt(r, 56);
       const bool wide = type == kEmrExtTextOutW;
       if (wide) {
         text.text = Utf16ToUtf8(r, stringOffset, chars, false);

@@ -243,6 +243,21 @@ TEST(MetafileParser, TextsBecomeUtf8FromBothWideAndWindows1252Strings) {
   EXPECT_EQ(parser.texts, (std::vector<std::string>{"Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 ?", "Caf\xC3\xA9 \xE2\x82\xAC"}));
 }
 
+TEST(MetafileParser, TextRecordsWithoutAClippingRectangleAreRead) {
+  // 60 bytes of fixed part (no rectangle), then the string "ab" at offset 60.
+  CEmfTestBuilder b;
+  b.Record(84, {0, 0, 0xFFFFFFFF, 0xFFFFFFFF, 1, 0x3F800000, 0x3F800000, 7, 8, 2, 60, 0x100, 0, 0x00620061});
+  const Bytes bytes = b.Finish();
+  CRecordingParser parser(bytes);
+  ASSERT_TRUE(parser.Parse()) << parser.Error();
+  EXPECT_EQ(parser.texts, (std::vector<std::string>{"ab"}));
+  Bytes withoutFlag = bytes;
+  CEmfTestBuilder::Patch(withoutFlag, 88 + 52, 0);
+  CRecordingParser refused(withoutFlag);
+  EXPECT_FALSE(refused.Parse());
+  EXPECT_NE(refused.Error().find("clipping rectangle"), std::string::npos) << refused.Error();
+}
+
 TEST(MetafileParser, MappingRecordsTakeLogicalPointsToDeviceUnits) {
   struct Case {
     const char* name;
