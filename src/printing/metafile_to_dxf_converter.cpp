@@ -20,8 +20,9 @@ CMetaFileToDxfConverter::CMetaFileToDxfConverter(std::span<const std::uint8_t> m
 
 CMetafilePen CMetaFileToDxfConverter::DevicePen() const {
   CMetafilePen pen = CurrentPen();
+  // Widths 0 and 1 are one device pixel whatever the mapping; wider pens are in logical units.
   const double scale = LengthScale();
-  if (scale != 1.0) pen.width = static_cast<int>(std::clamp(pen.width * scale, -2e9, 2e9));
+  if (scale != 1.0 && pen.width > 1) pen.width = static_cast<int>(std::clamp(pen.width * scale, -2e9, 2e9));
   return pen;
 }
 

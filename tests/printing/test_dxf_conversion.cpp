@@ -184,11 +184,14 @@ TEST(DxfConversion, MappedDrawingsComeOutInTheUnitsOfTheBounds) {
   CEmfTestBuilder b(0, 0, 500, 500);
   b.SetMapMode(8).SetWindowExt(1000, 1000).SetViewportExt(500, -500).SetViewportOrg(0, 500)
       .CreatePen(1, kPenSolid, 4, 0).SelectObject(1).MoveTo(0, 0).LineTo(1000, 1000).SelectStock(5)
-      .Ellipse(0, 0, 200, 200);
+      .Ellipse(0, 0, 200, 200).CreatePen(2, kPenSolid, 1, 0).SelectObject(2).LineTo(0, 1000);
   EXPECT_EQ(dxftest::EntitiesOf(Convert(b.Finish())),
             "0 LWPOLYLINE; 5 2002; 100 AcDbEntity; 8 Graphics; 62 7; 100 AcDbPolyline; 90 2; 70 0; 43 2; "
             "10 0.000000; 20 0.000000; 42 0; 10 500.000000; 20 500.000000; 42 0; "
-            "0 CIRCLE; 5 2003; 100 AcDbEntity; 8 Graphics; 62 7; 100 AcDbCircle; 10 50.000000; 20 50.000000; 40 50.000000");
+            "0 CIRCLE; 5 2003; 100 AcDbEntity; 8 Graphics; 62 7; 100 AcDbCircle; 10 50.000000; 20 50.000000; 40 50.000000; "
+            // a one-pixel pen stays one pixel wide
+            "0 LWPOLYLINE; 5 2004; 100 AcDbEntity; 8 Graphics; 62 7; 100 AcDbPolyline; 90 2; 70 0; 43 1; "
+            "10 500.000000; 20 500.000000; 42 0; 10 0.000000; 20 500.000000; 42 0");
 }
 
 TEST(DxfConversion, ADamagedMetafileGivesAnErrorAndNoDxf) {
