@@ -7,7 +7,7 @@
 
 #include "platform/geometry_types.h"
 
-enum EEmfRecordType : std::uint32_t {
+enum EEmfRecord : std::uint32_t {
   kEmrHeader = 1,
   kEmrPolygon = 3,
   kEmrPolyline = 4,
@@ -47,7 +47,7 @@ enum EEmfRecordType : std::uint32_t {
 // Signature " EMF" of the header record.
 constexpr std::uint32_t kEmfSignature = 0x464D4520;
 // High bit of an object index: a stock object.
-constexpr std::uint32_t kEmfStockObject = 0x80000000;
+constexpr std::uint32_t kEmfStockIndexBit = 0x80000000;
 // Raster operation of a pattern copy (a fill with the current brush).
 constexpr std::uint32_t kEmfPatCopy = 0x00F00021;
 // Text-out option: fill the clipping rectangle with the background colour.

@@ -437,8 +437,8 @@ bool CMetaFileParser::Dispatch(std::uint32_t type, std::span<const std::uint8_t>
 }
 
 void CMetaFileParser::SelectObject(std::uint32_t index) {
-  if (index & kEmfStockObject) {
-    switch (index & ~kEmfStockObject) {
+  if (index & kEmfStockIndexBit) {
+    switch (index & ~kEmfStockIndexBit) {
       case 0: m_state.brush = StockBrush(0xFFFFFF); break;
       case 1: m_state.brush = StockBrush(0xC0C0C0); break;
       case 2: m_state.brush = StockBrush(0x808080); break;
