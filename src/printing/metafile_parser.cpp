@@ -249,6 +249,7 @@ bool CMetaFileParser::CheckFraming() {
       return Fail("The metafile is truncated: " + where() + " runs past the end of the data.");
     }
     if (index == 0 && type != kEmrHeader) return Fail("The data is not an enhanced metafile.");
+    if (index != 0 && type == kEmrHeader) return Fail("The metafile is damaged: " + where() + " is a second header.");
     if (size < MinimumSize(type)) {
       return Fail("The metafile is damaged: " + where() + " is too short for its type " + std::to_string(type) + ".");
     }

@@ -228,7 +228,7 @@ TEST(DxfConversion, DamagedMetafilesGiveAnErrorOrASoundDrawingNeverABrokenOne) {
     }
   };
   for (std::size_t offset = 0; offset < good.size(); ++offset) {
-    for (std::uint8_t value : {std::uint8_t{0x00}, std::uint8_t{0x80}, std::uint8_t{0xFF}}) {
+    for (std::uint8_t value : {std::uint8_t{0x00}, std::uint8_t{0x01}, std::uint8_t{0x80}, std::uint8_t{0xFF}}) {
       Bytes bad = good;
       bad[offset] = value;
       check(bad, "byte " + std::to_string(offset) + " = " + std::to_string(value));

@@ -362,6 +362,7 @@ TEST(MetafileParser, DamagedMetafilesGiveACleanErrorAndNoHandlerCall) {
       {"record shorter than its type", with(92, 12), "too short"},
       {"dash entry count too large", with(128 + 48, 0x40000001), "more dash entries than it holds"},
       {"no end-of-file record", Bytes(good.begin(), good.end() - 20), "truncated"},
+      {"a second header", with(88, 1), "second header"},
   };
   for (const Case& c : cases) {
     Bytes bytes = c.bytes;
