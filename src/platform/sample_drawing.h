@@ -26,7 +26,7 @@ inline constexpr CPoint kUpwardText{300, 380};
 inline constexpr const char* kUpwardTextString = "HHHHH";
 inline constexpr int kTextHeight = 40;
 // A horizontal text with its top-left corner here.
-inline constexpr CPoint kHorizontalText{340, 300};
+inline constexpr CPoint kHorizontalText{180, 190};
 inline constexpr const char* kHorizontalTextString = "Stage 1";
 
 }  // namespace sample
