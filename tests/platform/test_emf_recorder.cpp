@@ -9,6 +9,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/pen_ext.h"
 #include "platform/renderer.h"
 #include "platform/sample_drawing.h"
 
@@ -286,13 +287,12 @@ TEST(EmfRecorder, RendererRecordsItsDrawing) {
   EXPECT_EQ(renderer.RecordMetafile("Sample"), RecordSample());
 }
 
-// The metafile must be read by an independent reader without complaint.
-TEST(EmfRecorder, ReadBackByEmf2svg) {
-  if (std::system("command -v emf2svg-conv >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "emf2svg-conv is not installed (Debian package emf2svg; scripts/setup.sh installs it)";
+// Runs Debian's independent reader over the metafile; returns the SVG it made, or fails the
+// test when it complains.
+std::string ReadWithEmf2svg(const std::vector<std::uint8_t>& emf) {
   const auto folder = TempFolder();
-  const auto emfPath = folder / "sample.emf", svgPath = folder / "sample.svg", logPath = folder / "log.txt";
-  ASSERT_TRUE(CEmfRecorder::WriteFile(emfPath.string(), RecordSample()));
+  const auto emfPath = folder / "drawing.emf", svgPath = folder / "drawing.svg", logPath = folder / "log.txt";
+  EXPECT_TRUE(CEmfRecorder::WriteFile(emfPath.string(), emf));
   const std::string command = "emf2svg-conv -v -i '" + emfPath.string() + "' -o '" + svgPath.string() + "' > '" +
                               logPath.string() + "' 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
@@ -301,7 +301,18 @@ TEST(EmfRecorder, ReadBackByEmf2svg) {
   svg << std::ifstream(svgPath).rdbuf();
   EXPECT_EQ(log.str().find("corrupt"), std::string::npos) << log.str();
   EXPECT_EQ(log.str().find("rror"), std::string::npos) << log.str();
-  const std::string s = svg.str();
+  std::filesystem::remove_all(folder);
+  return svg.str();
+}
+
+bool HaveEmf2svg() { return std::system("command -v emf2svg-conv >/dev/null 2>&1") == 0; }
+
+constexpr const char* kNoEmf2svg = "emf2svg-conv is not installed (Debian package emf2svg; scripts/setup.sh installs it)";
+
+// The metafile must be read by an independent reader without complaint.
+TEST(EmfRecorder, SampleReadBackByEmf2svg) {
+  if (!HaveEmf2svg()) GTEST_SKIP() << kNoEmf2svg;
+  const std::string s = ReadWithEmf2svg(RecordSample());
   EXPECT_NE(s.find("HHHHH"), std::string::npos);
   EXPECT_NE(s.find("Stage 1"), std::string::npos);
   EXPECT_NE(s.find("rotate(-90"), std::string::npos);  // the upward text
@@ -309,5 +320,29 @@ TEST(EmfRecorder, ReadBackByEmf2svg) {
   for (std::size_t at = s.find("<ellipse"); at != std::string::npos; at = s.find("<ellipse", at + 1)) ++ellipses;
   EXPECT_EQ(ellipses, 2u);
   EXPECT_NE(s.find("fill=\"#00A000\""), std::string::npos);  // the triangle
-  std::filesystem::remove_all(folder);
+}
+
+// The records the sample does not use: mapping, clipping, pattern copies, arcs, 32-bit points,
+// opaque text and solid fills.
+TEST(EmfRecorder, OtherRecordsReadBackByEmf2svg) {
+  if (!HaveEmf2svg()) GTEST_SKIP() << kNoEmf2svg;
+  CEmfRecorder rec("Other");
+  rec.SetMapMode(MM_ANISOTROPIC);
+  rec.SetWindowExt(254, 254);
+  rec.SetViewportExt(96, 96);
+  rec.SetWindowOrg(-100, -100);
+  rec.IntersectClipRect(0, 0, 1000, 1000);
+  rec.SelectObject(CBrush(RGB(200, 10, 10)));
+  rec.PatBlt(10, 10, 100, 50);
+  CPenExt(PS_DOT, 4, RGB(0, 0, 255)).DrawEllipse(&rec, CRect{100, 100, 400, 400});
+  rec.Arc(CRect{0, 0, 200, 200}, {200, 100}, {100, 0});
+  const CPoint far[2] = {{0, 0}, {40000, 10}};
+  rec.Polyline(far, 2);
+  rec.SelectClipRgn(nullptr);
+  rec.SetBkMode(OPAQUE);
+  rec.SetBkColor(RGB(255, 255, 0));
+  rec.TextOut(10, 500, "Opaque \xC3\xA9t\xC3\xA9");
+  rec.FillSolidRect(CRect{0, 600, 100, 700}, RGB(0, 255, 0));
+  const std::string s = ReadWithEmf2svg(rec.Close());
+  EXPECT_NE(s.find("Opaque"), std::string::npos);
 }

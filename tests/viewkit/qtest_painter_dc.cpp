@@ -118,6 +118,10 @@ private slots:
       dc.SelectStockObject(NULL_PEN);
       dc.SelectObject(CBrush(RGB(0, 0, 0)));
       dc.Rectangle(0, 0, 127, 127);  // device 0..48, filled without pen: 0..46
+      dc.IntersectClipRect(381, 0, 508, 127);  // device x 144..192, y 0..48
+      dc.FillSolidRect(CRect{0, 0, 508, 508}, RGB(0, 0, 0));
+      dc.SelectClipRgn(nullptr);
+      dc.FillSolidRect(CRect{0, 500, 10, 508}, RGB(0, 0, 0));  // no clip any more: device 189..191
     }
     QVERIFY(Dark(img, 100, 96));
     QVERIFY(White(img, 100, 95));
@@ -128,6 +132,11 @@ private slots:
     QVERIFY(Dark(img, 46, 46));
     QVERIFY(White(img, 47, 20));
     QVERIFY(White(img, 20, 47));
+    QVERIFY(Dark(img, 144, 0));
+    QVERIFY(Dark(img, 191, 47));
+    QVERIFY(White(img, 143, 20));
+    QVERIFY(White(img, 150, 48));
+    QVERIFY(Dark(img, 2, 190));
   }
 
   void svgAndPdf() {
