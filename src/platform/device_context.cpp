@@ -88,7 +88,8 @@ int CDeviceContext::SetMapMode(int mode) {
   const int old = m_mapMode;
   if (mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
   m_mapMode = mode;
-  const int dx = GetDeviceCaps(LOGPIXELSX), dy = GetDeviceCaps(LOGPIXELSY);
+  // A device that reports no resolution is taken as one pixel per unit rather than dividing by zero.
+  const int dx = std::max(1, GetDeviceCaps(LOGPIXELSX)), dy = std::max(1, GetDeviceCaps(LOGPIXELSY));
   auto fixed = [&](int unitsPerInch) {
     m_windowExt = {unitsPerInch, unitsPerInch};
     m_viewportExt = {dx, -dy};

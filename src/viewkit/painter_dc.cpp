@@ -244,17 +244,22 @@ void CPainterDC::DoArc(const CRect& r, CPoint start, CPoint end, const CRect&) {
   m_painter->drawArc(box, int(std::lround(a0 * 16)), int(std::lround(span * 16)));
 }
 
-QRawFont CPainterDC::RawFont(double pixelSize) const {
+QRawFont CPainterDC::RawFont(double pixelSize) {
   const CFontDesc& f = GetCurrentFont();
+  if (m_rawFontSize == pixelSize && f.faceName == m_rawFontDesc.faceName && f.weight == m_rawFontDesc.weight &&
+      f.italic == m_rawFontDesc.italic)
+    return m_rawFont;
   QFont font(IsArial(f.faceName) ? QStringLiteral("Liberation Sans") : QString::fromStdString(f.faceName));
   font.setPixelSize(64);
   font.setWeight(f.weight >= 600 ? QFont::Bold : QFont::Normal);
   font.setItalic(f.italic);
   font.setKerning(false);
   font.setHintingPreference(QFont::PreferNoHinting);
-  QRawFont raw = QRawFont::fromFont(font);
-  raw.setPixelSize(pixelSize);
-  return raw;
+  m_rawFont = QRawFont::fromFont(font);
+  m_rawFont.setPixelSize(pixelSize);
+  m_rawFontDesc = f;
+  m_rawFontSize = pixelSize;
+  return m_rawFont;
 }
 
 void CPainterDC::DoTextOut(CPoint, unsigned options, const CRect* rect, std::string_view utf8,

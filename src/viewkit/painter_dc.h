@@ -44,12 +44,16 @@ protected:
 private:
   QPoint Device(CPoint p) const;
   void Prepare(bool withBrush);
-  QRawFont RawFont(double pixelSize) const;
+  QRawFont RawFont(double pixelSize);
 
   QPainter* m_painter;
   QRegion m_baseClip;
   bool m_baseClipping = false;
   bool m_penDirty = true;
   QPen m_pen;
+  // The last font used for text, kept because making a font is slow next to drawing.
+  QRawFont m_rawFont;
+  CFontDesc m_rawFontDesc;
+  double m_rawFontSize = -1;
   int m_dpiX = 96, m_dpiY = 96, m_width = 0, m_height = 0, m_widthMM = 0, m_heightMM = 0;
 };
