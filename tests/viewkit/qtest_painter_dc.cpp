@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
 #include <QSvgGenerator>
 #include <QTest>
 
@@ -166,6 +168,29 @@ private slots:
     QFile pdf(folder + "/sample_drawing.pdf");
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(4) == "%PDF");
+
+    // Through the printer, whose device is the page at the printer's resolution.
+    const QString printed = folder + "/sample_drawing_printer.pdf";
+    {
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(printed);
+      QPainter painter(&printer);
+      CPainterDC dc(&painter);
+      QCOMPARE(dc.GetDeviceCaps(LOGPIXELSX), printer.resolution());
+      QVERIFY(dc.GetDeviceCaps(HORZRES) > 1000);
+      dc.SetMapMode(MM_ANISOTROPIC);
+      dc.SetWindowExt(254, 254);
+      dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+      DrawSampleDrawing(dc);
+    }
+    // The texts stay texts (glyphs with their characters) for PDF readers.
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {printed, "-"});
+    if (!pdftotext.waitForFinished(30000)) QSKIP("pdftotext (Debian package poppler-utils) is not installed");
+    const QByteArray text = pdftotext.readAllStandardOutput();
+    QVERIFY2(text.contains("Stage 1"), text.constData());
+    QVERIFY2(text.contains("HHHHH"), text.constData());
   }
 
   void clipboardData() {
