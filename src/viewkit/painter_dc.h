@@ -25,7 +25,7 @@ public:
   int GetDeviceCaps(int index) const override;
   QPainter* GetPainter() const { return m_painter; }
 
-  // The Qt pen and brush the current GDI pen and brush draw with (exposed for tests).
+  // The Qt pen and brush that the selected pen and brush draw with (exposed for tests).
   QPen MakePen() const;
   QBrush MakeBrush() const;
 
