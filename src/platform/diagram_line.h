@@ -4,7 +4,12 @@
 // grid that snaps points, rectangles and lines. Coordinates are tenths of a millimetre with
 // y pointing down the screen; bearings are degrees clockwise from the top of the screen, the
 // direction of travel from the line's end to its start.
+#include <cstdint>
+#include <string_view>
+
 #include "platform/geometry_types.h"
+
+class CDeviceContext;
 
 // The diagram's world extent, (-27767, -27767) to (27767, 27767).
 inline constexpr int kDiagramExtent = 27767;
@@ -21,10 +26,24 @@ struct CLineProjection {
   double distance = 0.0;  // distance from the infinite line
 };
 
+// Placement flags of DrawTextAlongLine: bits 0-1 the side, bits 2-3 the position along the line,
+// bit 4 baseline in place of bottom alignment.
+enum ELineTextPlacement {
+  LineTextAbove = 0, LineTextBelow = 1, LineTextLeftOfTravel = 2, LineTextRightOfTravel = 3,
+  LineTextAtMiddle = 0, LineTextAtStart = 4, LineTextAtEnd = 8, LineTextOnBaseline = 16
+};
+
+// Shapes of the markers at the ends of a selected line.
+enum ELineMarker { LineMarkerNone = 0, LineMarkerCircle = 1, LineMarkerSquare = 2 };
+
 enum ELineHit { LineHitMiss = 0, LineHitOnLine = 1, LineHitStart = 2, LineHitEnd = 3 };
 
 class CDiagramLine {
 public:
+  // Half-sizes of the end markers.
+  static constexpr int kMarkerHalfSize = 10;
+  static constexpr int kSelectedMarkerHalfSize = 15;
+
   double startX = 500.0, startY = 500.0, endX = 600.0, endY = 600.0;
 
   CDiagramLine() = default;
@@ -56,6 +75,23 @@ public:
   CDblPoint ToLineCoordinates(double x, double y) const;
   int HitTestLine(int x, int y) const;  // an ELineHit value
 
+  // Drawing. Each operation either draws into the context or, given a bounds rectangle, draws
+  // nothing and unites into the bounds the extent of what it would draw (the context may then
+  // be null).
+
+  // The line with a pen of the style and width, and a filled arrowhead whose tip lies at the
+  // percent of the line from the end (0 the start, 50 the middle; negative: no arrowhead),
+  // with barbs at the angle (degrees) to the line and of the length along it.
+  void DrawArrowLine(CDeviceContext* dc, CRect* bounds, std::uint32_t color, int penStyle, int penWidth,
+                     int arrowPercent, double arrowAngle, double arrowLength) const;
+  // A text beside the line, turned to its bearing and kept upright (see ELineTextPlacement);
+  // offset is the distance from the start or the end when placed there.
+  void DrawTextAlongLine(CDeviceContext* dc, CRect* bounds, std::string_view text, int fontHeight,
+                         std::uint32_t textColor, int placement, int offset) const;
+  // Markers of half-size 10 at the two ends (ELineMarker shapes) in the colour.
+  void DrawLineEndMarkers(CDeviceContext* dc, int startShape, int endShape, std::uint32_t color,
+                          CRect* bounds) const;
+
   friend bool operator==(const CDiagramLine&, const CDiagramLine&) = default;
 };
 
@@ -64,6 +100,12 @@ class CSelectableLine : public CDiagramLine {
 public:
   bool selected = false;
   using CDiagramLine::CDiagramLine;
+
+  using CDiagramLine::DrawLineEndMarkers;
+  // Markers showing the selection: half-size 15 in the selection colour when selected, else
+  // half-size 10 in the colour.
+  void DrawLineEndMarkers(CDeviceContext* dc, int startShape, int endShape, std::uint32_t color,
+                          std::uint32_t selectionColor, CRect* bounds) const;
 };
 
 // True when both points lie strictly inside the diagram extent.

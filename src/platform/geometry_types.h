@@ -9,6 +9,12 @@ struct CPoint {
   friend bool operator==(const CPoint&, const CPoint&) = default;
 };
 
+struct CSize {
+  int cx = 0;
+  int cy = 0;
+  friend bool operator==(const CSize&, const CSize&) = default;
+};
+
 struct CDblPoint {
   double x = 0.0;
   double y = 0.0;
@@ -43,6 +49,9 @@ struct CRect {
     right = std::max(right, o.right);
     bottom = std::max(bottom, o.bottom);
   }
+  void InflateRect(int dx, int dy) { left -= dx; top -= dy; right += dx; bottom += dy; }
+  void OffsetRect(int dx, int dy) { left += dx; top += dy; right += dx; bottom += dy; }
+  CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
   bool Contains(const CPoint& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
   friend bool operator==(const CRect&, const CRect&) = default;
 };

@@ -103,3 +103,30 @@ std::size_t Cp1252Length(std::string_view utf8) {
 }
 
 }  // namespace kelvor
+
+namespace kelvor {
+
+std::u32string Utf8ToUtf32(std::string_view utf8) {
+  std::u32string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) out += DecodeUtf8(utf8, i);
+  return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  for (char32_t cp : Utf8ToUtf32(utf8)) {
+    if (cp >= 0x10000 && cp <= 0x10FFFF) {
+      cp -= 0x10000;
+      out += char16_t(0xD800 + (cp >> 10));
+      out += char16_t(0xDC00 + (cp & 0x3FF));
+    } else {
+      out += char16_t(cp > 0xFFFF ? 0xFFFD : cp);
+    }
+  }
+  return out;
+}
+
+}  // namespace kelvor

@@ -17,3 +17,14 @@ std::string Cp1252ToUtf8(std::string_view cp1252);
 std::size_t Cp1252Length(std::string_view utf8);
 
 }  // namespace kelvor
+
+namespace kelvor {
+
+// UTF-8 -> code points, for text layout. Malformed sequences become U+FFFD.
+std::u32string Utf8ToUtf32(std::string_view utf8);
+
+// UTF-8 -> UTF-16 code units (characters beyond the basic plane as surrogate pairs), for the
+// wide strings of metafile records.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+
+}  // namespace kelvor

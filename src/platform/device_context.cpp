@@ -1,0 +1,465 @@
+#include "platform/device_context.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/text_encoding.h"
+
+namespace {
+
+int Round(double v) { return int(std::floor(v + 0.5)); }
+
+constexpr double kPi = 3.14159265358979323846;
+
+}  // namespace
+
+CPenDesc StockPen(int stock) {
+  switch (stock) {
+    case WHITE_PEN: return {PS_SOLID, 0, RGB(255, 255, 255), {}, WHITE_PEN};
+    case NULL_PEN: return {PS_NULL, 0, 0, {}, NULL_PEN};
+    default: return {PS_SOLID, 0, 0, {}, BLACK_PEN};
+  }
+}
+
+CBrushDesc StockBrush(int stock) {
+  switch (stock) {
+    case LTGRAY_BRUSH: return {BS_SOLID, RGB(192, 192, 192), 0, stock};
+    case GRAY_BRUSH: return {BS_SOLID, RGB(128, 128, 128), 0, stock};
+    case DKGRAY_BRUSH: return {BS_SOLID, RGB(64, 64, 64), 0, stock};
+    case BLACK_BRUSH: return {BS_SOLID, 0, 0, stock};
+    case NULL_BRUSH: return {BS_NULL, 0, 0, stock};
+    default: return {BS_SOLID, RGB(255, 255, 255), 0, WHITE_BRUSH};
+  }
+}
+
+CFontDesc StockFont(int stock) {
+  CFontDesc f;
+  f.height = 16;
+  f.faceName = "System";
+  f.weight = stock == SYSTEM_FONT ? FW_BOLD : FW_NORMAL;
+  f.stock = stock;
+  return f;
+}
+
+bool CPen::CreatePen(int style, int width, COLORREF color) {
+  if (style < 0 || style > int(PS_INSIDEFRAME)) return false;
+  m_desc = {std::uint32_t(style), std::max(0, width), color, {}, -1};
+  m_created = true;
+  return true;
+}
+
+bool CPen::CreatePen(int style, int width, COLORREF color, int count, const std::uint32_t* dashes) {
+  const auto s = std::uint32_t(style);
+  const bool geometric = (s & PS_TYPE_MASK) == PS_GEOMETRIC;
+  if (!geometric && width != 1) return false;
+  if (width < 0) return false;
+  std::vector<std::uint32_t> pattern;
+  if ((s & PS_STYLE_MASK) == PS_USERSTYLE) {
+    if (count < 1 || count > 16 || dashes == nullptr) return false;
+    pattern.assign(dashes, dashes + count);
+    if (std::all_of(pattern.begin(), pattern.end(), [](std::uint32_t d) { return d == 0; })) return false;
+  }
+  m_desc = {s, width, color, std::move(pattern), -1};
+  m_created = true;
+  return true;
+}
+
+CDeviceContext::CDeviceContext()
+    : m_pen(StockPen(BLACK_PEN)), m_brush(StockBrush(WHITE_BRUSH)), m_font(StockFont(SYSTEM_FONT)) {}
+
+CDeviceContext::~CDeviceContext() = default;
+
+int CDeviceContext::GetDeviceCaps(int index) const {
+  switch (index) {
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    case HORZRES: return 1920;
+    case VERTRES: return 1080;
+    case HORZSIZE: return 508;
+    case VERTSIZE: return 286;
+    default: return 0;
+  }
+}
+
+// ---- mapping ----
+
+int CDeviceContext::SetMapMode(int mode) {
+  const int old = m_mapMode;
+  if (mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+  m_mapMode = mode;
+  // A device that reports no resolution is taken as one pixel per unit rather than dividing by zero.
+  const int dx = std::max(1, GetDeviceCaps(LOGPIXELSX)), dy = std::max(1, GetDeviceCaps(LOGPIXELSY));
+  auto fixed = [&](int unitsPerInch) {
+    m_windowExt = {unitsPerInch, unitsPerInch};
+    m_viewportExt = {dx, -dy};
+  };
+  switch (mode) {
+    case MM_TEXT: m_windowExt = m_viewportExt = {1, 1}; break;
+    case MM_LOMETRIC: fixed(254); break;
+    case MM_HIMETRIC: fixed(2540); break;
+    case MM_LOENGLISH: fixed(100); break;
+    case MM_HIENGLISH: fixed(1000); break;
+    case MM_TWIPS: fixed(1440); break;
+    case MM_ISOTROPIC: FixIsotropic(); break;
+    default: break;
+  }
+  OnStateChanged(EDcState::Mapping);
+  return old;
+}
+
+CPoint CDeviceContext::SetWindowOrg(int x, int y) {
+  const CPoint old = m_windowOrg;
+  m_windowOrg = {x, y};
+  OnStateChanged(EDcState::Mapping);
+  return old;
+}
+
+CPoint CDeviceContext::SetViewportOrg(int x, int y) {
+  const CPoint old = m_viewportOrg;
+  m_viewportOrg = {x, y};
+  OnStateChanged(EDcState::Mapping);
+  return old;
+}
+
+// Extents count only in the two scalable modes, and a zero extent is refused (it would make
+// the mapping divide by zero).
+CSize CDeviceContext::SetWindowExt(int cx, int cy) {
+  const CSize old = m_windowExt;
+  if ((m_mapMode != MM_ISOTROPIC && m_mapMode != MM_ANISOTROPIC) || cx == 0 || cy == 0) return old;
+  m_windowExt = {cx, cy};
+  FixIsotropic();
+  OnStateChanged(EDcState::Mapping);
+  return old;
+}
+
+CSize CDeviceContext::SetViewportExt(int cx, int cy) {
+  const CSize old = m_viewportExt;
+  if ((m_mapMode != MM_ISOTROPIC && m_mapMode != MM_ANISOTROPIC) || cx == 0 || cy == 0) return old;
+  m_viewportExt = {cx, cy};
+  FixIsotropic();
+  OnStateChanged(EDcState::Mapping);
+  return old;
+}
+
+// In the isotropic mode a logical unit has the same size on both axes: the axis with the
+// larger scale is shrunk to the other one.
+void CDeviceContext::FixIsotropic() {
+  if (m_mapMode != MM_ISOTROPIC) return;
+  const double sx = std::abs(ScaleX()), sy = std::abs(ScaleY());
+  if (sx > sy)
+    m_viewportExt.cx = (m_viewportExt.cx < 0 ? -1 : 1) * std::max(1, Round(std::abs(m_windowExt.cx) * sy));
+  else if (sy > sx)
+    m_viewportExt.cy = (m_viewportExt.cy < 0 ? -1 : 1) * std::max(1, Round(std::abs(m_windowExt.cy) * sx));
+}
+
+double CDeviceContext::ScaleX() const { return double(m_viewportExt.cx) / m_windowExt.cx; }
+double CDeviceContext::ScaleY() const { return double(m_viewportExt.cy) / m_windowExt.cy; }
+
+CDblPoint CDeviceContext::LPtoDPExact(CDblPoint p) const {
+  return {(p.x - m_windowOrg.x) * ScaleX() + m_viewportOrg.x, (p.y - m_windowOrg.y) * ScaleY() + m_viewportOrg.y};
+}
+
+void CDeviceContext::LPtoDP(CPoint* points, int count) const {
+  for (int i = 0; i < count; ++i) {
+    const CDblPoint d = LPtoDPExact({double(points[i].x), double(points[i].y)});
+    points[i] = {Round(d.x), Round(d.y)};
+  }
+}
+
+void CDeviceContext::DPtoLP(CPoint* points, int count) const {
+  for (int i = 0; i < count; ++i) {
+    points[i] = {Round((points[i].x - m_viewportOrg.x) / ScaleX() + m_windowOrg.x),
+                 Round((points[i].y - m_viewportOrg.y) / ScaleY() + m_windowOrg.y)};
+  }
+}
+
+void CDeviceContext::LPtoDP(CRect& r) const {
+  CPoint p[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  LPtoDP(p, 2);
+  r = {p[0].x, p[0].y, p[1].x, p[1].y};
+}
+
+void CDeviceContext::DPtoLP(CRect& r) const {
+  CPoint p[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  DPtoLP(p, 2);
+  r = {p[0].x, p[0].y, p[1].x, p[1].y};
+}
+
+// ---- objects and text state ----
+
+CPen CDeviceContext::SelectObject(const CPen& pen) {
+  CPen old(m_pen);
+  if (!pen.IsCreated()) return old;
+  m_pen = pen.Desc();
+  OnStateChanged(EDcState::Pen);
+  return old;
+}
+
+CBrush CDeviceContext::SelectObject(const CBrush& brush) {
+  CBrush old(m_brush);
+  m_brush = brush.Desc();
+  OnStateChanged(EDcState::Brush);
+  return old;
+}
+
+CFont CDeviceContext::SelectObject(const CFont& font) {
+  CFont old(m_font);
+  m_font = font.Desc();
+  OnStateChanged(EDcState::Font);
+  return old;
+}
+
+void CDeviceContext::SelectStockObject(int stock) {
+  if (stock >= WHITE_BRUSH && stock <= NULL_BRUSH) {
+    m_brush = StockBrush(stock);
+    OnStateChanged(EDcState::Brush);
+  } else if (stock >= WHITE_PEN && stock <= NULL_PEN) {
+    m_pen = StockPen(stock);
+    OnStateChanged(EDcState::Pen);
+  } else if (stock >= OEM_FIXED_FONT && stock <= DEFAULT_GUI_FONT && stock != 15) {
+    m_font = StockFont(stock);
+    OnStateChanged(EDcState::Font);
+  }
+}
+
+COLORREF CDeviceContext::SetTextColor(COLORREF c) {
+  const COLORREF old = m_textColor;
+  m_textColor = c & 0xFFFFFF;
+  OnStateChanged(EDcState::TextColor);
+  return old;
+}
+
+COLORREF CDeviceContext::SetBkColor(COLORREF c) {
+  const COLORREF old = m_bkColor;
+  m_bkColor = c & 0xFFFFFF;
+  OnStateChanged(EDcState::BkColor);
+  return old;
+}
+
+int CDeviceContext::SetBkMode(int mode) {
+  const int old = m_bkMode;
+  if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+  m_bkMode = mode;
+  OnStateChanged(EDcState::BkMode);
+  return old;
+}
+
+unsigned CDeviceContext::SetTextAlign(unsigned align) {
+  const unsigned old = m_textAlign;
+  m_textAlign = align;
+  OnStateChanged(EDcState::TextAlign);
+  return old;
+}
+
+// ---- bounds ----
+
+int CDeviceContext::PenOutset() const {
+  const auto style = m_pen.BaseStyle();
+  if (style == PS_NULL || style == PS_INSIDEFRAME) return 0;
+  return (m_pen.width + 1) / 2;
+}
+
+int CDeviceContext::DevicePenWidth() const {
+  if (m_pen.width == 0 || (m_pen.IsExtended() && !m_pen.IsGeometric())) return 1;
+  return std::max(1, Round(m_pen.width * std::abs(ScaleX())));
+}
+
+CRect CDeviceContext::Accumulate(const CPoint* points, int count, int outset) {
+  CRect logical{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (int i = 1; i < count; ++i) {
+    logical.left = std::min(logical.left, points[i].x);
+    logical.top = std::min(logical.top, points[i].y);
+    logical.right = std::max(logical.right, points[i].x);
+    logical.bottom = std::max(logical.bottom, points[i].y);
+  }
+  logical.InflateRect(outset, outset);
+  const CDblPoint corners[2] = {{double(logical.left), double(logical.top)},
+                                {double(logical.right), double(logical.bottom)}};
+  return AccumulateDevice(corners, 2);
+}
+
+// Unites the box of the logical points into both bounds; returns the device box.
+CRect CDeviceContext::AccumulateDevice(const CDblPoint* logical, int count) {
+  CRect lb{int(std::floor(logical[0].x)), int(std::floor(logical[0].y)), int(std::ceil(logical[0].x)),
+           int(std::ceil(logical[0].y))};
+  CDblPoint d0 = LPtoDPExact(logical[0]);
+  CRect db{int(std::floor(d0.x)), int(std::floor(d0.y)), int(std::ceil(d0.x)), int(std::ceil(d0.y))};
+  for (int i = 1; i < count; ++i) {
+    lb.left = std::min(lb.left, int(std::floor(logical[i].x)));
+    lb.top = std::min(lb.top, int(std::floor(logical[i].y)));
+    lb.right = std::max(lb.right, int(std::ceil(logical[i].x)));
+    lb.bottom = std::max(lb.bottom, int(std::ceil(logical[i].y)));
+    const CDblPoint d = LPtoDPExact(logical[i]);
+    db.left = std::min(db.left, int(std::floor(d.x)));
+    db.top = std::min(db.top, int(std::floor(d.y)));
+    db.right = std::max(db.right, int(std::ceil(d.x)));
+    db.bottom = std::max(db.bottom, int(std::ceil(d.y)));
+  }
+  if (!m_hasBounds) {
+    m_logicalBounds = lb;
+    m_deviceBounds = db;
+    m_hasBounds = true;
+  } else {
+    m_logicalBounds = {std::min(m_logicalBounds.left, lb.left), std::min(m_logicalBounds.top, lb.top),
+                       std::max(m_logicalBounds.right, lb.right), std::max(m_logicalBounds.bottom, lb.bottom)};
+    m_deviceBounds = {std::min(m_deviceBounds.left, db.left), std::min(m_deviceBounds.top, db.top),
+                      std::max(m_deviceBounds.right, db.right), std::max(m_deviceBounds.bottom, db.bottom)};
+  }
+  return db;
+}
+
+// ---- drawing ----
+
+CPoint CDeviceContext::MoveTo(int x, int y) {
+  const CPoint old = m_pos;
+  m_pos = {x, y};
+  DoMoveTo(m_pos);
+  return old;
+}
+
+bool CDeviceContext::LineTo(int x, int y) {
+  const CPoint pts[2] = {m_pos, {x, y}};
+  const CRect b = Accumulate(pts, 2, PenOutset());
+  m_pos = {x, y};
+  DoLineTo(pts[0], pts[1], b);
+  return true;
+}
+
+bool CDeviceContext::Polyline(const CPoint* points, int count) {
+  if (points == nullptr || count < 2) return false;
+  DoPolyline(points, count, Accumulate(points, count, PenOutset()));
+  return true;
+}
+
+bool CDeviceContext::Polygon(const CPoint* points, int count) {
+  if (points == nullptr || count < 2) return false;
+  DoPolygon(points, count, Accumulate(points, count, PenOutset()));
+  return true;
+}
+
+bool CDeviceContext::Rectangle(int l, int t, int r, int b) {
+  const CPoint pts[2] = {{l, t}, {r, b}};
+  DoRectangle(CRect{l, t, r, b}, Accumulate(pts, 2, PenOutset()));
+  return true;
+}
+
+bool CDeviceContext::Ellipse(int l, int t, int r, int b) {
+  const CPoint pts[2] = {{l, t}, {r, b}};
+  DoEllipse(CRect{l, t, r, b}, Accumulate(pts, 2, PenOutset()));
+  return true;
+}
+
+bool CDeviceContext::Arc(int l, int t, int r, int b, int xStart, int yStart, int xEnd, int yEnd) {
+  const CPoint pts[2] = {{l, t}, {r, b}};
+  DoArc(CRect{l, t, r, b}, {xStart, yStart}, {xEnd, yEnd}, Accumulate(pts, 2, PenOutset()));
+  return true;
+}
+
+bool CDeviceContext::PatBlt(int x, int y, int width, int height, std::uint32_t rop) {
+  const CPoint pts[2] = {{x, y}, {x + width, y + height}};
+  DoPatBlt(CRect{x, y, x + width, y + height}, rop, Accumulate(pts, 2, 0));
+  return true;
+}
+
+CTextPlacement CDeviceContext::PlaceText(int x, int y, std::string_view utf8) const {
+  CTextPlacement p;
+  const CTextMetrics tm = GetTextMetrics();
+  p.width = GetTextExtent(utf8).cx;
+  p.ascent = tm.ascent;
+  p.descent = tm.descent;
+  const double theta = m_font.escapement * kPi / 1800.0;
+  const double sgx = ScaleX() < 0 ? -1.0 : 1.0, sgy = ScaleY() < 0 ? -1.0 : 1.0;
+  const double c = std::cos(theta), s = std::sin(theta);
+  p.direction = {c * sgx, -s * sgy};
+  p.up = {-s * sgx, -c * sgy};
+  double along = 0;
+  if ((m_textAlign & TA_HORZ_MASK) == TA_CENTER) along = -p.width / 2.0;
+  else if ((m_textAlign & TA_HORZ_MASK) == TA_RIGHT) along = -p.width;
+  double rise = 0;  // from the reference point down to the baseline, along "up"
+  if ((m_textAlign & TA_VERT_MASK) == TA_BASELINE) rise = 0;
+  else if ((m_textAlign & TA_VERT_MASK) == TA_BOTTOM) rise = tm.descent;
+  else rise = -tm.ascent;
+  p.baselineStart = {x + p.direction.x * along + p.up.x * rise, y + p.direction.y * along + p.up.y * rise};
+  auto at = [&](double a, double u) {
+    return CDblPoint{p.baselineStart.x + p.direction.x * a + p.up.x * u,
+                     p.baselineStart.y + p.direction.y * a + p.up.y * u};
+  };
+  p.corners[0] = at(0, tm.ascent);
+  p.corners[1] = at(p.width, tm.ascent);
+  p.corners[2] = at(p.width, -tm.descent);
+  p.corners[3] = at(0, -tm.descent);
+  return p;
+}
+
+bool CDeviceContext::TextOut(int x, int y, std::string_view utf8) { return ExtTextOut(x, y, 0, nullptr, utf8); }
+
+bool CDeviceContext::ExtTextOut(int x, int y, unsigned options, const CRect* rect, std::string_view utf8) {
+  const bool updateCp = (m_textAlign & TA_UPDATECP) != 0;
+  const CPoint ref = updateCp ? m_pos : CPoint{x, y};
+  const CTextPlacement placement = PlaceText(ref.x, ref.y, utf8);
+  CDblPoint pts[6];
+  int n = 0;
+  if (!utf8.empty())
+    for (const auto& c : placement.corners) pts[n++] = c;
+  if (rect != nullptr && (options & ETO_OPAQUE)) {
+    pts[n++] = {double(rect->left), double(rect->top)};
+    pts[n++] = {double(rect->right), double(rect->bottom)};
+  }
+  CRect deviceBounds;
+  if (n > 0) {
+    deviceBounds = AccumulateDevice(pts, n);
+  } else {
+    CPoint d = ref;
+    LPtoDP(&d);
+    deviceBounds = {d.x, d.y, d.x, d.y};
+  }
+  DoTextOut(ref, options, rect, utf8, placement, deviceBounds);
+  if (updateCp) {
+    // The current position moves to the far end of the text (left and right alignment).
+    const unsigned h = m_textAlign & TA_HORZ_MASK;
+    const double sign = h == TA_RIGHT ? -1.0 : h == TA_CENTER ? 0.0 : 1.0;
+    m_pos = {Round(ref.x + placement.direction.x * placement.width * sign),
+             Round(ref.y + placement.direction.y * placement.width * sign)};
+  }
+  return true;
+}
+
+void CDeviceContext::FillSolidRect(const CRect& r, COLORREF color) {
+  const COLORREF old = SetBkColor(color);
+  ExtTextOut(r.left, r.top, ETO_OPAQUE, &r, "");
+  SetBkColor(old);
+}
+
+CSize CDeviceContext::GetTextExtent(std::string_view utf8) const { return kelvor::GetTextExtentOf(m_font, utf8); }
+
+CTextMetrics CDeviceContext::GetTextMetrics() const { return kelvor::GetFontTextMetrics(m_font); }
+
+// ---- clipping ----
+
+void CDeviceContext::IntersectClipRect(int l, int t, int r, int b) {
+  CRect d{l, t, r, b};
+  LPtoDP(d);
+  d.Normalize();
+  if (m_hasClip) {
+    d = {std::max(d.left, m_clip.left), std::max(d.top, m_clip.top), std::min(d.right, m_clip.right),
+         std::min(d.bottom, m_clip.bottom)};
+    if (d.IsEmpty()) d = {0, 0, 0, 0};
+  }
+  m_clip = d;
+  m_hasClip = true;
+  OnStateChanged(EDcState::Clip);
+}
+
+void CDeviceContext::SelectClipRgn(std::nullptr_t) {
+  m_hasClip = false;
+  m_clip = {};
+  OnStateChanged(EDcState::Clip);
+}
+
+CRect CDeviceContext::GetClipBox() const {
+  CRect d = m_hasClip ? m_clip : CRect{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
+  DPtoLP(d);
+  d.Normalize();
+  return d;
+}

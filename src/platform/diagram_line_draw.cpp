@@ -1,0 +1,175 @@
+// The drawing operations of the diagram line: arrowed lines, texts along lines, end markers.
+#include <cmath>
+
+#include "platform/device_context.h"
+#include "platform/diagram_line.h"
+#include "platform/pen_ext.h"
+
+namespace {
+
+CRect RectOf(double x1, double y1, double x2, double y2) {
+  return CRect{int(x1), int(y1), int(x2), int(y2)}.Normalized();
+}
+
+void Unite(CRect* bounds, const CRect& r) { bounds->UnionWith(r); }
+
+void DrawMarkers(CDeviceContext* dc, const CDiagramLine& line, int startShape, int endShape, COLORREF color,
+                 int half, CRect* bounds) {
+  const double ends[2][2] = {{line.startX, line.startY}, {line.endX, line.endY}};
+  const int shapes[2] = {startShape, endShape};
+  CPen oldPen;
+  CBrush oldBrush;
+  if (bounds == nullptr) {
+    oldPen = dc->SelectObject(CPen(PS_SOLID, 1, color));
+    oldBrush = dc->SelectObject(CBrush(color));
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (shapes[i] != LineMarkerCircle && shapes[i] != LineMarkerSquare) continue;
+    const CRect r = RectOf(ends[i][0] - half, ends[i][1] - half, ends[i][0] + half, ends[i][1] + half);
+    if (bounds != nullptr) Unite(bounds, r);
+    else if (shapes[i] == LineMarkerCircle) dc->Ellipse(r);
+    else dc->Rectangle(r);
+  }
+  if (bounds == nullptr) {
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+  }
+}
+
+}  // namespace
+
+void CDiagramLine::DrawLineEndMarkers(CDeviceContext* dc, int startShape, int endShape, std::uint32_t color,
+                                      CRect* bounds) const {
+  DrawMarkers(dc, *this, startShape, endShape, color, kMarkerHalfSize, bounds);
+}
+
+void CSelectableLine::DrawLineEndMarkers(CDeviceContext* dc, int startShape, int endShape, std::uint32_t color,
+                                         std::uint32_t selectionColor, CRect* bounds) const {
+  if (selected) DrawMarkers(dc, *this, startShape, endShape, selectionColor, kSelectedMarkerHalfSize, bounds);
+  else DrawMarkers(dc, *this, startShape, endShape, color, kMarkerHalfSize, bounds);
+}
+
+void CDiagramLine::DrawArrowLine(CDeviceContext* dc, CRect* bounds, std::uint32_t color, int penStyle, int penWidth,
+                                 int arrowPercent, double arrowAngle, double arrowLength) const {
+  const CPenExt pen(penStyle, penWidth, color);
+  const CPen thin(PS_SOLID, 0, color);
+  CPen oldPen;
+  CBrush oldBrush;
+  if (bounds == nullptr) {
+    oldPen = dc->SelectObject(pen);
+    oldBrush = dc->SelectObject(CBrush(color));
+  }
+
+  CDiagramLine work = *this;
+  if (arrowPercent == 0) {  // the arrowhead covers the start: the line stops short of it
+    work.SetLineLength(work.GetLineLength() - (arrowLength - 1));
+    work.MoveLineEndTo(endX, endY);
+  }
+  if (std::fabs(startX - endX) < 0.000001) work.endX = work.startX;
+  if (std::fabs(startY - endY) < 0.000001) work.endY = work.startY;
+
+  if (bounds != nullptr) {
+    CRect r = RectOf(work.startX, work.startY, work.endX, work.endY);
+    r.InflateRect(penWidth, penWidth);
+    Unite(bounds, r);
+  } else {
+    pen.DrawLine(dc, {int(work.startX), int(work.startY)}, {int(work.endX), int(work.endY)});
+  }
+
+  if (arrowPercent >= 0) {
+    if (bounds == nullptr) dc->SelectObject(thin);
+    const CDblPoint tip = GetLinePointAtPercent(100.0 - arrowPercent);
+    const double side = arrowLength / std::cos(DegToRad(arrowAngle));
+    const double bearing = GetLineBearing();
+    CDiagramLine barb1, barb2;
+    barb1.InitLineFromBearing(tip.x, tip.y, bearing + arrowAngle, side);
+    barb2.InitLineFromBearing(tip.x, tip.y, bearing - arrowAngle, side);
+    if (bounds != nullptr) {
+      Unite(bounds, RectOf(tip.x, tip.y, barb1.endX, barb1.endY));
+      Unite(bounds, RectOf(barb1.endX, barb1.endY, barb2.endX, barb2.endY));
+    } else {
+      const CPoint head[3] = {{int(tip.x), int(tip.y)}, {int(barb1.endX), int(barb1.endY)},
+                              {int(barb2.endX), int(barb2.endY)}};
+      dc->Polygon(head, 3);
+    }
+  }
+
+  if (bounds == nullptr) {
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+  }
+}
+
+void CDiagramLine::DrawTextAlongLine(CDeviceContext* dc, CRect* bounds, std::string_view text, int fontHeight,
+                                     std::uint32_t textColor, int placement, int offset) const {
+  const double bearing = GetLineBearing();
+  const CBearingFont font(bearing, fontHeight, true);
+  const bool turned = bearing < 0.0 || bearing >= 180.0;
+
+  // Side of the line and vertical alignment.
+  const unsigned bottom = (placement & LineTextOnBaseline) ? TA_BASELINE : TA_BOTTOM;
+  int side = 6;
+  unsigned vertical = bottom;
+  switch (placement & 3) {
+    case LineTextAbove: break;
+    case LineTextBelow: side = -6; vertical = TA_TOP; break;
+    case LineTextLeftOfTravel:
+      if (turned) { side = -6; vertical = TA_TOP; }
+      break;
+    default:  // right of the direction of travel
+      if (!turned) { side = -6; vertical = TA_TOP; }
+      break;
+  }
+
+  // Position along the line; the text extends from the point towards the middle.
+  const double length = GetLineLength();
+  const double across = turned ? -side : side;
+  CDblPoint point;
+  unsigned horizontal;
+  switch ((placement >> 2) & 3) {
+    case 1:
+      point = GetLineOffsetPoint(across, offset);
+      horizontal = turned ? TA_LEFT : TA_RIGHT;
+      break;
+    case 2:
+      point = GetLineOffsetPoint(across, length - offset);
+      horizontal = turned ? TA_RIGHT : TA_LEFT;
+      break;
+    default:
+      point = GetLineOffsetPoint(across, length * 0.5);
+      horizontal = TA_CENTER;
+      break;
+  }
+  const CPoint ref{int(point.x), int(point.y)};
+
+  if (bounds == nullptr) {
+    const COLORREF oldColor = dc->SetTextColor(textColor);
+    const CFont oldFont = dc->SelectObject(font);
+    dc->SetTextAlign(horizontal | vertical);
+    dc->SetBkMode(TRANSPARENT);
+    dc->TextOut(ref.x, ref.y, text);
+    dc->SelectObject(oldFont);
+    dc->SetTextColor(oldColor);
+    return;
+  }
+
+  // The text box relative to the reference point, turned by the text's angle.
+  const CSize extent = kelvor::GetTextExtentOf(font.Desc(), text);
+  const int w = extent.cx, h = extent.cy;
+  double x0 = 0, x1 = w;
+  if (horizontal == TA_RIGHT) { x0 = -w; x1 = 0; }
+  else if (horizontal == TA_CENTER) { x0 = -(w / 2) - 1; x1 = (w / 2) + 1; }
+  const double y0 = vertical == TA_TOP ? 0 : -h, y1 = vertical == TA_TOP ? h : 0;
+  const double theta = DegToRad((turned ? 270.0 : 90.0) - bearing);
+  const double c = std::cos(theta), s = std::sin(theta);
+  const double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  for (int i = 0; i < 4; ++i) {
+    const double x = xs[i] * c + ys[i] * s, y = ys[i] * c - xs[i] * s;
+    if (i == 0 || x < minX) minX = x;
+    if (i == 0 || x > maxX) maxX = x;
+    if (i == 0 || y < minY) minY = y;
+    if (i == 0 || y > maxY) maxY = y;
+  }
+  Unite(bounds, CRect{ref.x + int(minX), ref.y + int(minY), ref.x + int(maxX), ref.y + int(maxY)});
+}

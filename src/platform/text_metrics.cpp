@@ -1,0 +1,79 @@
+#include "platform/text_metrics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/device_context.h"
+#include "platform/text_encoding.h"
+
+namespace kelvor {
+namespace {
+
+const detail::CFontDesignMetrics& DesignOf(const CFontDesc& font) {
+  return font.weight >= 600 ? detail::kArialBold : detail::kArialRegular;
+}
+
+// Advance in font units; characters outside the table take the width of the replacement mark.
+int AdvanceUnits(char32_t cp, bool bold) {
+  const auto* first = detail::kArialAdvances;
+  const auto* last = first + detail::kArialAdvanceCount;
+  auto it = std::lower_bound(first, last, cp,
+                             [](const detail::CGlyphAdvance& g, char32_t c) { return g.codePoint < c; });
+  if (it == last || it->codePoint != cp) {
+    if (cp == 0xFFFD) return 0;
+    return AdvanceUnits(0xFFFD, bold);
+  }
+  return bold ? it->bold : it->regular;
+}
+
+int Round(double v) { return int(std::floor(v + 0.5)); }
+
+}  // namespace
+
+double FontEmHeight(const CFontDesc& font) {
+  const auto& d = DesignOf(font);
+  const double cell = d.ascent + d.descent;
+  if (font.height < 0) return -double(font.height);
+  const double height = font.height == 0 ? 16.0 : double(font.height);
+  return height * d.unitsPerEm / cell;
+}
+
+CTextMetrics GetFontTextMetrics(const CFontDesc& font) {
+  const auto& d = DesignOf(font);
+  const double scale = FontEmHeight(font) / d.unitsPerEm;
+  CTextMetrics m;
+  m.ascent = Round(d.ascent * scale);
+  m.descent = Round(d.descent * scale);
+  m.height = m.ascent + m.descent;
+  m.internalLeading = std::max(0, m.height - Round(FontEmHeight(font)));
+  m.externalLeading = Round(d.externalLeading * scale);
+  m.aveCharWidth = Round(d.aveCharWidth * scale);
+  m.maxCharWidth = Round(d.maxCharWidth * scale);
+  m.weight = font.weight;
+  return m;
+}
+
+std::vector<int> GetCharAdvances(const CFontDesc& font, std::u32string_view text) {
+  const auto& d = DesignOf(font);
+  const bool bold = font.weight >= 600;
+  const double scale = FontEmHeight(font) / d.unitsPerEm;
+  std::vector<int> out;
+  out.reserve(text.size());
+  long units = 0;
+  int placed = 0;
+  for (char32_t cp : text) {
+    units += AdvanceUnits(cp, bold);
+    const int end = Round(units * scale);
+    out.push_back(end - placed);
+    placed = end;
+  }
+  return out;
+}
+
+CSize GetTextExtentOf(const CFontDesc& font, std::string_view utf8) {
+  int width = 0;
+  for (int a : GetCharAdvances(font, Utf8ToUtf32(utf8))) width += a;
+  return {width, GetFontTextMetrics(font).height};
+}
+
+}  // namespace kelvor

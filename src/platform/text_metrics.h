@@ -1,0 +1,56 @@
+#pragma once
+// Text metrics of the program's one text face, "Arial", from a fixed table (the advance widths
+// and vertical metrics of Liberation Sans, which match Arial). Every device context measures
+// text with these numbers, so a drawing lays out the same on screen, on paper, in a metafile
+// and in the tests, whatever fonts the machine has.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/geometry_types.h"
+
+struct CFontDesc;
+
+// The metrics a device context reports for its selected font, in logical units.
+struct CTextMetrics {
+  int height = 0;            // ascent + descent: the character cell
+  int ascent = 0;
+  int descent = 0;
+  int internalLeading = 0;   // cell height minus the em height
+  int externalLeading = 0;
+  int aveCharWidth = 0;
+  int maxCharWidth = 0;
+  int weight = 400;
+};
+
+namespace kelvor {
+
+// Em height in logical units of a font height as fonts take it: a positive height is the
+// character cell, a negative one the em height, 0 a default cell of 16 units.
+double FontEmHeight(const CFontDesc& font);
+
+CTextMetrics GetFontTextMetrics(const CFontDesc& font);
+
+// Advance of each character of the UTF-8 text, in logical units; the advances are rounded so
+// that their running sums follow the exact widths (no error builds up along a long text).
+std::vector<int> GetCharAdvances(const CFontDesc& font, std::u32string_view text);
+
+// Width of the text and the font's cell height, as GetTextExtent reports them.
+CSize GetTextExtentOf(const CFontDesc& font, std::string_view utf8);
+
+namespace detail {
+struct CFontDesignMetrics {
+  int unitsPerEm, ascent, descent, externalLeading, aveCharWidth, maxCharWidth;
+};
+struct CGlyphAdvance {
+  std::uint32_t codePoint;
+  std::uint16_t regular, bold;
+};
+extern const CFontDesignMetrics kArialRegular;
+extern const CFontDesignMetrics kArialBold;
+extern const CGlyphAdvance kArialAdvances[];
+extern const std::size_t kArialAdvanceCount;
+}  // namespace detail
+
+}  // namespace kelvor

@@ -1,0 +1,322 @@
+#include "viewkit/painter_dc.h"
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/text_encoding.h"
+#include "platform/text_metrics.h"
+
+namespace {
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// Dash patterns of thin ordinary pens, in device pixels, as the platform draws them.
+QList<qreal> CosmeticPattern(std::uint32_t style) {
+  switch (style) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+  }
+}
+
+// Dash patterns of geometric pens of the standard styles, in pen widths.
+QList<qreal> GeometricPattern(std::uint32_t style) {
+  switch (style) {
+    case PS_DASH: return {3, 1};
+    case PS_DOT: return {1, 1};
+    case PS_DASHDOT: return {3, 1, 1, 1};
+    case PS_DASHDOTDOT: return {3, 1, 1, 1, 1, 1};
+    default: return {};
+  }
+}
+
+// A Qt dash pattern must have an even number of entries, each above zero.
+QList<qreal> Even(QList<qreal> pattern) {
+  for (auto& v : pattern) v = std::max(v, 0.01);
+  if (pattern.size() % 2 != 0) pattern += QList<qreal>(pattern);
+  return pattern;
+}
+
+bool IsArial(const std::string& face) {
+  std::string f = face;
+  std::transform(f.begin(), f.end(), f.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return f.empty() || f == "arial" || f == "system" || f == "liberation sans";
+}
+
+}  // namespace
+
+CPainterDC::CPainterDC(QPainter* painter) : m_painter(painter) {
+  m_painter->save();
+  m_baseClipping = m_painter->hasClipping();
+  if (m_baseClipping) m_baseClip = m_painter->clipRegion();
+  m_painter->setRenderHint(QPainter::Antialiasing, false);
+  m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+  if (QPaintDevice* device = m_painter->device()) {
+    m_dpiX = device->logicalDpiX();
+    m_dpiY = device->logicalDpiY();
+    m_width = device->width();
+    m_height = device->height();
+    m_widthMM = device->widthMM();
+    m_heightMM = device->heightMM();
+  }
+}
+
+CPainterDC::~CPainterDC() { m_painter->restore(); }
+
+int CPainterDC::GetDeviceCaps(int index) const {
+  switch (index) {
+    case LOGPIXELSX: return m_dpiX;
+    case LOGPIXELSY: return m_dpiY;
+    case HORZRES: return m_width;
+    case VERTRES: return m_height;
+    case HORZSIZE: return m_widthMM;
+    case VERTSIZE: return m_heightMM;
+    default: return 0;
+  }
+}
+
+void CPainterDC::OnStateChanged(EDcState what) {
+  if (what == EDcState::Pen || what == EDcState::Mapping) m_penDirty = true;
+  if (what == EDcState::Clip) {
+    if (m_baseClipping) m_painter->setClipRegion(m_baseClip);
+    else m_painter->setClipping(false);
+    if (HasClip()) {
+      const CRect c = GetDeviceClip();
+      m_painter->setClipRect(QRect(c.left, c.top, c.Width(), c.Height()),
+                             m_baseClipping ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+  }
+}
+
+QPen CPainterDC::MakePen() const {
+  const CPenDesc& p = GetCurrentPen();
+  const std::uint32_t style = p.BaseStyle();
+  if (style == PS_NULL) return QPen(Qt::NoPen);
+  QPen pen(ToQColor(p.color));
+  const int width = DevicePenWidth();
+  if (!p.IsGeometric()) {
+    // Thin pens: one pixel, with the platform's pixel patterns. An ordinary pen wider than a
+    // pixel draws solid with round ends, whatever its style.
+    if (width <= 1 || p.IsExtended()) {
+      pen.setWidth(1);
+      pen.setCosmetic(true);
+      pen.setCapStyle(Qt::FlatCap);
+      QList<qreal> pattern = CosmeticPattern(style);
+      if (style == PS_USERSTYLE)
+        for (auto d : p.dashes) pattern.push_back(qreal(d));
+      if (!pattern.isEmpty()) pen.setDashPattern(Even(pattern));
+    } else {
+      pen.setWidth(width);
+      pen.setCapStyle(Qt::RoundCap);
+      pen.setJoinStyle(Qt::RoundJoin);
+    }
+    return pen;
+  }
+  pen.setWidth(width);
+  switch (p.style & PS_ENDCAP_MASK) {
+    case PS_ENDCAP_FLAT: pen.setCapStyle(Qt::FlatCap); break;
+    case PS_ENDCAP_SQUARE: pen.setCapStyle(Qt::SquareCap); break;
+    default: pen.setCapStyle(Qt::RoundCap); break;
+  }
+  switch (p.style & PS_JOIN_MASK) {
+    case PS_JOIN_BEVEL: pen.setJoinStyle(Qt::BevelJoin); break;
+    case PS_JOIN_MITER: pen.setJoinStyle(Qt::MiterJoin); break;
+    default: pen.setJoinStyle(Qt::RoundJoin); break;
+  }
+  if (style == PS_USERSTYLE) {
+    // User dashes are logical lengths; Qt counts them in pen widths.
+    QList<qreal> pattern;
+    for (auto d : p.dashes) pattern.push_back(d * std::abs(ScaleX()) / width);
+    pen.setDashPattern(Even(pattern));
+  } else if (!GeometricPattern(style).isEmpty()) {
+    pen.setDashPattern(GeometricPattern(style));
+  }
+  return pen;
+}
+
+QBrush CPainterDC::MakeBrush() const {
+  const CBrushDesc& b = GetCurrentBrush();
+  if (b.style == BS_NULL) return QBrush(Qt::NoBrush);
+  if (b.style == BS_HATCHED) {
+    static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
+                                             Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    return QBrush(ToQColor(b.color), b.hatch < 6 ? hatches[b.hatch] : Qt::SolidPattern);
+  }
+  return QBrush(ToQColor(b.color));
+}
+
+void CPainterDC::Prepare(bool withBrush) {
+  if (m_penDirty) {
+    m_pen = MakePen();
+    m_penDirty = false;
+  }
+  m_painter->setPen(m_pen);
+  m_painter->setBrush(withBrush ? MakeBrush() : QBrush(Qt::NoBrush));
+}
+
+QPoint CPainterDC::Device(CPoint p) const {
+  LPtoDP(&p);
+  return {p.x, p.y};
+}
+
+void CPainterDC::DoLineTo(CPoint from, CPoint to, const CRect&) {
+  Prepare(false);
+  m_painter->drawLine(Device(from), Device(to));
+}
+
+void CPainterDC::DoPolyline(const CPoint* points, int count, const CRect&) {
+  Prepare(false);
+  QPolygon poly;
+  for (int i = 0; i < count; ++i) poly << Device(points[i]);
+  m_painter->drawPolyline(poly);
+}
+
+void CPainterDC::DoPolygon(const CPoint* points, int count, const CRect&) {
+  Prepare(true);
+  QPolygon poly;
+  for (int i = 0; i < count; ++i) poly << Device(points[i]);
+  m_painter->drawPolygon(poly, Qt::OddEvenFill);
+}
+
+namespace {
+
+// The box a rectangle or ellipse is drawn in: the right and bottom edges are left out, and
+// without a pen the filled area is one pixel smaller still, as on the platform. An inside-frame
+// pen keeps the whole line inside the box.
+QRectF ShapeBox(const CRect& device, bool hasPen, bool insideFrame, int penWidth) {
+  const CRect d = device.Normalized();
+  // A one-pixel outline of this box covers left..right-1; its fill alone covers left..right-2.
+  QRectF box(d.left, d.top, d.Width() - 1, d.Height() - 1);
+  if (hasPen && insideFrame && penWidth > 1) {
+    const qreal h = penWidth / 2.0;
+    box.adjust(h, h, -h, -h);
+  }
+  return box;
+}
+
+}  // namespace
+
+void CPainterDC::DoRectangle(const CRect& r, const CRect&) {
+  Prepare(true);
+  CRect d = r;
+  LPtoDP(d);
+  const bool hasPen = GetCurrentPen().BaseStyle() != PS_NULL;
+  if (!hasPen) {
+    d.Normalize();
+    // The fill alone covers the pixels left..right-2 and top..bottom-2.
+    m_painter->fillRect(QRect(d.left, d.top, d.Width() - 1, d.Height() - 1), m_painter->brush());
+    return;
+  }
+  m_painter->drawRect(ShapeBox(d, true, GetCurrentPen().BaseStyle() == PS_INSIDEFRAME, DevicePenWidth()));
+}
+
+void CPainterDC::DoEllipse(const CRect& r, const CRect&) {
+  Prepare(true);
+  CRect d = r;
+  LPtoDP(d);
+  const bool hasPen = GetCurrentPen().BaseStyle() != PS_NULL;
+  m_painter->drawEllipse(ShapeBox(d, hasPen, GetCurrentPen().BaseStyle() == PS_INSIDEFRAME, DevicePenWidth()));
+}
+
+void CPainterDC::DoArc(const CRect& r, CPoint start, CPoint end, const CRect&) {
+  Prepare(false);
+  CRect d = r;
+  LPtoDP(d);
+  d.Normalize();
+  const QRectF box(d.left, d.top, d.Width() - 1, d.Height() - 1);
+  const QPointF c = box.center();
+  const QPoint s = Device(start), e = Device(end);
+  // Angles anticlockwise on the device; the same radial twice is the whole ellipse.
+  const double a0 = std::atan2(-(s.y() - c.y()), s.x() - c.x()) * 180.0 / M_PI;
+  const double a1 = std::atan2(-(e.y() - c.y()), e.x() - c.x()) * 180.0 / M_PI;
+  double span = a1 - a0;
+  while (span <= 0) span += 360.0;
+  m_painter->drawArc(box, int(std::lround(a0 * 16)), int(std::lround(span * 16)));
+}
+
+QRawFont CPainterDC::RawFont(double pixelSize) {
+  const CFontDesc& f = GetCurrentFont();
+  if (m_rawFontSize == pixelSize && f.faceName == m_rawFontDesc.faceName && f.weight == m_rawFontDesc.weight &&
+      f.italic == m_rawFontDesc.italic)
+    return m_rawFont;
+  QFont font(IsArial(f.faceName) ? QStringLiteral("Liberation Sans") : QString::fromStdString(f.faceName));
+  font.setPixelSize(64);
+  font.setWeight(f.weight >= 600 ? QFont::Bold : QFont::Normal);
+  font.setItalic(f.italic);
+  font.setKerning(false);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  m_rawFont = QRawFont::fromFont(font);
+  m_rawFont.setPixelSize(pixelSize);
+  m_rawFontDesc = f;
+  m_rawFontSize = pixelSize;
+  return m_rawFont;
+}
+
+void CPainterDC::DoTextOut(CPoint, unsigned options, const CRect* rect, std::string_view utf8,
+                           const CTextPlacement& placement, const CRect&) {
+  m_painter->save();
+  if (rect != nullptr && (options & (ETO_OPAQUE | ETO_CLIPPED))) {
+    CRect d = *rect;
+    LPtoDP(d);
+    d.Normalize();
+    const QRect box(d.left, d.top, d.Width(), d.Height());
+    if (options & ETO_OPAQUE) m_painter->fillRect(box, ToQColor(GetBkColor()));
+    if (options & ETO_CLIPPED) m_painter->setClipRect(box, Qt::IntersectClip);
+  }
+  if (!utf8.empty()) {
+    const double sx = std::abs(ScaleX()), sy = std::abs(ScaleY());
+    if (GetBkMode() == OPAQUE) {
+      QPolygonF cell;
+      for (const auto& c : placement.corners) {
+        const CDblPoint d = LPtoDPExact(c);
+        cell << QPointF(d.x, d.y);
+      }
+      m_painter->setPen(Qt::NoPen);
+      m_painter->setBrush(ToQColor(GetBkColor()));
+      m_painter->drawPolygon(cell);
+    }
+    const CFontDesc& font = GetCurrentFont();
+    QRawFont raw = RawFont(kelvor::FontEmHeight(font) * sy);
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    const std::vector<int> advances = kelvor::GetCharAdvances(font, kelvor::Utf8ToUtf32(utf8));
+    // Glyphs go where the fixed metrics put them, along the baseline in the text's own frame.
+    QList<QPointF> positions;
+    double x = 0;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+      positions.push_back(QPointF(x, 0));
+      if (std::size_t(i) < advances.size()) x += advances[std::size_t(i)] * sx;
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    run.setUnderline(font.underline);
+    run.setStrikeOut(font.strikeOut);
+    const CDblPoint origin = LPtoDPExact(placement.baselineStart);
+    m_painter->setRenderHint(QPainter::Antialiasing, true);
+    m_painter->translate(origin.x, origin.y);
+    m_painter->rotate(-font.escapement / 10.0);
+    m_painter->setPen(ToQColor(GetTextColor()));
+    m_painter->drawGlyphRun(QPointF(0, 0), run);
+  }
+  m_painter->restore();
+}
+
+void CPainterDC::DoPatBlt(const CRect& r, std::uint32_t rop, const CRect&) {
+  if (rop != PATCOPY) return;
+  CRect d = r;
+  LPtoDP(d);
+  d.Normalize();
+  m_painter->fillRect(QRect(d.left, d.top, d.Width(), d.Height()), MakeBrush());
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The device context on a QPainter: widgets, images, printers, SVG and PDF. It draws by the
+// rules the drawing code was written for: thin pens are one device pixel whatever the mapping,
+// wider ordinary pens draw solid, geometric pens keep their end caps and dash patterns,
+// rectangles and ellipses leave out their right and bottom edges, texts turn by their
+// escapement and align to their top, baseline or bottom, and text is laid out with the fixed
+// Arial metrics so that it falls where it falls in a metafile.
+#include <QBrush>
+#include <QPen>
+#include <QRawFont>
+#include <QRegion>
+#include <QTransform>
+
+#include "platform/device_context.h"
+
+class QPainter;
+
+class CPainterDC : public CDeviceContext {
+public:
+  // Draws through the painter (not owned) in its current coordinate system, which is taken as
+  // the device; the painter's state is put back when the context is destroyed.
+  explicit CPainterDC(QPainter* painter);
+  ~CPainterDC() override;
+
+  int GetDeviceCaps(int index) const override;
+  QPainter* GetPainter() const { return m_painter; }
+
+  // The Qt pen and brush that the selected pen and brush draw with (exposed for tests).
+  QPen MakePen() const;
+  QBrush MakeBrush() const;
+
+protected:
+  void OnStateChanged(EDcState what) override;
+  void DoLineTo(CPoint from, CPoint to, const CRect& deviceBounds) override;
+  void DoPolyline(const CPoint* points, int count, const CRect& deviceBounds) override;
+  void DoPolygon(const CPoint* points, int count, const CRect& deviceBounds) override;
+  void DoRectangle(const CRect& r, const CRect& deviceBounds) override;
+  void DoEllipse(const CRect& r, const CRect& deviceBounds) override;
+  void DoArc(const CRect& r, CPoint start, CPoint end, const CRect& deviceBounds) override;
+  void DoTextOut(CPoint ref, unsigned options, const CRect* rect, std::string_view utf8,
+                 const CTextPlacement& placement, const CRect& deviceBounds) override;
+  void DoPatBlt(const CRect& r, std::uint32_t rop, const CRect& deviceBounds) override;
+
+private:
+  QPoint Device(CPoint p) const;
+  void Prepare(bool withBrush);
+  QRawFont RawFont(double pixelSize);
+
+  QPainter* m_painter;
+  QRegion m_baseClip;
+  bool m_baseClipping = false;
+  bool m_penDirty = true;
+  QPen m_pen;
+  // The last font used for text, kept because making a font is slow next to drawing.
+  QRawFont m_rawFont;
+  CFontDesc m_rawFontDesc;
+  double m_rawFontSize = -1;
+  int m_dpiX = 96, m_dpiY = 96, m_width = 0, m_height = 0, m_widthMM = 0, m_heightMM = 0;
+};

@@ -1,0 +1,190 @@
+#include "platform/device_context.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/text_metrics.h"
+
+TEST(DeviceContext, AnisotropicMappingOfTenthsOfAMillimetre) {
+  CMeasureDC dc;
+  dc.SetMapMode(MM_ANISOTROPIC);
+  dc.SetWindowExt(254, 254);
+  dc.SetViewportExt(96, 96);
+  dc.SetViewportOrg(-100, -50);
+  CPoint p[3] = {{0, 0}, {254, 508}, {-254, 127}};
+  dc.LPtoDP(p, 3);
+  EXPECT_EQ(p[0], (CPoint{-100, -50}));
+  EXPECT_EQ(p[1], (CPoint{-4, 142}));
+  EXPECT_EQ(p[2], (CPoint{-196, -2}));
+  dc.DPtoLP(p, 3);
+  EXPECT_EQ(p[1], (CPoint{254, 508}));
+  EXPECT_EQ(p[2], (CPoint{-254, 127}));
+
+  // A window origin moves the logical point that lands on the viewport origin.
+  dc.SetWindowOrg(1000, 2000);
+  CPoint q{1000, 2000};
+  dc.LPtoDP(&q);
+  EXPECT_EQ(q, (CPoint{-100, -50}));
+}
+
+TEST(DeviceContext, FixedModesAndRefusedExtents) {
+  CMeasureDC dc;
+  // Extents are ignored outside the scalable modes, and a zero extent is refused.
+  dc.SetWindowExt(10, 10);
+  EXPECT_EQ(dc.GetWindowExt(), (CSize{1, 1}));
+  dc.SetMapMode(MM_ANISOTROPIC);
+  dc.SetWindowExt(0, 5);
+  dc.SetViewportExt(5, 0);
+  EXPECT_EQ(dc.GetWindowExt(), (CSize{1, 1}));
+  EXPECT_EQ(dc.GetViewportExt(), (CSize{1, 1}));
+
+  // Tenths of a millimetre with y up: 254 units are an inch (96 pixels) upwards.
+  dc.SetMapMode(MM_LOMETRIC);
+  CPoint p{254, 254};
+  dc.LPtoDP(&p);
+  EXPECT_EQ(p, (CPoint{96, -96}));
+
+  // The isotropic mode keeps units square: the larger scale shrinks to the smaller.
+  dc.SetMapMode(MM_ISOTROPIC);
+  dc.SetWindowExt(100, 100);
+  dc.SetViewportExt(200, 50);
+  EXPECT_EQ(dc.GetViewportExt(), (CSize{50, 50}));
+}
+
+TEST(DeviceContext, ArialMetricsFromTheFixedTable) {
+  CFontDesc f;
+  f.height = 40;  // cell height
+  const CTextMetrics m = kelvor::GetFontTextMetrics(f);
+  EXPECT_EQ(m.ascent, 32);
+  EXPECT_EQ(m.descent, 8);
+  EXPECT_EQ(m.height, 40);
+  EXPECT_EQ(m.internalLeading, 4);
+  f.height = -2048;  // em height: the table's own units
+  EXPECT_EQ(kelvor::GetTextExtentOf(f, "A").cx, 1366);
+  EXPECT_EQ(kelvor::GetTextExtentOf(f, "Stage 1").cx, 7060);
+  f.weight = FW_BOLD;
+  EXPECT_EQ(kelvor::GetTextExtentOf(f, "A").cx, 1479);
+  f.weight = FW_NORMAL;
+  // Windows-1252 characters beyond ASCII are in the table; others take the replacement width.
+  EXPECT_EQ(kelvor::GetTextExtentOf(f, "\xE2\x82\xAC").cx, 1139);  // euro sign
+  EXPECT_EQ(kelvor::GetTextExtentOf(f, "\xE4\xB8\xAD").cx, kelvor::GetTextExtentOf(f, "\xEF\xBF\xBD").cx);
+
+  // Advances add up to the width of the whole text, without drift.
+  f.height = 40;
+  const std::u32string text = U"iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii";
+  int sum = 0;
+  for (int a : kelvor::GetCharAdvances(f, text)) sum += a;
+  EXPECT_EQ(sum, int(std::floor(40 * 455 * kelvor::FontEmHeight(f) / 2048 + 0.5)));
+  EXPECT_EQ(kelvor::GetTextExtentOf(f, "").cx, 0);
+}
+
+// Where a text's cell lies for each alignment, horizontally and turned a quarter turn.
+TEST(DeviceContext, TextPlacementFollowsAlignmentAndEscapement) {
+  CMeasureDC dc;
+  CFontDesc f;
+  f.height = 40;
+  dc.SelectObject(CFont(f));
+  const int w = dc.GetTextExtent("Stage 1").cx;
+  ASSERT_EQ(w, 123);
+  struct Case { unsigned align; double left, top; };
+  const Case cases[] = {{TA_LEFT | TA_TOP, 100, 200},      {TA_RIGHT | TA_TOP, 100.0 - w, 200},
+                        {TA_CENTER | TA_TOP, 100 - w / 2.0, 200}, {TA_LEFT | TA_BOTTOM, 100, 160},
+                        {TA_LEFT | TA_BASELINE, 100, 168}};
+  for (const auto& c : cases) {
+    dc.SetTextAlign(c.align);
+    const CTextPlacement p = dc.PlaceText(100, 200, "Stage 1");
+    EXPECT_NEAR(p.corners[0].x, c.left, 1e-9) << c.align;
+    EXPECT_NEAR(p.corners[0].y, c.top, 1e-9) << c.align;
+    EXPECT_NEAR(p.corners[2].x, c.left + w, 1e-9) << c.align;
+    EXPECT_NEAR(p.corners[2].y, c.top + 40, 1e-9) << c.align;
+  }
+  // Escapement 900 on a y-down mapping: the text reads upwards, its ascent on the left.
+  f.escapement = 900;
+  dc.SelectObject(CFont(f));
+  dc.SetTextAlign(TA_LEFT | TA_BASELINE);
+  const CTextPlacement p = dc.PlaceText(300, 380, "Stage 1");
+  EXPECT_NEAR(p.direction.x, 0, 1e-12);
+  EXPECT_NEAR(p.direction.y, -1, 1e-12);
+  EXPECT_NEAR(p.corners[0].x, 300 - 32, 1e-9);  // top-left as read: ascent to the left
+  EXPECT_NEAR(p.corners[1].y, 380 - w, 1e-9);   // end of the text, above the start
+  // On a y-up mapping the same escapement still reads upwards on the device.
+  dc.SetMapMode(MM_LOMETRIC);
+  EXPECT_NEAR(dc.PlaceText(0, 0, "x").direction.y, 1, 1e-12);
+}
+
+TEST(DeviceContext, MeasureOnlyContextCollectsBoundsOfEverything) {
+  CMeasureDC dc;
+  EXPECT_FALSE(dc.HasBounds());
+  dc.SelectObject(CPen(PS_SOLID, 0, 0));
+  dc.MoveTo(10, 20);
+  EXPECT_FALSE(dc.HasBounds());  // moving draws nothing
+  dc.LineTo(110, 20);            // a horizontal line still has an extent
+  EXPECT_TRUE(dc.HasBounds());
+  EXPECT_EQ(dc.GetBounds(), (CRect{10, 20, 110, 20}));
+  dc.SelectObject(CPen(PS_SOLID, 10, 0));  // a wide pen reaches half its width beyond the points
+  dc.Rectangle(200, 200, 300, 250);
+  EXPECT_EQ(dc.GetBounds(), (CRect{10, 20, 305, 255}));
+  CFontDesc f;
+  f.height = 40;
+  dc.SelectObject(CFont(f));
+  dc.SetTextAlign(TA_LEFT | TA_TOP);
+  dc.TextOut(-50, -60, "Stage 1");
+  EXPECT_EQ(dc.GetBounds(), (CRect{-50, -60, 305, 255}));
+  dc.ResetBounds();
+  EXPECT_FALSE(dc.HasBounds());
+  // FillSolidRect fills through the background colour and puts it back.
+  dc.SetBkColor(RGB(1, 2, 3));
+  dc.FillSolidRect(CRect{0, 0, 5, 5}, RGB(200, 0, 0));
+  EXPECT_EQ(dc.GetBkColor(), RGB(1, 2, 3));
+  EXPECT_EQ(dc.GetBounds(), (CRect{0, 0, 5, 5}));
+}
+
+TEST(DeviceContext, SelectingReturnsThePreviousObjectAndStockObjects) {
+  CMeasureDC dc;
+  EXPECT_EQ(dc.GetCurrentPen().stock, BLACK_PEN);
+  EXPECT_EQ(dc.GetCurrentBrush().stock, WHITE_BRUSH);
+  const CPen old = dc.SelectObject(CPen(PS_DASH, 1, RGB(255, 0, 0)));
+  EXPECT_EQ(old.Desc().stock, BLACK_PEN);
+  EXPECT_EQ(dc.GetCurrentPen().BaseStyle(), std::uint32_t(PS_DASH));
+  dc.SelectObject(old);
+  EXPECT_EQ(dc.GetCurrentPen(), StockPen(BLACK_PEN));
+  dc.SelectStockObject(NULL_BRUSH);
+  EXPECT_TRUE(dc.GetCurrentBrush().IsHollow());
+  dc.SelectStockObject(15);  // the palette: not a pen, brush or font
+  EXPECT_TRUE(dc.GetCurrentBrush().IsHollow());
+  // A pen that could not be made is not selected.
+  CPen bad;
+  EXPECT_FALSE(bad.CreatePen(int(PS_USERSTYLE | PS_GEOMETRIC), 3, 0, 0, nullptr));
+  dc.SelectObject(bad);
+  EXPECT_EQ(dc.GetCurrentPen(), StockPen(BLACK_PEN));
+}
+
+TEST(DeviceContext, ClippingIntersectsInDeviceUnits) {
+  CMeasureDC dc;
+  EXPECT_FALSE(dc.HasClip());
+  EXPECT_EQ(dc.GetClipBox(), (CRect{0, 0, 1920, 1080}));
+  dc.SetMapMode(MM_ANISOTROPIC);
+  dc.SetWindowExt(2, 2);
+  dc.SetViewportExt(1, 1);
+  dc.IntersectClipRect(0, 0, 100, 100);
+  dc.IntersectClipRect(50, -20, 300, 60);
+  EXPECT_EQ(dc.GetDeviceClip(), (CRect{25, 0, 50, 30}));
+  EXPECT_EQ(dc.GetClipBox(), (CRect{50, 0, 100, 60}));
+  dc.IntersectClipRect(500, 500, 600, 600);  // disjoint: nothing is left
+  EXPECT_TRUE(dc.GetDeviceClip().IsEmpty());
+  dc.SelectClipRgn(nullptr);
+  EXPECT_FALSE(dc.HasClip());
+}
+
+TEST(DeviceContext, UpdateCurrentPositionMovesAlongTheText) {
+  CMeasureDC dc;
+  CFontDesc f;
+  f.height = 40;
+  dc.SelectObject(CFont(f));
+  dc.SetTextAlign(TA_UPDATECP);
+  dc.MoveTo(10, 10);
+  dc.TextOut(999, 999, "Stage 1");  // the position given is ignored
+  EXPECT_EQ(dc.GetCurrentPosition(), (CPoint{133, 10}));
+  EXPECT_EQ(dc.GetBounds().left, 10);
+}

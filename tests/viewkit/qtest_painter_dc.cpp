@@ -1,0 +1,216 @@
+// The QPainter device context: the sample drawing rendered offscreen into an image, with checks
+// of a few pixels (dashed lines, turned text, shapes), and the same drawing through SVG, PDF and
+// the clipboard data.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QSvgGenerator>
+#include <QTest>
+
+#include "platform/renderer.h"
+#include "platform/pen_ext.h"
+#include "platform/sample_drawing.h"
+#include "viewkit/painter_dc.h"
+#include "viewkit/renderer_clipboard.h"
+
+namespace {
+
+QString ArtefactFolder() {
+  QString folder = qEnvironmentVariable("KELVOR_TEST_ARTEFACTS");
+  if (folder.isEmpty()) folder = QDir::tempPath() + "/kelvor-test-artefacts";
+  QDir().mkpath(folder);
+  return folder;
+}
+
+QImage RenderSample() {
+  QImage image(sample::kWidth, sample::kHeight, QImage::Format_ARGB32);
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  CPainterDC dc(&painter);
+  DrawSampleDrawing(dc);
+  return image;
+}
+
+bool Dark(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 110; }
+bool White(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) > 245; }
+
+int DarkPixels(const QImage& img, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) n += qGray(img.pixel(x, y)) < 128 ? 1 : 0;
+  return n;
+}
+
+class CSampleRenderer : public CRenderer {
+public:
+  CSampleRenderer() : CRenderer(CRect{0, 0, sample::kWidth, sample::kHeight}) {}
+  void Draw() override { DrawSampleDrawing(*m_pDC); }
+  void GetBounds(CRect& b) override { b = m_area; }
+};
+
+}  // namespace
+
+class PainterDCTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void sampleDrawingAsPng() {
+    const QImage img = RenderSample();
+    QVERIFY(img.save(ArtefactFolder() + "/sample_drawing.png"));
+
+    // Thin dashed pen (18 on, 6 off from x = 20) on the second style line.
+    const int dashY = sample::kStyleLinesY + 12;
+    QVERIFY(Dark(img, 25, dashY));
+    QVERIFY(White(img, 40, dashY));
+    QVERIFY(Dark(img, 46, dashY));
+    // Wide dashed pen: dashes 20-60 and 70-110, three pixels thick, flat ends.
+    const int y = sample::kDashedY;
+    for (int x : {22, 40, 58, 72, 100}) QVERIFY2(Dark(img, x, y), qPrintable(QString::number(x)));
+    for (int x : {62, 65, 68, 112}) QVERIFY2(White(img, x, y), qPrintable(QString::number(x)));
+    QVERIFY(Dark(img, 40, y - 1));
+    QVERIFY(Dark(img, 40, y + 1));
+    QVERIFY(White(img, 40, y - 3));
+    QVERIFY(White(img, 40, y + 3));
+
+    // The upward text: ink left of its baseline (x < 300) from y = 380 upwards, none to the
+    // right where an unturned text would be.
+    const int bx = sample::kUpwardText.x, by = sample::kUpwardText.y;
+    QVERIFY(DarkPixels(img, bx - 32, by - 125, bx - 1, by - 1) > 300);
+    QCOMPARE(DarkPixels(img, bx + 1, by - 45, bx + 80, by - 1), 0);
+    QCOMPARE(DarkPixels(img, bx - 40, by - 146, bx - 1, by - 133), 0);  // it ends where the metrics say
+    // The horizontal text lies right of and below its top-left corner.
+    const CPoint t = sample::kHorizontalText;
+    QVERIFY(DarkPixels(img, t.x, t.y, t.x + 120, t.y + 40) > 200);
+    QCOMPARE(DarkPixels(img, t.x - 30, t.y, t.x - 2, t.y + 40), 0);
+
+    // Shapes: grey filled rectangle with black outline that leaves out the right edge column,
+    // red disc, hollow blue ring, green triangle.
+    QCOMPARE(QColor(img.pixel(360, 60)), QColor(128, 128, 128));
+    QVERIFY(Dark(img, sample::kRectangle.left, 60));
+    QVERIFY(Dark(img, sample::kRectangle.right - 1, 60));
+    QVERIFY(White(img, sample::kRectangle.right, 60));
+    QCOMPARE(QColor(img.pixel(490, 60)), QColor(255, 0, 0));
+    QVERIFY(White(img, 490, 210));
+    QCOMPARE(QColor(img.pixel(sample::kOpenCircle.left, 210)).blue(), 255);
+    QCOMPARE(QColor(img.pixel(100, 280)), QColor(0, 160, 0));
+  }
+
+  // Tenths of a millimetre on a 96 pixel-per-inch image: thin pens stay one pixel, wide ones scale.
+  void mappingAndPenWidths() {
+    QImage img(200, 200, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    {
+      QPainter painter(&img);
+      CPainterDC dc(&painter);
+      dc.SetMapMode(MM_ANISOTROPIC);
+      dc.SetWindowExt(254, 254);
+      dc.SetViewportExt(96, 96);
+      dc.SelectObject(CPen(PS_SOLID, 0, 0));
+      dc.MoveTo(0, 254);  // device y = 96
+      dc.LineTo(508, 254);
+      CPenExt wide(PS_SOLID, 26, 0);  // 2.6 mm: about ten pixels
+      wide.DrawLine(&dc, {0, 381}, {508, 381});  // device y = 144
+      dc.SelectStockObject(NULL_PEN);
+      dc.SelectObject(CBrush(RGB(0, 0, 0)));
+      dc.Rectangle(0, 0, 127, 127);  // device 0..48, filled without pen: 0..46
+      dc.IntersectClipRect(381, 0, 508, 127);  // device x 144..192, y 0..48
+      dc.FillSolidRect(CRect{0, 0, 508, 508}, RGB(0, 0, 0));
+      dc.SelectClipRgn(nullptr);
+      dc.FillSolidRect(CRect{0, 500, 10, 508}, RGB(0, 0, 0));  // no clip any more: device 189..191
+    }
+    QVERIFY(Dark(img, 100, 96));
+    QVERIFY(White(img, 100, 95));
+    QVERIFY(White(img, 100, 97));
+    int thickness = 0;
+    for (int y = 130; y < 160; ++y) thickness += Dark(img, 100, y) ? 1 : 0;
+    QVERIFY2(thickness >= 9 && thickness <= 11, qPrintable(QString::number(thickness)));
+    QVERIFY(Dark(img, 46, 46));
+    QVERIFY(White(img, 47, 20));
+    QVERIFY(White(img, 20, 47));
+    QVERIFY(Dark(img, 144, 0));
+    QVERIFY(Dark(img, 191, 47));
+    QVERIFY(White(img, 143, 20));
+    QVERIFY(White(img, 150, 48));
+    QVERIFY(Dark(img, 2, 190));
+  }
+
+  void svgAndPdf() {
+    const QString folder = ArtefactFolder();
+    {
+      QSvgGenerator generator;
+      generator.setFileName(folder + "/sample_drawing.svg");
+      generator.setSize(QSize(sample::kWidth, sample::kHeight));
+      generator.setResolution(96);
+      QPainter painter(&generator);
+      CPainterDC dc(&painter);
+      DrawSampleDrawing(dc);
+    }
+    QFile svg(folder + "/sample_drawing.svg");
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QByteArray svgText = svg.readAll();
+    QVERIFY(svgText.contains("<svg"));
+    QVERIFY(svgText.contains("<path"));
+    {
+      QPdfWriter writer(folder + "/sample_drawing.pdf");
+      writer.setResolution(300);
+      QPainter painter(&writer);
+      CPainterDC dc(&painter);
+      QCOMPARE(dc.GetDeviceCaps(LOGPIXELSX), 300);
+      DrawSampleDrawing(dc);
+    }
+    QFile pdf(folder + "/sample_drawing.pdf");
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(4) == "%PDF");
+
+    // Through the printer, whose device is the page at the printer's resolution.
+    const QString printed = folder + "/sample_drawing_printer.pdf";
+    {
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(printed);
+      QPainter painter(&printer);
+      CPainterDC dc(&painter);
+      QCOMPARE(dc.GetDeviceCaps(LOGPIXELSX), printer.resolution());
+      QVERIFY(dc.GetDeviceCaps(HORZRES) > 1000);
+      dc.SetMapMode(MM_ANISOTROPIC);
+      dc.SetWindowExt(254, 254);
+      dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+      DrawSampleDrawing(dc);
+    }
+    // The texts stay texts (glyphs with their characters) for PDF readers.
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {printed, "-"});
+    if (!pdftotext.waitForFinished(30000)) QSKIP("pdftotext (Debian package poppler-utils) is not installed");
+    const QByteArray text = pdftotext.readAllStandardOutput();
+    QVERIFY2(text.contains("Stage 1"), text.constData());
+    QVERIFY2(text.contains("HHHHH"), text.constData());
+  }
+
+  void clipboardData() {
+    CSampleRenderer renderer;
+    CMeasureDC screen;
+    renderer.SetDC(&screen);
+    QMimeData data;
+    FillRendererMimeData(renderer, data);
+    QCOMPARE(renderer.GetDC(), static_cast<CDeviceContext*>(&screen));
+    const QByteArray emf = data.data(kEmfMimeType);
+    QVERIFY(emf.size() > 108);
+    QCOMPARE(int(emf[0]), 1);
+    QCOMPARE(emf.mid(40, 4), QByteArray(" EMF"));
+    QVERIFY(data.data(kSvgMimeType).contains("<svg"));
+    QImage png;
+    QVERIFY(png.loadFromData(data.data(kPngMimeType), "PNG"));
+    QVERIFY(png.width() > 500 && png.width() <= sample::kWidth);
+    QVERIFY(data.hasImage());
+  }
+};
+
+QTEST_MAIN(PainterDCTest)
+#include "qtest_painter_dc.moc"
