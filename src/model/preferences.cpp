@@ -293,7 +293,9 @@ CPreferences DefaultsFor(const CSettingsEnvironment& env) {
   CPreferences d;
   d.TranV10Dir = d.TranV11Dir = d.TranV12Dir = env.transytProgramFolder;
   d.TranV10ExeName = d.TranV11ExeName = d.TranV12ExeName = env.transytExeName;
-  d.TranV10TempDir = d.TranV11TempDir = d.TranV12TempDir = env.tempFolder + "Transyt/";
+  // Without a private folder the runner is told no folder rather than a relative one.
+  const std::string transytTemp = env.tempFolder.empty() ? "" : env.tempFolder + "Transyt/";
+  d.TranV10TempDir = d.TranV11TempDir = d.TranV12TempDir = transytTemp;
   d.AutoSaveDirectory = env.tempFolder;
   return d;
 }
