@@ -39,6 +39,12 @@ void CGenericResizeableView::ActivateAndCentreCursor() {
     QCursor::setPos(self->mapToGlobal(QPoint((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2)));
 }
 
+bool CGenericResizeableView::IsFrameKeptOnTop(const QWidget* view) { return IsViewFramePinned(view); }
+
+void CGenericResizeableView::SetFrameKeptOnTop(const QWidget* view, bool keepOnTop) {
+  SetViewFramePinned(view, keepOnTop);
+}
+
 CViewTemplate::CViewTemplate(int viewType, FrameFactory makeFrame)
     : viewType_(viewType), makeFrame_(std::move(makeFrame)) {}
 

@@ -30,6 +30,10 @@ public:
   // it is outside.
   void ActivateAndCentreCursor();
   CMultiViewDocument* GetDocument() const { return m_pDocument; }
+  // The stay-on-top (pinned) state of the view's child window; false and no effect for
+  // a view outside a child frame of the framework.
+  static bool IsFrameKeptOnTop(const QWidget* view);
+  static void SetFrameKeptOnTop(const QWidget* view, bool keepOnTop);
 
   int m_nKey = -1;  // which object the view shows; -1 follows the selection
 

@@ -11,14 +11,6 @@
 using kelvor::SettingsStatus;
 
 namespace {
-CSettingsEnvironment TestEnvironment() {
-  CSettingsEnvironment env;
-  env.tempFolder = expected::kTempFolder;
-  env.transytProgramFolder = expected::kProgramFolder;
-  env.transytExeName = expected::kExeName;
-  return env;
-}
-
 std::vector<std::string> SaveAndCollect(const CPreferences& p, const QString& userFile,
                                         const QString& machineFile) {
   std::vector<std::string> messages;
@@ -48,7 +40,7 @@ TEST(IniSettings, EverySettingRoundTripsThroughTheIniFiles) {
   CPreferences loaded;
   {
     CIniSettingsStore user(userFile), machine(machineFile);
-    loaded.LoadSettings(user, machine, TestEnvironment(), [](const std::string& m) { FAIL() << m; });
+    loaded.LoadSettings(user, machine, expected::Environment(), [](const std::string& m) { FAIL() << m; });
   }
   EXPECT_EQ(loaded.DefAuthor, "@Renée, the author");
   EXPECT_EQ(loaded.TranVersion, 1);
@@ -75,7 +67,7 @@ TEST(IniSettings, FreshInstallationWritesEveryDefaultInItsSection) {
   CPreferences p;
   {
     CIniSettingsStore user(userFile), machine(machineFile);
-    p.LoadSettings(user, machine, TestEnvironment(), [](const std::string& m) { FAIL() << m; });
+    p.LoadSettings(user, machine, expected::Environment(), [](const std::string& m) { FAIL() << m; });
   }
   EXPECT_TRUE(SaveAndCollect(p, userFile, machineFile).empty());
   QSettings userIni(userFile, QSettings::IniFormat), machineIni(machineFile, QSettings::IniFormat);
@@ -98,7 +90,7 @@ TEST(IniSettings, HandEditedValues) {
   f.close();
   CIniSettingsStore user(userFile), machine(dir.filePath("m.ini"));
   CPreferences p;
-  p.LoadSettings(user, machine, TestEnvironment(), [](const std::string& m) { FAIL() << m; });
+  p.LoadSettings(user, machine, expected::Environment(), [](const std::string& m) { FAIL() << m; });
   EXPECT_EQ(p.DefAddress, "1 High Street, Town");
   EXPECT_EQ(p.DefCompany, "");
   EXPECT_EQ(p.TimeScaleInterval, 5);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/preferences.h"
+
 namespace expected {
 
 enum class Kind { Int, Flag, String };
@@ -21,6 +23,14 @@ struct Setting {
 inline constexpr const char* kTempFolder = "/home/u/.cache/Dravemoor/Kelvor 2/";
 inline constexpr const char* kProgramFolder = "/opt/kelvor/transyt/";
 inline constexpr const char* kExeName = "transyt.exe";
+
+inline CSettingsEnvironment Environment() {
+  CSettingsEnvironment env;
+  env.tempFolder = kTempFolder;
+  env.transytProgramFolder = kProgramFolder;
+  env.transytExeName = kExeName;
+  return env;
+}
 
 inline const std::vector<Setting>& Settings() {
   static const std::vector<Setting> table = {

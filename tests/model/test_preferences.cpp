@@ -10,14 +10,6 @@ using kelvor::SettingsStatus;
 
 namespace {
 
-CSettingsEnvironment TestEnvironment() {
-  CSettingsEnvironment env;
-  env.tempFolder = expected::kTempFolder;
-  env.transytProgramFolder = expected::kProgramFolder;
-  env.transytExeName = expected::kExeName;
-  return env;
-}
-
 struct Stores {
   CMemorySettingsStore user, machine;
   std::vector<std::string> messages;
@@ -26,7 +18,7 @@ struct Stores {
   }
   CPreferences Load() {
     CPreferences p;
-    p.LoadSettings(user, machine, TestEnvironment(),
+    p.LoadSettings(user, machine, expected::Environment(),
                    [this](const std::string& m) { messages.push_back(m); });
     return p;
   }
