@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,6 +140,14 @@ private slots:
       QFileInfo cache(home.filePath("cache/Dravemoor/Kelvor 2/Transyt"));
       QVERIFY(cache.isDir());
       QCOMPARE(int(cache.permissions() & (QFile::ReadGroup | QFile::ReadOther)), 0);
+      // Exit wrote the settings to the user's config folder, the TRANSYT folders to the
+      // machine-wide file beside it; the default TRANSYT folder is the stand-in's.
+      QSettings user(home.filePath("config/Dravemoor/Kelvor 2.ini"), QSettings::IniFormat);
+      QCOMPARE(user.value("MainWindow/BlankFileOnStartUp").toString(), QStringLiteral("1"));
+      QSettings machine(home.filePath("config/Dravemoor/AppData.ini"), QSettings::IniFormat);
+      QCOMPARE(machine.value("Kelvor/Transyt/TranV12Dir").toString(),
+               QStringLiteral(KELVOR_BINARY_DIR "/transyt/"));
+      QCOMPARE(machine.value("Kelvor/Transyt/TranV12ExeName").toString(), QStringLiteral("transyt.exe"));
     } else {
       auto t = MakeTestServices();
       CKelvorApp app(std::move(t.services));
@@ -164,7 +173,9 @@ static int GrabScreen(int argc, char** argv, const QString& png) {
   if (app.MainFrame()->windowTitle() != kTitle) return 4;
   QApplication::processEvents();
   const QImage shot = QApplication::primaryScreen()->grabWindow(0).toImage();
-  return shot.save(png) ? 0 : 5;
+  if (!shot.save(png)) return 5;
+  app.MainFrame()->close();
+  return app.ExitInstance(0);
 }
 
 int main(int argc, char** argv) {
