@@ -26,6 +26,13 @@ CMainFrame::CMainFrame(CKelvorAppBase& app) : app_(app) {
   UpdateTitle();
 }
 
+CMainFrame::~CMainFrame() {
+  // Closing child windows during the teardown must not call back into this part.
+  disconnect(MdiArea(), nullptr, this, nullptr);
+  disconnect(&app_, nullptr, this, nullptr);
+  if (watched_) disconnect(watched_, nullptr, this, nullptr);
+}
+
 void CMainFrame::ShowAtStartUp() {
   if (Preferences().StartMaximised)
     showMaximized();

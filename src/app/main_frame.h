@@ -26,6 +26,7 @@ public:
   };
 
   explicit CMainFrame(CKelvorAppBase& app);
+  ~CMainFrame() override;
 
   // Shows the window, maximised when the settings ask for it.
   void ShowAtStartUp();

@@ -256,6 +256,7 @@ void ActivateViewFrame(const QWidget* view, QMdiArea* mdiArea) {
   if (child->isMaximized() || !mdiArea) return;
   child->setGeometry(FitChildIntoClient(child->geometry(), mdiArea->viewport()->rect()));
   child->raise();
+  if (CMultiViewMainFrame* main = CMultiViewMainFrame::Current()) main->RaisePinnedChildren();
 }
 
 void SetViewFramePlacement(QMdiSubWindow* frame, int left, int top, int right, int bottom) {

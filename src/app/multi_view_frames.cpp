@@ -27,6 +27,8 @@ CMultiViewMainFrame::CMultiViewMainFrame(QWidget* parent)
 }
 
 CMultiViewMainFrame::~CMultiViewMainFrame() {
+  // The MDI area outlives this part of the window; it must not call back into it.
+  disconnect(mdiArea_, nullptr, this, nullptr);
   if (g_mainFrame == this) g_mainFrame = nullptr;
 }
 
@@ -44,8 +46,14 @@ bool CMultiViewMainFrame::IsChildPinned(const QMdiSubWindow* child) const {
 }
 
 void CMultiViewMainFrame::RaisePinnedChildren() {
+  // Raising a child can activate it, which calls back here: work on a copy, once.
+  if (raising_) return;
+  raising_ = true;
   std::erase_if(pinned_, [](const auto& p) { return !p; });
-  for (const auto& p : pinned_) p->raise();
+  const auto pinned = pinned_;
+  for (const auto& p : pinned)
+    if (p) p->raise();
+  raising_ = false;
 }
 
 void CMultiViewMainFrame::dragEnterEvent(QDragEnterEvent* event) {

@@ -32,6 +32,7 @@ protected:
 private:
   QMdiArea* mdiArea_;
   std::vector<QPointer<QMdiSubWindow>> pinned_;
+  bool raising_ = false;
 };
 
 class CMultiViewChildFrame : public QMdiSubWindow {

@@ -129,6 +129,8 @@ private slots:
       env.insert("QT_QPA_PLATFORM", "xcb");
       env.insert("XDG_CONFIG_HOME", home.filePath("config"));
       env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+      // The X11 platform's D-Bus library keeps a buffer to the end; not ours to report.
+      env.insert("LSAN_OPTIONS", "detect_leaks=0");
       QProcess child;
       child.setProcessEnvironment(env);
       child.setProcessChannelMode(QProcess::MergedChannels);

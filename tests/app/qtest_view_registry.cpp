@@ -166,6 +166,17 @@ private slots:
     SetViewFramePlacement(GetMDIChildOfView(view), 10, 20, 310, 220);
     QCOMPARE(GetMDIChildOfView(view)->geometry(), QRect(10, 20, 300, 200));
   }
+
+  void pinnedWindowStaysAboveTheActivatedOne() {
+    QWidget* pinned = doc_->OpenView(kTestType, 1, false);
+    QWidget* other = doc_->OpenView(kTestType, 2, false);
+    CGenericResizeableView::SetFrameKeptOnTop(pinned, true);
+    QVERIFY(CGenericResizeableView::IsFrameKeptOnTop(pinned));
+    doc_->OpenView(kTestType, 2, false);
+    QCOMPARE(main_->MdiArea()->activeSubWindow(), GetMDIChildOfView(other));
+    const auto order = main_->MdiArea()->subWindowList(QMdiArea::StackingOrder);
+    QCOMPARE(order.last(), GetMDIChildOfView(pinned));
+  }
 };
 
 QTEST_MAIN(TestViewRegistry)
