@@ -1,10 +1,18 @@
 #include <QApplication>
 
-#include "app/main_frame.h"
+#include "app/kelvor_app.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  CMainFrame frame;
-  frame.show();
-  return app.exec();
+  QApplication qapp(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("Dravemoor"));
+  QApplication::setApplicationName(QStringLiteral("Kelvor 2"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Kelvor"));
+  QApplication::setDesktopFileName(QStringLiteral("kelvor"));
+
+  CKelvorApp app(CKelvorAppBase::DesktopServices());
+  QStringList arguments = QApplication::arguments();
+  arguments.removeFirst();
+  if (!app.InitInstance(arguments)) return 1;
+  const int code = QApplication::exec();
+  return app.ExitInstance(code);
 }

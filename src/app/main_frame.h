@@ -1,9 +1,54 @@
 #pragma once
-#include <QMainWindow>
+// The program's main window: the MDI area, the menus of the application's commands,
+// and the status bar panes that the document keeps up to date.
+#include <QMap>
+#include <QPointer>
 
-// The program's main window.
-class CMainFrame : public QMainWindow {
+#include "app/multi_view.h"
+#include "app/multi_view_frames.h"
+
+class QLabel;
+class QMenu;
+class CKelvorAppBase;
+
+class CMainFrame : public CMultiViewMainFrame {
   Q_OBJECT
 public:
-  explicit CMainFrame(QWidget* parent = nullptr);
+  // Status bar panes, by the id the document uses to set their texts.
+  enum Pane {
+    kPaneCycleTime = 32999,
+    kPaneFlowGroup = 32882,
+    kPaneTotalPI = 32879,
+    kPaneTotalTimeSpent = 32880,
+    kPaneMeanJourneySpeed = 32881,
+    kPaneErrorStatus = 32966,
+    kPaneTransytStatus = 32873,
+  };
+
+  explicit CMainFrame(CKelvorAppBase& app);
+  ~CMainFrame() override;
+
+  // Shows the window, maximised when the settings ask for it.
+  void ShowAtStartUp();
+  // Sets a pane's text; ids of no pane are ignored.
+  void SetPaneText(int paneId, const QString& text);
+  QString PaneText(int paneId) const;
+  QMenu* FileMenu() const { return fileMenu_; }
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void CreateMenus();
+  void CreateStatusBar();
+  void RebuildRecentFiles();
+  void UpdateTitle();
+  void WatchDocument();
+
+  CKelvorAppBase& app_;
+  QMenu* fileMenu_ = nullptr;
+  QAction* recentSeparator_ = nullptr;
+  QList<QAction*> recentActions_;
+  QMap<int, QLabel*> panes_;
+  QPointer<CMultiViewDocument> watched_;
 };

@@ -1,0 +1,144 @@
+#include "app/kelvor_app.h"
+
+#include <QCoreApplication>
+#include <QPrinter>
+
+#include "app/app_paths.h"
+#include "app/ini_settings_store.h"
+#include "app/main_frame.h"
+#include "app/multi_view.h"
+#include "app/qt_user_prompts.h"
+#include "app/user_guide.h"
+#include "app/view_types.h"
+#include "platform/settings_store.h"
+
+CKelvorAppBase* KelvorApp() { return dynamic_cast<CKelvorAppBase*>(CMultiViewApp::Instance()); }
+
+CKelvorAppBase::Services CKelvorAppBase::DesktopServices() {
+  Services s;
+  s.userSettings = std::make_unique<CIniSettingsStore>(app_paths::UserSettingsFile());
+  s.machineSettings = std::make_unique<CIniSettingsStore>(app_paths::MachineSettingsFile());
+  s.environment = app_paths::SettingsEnvironment();
+  // TRANSYT's default working folder is made private before anything runs there.
+  if (!s.environment.tempFolder.empty())
+    app_paths::MakePrivateFolder(QString::fromStdString(s.environment.tempFolder + "Transyt/"));
+  s.prompts = std::make_unique<CQtUserPrompts>();
+  s.shell = std::make_unique<CQtShellOpener>();
+  s.executableFolder = QCoreApplication::applicationDirPath().toStdString();
+  return s;
+}
+
+CKelvorAppBase::CKelvorAppBase(Services services)
+    : CMultiViewApp(std::move(services.prompts), std::move(services.shell)),
+      services_(std::move(services)) {}
+
+CKelvorAppBase::~CKelvorAppBase() {
+  CloseAllDocuments();
+  mainFrame_.reset();
+  CMultiViewDocument::ClearViewTypes();
+}
+
+std::string CKelvorAppBase::GetProgramVersion() { return KELVOR_PRODUCT_VERSION; }
+
+std::string CKelvorAppBase::MainWindowTitle() { return "Kelvor " + GetProgramVersion(); }
+
+QPrinter& CKelvorAppBase::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>();
+  return *printer_;
+}
+
+void CKelvorAppBase::ReportSettingsMessage(const std::string& text) { Prompts().ShowMessage(text); }
+
+void CKelvorAppBase::LoadSettings() {
+  RecentFiles().Load(*services_.userSettings);
+  Preferences().LoadSettings(*services_.userSettings, *services_.machineSettings,
+                             services_.environment,
+                             [this](const std::string& m) { ReportSettingsMessage(m); });
+  m_storedLinkTextFormats = LoadLinkDisplayFormats(*services_.userSettings);
+}
+
+void CKelvorAppBase::SaveSettings() {
+  RecentFiles().Save(*services_.userSettings);
+  SaveLinkDisplayFormats(*services_.userSettings, m_storedLinkTextFormats);
+  // The user store is flushed by the settings save, after everything is written.
+  Preferences().SaveSettings(*services_.userSettings, *services_.machineSettings,
+                             [this](const std::string& m) { ReportSettingsMessage(m); });
+}
+
+bool CKelvorAppBase::InitInstance(const QStringList& arguments) {
+  LoadSettings();
+
+  templates_ = MakeKelvorViewTemplates();
+  for (auto& t : templates_) CMultiViewDocument::RegisterViewType(t->ViewType(), t.get());
+
+  mainFrame_ = std::make_unique<CMainFrame>(*this);
+  if (auto* prompts = dynamic_cast<CQtUserPrompts*>(&Prompts())) prompts->SetParentWindow(mainFrame_.get());
+  mainFrame_->ShowAtStartUp();
+
+  // The first argument that is not an option names a document or TRANSYT file.
+  std::string fileToOpen;
+  for (const QString& arg : arguments) {
+    if (!arg.startsWith(QLatin1Char('-'))) {
+      fileToOpen = arg.toStdString();
+      break;
+    }
+  }
+  if (!fileToOpen.empty()) {
+    m_nOpenFileKind = 1;
+    if (!OpenDocumentFile(fileToOpen)) return false;
+  } else if (Preferences().BlankFileOnStartUp) {
+    if (!NewDocument()) return false;
+  }
+  // No update check runs at start-up: no update server is set up for this program.
+  return true;
+}
+
+int CKelvorAppBase::ExitInstance(int exitCode) {
+  SaveSettings();
+  return exitCode;
+}
+
+CMultiViewDocument* CKelvorAppBase::OpenDocumentFile(const std::string& path) {
+  CMultiViewDocument* doc = CMultiViewApp::OpenDocumentFile(path);
+  if (!doc) return nullptr;
+  if (m_nOpenFileKind != 1) {
+    // An imported file's own name never becomes the document's path: "net.dat" is
+    // saved as "net" plus the document extension.
+    const std::string title = doc->GetTitle();
+    std::string newPath = doc->GetPathName();
+    if (newPath.size() >= 4 && newPath[newPath.size() - 4] == '.') newPath.resize(newPath.size() - 4);
+    doc->SetPathName(newPath, false);
+    doc->SetTitle(title);
+  }
+  if (!m_autoRecoverFileName.empty() && doc->GetPathName() == m_autoRecoverFileName) {
+    doc->SetModifiedFlag(true);
+    doc->SetPathName("Recovered From AutoSave.kvr", false);
+    doc->SetTitle("Recovered From AutoSave");
+    RecentFiles().Remove(0);
+    emit RecentFilesChanged();
+  }
+  return doc;
+}
+
+// Until the document's own file dialog lets the user pick the kind, the command picks
+// it, and only a document goes into the recent files.
+void CKelvorAppBase::OnOpen() {
+  m_nOpenFileKind = 1;
+  m_bAddToRecentFiles = true;
+  OnFileOpen();
+}
+
+void CKelvorAppBase::OnImportTransytFile() {
+  m_nOpenFileKind = 0;
+  m_bAddToRecentFiles = false;
+  OnFileOpen();
+}
+
+void CKelvorAppBase::OnRecentFile(int index) {
+  m_nOpenFileKind = 1;
+  OnOpenRecentFile(index);
+}
+
+void CKelvorAppBase::OnHelpUserGuide() {
+  OpenUserGuide(Preferences(), Prompts(), Shell(), services_.executableFolder);
+}

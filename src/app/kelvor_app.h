@@ -1,0 +1,88 @@
+#pragma once
+// The application object: start-up in its order, the application-level commands, and
+// the three pieces of state that the file dialogs hand to the document (the open-file
+// kind, the save type and the embed-results flag).
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/multi_view_app.h"
+#include "model/preferences.h"
+#include "platform/settings_store.h"
+
+class CMainFrame;
+class CViewTemplate;
+class QPrinter;
+
+class CKelvorAppBase : public CMultiViewApp {
+  Q_OBJECT
+public:
+  // What the application runs on; tests give memory stores and fake prompts.
+  struct Services {
+    std::unique_ptr<kelvor::CSettingsStore> userSettings;
+    std::unique_ptr<kelvor::CSettingsStore> machineSettings;
+    CSettingsEnvironment environment;
+    std::unique_ptr<CUserPrompts> prompts;
+    std::unique_ptr<CShellOpener> shell;
+    std::string executableFolder;
+  };
+  // The services of the installed program: INI settings, desktop dialogs.
+  static Services DesktopServices();
+
+  explicit CKelvorAppBase(Services services);
+  ~CKelvorAppBase() override;
+
+  // Start-up; false ends the process (no main window, or the file named on the command
+  // line could not be opened). arguments: the command line without the program name.
+  bool InitInstance(const QStringList& arguments);
+  // Saves the settings; returns the exit code to use.
+  int ExitInstance(int exitCode);
+
+  CMultiViewDocument* OpenDocumentFile(const std::string& path) override;
+  std::string GetOpenFileTitle() const override { return "Open File"; }
+  // The open document, or null.
+  CMultiViewDocument* FindKelvorDocument() const { return GetDocument(); }
+  CMainFrame* MainFrame() const { return mainFrame_.get(); }
+  QPrinter& Printer();
+
+  // "Kelvor" and the product version, the main window's title.
+  static std::string GetProgramVersion();
+  static std::string MainWindowTitle();
+
+  // Commands.
+  void OnOpen();
+  void OnImportTransytFile();
+  void OnRecentFile(int index);
+  void OnHelpUserGuide();
+
+  // 0 TRANSYT data file, 1 document, 2 version-1 file.
+  int m_nOpenFileKind = 1;
+  // 0 TRANSYT 10/11 file, 1 TRANSYT 12 file, 2 older schema, 3 current schema, 4 version-1.
+  int m_nSaveType = 3;
+  bool m_bImportingCoordinates = false;
+  bool m_bEmbedResults = false;
+  // This run's recovery file; opening it names the document "Recovered From AutoSave".
+  std::string m_autoRecoverFileName;
+  // The link text display formats as stored, kept until the diagram's format list takes them.
+  std::vector<CStoredLinkTextFormat> m_storedLinkTextFormats;
+
+private:
+  void LoadSettings();
+  void SaveSettings();
+  void ReportSettingsMessage(const std::string& text);
+
+  Services services_;
+  std::vector<std::unique_ptr<CViewTemplate>> templates_;
+  std::unique_ptr<CMainFrame> mainFrame_;
+  std::unique_ptr<QPrinter> printer_;
+};
+
+class CKelvorApp : public CKelvorAppBase {
+  Q_OBJECT
+public:
+  using CKelvorAppBase::CKelvorAppBase;
+};
+
+// The application object, while one exists.
+CKelvorAppBase* KelvorApp();

@@ -1,0 +1,128 @@
+#pragma once
+// The multi-view framework: one document shown in many MDI child windows of different
+// kinds. Each kind is a view type (a number) bound to a template that makes the child
+// frame and its view; a view is identified by its type and a key (a node number, or -1
+// for a view that follows the selection). Opening a view first brings forward an open
+// view of the same type and key.
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/semaphore_control.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+class CMultiViewDocument;
+class CMultiViewChildFrame;
+
+// Second base of every view widget of the program.
+class CGenericResizeableView {
+public:
+  virtual ~CGenericResizeableView() = default;
+  // The view-type number of the view's class; 0 in the kit.
+  virtual int GetViewType() const { return 0; }
+  // Brings the view's window forward and moves the mouse pointer into the view when
+  // it is outside.
+  void ActivateAndCentreCursor();
+  CMultiViewDocument* GetDocument() const { return m_pDocument; }
+  // The stay-on-top (pinned) state of the view's child window; false and no effect for
+  // a view outside a child frame of the framework.
+  static bool IsFrameKeptOnTop(const QWidget* view);
+  static void SetFrameKeptOnTop(const QWidget* view, bool keepOnTop);
+
+  int m_nKey = -1;  // which object the view shows; -1 follows the selection
+
+private:
+  friend class CMultiViewDocument;
+  CMultiViewDocument* m_pDocument = nullptr;
+};
+
+// Makes the child frame (with its views) of one view type for a document.
+class CViewTemplate {
+public:
+  using FrameFactory = std::function<CMultiViewChildFrame*(CMultiViewDocument&)>;
+  using ViewFactory = std::function<QWidget*(CMultiViewDocument&)>;
+  CViewTemplate(int viewType, FrameFactory makeFrame);
+  // A template whose frame holds just the view.
+  static CViewTemplate ForView(int viewType, ViewFactory makeView);
+  virtual ~CViewTemplate() = default;
+  int ViewType() const { return viewType_; }
+  // The new frame, inside the main frame's MDI area; its views are added to the document.
+  virtual CMultiViewChildFrame* CreateNewFrame(CMultiViewDocument& doc);
+
+private:
+  int viewType_;
+  FrameFactory makeFrame_;
+};
+
+class CMultiViewDocument : public QObject, public CSemaphoredDocument {
+  Q_OBJECT
+public:
+  explicit CMultiViewDocument(QObject* parent = nullptr);
+  ~CMultiViewDocument() override;
+
+  // The process-wide view-type registry; the first registration of a number stays.
+  static void RegisterViewType(int viewType, CViewTemplate* viewTemplate);
+  static CViewTemplate* GetViewTemplate(int viewType);
+  static void ClearViewTypes();
+
+  // Brings forward the view of the type and key, or makes one. Null when there is no
+  // main frame, the type is not registered or its frame has no view.
+  QWidget* OpenView(int viewType, int key, bool followSelection);
+  QWidget* FindView(int viewType, int key) const;
+
+  // The document's views in the order they were added. Views leave on destruction.
+  void AddView(QWidget* view);
+  void RemoveView(QWidget* view);
+  std::vector<QWidget*> GetViews() const;
+  // The MDI child windows that hold the document's views.
+  std::vector<QMdiSubWindow*> GetFrames() const;
+
+  const std::string& GetPathName() const { return path_; }
+  // Sets the path and the title (the file name); adds the file to the recent files.
+  void SetPathName(const std::string& path, bool addToRecentFiles = true);
+  const std::string& GetTitle() const { return title_; }
+  void SetTitle(const std::string& title);
+  bool IsModified() const { return modified_; }
+  void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+
+  // What the program's document fills in.
+  virtual bool OnNewDocument() { return true; }
+  virtual bool OnOpenDocument(const std::string& path);
+  virtual bool OnSaveDocument(const std::string& path);
+  // Asks to save a modified document; false when the user cancels or the save fails.
+  virtual bool SaveModified();
+  // Closes every window of the document.
+  virtual void CloseAllFrames();
+  virtual std::string GetDefaultExtension() const { return ".kvr"; }
+
+  // Save (path given) or Save As (empty path); see the source for the naming rules.
+  bool DoSave(const std::string& path, bool replace = true);
+  bool DoFileSave();
+
+signals:
+  void TitleChanged();
+
+private:
+  std::vector<QPointer<QWidget>> views_;
+  std::string path_, title_;
+  bool modified_ = false;
+};
+
+// MDI child frame of a view; null when the view is not inside one.
+QMdiSubWindow* GetMDIChildOfView(const QWidget* view);
+bool IsViewFramePinned(const QWidget* view);
+void SetViewFramePinned(const QWidget* view, bool pinned);
+// Activates the view's child window (restoring it when minimised) and, unless it is
+// maximised or no MDI area is given, moves it inside the MDI area's visible part.
+void ActivateViewFrame(const QWidget* view, QMdiArea* mdiArea);
+// The normal position of a child frame in MDI client coordinates (right and bottom
+// exclusive), as stored with the document.
+void SetViewFramePlacement(QMdiSubWindow* frame, int left, int top, int right, int bottom);
+// Where a child window C ends up when it is moved and, if larger, cut into the client M.
+QRect FitChildIntoClient(const QRect& child, const QRect& client);

@@ -1,0 +1,126 @@
+#include "app/multi_view_app.h"
+
+#include <QTimer>
+
+#include "app/multi_view.h"
+
+namespace {
+CMultiViewApp* g_app = nullptr;
+}
+
+CMultiViewApp::CMultiViewApp(std::unique_ptr<CUserPrompts> prompts,
+                             std::unique_ptr<CShellOpener> shell)
+    : prompts_(std::move(prompts)), shell_(std::move(shell)) {
+  if (!g_app) g_app = this;
+}
+
+CMultiViewApp::~CMultiViewApp() {
+  if (document_) document_->CloseAllFrames();
+  document_.reset();
+  if (g_app == this) g_app = nullptr;
+}
+
+CMultiViewApp* CMultiViewApp::Instance() { return g_app; }
+
+void CMultiViewApp::AddToRecentFileList(const std::string& path) {
+  recentFiles_.Add(path);
+  emit RecentFilesChanged();
+}
+
+std::optional<std::string> CMultiViewApp::DoPromptFileName(const std::string& title, bool open,
+                                                           CMultiViewDocument*,
+                                                           const std::string& proposedName) {
+  const std::string filter = "Kelvor Files (*.kvr);;All Files (*)";
+  if (open) return prompts_->AskOpenFileName(title, filter, ".kvr");
+  return prompts_->AskSaveFileName(title, proposedName, filter);
+}
+
+std::string CMultiViewApp::NextUntitledTitle() {
+  return "New Kelvor 2 File " + std::to_string(untitledCount_ + 1);
+}
+
+void CMultiViewApp::CreateInitialFrame(CMultiViewDocument& doc) { doc.OpenView(1, -1, false); }
+
+CMultiViewDocument* CMultiViewApp::NewDocument() {
+  auto doc = factory_ ? factory_() : std::make_unique<CMultiViewDocument>();
+  if (!doc) return nullptr;
+  doc->SetTitle(NextUntitledTitle());
+  if (!doc->OnNewDocument()) return nullptr;
+  ++untitledCount_;
+  document_ = std::move(doc);
+  CreateInitialFrame(*document_);
+  emit DocumentChanged();
+  return document_.get();
+}
+
+CMultiViewDocument* CMultiViewApp::OpenDocumentFile(const std::string& path) {
+  auto doc = factory_ ? factory_() : std::make_unique<CMultiViewDocument>();
+  if (!doc || !doc->OnOpenDocument(path)) return nullptr;
+  document_ = std::move(doc);
+  document_->SetModifiedFlag(false);
+  document_->SetPathName(path);
+  CreateInitialFrame(*document_);
+  emit DocumentChanged();
+  return document_.get();
+}
+
+bool CMultiViewApp::SaveAllModified() { return !document_ || document_->SaveModified(); }
+
+void CMultiViewApp::CloseAllDocuments() {
+  if (!document_) return;
+  document_->CloseAllFrames();
+  document_.reset();
+  emit DocumentChanged();
+}
+
+void CMultiViewApp::CloseDocumentLater(CMultiViewDocument* doc) {
+  QPointer<CMultiViewDocument> target(doc);
+  QTimer::singleShot(0, this, [this, target] {
+    if (target && target == document_.get()) CloseAllDocuments();
+  });
+}
+
+void CMultiViewApp::OnFileNew() {
+  if (!SaveAllModified()) return;
+  CloseAllDocuments();
+  NewDocument();
+}
+
+void CMultiViewApp::OnFileOpen() {
+  const auto path = DoPromptFileName(GetOpenFileTitle(), true, nullptr, std::string());
+  if (!path) return;
+  if (!SaveAllModified()) return;
+  CloseAllDocuments();
+  // A file of another kind (an import) leaves the recent-file list as it was.
+  const std::vector<std::string> before = recentFiles_.Entries();
+  OpenDocumentFile(*path);
+  if (!m_bAddToRecentFiles && recentFiles_.Entries() != before) {
+    recentFiles_ = CRecentFileList(recentFiles_.Size());
+    for (auto it = before.rbegin(); it != before.rend(); ++it) recentFiles_.Add(*it);
+    emit RecentFilesChanged();
+  }
+}
+
+void CMultiViewApp::OnOpenRecentFile(int index) {
+  const auto& entries = recentFiles_.Entries();
+  if (index < 0 || index >= static_cast<int>(entries.size())) return;
+  const std::string path = entries[index];
+  if (!SaveAllModified()) return;
+  CloseAllDocuments();
+  if (!OpenDocumentFile(path)) {
+    // A file that cannot be opened any more leaves the list.
+    const auto& now = recentFiles_.Entries();
+    for (int i = 0; i < static_cast<int>(now.size()); ++i)
+      if (now[i] == path) {
+        recentFiles_.Remove(i);
+        break;
+      }
+    emit RecentFilesChanged();
+  }
+}
+
+void CMultiViewApp::OpenDroppedFile(const std::string& path) {
+  if (!SaveAllModified()) return;
+  CloseAllDocuments();
+  OpenDocumentFile(path);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Base of the application object: holds the one open document, the recent-file list
+// and the user prompts, and carries New, Open and the recent files, each of which first
+// closes the open document.
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/recent_file_list.h"
+#include "app/user_prompts.h"
+
+class CMultiViewDocument;
+
+class CMultiViewApp : public QObject {
+  Q_OBJECT
+public:
+  using DocumentFactory = std::function<std::unique_ptr<CMultiViewDocument>()>;
+
+  CMultiViewApp(std::unique_ptr<CUserPrompts> prompts, std::unique_ptr<CShellOpener> shell);
+  ~CMultiViewApp() override;
+
+  // The application object, while one exists.
+  static CMultiViewApp* Instance();
+
+  // The program's document class plugs in here; until it does, documents are bare.
+  void SetDocumentFactory(DocumentFactory factory) { factory_ = std::move(factory); }
+
+  CUserPrompts& Prompts() { return *prompts_; }
+  CShellOpener& Shell() { return *shell_; }
+  CRecentFileList& RecentFiles() { return recentFiles_; }
+  void AddToRecentFileList(const std::string& path);
+
+  // The open document, or null.
+  CMultiViewDocument* GetDocument() const { return document_.get(); }
+
+  // Title of the Open dialog.
+  virtual std::string GetOpenFileTitle() const { return "Open"; }
+  // Asks for a file name to open (open true) or to save the document as; the document
+  // manager's dialog replaces this.
+  virtual std::optional<std::string> DoPromptFileName(const std::string& title, bool open,
+                                                      CMultiViewDocument* doc,
+                                                      const std::string& proposedName);
+
+  // Opens a file as the document; null when that fails.
+  virtual CMultiViewDocument* OpenDocumentFile(const std::string& path);
+  // A new untitled document; null when that fails.
+  CMultiViewDocument* NewDocument();
+
+  // Commands.
+  void OnFileNew();
+  void OnFileOpen();
+  void OnOpenRecentFile(int index);
+  void OpenDroppedFile(const std::string& path);
+
+  // Asks to save the modified document; false when the user refused.
+  bool SaveAllModified();
+  void CloseAllDocuments();
+  // Closes the document once the current event is handled (its last window closed).
+  void CloseDocumentLater(CMultiViewDocument* doc);
+
+  bool m_bAddToRecentFiles = true;  // File Open adds the file to the recent files
+  bool m_bRenameOnSave = true;      // Save As gives the document the new name
+
+signals:
+  void DocumentChanged();
+  void RecentFilesChanged();
+
+protected:
+  // Opens the first window of a new or opened document.
+  virtual void CreateInitialFrame(CMultiViewDocument& doc);
+  std::string NextUntitledTitle();
+
+private:
+  std::unique_ptr<CUserPrompts> prompts_;
+  std::unique_ptr<CShellOpener> shell_;
+  DocumentFactory factory_;
+  std::unique_ptr<CMultiViewDocument> document_;
+  CRecentFileList recentFiles_{4};
+  int untitledCount_ = 0;
+};

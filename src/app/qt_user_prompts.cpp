@@ -1,0 +1,63 @@
+#include "app/qt_user_prompts.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace {
+QString Caption() { return QApplication::applicationDisplayName(); }
+}  // namespace
+
+void CQtUserPrompts::ShowMessage(const std::string& text) {
+  QMessageBox::warning(parent_, Caption(), QString::fromStdString(text));
+}
+
+bool CQtUserPrompts::AskYesNo(const std::string& text) {
+  return QMessageBox::question(parent_, Caption(), QString::fromStdString(text),
+                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+CUserPrompts::Answer CQtUserPrompts::AskYesNoCancel(const std::string& text) {
+  switch (QMessageBox::question(parent_, Caption(), QString::fromStdString(text),
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      return Answer::Cancel;
+  }
+}
+
+std::optional<std::string> CQtUserPrompts::AskOpenFileName(const std::string& title,
+                                                           const std::string& filter,
+                                                           const std::string& defaultSuffix) {
+  QFileDialog dialog(parent_, QString::fromStdString(title), QString(),
+                     QString::fromStdString(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  QString suffix = QString::fromStdString(defaultSuffix);
+  if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+  dialog.setDefaultSuffix(suffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front().toStdString();
+}
+
+std::optional<std::string> CQtUserPrompts::AskSaveFileName(const std::string& title,
+                                                           const std::string& proposedName,
+                                                           const std::string& filter) {
+  const QString name = QFileDialog::getSaveFileName(parent_, QString::fromStdString(title),
+                                                    QString::fromStdString(proposedName),
+                                                    QString::fromStdString(filter));
+  if (name.isEmpty()) return std::nullopt;
+  return name.toStdString();
+}
+
+bool CQtShellOpener::OpenWithRegisteredProgram(const std::string& path) {
+  const QString file = QString::fromStdString(path);
+  if (!QFileInfo(file).isFile()) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The user prompts and shell hand-over on the desktop (message boxes, file dialogs).
+#include <QPointer>
+#include <QWidget>
+
+#include "app/user_prompts.h"
+
+class CQtUserPrompts : public CUserPrompts {
+public:
+  // Dialogs are parented to the main window once it exists.
+  void SetParentWindow(QWidget* parent) { parent_ = parent; }
+
+  void ShowMessage(const std::string& text) override;
+  bool AskYesNo(const std::string& text) override;
+  Answer AskYesNoCancel(const std::string& text) override;
+  std::optional<std::string> AskOpenFileName(const std::string& title, const std::string& filter,
+                                             const std::string& defaultSuffix) override;
+  std::optional<std::string> AskSaveFileName(const std::string& title,
+                                             const std::string& proposedName,
+                                             const std::string& filter) override;
+
+private:
+  QPointer<QWidget> parent_;
+};
+
+class CQtShellOpener : public CShellOpener {
+public:
+  bool OpenWithRegisteredProgram(const std::string& path) override;
+};

@@ -1,0 +1,39 @@
+#include "app/user_guide.h"
+
+#include "model/preferences.h"
+
+namespace {
+const char kDefaultGuide[] = "Kelvor V2 User Guide.pdf";
+
+std::string WithoutTrailingSlash(std::string folder) {
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+}  // namespace
+
+std::string UserGuideFullName(const CPreferences& prefs, const std::string& exeFolder) {
+  std::string file = prefs.GetUserGuideFileName();
+  if (file.empty()) file = kDefaultGuide;
+  std::string folder = WithoutTrailingSlash(prefs.GetUserGuidePath());
+  if (folder.empty()) folder = WithoutTrailingSlash(exeFolder);
+  return folder + "/" + file;
+}
+
+void OpenUserGuide(CPreferences& prefs, CUserPrompts& prompts, CShellOpener& shell,
+                   const std::string& exeFolder) {
+  const std::string fullName = UserGuideFullName(prefs, exeFolder);
+  if (shell.OpenWithRegisteredProgram(fullName)) return;
+  if (!prompts.AskYesNo("The User Guide could not be found at:\n" + fullName + "\n\n" +
+                        "Do you want to locate the user guide yourself ?"))
+    return;
+  const auto chosen =
+      prompts.AskOpenFileName("Find User Guide", "PDF Documents (*.pdf)", ".pdf");
+  if (!chosen) return;
+  if (!shell.OpenWithRegisteredProgram(*chosen)) {
+    prompts.ShowMessage("The User Guide could not be opened.");
+    return;
+  }
+  const size_t slash = chosen->rfind('/');
+  prefs.UserGuideFileName = slash == std::string::npos ? *chosen : chosen->substr(slash + 1);
+  prefs.UserGuidePath = slash == std::string::npos ? std::string() : chosen->substr(0, slash);
+}

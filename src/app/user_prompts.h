@@ -1,0 +1,31 @@
+#pragma once
+// Questions and messages to the user, and the hand-over of files to other programs,
+// behind small interfaces so that the code behind them is testable without a display.
+#include <optional>
+#include <string>
+
+class CUserPrompts {
+public:
+  enum class Answer { Yes, No, Cancel };
+  virtual ~CUserPrompts() = default;
+  // A message box with an OK button.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // A Yes/No question with the question icon; true for Yes.
+  virtual bool AskYesNo(const std::string& text) = 0;
+  virtual Answer AskYesNoCancel(const std::string& text) = 0;
+  // File dialogs; nullopt when cancelled. filter: "Name (*.ext);;Other (*)".
+  virtual std::optional<std::string> AskOpenFileName(const std::string& title,
+                                                     const std::string& filter,
+                                                     const std::string& defaultSuffix) = 0;
+  virtual std::optional<std::string> AskSaveFileName(const std::string& title,
+                                                     const std::string& proposedName,
+                                                     const std::string& filter) = 0;
+};
+
+class CShellOpener {
+public:
+  virtual ~CShellOpener() = default;
+  // Opens the file with the program the desktop registers for it; false when the file
+  // is missing or no program could be started.
+  virtual bool OpenWithRegisteredProgram(const std::string& path) = 0;
+};

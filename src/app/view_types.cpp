@@ -1,0 +1,10 @@
+#include "app/view_types.h"
+
+#include "app/multi_view.h"
+
+// Registration order of the windows: 1 network layout, 2 stage timings, 11 link
+// intergreens, 3 stage sequence, 4 stage, 10 TRANSYT cards, 12 network parameters,
+// 13 flow groups, 14 cycle-time optimisation, 15 time-distance diagram, 16 TRANSYT
+// graphs, 18 errors, 19 PRT viewer, 21 report builder, 23 phase intergreen conversion,
+// 26 route definition, 27 undo history. None of these windows exists yet.
+std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() { return {}; }

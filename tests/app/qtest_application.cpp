@@ -1,0 +1,226 @@
+// The application's document handling through the seam the program's document fills:
+// start-up with a file, New/Open/recent files/drops closing the open document, the
+// naming of imported and recovered files, and Save As.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <set>
+
+#include "app/main_frame.h"
+#include "app/multi_view.h"
+#include "app_test_support.h"
+#include "model/preferences.h"
+
+namespace {
+
+// A document that "opens" the files it is told about and saves as told.
+class FakeDocument : public CMultiViewDocument {
+public:
+  static inline std::set<std::string> openable;
+  static inline bool saveSucceeds = true;
+  static inline bool saveLeavesPartialFile = false;
+  static inline int alive = 0;
+  FakeDocument() { ++alive; }
+  ~FakeDocument() override { --alive; }
+  bool OnOpenDocument(const std::string& path) override { return openable.count(path) != 0; }
+  bool OnSaveDocument(const std::string& path) override {
+    if (!saveSucceeds) {
+      if (saveLeavesPartialFile) {
+        QFile f(QString::fromStdString(path));
+        if (f.open(QIODevice::WriteOnly)) f.write("partial");
+      }
+      return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+  }
+};
+
+struct TestApp {
+  TestServices t = MakeTestServices();
+  std::unique_ptr<CKelvorApp> app;
+  explicit TestApp(bool blankOnStartUp = false) {
+    if (!blankOnStartUp) t.user->Write("MainWindow", "BlankFileOnStartUp", "0");
+    app = std::make_unique<CKelvorApp>(std::move(t.services));
+    app->SetDocumentFactory([] { return std::make_unique<FakeDocument>(); });
+  }
+  std::vector<std::string> Recent() const { return app->RecentFiles().Entries(); }
+};
+
+}  // namespace
+
+class TestApplication : public QObject {
+  Q_OBJECT
+private slots:
+  void init() {
+    Preferences() = CPreferences();
+    FakeDocument::openable = {"/a/net.kvr", "/a/net.dat", "/a/netdata", "/a/other.kvr",
+                              "/cache/KelvorAutoRecover.kvr"};
+    FakeDocument::saveSucceeds = true;
+    FakeDocument::saveLeavesPartialFile = false;
+  }
+  void cleanup() { QCOMPARE(FakeDocument::alive, 0); }
+
+  void commandLineFileIsOpened() {
+    TestApp a;
+    QVERIFY(a.app->InitInstance({"/a/net.kvr"}));
+    QVERIFY(a.app->GetDocument());
+    QCOMPARE(a.app->GetDocument()->GetPathName(), std::string("/a/net.kvr"));
+    QCOMPARE(a.app->GetDocument()->GetTitle(), std::string("net.kvr"));
+    QCOMPARE(a.Recent(), std::vector<std::string>{"/a/net.kvr"});
+  }
+
+  void commandLineFileThatCannotBeOpenedEndsStartUp() {
+    TestApp a;
+    QVERIFY(!a.app->InitInstance({"/a/missing.kvr"}));
+  }
+
+  void importedFileIsNotTheDocumentsPath() {
+    TestApp a;
+    QVERIFY(a.app->InitInstance({}));
+    a.app->AddToRecentFileList("/a/other.kvr");
+    a.t.prompts->fileNames = {std::string("/a/net.dat")};
+    a.app->OnImportTransytFile();
+    CMultiViewDocument* doc = a.app->GetDocument();
+    QVERIFY(doc);
+    QCOMPARE(a.app->m_nOpenFileKind, 0);
+    QCOMPARE(doc->GetPathName(), std::string("/a/net"));
+    QCOMPARE(doc->GetTitle(), std::string("net.dat"));
+    QCOMPARE(a.Recent(), std::vector<std::string>{"/a/other.kvr"});
+    QCOMPARE(a.t.prompts->dialogTitles, std::vector<std::string>{"Open File"});
+
+    // Without a dot in the fourth-last place the name is kept whole.
+    a.t.prompts->fileNames = {std::string("/a/netdata")};
+    a.app->OnImportTransytFile();
+    QCOMPARE(a.app->GetDocument()->GetPathName(), std::string("/a/netdata"));
+  }
+
+  void recoveredFileIsNamedAndMarkedModified() {
+    TestApp a;
+    QVERIFY(a.app->InitInstance({}));
+    a.app->AddToRecentFileList("/a/net.kvr");
+    a.app->m_autoRecoverFileName = "/cache/KelvorAutoRecover.kvr";
+    CMultiViewDocument* doc = a.app->OpenDocumentFile("/cache/KelvorAutoRecover.kvr");
+    QVERIFY(doc);
+    QCOMPARE(doc->GetTitle(), std::string("Recovered From AutoSave"));
+    QCOMPARE(doc->GetPathName(), std::string("Recovered From AutoSave.kvr"));
+    QVERIFY(doc->IsModified());
+    QCOMPARE(a.Recent(), std::vector<std::string>{"/a/net.kvr"});
+  }
+
+  void newAsksToSaveAndCancelKeepsTheDocument() {
+    TestApp a(true);
+    QVERIFY(a.app->InitInstance({}));
+    CMultiViewDocument* first = a.app->GetDocument();
+    QVERIFY(first);
+    first->SetModifiedFlag(true);
+    a.app->OnFileNew();  // the fake answers Cancel
+    QCOMPARE(a.app->GetDocument(), first);
+    QCOMPARE(a.t.prompts->questions, std::vector<std::string>{"Save changes to New Kelvor 2 File 1?"});
+
+    a.t.prompts->yesNoCancel = {CUserPrompts::Answer::No};
+    a.app->OnFileNew();
+    QVERIFY(a.app->GetDocument());  // a new one (it may reuse the old one's address)
+    QCOMPARE(a.app->GetDocument()->GetTitle(), std::string("New Kelvor 2 File 2"));
+    QCOMPARE(FakeDocument::alive, 1);
+  }
+
+  void recentFileThatCannotBeOpenedLeavesTheList() {
+    TestApp a;
+    QVERIFY(a.app->InitInstance({}));
+    a.app->AddToRecentFileList("/a/gone.kvr");
+    a.app->AddToRecentFileList("/a/net.kvr");
+    a.app->OnRecentFile(1);
+    QVERIFY(!a.app->GetDocument());
+    QCOMPARE(a.Recent(), std::vector<std::string>{"/a/net.kvr"});
+    a.app->OnRecentFile(0);
+    QVERIFY(a.app->GetDocument());
+    QCOMPARE(a.app->m_nOpenFileKind, 1);
+  }
+
+  void droppedFileReplacesTheDocumentUnlessSavingIsRefused() {
+    TestApp a(true);
+    QVERIFY(a.app->InitInstance({}));
+    a.app->GetDocument()->SetModifiedFlag(true);
+    a.app->OpenDroppedFile("/a/net.kvr");
+    QCOMPARE(a.app->GetDocument()->GetPathName(), std::string());
+    a.t.prompts->yesNoCancel = {CUserPrompts::Answer::No};
+    a.app->OpenDroppedFile("/a/net.kvr");
+    QCOMPARE(a.app->GetDocument()->GetPathName(), std::string("/a/net.kvr"));
+  }
+
+  void saveAsProposesTheTitleUpToItsFirstSpecialCharacter() {
+    TestApp a;
+    QVERIFY(a.app->InitInstance({}));
+    CMultiViewDocument* doc = a.app->NewDocument();
+    doc->SetTitle("net #2");
+    QVERIFY(!doc->DoSave(std::string()));  // the fake cancels the dialog
+    QCOMPARE(a.t.prompts->proposedNames, std::vector<std::string>{"net.kvr"});
+    QCOMPARE(a.t.prompts->dialogTitles, std::vector<std::string>{"Save As"});
+  }
+
+  void saveAsNamesTheDocumentOnlyForDocumentKinds() {
+    QTemporaryDir dir;
+    const std::string target = dir.filePath("saved.kvr").toStdString();
+    TestApp a;
+    QVERIFY(a.app->InitInstance({}));
+    CMultiViewDocument* doc = a.app->NewDocument();
+    a.app->m_bRenameOnSave = false;
+    a.t.prompts->fileNames = {target};
+    QVERIFY(doc->DoSave(std::string()));
+    QCOMPARE(doc->GetPathName(), std::string());
+    QCOMPARE(doc->GetTitle(), std::string("New Kelvor 2 File 1"));
+    a.app->m_bRenameOnSave = true;
+    a.t.prompts->fileNames = {target};
+    QVERIFY(doc->DoSave(std::string()));
+    QCOMPARE(doc->GetPathName(), target);
+    QCOMPARE(doc->GetTitle(), std::string("saved.kvr"));
+  }
+
+  // A failed Save As removes what it left behind, but never a file that was there.
+  void failedSaveAsKeepsAnExistingFile() {
+    QTemporaryDir dir;
+    const QString existing = dir.filePath("old.kvr"), fresh = dir.filePath("new.kvr");
+    {
+      QFile f(existing);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("SCHEM the user's work");
+    }
+    FakeDocument::saveSucceeds = false;
+    FakeDocument::saveLeavesPartialFile = true;
+    TestApp a;
+    QVERIFY(a.app->InitInstance({}));
+    CMultiViewDocument* doc = a.app->NewDocument();
+    a.t.prompts->fileNames = {existing.toStdString(), fresh.toStdString()};
+    FakeDocument::saveLeavesPartialFile = false;
+    QVERIFY(!doc->DoSave(std::string()));
+    QVERIFY(QFile::exists(existing));
+    FakeDocument::saveLeavesPartialFile = true;
+    QVERIFY(!doc->DoSave(std::string()));
+    QVERIFY(!QFile::exists(fresh));
+  }
+
+  void closingTheLastWindowClosesTheDocument() {
+    CViewTemplate layout = CViewTemplate::ForView(1, [](CMultiViewDocument&) {
+      struct View : QWidget, CGenericResizeableView {
+        int GetViewType() const override { return 1; }
+      };
+      return new View;
+    });
+    CMultiViewDocument::RegisterViewType(1, &layout);
+    TestApp a(true);
+    QVERIFY(a.app->InitInstance({}));
+    CMultiViewDocument* doc = a.app->GetDocument();
+    QVERIFY(doc);
+    QCOMPARE(doc->GetViews().size(), size_t(1));  // the first window of a new document
+    QCOMPARE(a.app->MainFrame()->windowTitle(), QStringLiteral("Kelvor 2, 13, 0, 0 - New Kelvor 2 File 1"));
+    GetMDIChildOfView(doc->GetViews().front())->close();
+    QTRY_VERIFY(!a.app->GetDocument());
+    QCOMPARE(a.app->MainFrame()->windowTitle(), QStringLiteral("Kelvor 2, 13, 0, 0"));
+    a.app.reset();
+    CMultiViewDocument::ClearViewTypes();
+  }
+};
+
+QTEST_MAIN(TestApplication)
+#include "qtest_application.moc"
