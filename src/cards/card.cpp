@@ -132,6 +132,28 @@ CCardLineWriter& CCardLineWriter::ClampedInt(long long value, int width) {
   return *this;
 }
 
+CCardLineWriter& CCardLineWriter::ClampedDecimal(double value, int width, int decimals) {
+  const auto fixed = [decimals](double v) {
+    char digits[400];
+    const auto result = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, decimals);
+    return std::string(digits, result.ptr);
+  };
+  const auto signed_ = [&fixed](double v) { return (std::signbit(v) ? "" : " ") + fixed(v); };
+  std::string text = signed_(value);
+  if (!std::isfinite(value) || int(text.size()) > width) {
+    const double limit = double(FieldMax(width - decimals - 2));  // sign, point and decimals take the rest
+    const double written = std::isnan(value) ? 0.0 : (value > 0 ? limit : -limit);
+    text = signed_(written);
+    Warn("The value " + fixed(value) + " does not fit in columns " + std::to_string(Column()) + "-" +
+             std::to_string(Column() + width - 1) + " of the " + m_tag + " card and was saved as " +
+             fixed(written) + ".",
+         Column());
+  }
+  if (int(text.size()) < width) Line().append(std::size_t(width) - text.size(), ' ');
+  Line() += text;
+  return *this;
+}
+
 CCardLineWriter& CCardLineWriter::Text(std::string_view utf8) {
   std::string stored = kelvor::Utf8ToCp1252(utf8);
   bool hadBreak = false;

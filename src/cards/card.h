@@ -106,6 +106,11 @@ public:
   // does, with a file-data warning.
   CCardLineWriter& ClampedInt(long long value, int width);
   CCardLineWriter& Flag(bool value, int width = 5) { return Int(value ? 1 : 0, width); }
+  // A decimal number with a fixed count of decimals, right-aligned in `width` columns, with a
+  // blank in place of the sign of a value that is not negative (printf's "% W.Df"). A value
+  // whose whole part does not fit is written as the widest whole number that does, with a
+  // file-data warning.
+  CCardLineWriter& ClampedDecimal(double value, int width, int decimals);
   // A diagram coordinate held as a double, truncated toward zero, in the ten-column form.
   CCardLineWriter& LongCoordinate(double value) { return ClampedInt(TruncateToInteger(value), 10); }
   // The " LONG" marker that announces ten-column coordinates.
