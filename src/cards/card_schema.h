@@ -26,33 +26,39 @@ struct CDocumentSchemaVersion {
   }
 };
 
-class CCardSchema : public CCard {
+// A card that is its tag followed by free text from column 6 (read as everything after the tag).
+class CCardTaggedText : public CCard {
 public:
-  explicit CCardSchema(std::string schema) : m_schema(std::move(schema)) {}
-  explicit CCardSchema(CCardStream& stream) { Read(stream); }
-
-  const std::string& GetSchema() const { return m_schema; }
+  const std::string& GetText() const { return m_text; }
 
 protected:
-  void FormatRecords(CCardLineWriter& writer) const override;
-  void ParseRecord(const CCardFields& fields) override;
+  CCardTaggedText(std::string_view tag, std::string text) : m_tag(tag), m_text(std::move(text)) {}
+  CCardTaggedText(std::string_view tag, CCardStream& stream) : m_tag(tag) { Read(stream); }
+
+  void FormatRecords(CCardLineWriter& writer) const override { writer.Begin(m_tag).Text(m_text); }
+  void ParseRecord(const CCardFields& fields) override {
+    ExpectTag(fields, m_tag);
+    m_text = fields.Text(6);
+  }
 
 private:
-  std::string m_schema;
+  std::string_view m_tag;
+  std::string m_text;
 };
 
-class CCardVersion : public CCard {
+class CCardSchema : public CCardTaggedText {
+public:
+  explicit CCardSchema(std::string schema) : CCardTaggedText("SCHEM", std::move(schema)) {}
+  explicit CCardSchema(CCardStream& stream) : CCardTaggedText("SCHEM", stream) {}
+
+  const std::string& GetSchema() const { return GetText(); }
+};
+
+class CCardVersion : public CCardTaggedText {
 public:
   // The version text: four numbers, each after the first preceded by a comma and a blank.
-  explicit CCardVersion(std::string version) : m_version(std::move(version)) {}
-  explicit CCardVersion(CCardStream& stream) { Read(stream); }
+  explicit CCardVersion(std::string version) : CCardTaggedText("KVERS", std::move(version)) {}
+  explicit CCardVersion(CCardStream& stream) : CCardTaggedText("KVERS", stream) {}
 
-  const std::string& GetVersion() const { return m_version; }
-
-protected:
-  void FormatRecords(CCardLineWriter& writer) const override;
-  void ParseRecord(const CCardFields& fields) override;
-
-private:
-  std::string m_version;
+  const std::string& GetVersion() const { return GetText(); }
 };
