@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "cards/card.h"
+#include "cards/card_tagged_text.h"
 
 // The schema this program writes and reads, and the older one it can also write.
 inline constexpr std::string_view kCurrentDocumentSchema = "2.13";
@@ -24,26 +24,6 @@ struct CDocumentSchemaVersion {
   bool IsLaterThan(const CDocumentSchemaVersion& other) const {
     return major > other.major || (major == other.major && minor > other.minor);
   }
-};
-
-// A card that is its tag followed by free text from column 6 (read as everything after the tag).
-class CCardTaggedText : public CCard {
-public:
-  const std::string& GetText() const { return m_text; }
-
-protected:
-  CCardTaggedText(std::string_view tag, std::string text) : m_tag(tag), m_text(std::move(text)) {}
-  CCardTaggedText(std::string_view tag, CCardStream& stream) : m_tag(tag) { Read(stream); }
-
-  void FormatRecords(CCardLineWriter& writer) const override { writer.Begin(m_tag).Text(m_text); }
-  void ParseRecord(const CCardFields& fields) override {
-    ExpectTag(fields, m_tag);
-    m_text = fields.Text(6);
-  }
-
-private:
-  std::string_view m_tag;
-  std::string m_text;
 };
 
 class CCardSchema : public CCardTaggedText {
