@@ -72,24 +72,26 @@ private:
   std::string_view m_record;
 };
 
-// Where the i-th diagram coordinate of a LABEL, LTKEY, PPAGE (or POINT, VECT) line stands: after
-// the " LONG" marker ten columns each from column 11, or in older files five columns each from
-// column 6, where the marker would be.
+// Where the i-th diagram coordinate of a line stands. After the " LONG" marker the coordinates
+// are ten columns each; older files have no marker and five-column coordinates starting where
+// the marker would be. The marker stands in columns 6-10 (LABEL, LTKEY, PPAGE) or later on
+// the line (POINT has a flag before it).
 class CCardCoordinateLayout {
 public:
-  explicit CCardCoordinateLayout(bool isLong) : m_long(isLong) {}
-  static CCardCoordinateLayout Of(const CCardFields& fields) {
-    return CCardCoordinateLayout(fields.HasLongMarker());
+  explicit CCardCoordinateLayout(bool isLong, int markerColumn = 6) : m_long(isLong), m_marker(markerColumn) {}
+  static CCardCoordinateLayout Of(const CCardFields& fields, int markerColumn = 6) {
+    return CCardCoordinateLayout(fields.Field(markerColumn, 5) == kCardLongMarker, markerColumn);
   }
   bool IsLong() const { return m_long; }
   int Width() const { return m_long ? 10 : 5; }
-  int Column(int index) const { return m_long ? 11 + 10 * index : 6 + 5 * index; }
+  int Column(int index) const { return m_long ? m_marker + 5 + 10 * index : m_marker + 5 * index; }
   // The first column after `count` coordinates: where the line goes on.
   int After(int count) const { return Column(count); }
   int Read(const CCardFields& fields, int index) const { return fields.Int(Column(index), Width()); }
 
 private:
   bool m_long;
+  int m_marker;
 };
 
 // Builds the stored lines of a card, field by field.
@@ -174,6 +176,8 @@ protected:
   virtual void FormatRecords(CCardLineWriter& writer) const = 0;
   // Checks the tag and reads the fields of one line of this class.
   virtual void ParseRecord(const CCardFields& fields) = 0;
+  // Appends the lines of a card that a compound record embeds.
+  static void FormatEmbedded(const CCard& card, CCardLineWriter& writer) { card.FormatRecords(writer); }
 
   // The tag check of every card: the first five bytes must equal the padded tag exactly.
   static bool HasTag(const CCardFields& fields, std::string_view tag);
