@@ -84,6 +84,12 @@ double CCardFields::ParseDecimal(std::string_view text) {
 
 int CCardFields::Int(int column, int width) const { return ParseInt(Field(column, width)); }
 
+std::vector<int> CCardFields::IntList(int column, int count) const {
+  std::vector<int> values;
+  for (int i = 0; i < count; ++i) values.push_back(Int(column + 5 * i, 5));
+  return values;
+}
+
 int CCardFields::IntIfPresent(int column, int width, int fallback) const {
   return HasField(column, width) ? Int(column, width) : fallback;
 }

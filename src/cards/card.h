@@ -50,6 +50,9 @@ public:
   // digits up to the first other character; a blank or missing field reads 0. Values beyond
   // the int range saturate.
   int Int(int column, int width) const;
+  // `count` consecutive five-column integers from the column (fields past the end of the line
+  // read 0); a count of 0 or less gives none.
+  std::vector<int> IntList(int column, int count) const;
   // The integer when the line holds the whole field, else the fallback.
   int IntIfPresent(int column, int width, int fallback) const;
   bool Flag(int column, int width) const { return Int(column, width) != 0; }
@@ -108,6 +111,11 @@ public:
   // does, with a file-data warning.
   CCardLineWriter& ClampedInt(long long value, int width);
   CCardLineWriter& Flag(bool value, int width = 5) { return Int(value ? 1 : 0, width); }
+  // Five-column integers, one after another, each refused when too wide.
+  CCardLineWriter& IntList(const std::vector<int>& values) {
+    for (int value : values) Int(value, 5);
+    return *this;
+  }
   // A decimal number with a fixed count of decimals, right-aligned in `width` columns, with a
   // blank in place of the sign of a value that is not negative (printf's "% W.Df"). A value
   // whose whole part does not fit is written as the widest whole number that does, with a

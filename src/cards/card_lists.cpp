@@ -29,17 +29,14 @@ void CCardHillClimbList::ParseRecord(const CCardFields& fields) {
 }
 
 void CCardRoute::FormatRecords(CCardLineWriter& writer) const {
-  writer.Begin("ROUTE").Int(m_position, 5).Int(m_count, 5);
-  for (int link : m_linkNumbers) writer.Int(link, 5);
-  writer.Text(m_name);
+  writer.Begin("ROUTE").Int(m_position, 5).Int(m_count, 5).IntList(m_linkNumbers).Text(m_name);
 }
 
 void CCardRoute::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "ROUTE");
   m_position = fields.Int(6, 5);
   m_count = fields.Int(11, 5);
-  m_linkNumbers.clear();
-  for (int i = 0; i < m_count; ++i) m_linkNumbers.push_back(fields.Int(16 + 5 * i, 5));
+  m_linkNumbers = fields.IntList(16, m_count);
   // A negative count reads no links; the name then starts right after the count.
   m_name = fields.Text(16 + 5 * std::max(m_count, 0));
 }

@@ -3,16 +3,14 @@
 #include "model/preferences.h"
 
 void CCardNode::FormatRecords(CCardLineWriter& writer) const {
-  writer.Begin("NODE ").Int(m_number, 5).Int(m_linkCount, 5);
-  for (int link : m_linkNumbers) writer.Int(link, 5);
+  writer.Begin("NODE ").Int(m_number, 5).Int(m_linkCount, 5).IntList(m_linkNumbers);
 }
 
 void CCardNode::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "NODE ");
   m_number = fields.Int(6, 5);
   m_linkCount = fields.Int(11, 5);
-  m_linkNumbers.clear();
-  for (int i = 0; i < m_linkCount; ++i) m_linkNumbers.push_back(fields.Int(16 + 5 * i, 5));
+  m_linkNumbers = fields.IntList(16, m_linkCount);
 }
 
 void CCardPoint::FormatRecords(CCardLineWriter& writer) const {

@@ -2,7 +2,7 @@
 
 void CCardStage::FormatRecords(CCardLineWriter& writer) const {
   writer.Begin("STAGE").Int(m_stageNumber, 5).Int(m_nodeNumber, 5).ClampedInt(m_minimum, 5).Int(m_count, 5);
-  for (int link : m_linkNumbers) writer.Int(link, 5);
+  writer.IntList(m_linkNumbers);
 }
 
 void CCardStage::ParseRecord(const CCardFields& fields) {
@@ -11,8 +11,7 @@ void CCardStage::ParseRecord(const CCardFields& fields) {
   m_nodeNumber = fields.Int(11, 5);
   m_minimum = fields.Int(16, 5);
   m_count = fields.Int(21, 5);
-  m_linkNumbers.clear();
-  for (int i = 0; i < m_count; ++i) m_linkNumbers.push_back(fields.Int(26 + 5 * i, 5));
+  m_linkNumbers = fields.IntList(26, m_count);
 }
 
 void CCardStageChangeValue::FormatRecords(CCardLineWriter& writer) const {
@@ -43,15 +42,13 @@ void CCardIntergreenValue::ParseRecord(const CCardFields& fields) {
 
 void CCardPhasesRunningLink::FormatRecords(CCardLineWriter& writer) const {
   writer.Begin("PHRLI").Int(m_linkNumber, 5).Int(static_cast<long long>(m_phaseNumbers.size()), 5);
-  for (int phase : m_phaseNumbers) writer.Int(phase, 5);
+  writer.IntList(m_phaseNumbers);
 }
 
 void CCardPhasesRunningLink::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "PHRLI");
   m_linkNumber = fields.Int(6, 5);
-  const int count = fields.Int(11, 5);
-  m_phaseNumbers.clear();
-  for (int i = 0; i < count; ++i) m_phaseNumbers.push_back(fields.Int(16 + 5 * i, 5));
+  m_phaseNumbers = fields.IntList(16, fields.Int(11, 5));
 }
 
 void CCardStageSequence::FormatRecords(CCardLineWriter& writer) const {
