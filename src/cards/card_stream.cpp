@@ -1,6 +1,7 @@
 #include "cards/card_stream.h"
 
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/text_encoding.h"
 
@@ -60,6 +61,8 @@ bool CCardStreamFile::ReadRecord(std::string& record) {
     }
     m_pending.resize(kBlockSize);
     m_file.read(m_pending.data(), std::streamsize(kBlockSize));
+    // A failed read must not pass for the end of the file: the load would go on with less.
+    if (m_file.bad()) throw std::runtime_error("The file could not be read.");
     m_pending.resize(std::size_t(m_file.gcount()));
     m_pendingStart = 0;
     if (m_pending.empty()) {

@@ -42,7 +42,8 @@ private:
 
 // Lines of an open, readable and seekable stream (a document file, a print file). The stream is
 // not owned: the caller opens it first and closes it after this object is gone. Construction
-// rewinds, so a stream that has been read from still starts at the first line.
+// rewinds, so a stream that has been read from still starts at the first line. A read error
+// throws std::runtime_error rather than ending the lines early.
 class CCardStreamFile : public CCardByteStream {
 public:
   explicit CCardStreamFile(std::istream& file, bool textMode = true);

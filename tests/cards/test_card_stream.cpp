@@ -169,3 +169,32 @@ TEST(FileDataErrors, RecordsAndCounts) {
   EXPECT_EQ(errors.GetCount(), 0);
   EXPECT_EQ(CFileDataErrors::CErrorIter(errors).First(), nullptr);
 }
+
+TEST(CardStream, ReadErrorIsNotTheEndOfTheFile) {
+  // A stream buffer that fails after handing out its first bytes.
+  class CFailingBuffer : public std::streambuf {
+  protected:
+    int_type underflow() override {
+      if (m_served) throw std::runtime_error("device error");
+      m_served = true;
+      setg(m_data, m_data, m_data + 6);
+      return traits_type::to_int_type(m_data[0]);
+    }
+    pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override { return 0; }
+    pos_type seekpos(pos_type, std::ios_base::openmode) override { return 0; }
+
+  private:
+    char m_data[7] = "A\nBBBB";
+    bool m_served = false;
+  } buffer;
+  std::istream in(&buffer);
+  CCardStreamFile stream(in);
+  std::string line;
+  try {
+    while (stream.ReadLine(line)) {
+    }
+    ADD_FAILURE() << "the failed read ended the lines quietly";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "The file could not be read.");
+  }
+}
