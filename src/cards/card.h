@@ -1,0 +1,197 @@
+#pragma once
+// Card records of the document format. A card is one text line, or a fixed sequence of lines
+// for a compound record, each beginning with a five-column tag ("NODE ", "KENV "), followed by
+// fixed-width right-aligned integer fields and, last, free text. Columns count from 1 and are
+// counted on the stored Windows-1252 bytes, as are the line checksums.
+//
+// A concrete card is a small value object used once: built from the model (to write), from a
+// CCardStream (to read: each constructor calls Read once per line of its own class, so the
+// virtual ParseRecord resolves to the class being constructed), or from plain values (for the
+// TRANSYT import, which takes the lines through GetLines).
+//
+// Field overflow. A value wider than its field would shift every later field of the line, so
+// the writer never writes one whole. CCardLineWriter offers two ways, chosen per field:
+//   Int        refuses the value: errCardFieldOverflow ends the save, nothing is written over
+//              the previous file. For counts, numbers that other cards refer to (node, link,
+//              stage numbers, positions), tags and flags: a changed value would make the file
+//              read back as a different document or not at all.
+//   ClampedInt writes the nearest value the field holds and records a file-data warning (kind
+//              1, the card's tag and the field's first column). For measured values whose change
+//              keeps the document consistent: diagram coordinates and sizes, scales, parameters.
+// Each card class says which it uses for which field.
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CCardStream;
+class CCardOutput;
+class CFileDataErrors;
+
+// Reduces line checksums, card checksums and the integrity value. Every reduced value lies in
+// -9972..9972 and so fits a five-column field with its sign.
+inline constexpr int kCardChecksumModulus = 9973;
+
+// The five columns of the long-coordinates marker.
+inline constexpr std::string_view kCardLongMarker = " LONG";
+
+// Read access to the fields of one stored line (Windows-1252 bytes). A field is the substring
+// at its columns, shorter when the line ends inside it and empty when the line ends before it.
+class CCardFields {
+public:
+  explicit CCardFields(std::string_view record) : m_record(record) {}
+
+  std::string_view Record() const { return m_record; }
+  int Length() const { return int(m_record.size()); }
+  // True when the line reaches the last column of the field (older, shorter lines do not).
+  bool HasField(int column, int width) const { return Length() >= column + width - 1; }
+  std::string_view Field(int column, int width) const;
+
+  // Integer by the C library's atoi rules: leading white space skipped, an optional sign,
+  // digits up to the first other character; a blank or missing field reads 0. Values beyond
+  // the int range saturate.
+  int Int(int column, int width) const;
+  // `count` consecutive five-column integers from the column (fields past the end of the line
+  // read 0); a count of 0 or less gives none.
+  std::vector<int> IntList(int column, int count) const;
+  // The integer when the line holds the whole field, else the fallback.
+  int IntIfPresent(int column, int width, int fallback) const;
+  bool Flag(int column, int width) const { return Int(column, width) != 0; }
+  // Decimal number: leading blanks, an optional sign, digits with an optional decimal point
+  // and fraction; reading stops at the first character that cannot continue it; 0 when empty.
+  double Decimal(int column, int width) const;
+  // Free text from the column to the end of the line, as UTF-8.
+  std::string Text(int column) const;
+  // The bytes from the column to the end of the line, as stored.
+  std::string_view StoredText(int column) const;
+
+  // The marker columns 6-10 hold " LONG": coordinates are in the ten-column form.
+  bool HasLongMarker() const { return Field(6, 5) == kCardLongMarker; }
+
+  // atoi on any text; shared by readers of other text formats.
+  static int ParseInt(std::string_view text);
+  static double ParseDecimal(std::string_view text);
+
+private:
+  std::string_view m_record;
+};
+
+// Where the i-th diagram coordinate of a line stands. After the " LONG" marker the coordinates
+// are ten columns each; older files have no marker and five-column coordinates starting where
+// the marker would be. The marker stands in columns 6-10 (LABEL, LTKEY, PPAGE) or later on
+// the line (POINT has a flag before it).
+class CCardCoordinateLayout {
+public:
+  explicit CCardCoordinateLayout(bool isLong, int markerColumn = 6) : m_long(isLong), m_marker(markerColumn) {}
+  static CCardCoordinateLayout Of(const CCardFields& fields, int markerColumn = 6) {
+    return CCardCoordinateLayout(fields.Field(markerColumn, 5) == kCardLongMarker, markerColumn);
+  }
+  bool IsLong() const { return m_long; }
+  int Width() const { return m_long ? 10 : 5; }
+  int Column(int index) const { return m_long ? m_marker + 5 + 10 * index : m_marker + 5 * index; }
+  // The first column after `count` coordinates: where the line goes on.
+  int After(int count) const { return Column(count); }
+  int Read(const CCardFields& fields, int index) const { return fields.Int(Column(index), Width()); }
+
+private:
+  bool m_long;
+  int m_marker;
+};
+
+// Builds the stored lines of a card, field by field.
+class CCardLineWriter {
+public:
+  explicit CCardLineWriter(CFileDataErrors* warnings = nullptr) : m_warnings(warnings) {}
+
+  // Starts a new line with the tag padded with blanks to five columns.
+  CCardLineWriter& Begin(std::string_view tag);
+  // Right-aligned integer in `width` columns; a value that does not fit throws
+  // errCardFieldOverflow (see the header comment).
+  CCardLineWriter& Int(long long value, int width);
+  // Right-aligned integer; a value that does not fit is written as the nearest value that
+  // does, with a file-data warning.
+  CCardLineWriter& ClampedInt(long long value, int width);
+  CCardLineWriter& Flag(bool value, int width = 5) { return Int(value ? 1 : 0, width); }
+  // Five-column integers, one after another, each refused when too wide.
+  CCardLineWriter& IntList(const std::vector<int>& values) {
+    for (int value : values) Int(value, 5);
+    return *this;
+  }
+  // A decimal number with a fixed count of decimals, right-aligned in `width` columns, with a
+  // blank in place of the sign of a value that is not negative (printf's "% W.Df"). A value
+  // whose whole part does not fit is written as the widest whole number that does, with a
+  // file-data warning.
+  CCardLineWriter& ClampedDecimal(double value, int width, int decimals);
+  // A diagram coordinate held as a double, truncated toward zero, in the ten-column form.
+  CCardLineWriter& LongCoordinate(double value) { return ClampedInt(TruncateToInteger(value), 10); }
+  // The " LONG" marker that announces ten-column coordinates.
+  CCardLineWriter& LongMarker() { return Stored(kCardLongMarker); }
+  // Free text to the end of the line. A line break inside it would split the line, so each CR
+  // or LF is written as a blank, with a file-data warning.
+  CCardLineWriter& Text(std::string_view utf8);
+  // Text left-aligned and padded with blanks to `width` columns; longer text is written whole
+  // (it stands last on its line).
+  CCardLineWriter& PaddedText(std::string_view utf8, int width);
+  // Bytes already in their stored form, appended unchanged.
+  CCardLineWriter& Stored(std::string_view bytes);
+
+  // Column at which the next field starts.
+  int Column() const { return m_records.empty() ? 1 : int(m_records.back().size()) + 1; }
+  const std::vector<std::string>& Records() const { return m_records; }
+  std::vector<std::string>& Records() { return m_records; }
+
+  // Truncation toward zero that saturates instead of overflowing (NaN gives 0).
+  static long long TruncateToInteger(double value);
+
+private:
+  void Warn(std::string message, int column);
+  std::string& Line();
+
+  CFileDataErrors* m_warnings;
+  std::vector<std::string> m_records;
+  std::string m_tag;
+};
+
+class CCard {
+public:
+  virtual ~CCard() = default;
+
+  // Writes the card's lines and returns the card checksum: the sum of the line checksums,
+  // reduced. Clamped fields are recorded in the output's warnings.
+  int Write(CCardOutput& output);
+  // Appends the card's lines as UTF-8 text (the in-memory form), in record order.
+  void GetLines(std::vector<std::string>& lines, CFileDataErrors* warnings = nullptr) const;
+  // Appends the card's lines in their stored Windows-1252 form.
+  void GetRecords(std::vector<std::string>& records, CFileDataErrors* warnings = nullptr) const;
+  // After Write: the checksum written. After reading: the plain sum of the checksums of the
+  // lines this object read itself. Compound records that embed a second card override it.
+  virtual int GetChecksum() const { return m_checksum; }
+  // Checks the tag of one UTF-8 line and reads its fields into the card.
+  void Parse(std::string_view line);
+
+  // Checksum of one stored line: blanks, tabs, CR and LF are skipped, the other bytes are
+  // added as signed 8-bit values (0x80..0xFF count negative) and the sum is reduced.
+  static int LineChecksum(std::string_view record);
+  // The remainder of the sum by the checksum modulus, with the sign of the sum.
+  static int ReduceChecksum(long long sum) { return int(sum % kCardChecksumModulus); }
+
+protected:
+  CCard() = default;
+
+  // Reads the next line of the stream, adds its checksum and parses it. At the end of the
+  // stream the line is empty, so the tag check fails.
+  void Read(CCardStream& stream);
+  // Appends the card's lines (the base part's first, for derived records).
+  virtual void FormatRecords(CCardLineWriter& writer) const = 0;
+  // Checks the tag and reads the fields of one line of this class.
+  virtual void ParseRecord(const CCardFields& fields) = 0;
+  // Appends the lines of a card that a compound record embeds.
+  static void FormatEmbedded(const CCard& card, CCardLineWriter& writer) { card.FormatRecords(writer); }
+
+  // The tag check of every card: the first five bytes must equal the padded tag exactly.
+  static bool HasTag(const CCardFields& fields, std::string_view tag);
+  // Throws errExpectedCardNotFound ("Cannot find <tag> card", or `message`) on a mismatch.
+  static void ExpectTag(const CCardFields& fields, std::string_view tag);
+  static void ExpectTag(const CCardFields& fields, std::string_view tag, const std::string& message);
+
+  int m_checksum = 0;
+};

@@ -1,0 +1,13 @@
+#include "cards/card_flow_group.h"
+
+void CCardFlowGroup::FormatRecords(CCardLineWriter& writer) const {
+  writer.Begin("FLOWG").Int(m_colour & 0xFF, 5).Int((m_colour >> 8) & 0xFF, 5).Int((m_colour >> 16) & 0xFF, 5);
+  writer.Text(m_title);
+}
+
+void CCardFlowGroup::ParseRecord(const CCardFields& fields) {
+  ExpectTag(fields, "FLOWG");
+  const auto component = [&fields](int column) { return std::uint32_t(fields.Int(column, 5)) & 0xFF; };
+  m_colour = component(6) | component(11) << 8 | component(16) << 16;
+  m_title = fields.Text(21);
+}

@@ -1,0 +1,63 @@
+#include "cards/card_link_data.h"
+
+void CCardLinkFlowGroup::FormatRecords(CCardLineWriter& writer) const {
+  const CLinkFlowGroupValues& v = m_values;
+  writer.Begin("LFG  ").ClampedInt(v.totalFlow, 5).ClampedInt(v.uniformFlow, 5).Flag(v.bus);
+  writer.ClampedInt(v.cruise, 5).ClampedInt(v.busSpeed, 5).ClampedInt(v.busStopTime, 5);
+  writer.ClampedInt(v.flowMultiplier, 5).ClampedInt(v.cruiseMultiplier, 5);
+}
+
+void CCardLinkFlowGroup::ParseRecord(const CCardFields& fields) {
+  ExpectTag(fields, "LFG  ");
+  m_values = CLinkFlowGroupValues{fields.Int(6, 5),  fields.Int(11, 5), fields.Flag(16, 5), fields.Int(21, 5),
+                                  fields.Int(26, 5), fields.Int(31, 5), fields.Int(36, 5),  fields.Int(41, 5)};
+}
+
+void CCardLinkPriorityControl::FormatRecords(CCardLineWriter& writer) const {
+  const CPriorityControlValues& v = m_values;
+  writer.Begin("PRCTL").Int(v.firstOpposingLink, 5).Int(v.secondOpposingLink, 5);
+  writer.ClampedInt(v.percentGivingWayToFirst, 5).ClampedInt(v.coefficientA1, 5).ClampedInt(v.coefficientA2, 5);
+  writer.ClampedInt(v.maximumOpposedFlow, 5);
+}
+
+void CCardLinkPriorityControl::ParseRecord(const CCardFields& fields) {
+  ExpectTag(fields, "PRCTL");
+  m_values = CPriorityControlValues{fields.Int(6, 5),  fields.Int(11, 5), fields.Int(16, 5),
+                                    fields.Int(21, 5), fields.Int(26, 5), fields.Int(31, 5)};
+}
+
+void CCardLinkFlaredControl::FormatRecords(CCardLineWriter& writer) const {
+  writer.Begin("FLCTL");
+  for (int flow : m_saturationFlows) writer.ClampedInt(flow, 5);
+  for (int length : m_lengths) writer.ClampedInt(length, 5);
+}
+
+void CCardLinkFlaredControl::ParseRecord(const CCardFields& fields) {
+  ExpectTag(fields, "FLCTL");
+  for (int i = 0; i < 3; ++i) {
+    m_saturationFlows[std::size_t(i)] = fields.Int(6 + 5 * i, 5);
+    m_lengths[std::size_t(i)] = fields.IntIfPresent(21 + 5 * i, 5, 0);
+  }
+}
+
+void CCardFlaredLinkFlowGroup::FormatRecords(CCardLineWriter& writer) const {
+  writer.Begin("FLLFG");
+  for (int length : m_lengths) writer.ClampedInt(length, 5);
+}
+
+void CCardFlaredLinkFlowGroup::ParseRecord(const CCardFields& fields) {
+  ExpectTag(fields, "FLLFG");
+  for (int i = 0; i < 3; ++i) m_lengths[std::size_t(i)] = fields.Int(6 + 5 * i, 5);
+}
+
+void CCardLinkConnectorFlowGroup::FormatRecords(CCardLineWriter& writer) const {
+  const CLinkConnectorFlowGroupValues& v = m_values;
+  writer.Begin("LCFG ").Flag(v.bus).ClampedInt(v.cruise, 5).ClampedInt(v.busSpeed, 5);
+  writer.ClampedInt(v.busStopTime, 5).ClampedInt(v.flow, 5);
+}
+
+void CCardLinkConnectorFlowGroup::ParseRecord(const CCardFields& fields) {
+  ExpectTag(fields, "LCFG ");
+  m_values = CLinkConnectorFlowGroupValues{fields.Flag(6, 5), fields.Int(11, 5), fields.Int(16, 5), fields.Int(21, 5),
+                                           fields.Int(26, 5)};
+}

@@ -1,0 +1,42 @@
+#include "cards/card_lists.h"
+
+#include <algorithm>
+
+void CCardNodeList::FormatRecords(CCardLineWriter& writer) const {
+  writer.Begin("NLIST").Int(m_count, 5);
+  for (const Entry& entry : m_entries) writer.Int(entry.nodeNumber, 5).Flag(entry.groupWithNext);
+}
+
+void CCardNodeList::ParseRecord(const CCardFields& fields) {
+  ExpectTag(fields, "NLIST");
+  m_count = fields.Int(6, 5);
+  m_entries.clear();
+  for (int i = 0; i < m_count; ++i) m_entries.push_back({fields.Int(11 + 10 * i, 5), fields.Flag(16 + 10 * i, 5)});
+}
+
+void CCardHillClimbList::FormatRecords(CCardLineWriter& writer) const {
+  writer.Begin("HILCL").Flag(m_useDefaultIncrements).Flag(m_useHighestAccuracy).Int(m_count, 5);
+  for (const Step& step : m_steps) writer.Int(step.increment, 5).Int(step.accuracy, 5);
+}
+
+void CCardHillClimbList::ParseRecord(const CCardFields& fields) {
+  ExpectTag(fields, "HILCL");
+  m_useDefaultIncrements = fields.Flag(6, 5);
+  m_useHighestAccuracy = fields.Flag(11, 5);
+  m_count = fields.Int(16, 5);
+  m_steps.clear();
+  for (int i = 0; i < m_count; ++i) m_steps.push_back({fields.Int(21 + 10 * i, 5), fields.Int(26 + 10 * i, 5)});
+}
+
+void CCardRoute::FormatRecords(CCardLineWriter& writer) const {
+  writer.Begin("ROUTE").Int(m_position, 5).Int(m_count, 5).IntList(m_linkNumbers).Text(m_name);
+}
+
+void CCardRoute::ParseRecord(const CCardFields& fields) {
+  ExpectTag(fields, "ROUTE");
+  m_position = fields.Int(6, 5);
+  m_count = fields.Int(11, 5);
+  m_linkNumbers = fields.IntList(16, m_count);
+  // A negative count reads no links; the name then starts right after the count.
+  m_name = fields.Text(16 + 5 * std::max(m_count, 0));
+}

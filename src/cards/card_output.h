@@ -1,0 +1,40 @@
+#pragma once
+// Where the cards of a document or an undo snapshot are written. Records arrive as stored
+// Windows-1252 bytes without a line end; every output ends each with CR LF.
+#include <ostream>
+#include <string>
+#include <string_view>
+
+class CFileDataErrors;
+
+class CCardOutput {
+public:
+  virtual ~CCardOutput() = default;
+
+  // Writes one record followed by CR LF. Throws std::runtime_error when the bytes cannot be
+  // written, so that a failed save is never reported as a success.
+  virtual void WriteRecord(std::string_view record) = 0;
+
+  // Where cards record the fields they had to clamp while writing; may be null (not recorded).
+  CFileDataErrors* Warnings = nullptr;
+};
+
+// Records written to an open output stream (the temporary file of a save). Not owned.
+class CCardOutputFile : public CCardOutput {
+public:
+  explicit CCardOutputFile(std::ostream& file) : m_file(file) {}
+  void WriteRecord(std::string_view record) override;
+
+private:
+  std::ostream& m_file;
+};
+
+// Records appended to a byte buffer (an undo snapshot); the bytes are those a file would hold.
+class CCardOutputMemory : public CCardOutput {
+public:
+  explicit CCardOutputMemory(std::string& buffer) : m_buffer(buffer) {}
+  void WriteRecord(std::string_view record) override;
+
+private:
+  std::string& m_buffer;
+};

@@ -1,0 +1,250 @@
+// The card record base: field reading by column, the field writer and its overflow rules,
+// tag checks and line checksums.
+#include "cards/card.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "cards/card_errors.h"
+#include "cards/card_output.h"
+#include "cards/card_stream.h"
+#include "cards/file_data_errors.h"
+
+namespace {
+
+// A small card of the common shape: two five-column numbers and a free text.
+class CTestCard : public CCard {
+public:
+  CTestCard(int a, int b, std::string text) : A(a), B(b), Text(std::move(text)) {}
+  explicit CTestCard(CCardStream& stream) { Read(stream); }
+
+  int A = 0, B = 0;
+  std::string Text;
+
+protected:
+  void FormatRecords(CCardLineWriter& writer) const override {
+    writer.Begin("TEST").Int(A, 5).ClampedInt(B, 5).Text(Text);
+  }
+  void ParseRecord(const CCardFields& fields) override {
+    ExpectTag(fields, "TEST");
+    A = fields.Int(6, 5);
+    B = fields.Int(11, 5);
+    Text = fields.Text(16);
+  }
+};
+
+std::string ExpectedCardError(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const errExpectedCardNotFound& error) {
+    return error.what();
+  }
+  return "(no error)";
+}
+
+}  // namespace
+
+TEST(CardFields, IntegerFieldsReadByAtoiRules) {
+  struct Case { const char* line; int column; int width; int expected; };
+  const Case cases[] = {
+      {"NODE    12", 6, 5, 12},        // right-aligned
+      {"NODE   12a", 6, 5, 12},        // trailing letter ignored
+      {"NODE -0001", 6, 5, -1},
+      {"NODE      ", 6, 5, 0},         // blank field
+      {"NODE     7", 11, 5, 0},        // beyond the end of the line
+      {"NODE     7   3", 11, 5, 3},    // cut inside the field
+      {"NODE    +8", 6, 5, 8},
+      {"NODE  x 12", 6, 5, 0},         // nothing numeric before the letter
+      {"NODE 99999999999", 6, 11, 2147483647},  // saturates instead of overflowing
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CCardFields(c.line).Int(c.column, c.width), c.expected) << '"' << c.line << '"';
+  }
+}
+
+TEST(CardFields, TrailingFieldsOfShortLinesUseTheFallback) {
+  const CCardFields fields("KENV     1    2    3   -1    4");  // 30 columns
+  EXPECT_TRUE(fields.HasField(26, 5));
+  EXPECT_EQ(fields.IntIfPresent(26, 5, 0), 4);
+  EXPECT_FALSE(fields.HasField(31, 5));
+  EXPECT_EQ(fields.IntIfPresent(31, 5, -7), -7);
+  // A field that the line only partly holds is not present.
+  EXPECT_EQ(CCardFields("KENV     1   2").IntIfPresent(11, 5, 99), 99);
+}
+
+TEST(CardFields, DecimalFields) {
+  struct Case { const char* text; double expected; };
+  const Case cases[] = {
+      {"  125", 125.0},  {" 1.255", 1.255},   {"-2.5x", -2.5},       {"", 0.0},
+      {"   ", 0.0},      {".5", 0.5},         {"+3.", 3.0},          {"abc", 0.0},
+      {"   100.000000000000000", 100.0},      {"1e3", 1.0},  // no exponent in card fields
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(CCardFields::ParseDecimal(c.text), c.expected) << c.text;
+}
+
+TEST(CardFields, LongAndOlderCoordinateForms) {
+  const CCardFields longForm("LTKEY LONG    -27767     12345         3    100000");
+  const CCardFields older("LTKEY-999912345    3  100");
+  const auto longLayout = CCardCoordinateLayout::Of(longForm);
+  const auto oldLayout = CCardCoordinateLayout::Of(older);
+  ASSERT_TRUE(longLayout.IsLong());
+  ASSERT_FALSE(oldLayout.IsLong());
+  const int expectedLong[] = {-27767, 12345, 3, 100000};
+  const int expectedOld[] = {-9999, 12345, 3, 100};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(longLayout.Read(longForm, i), expectedLong[i]);
+    EXPECT_EQ(oldLayout.Read(older, i), expectedOld[i]);
+  }
+  EXPECT_EQ(longLayout.After(4), 51);
+  EXPECT_EQ(oldLayout.After(4), 26);
+  // The marker must be exact: "LONG " or " long" are the older form.
+  EXPECT_FALSE(CCardFields("LABELLONG 123").HasLongMarker());
+  EXPECT_FALSE(CCardFields("LABEL long").HasLongMarker());
+}
+
+TEST(CardLineWriter, RightAlignedFieldsAndTagPadding) {
+  CCardLineWriter writer;
+  writer.Begin("NET").Int(3, 5).Int(-9999, 5).Int(99999, 5).Flag(true).LongMarker().LongCoordinate(-12.9)
+      .LongCoordinate(27767.99);
+  ASSERT_EQ(writer.Records().size(), 1u);
+  EXPECT_EQ(writer.Records()[0],
+            "NET      3-999999999    1 LONG       -12     27767");
+  writer.Begin("LABEL").PaddedText("Bridge", 10).Int(7, 5);
+  EXPECT_EQ(writer.Records()[1], "LABELBridge        7");
+  writer.Begin("LABEL").PaddedText("A longer text", 5);
+  EXPECT_EQ(writer.Records()[2], "LABELA longer text");  // longer text is written whole
+}
+
+TEST(CardLineWriter, RefusedFieldNamesValueColumnsAndCard) {
+  const struct { long long value; int width; } cases[] = {{100000, 5}, {-10000, 5}, {10000000000LL, 10},
+                                                          {-1000000000LL, 10}};
+  for (const auto& c : cases) {
+    CCardLineWriter writer;
+    writer.Begin("NET  ").Int(1, 5);
+    try {
+      writer.Int(c.value, c.width);
+      ADD_FAILURE() << c.value << " was accepted";
+    } catch (const errCardFieldOverflow& error) {
+      EXPECT_EQ(error.tag, "NET");
+      EXPECT_EQ(error.firstColumn, 11);
+      EXPECT_EQ(error.value, c.value);
+      EXPECT_NE(std::string(error.what()).find("columns 11-" + std::to_string(10 + c.width) + " of the NET card"),
+                std::string::npos)
+          << error.what();
+    }
+    EXPECT_EQ(writer.Records()[0], "NET      1");  // nothing of the refused value was written
+  }
+}
+
+TEST(CardLineWriter, ClampedFieldKeepsLaterColumnsAndRecordsAWarning) {
+  CFileDataErrors warnings;
+  CCardLineWriter writer(&warnings);
+  writer.Begin("KNETP").ClampedInt(123456, 5).ClampedInt(-20000, 5).ClampedInt(7, 5);
+  EXPECT_EQ(writer.Records()[0], "KNETP99999-9999    7");
+  ASSERT_EQ(warnings.GetCount(), 2);
+  EXPECT_EQ(warnings.CountOfKind(CFileDataError::Warning), 2);
+  EXPECT_EQ(warnings.GetAt(0)->Card, "KNETP");
+  EXPECT_EQ(warnings.GetAt(0)->Field, 6);
+  EXPECT_EQ(warnings.GetAt(1)->Field, 11);
+  EXPECT_EQ(warnings.GetAt(0)->Message,
+            "The value 123456 does not fit in columns 6-10 of the KNETP card and was saved as 99999.");
+  // Coordinates beyond ten columns, and a NaN, still keep the line's shape.
+  CCardLineWriter coordinates(&warnings);
+  coordinates.Begin("VECT").LongMarker().LongCoordinate(1e12).LongCoordinate(std::nan("")).Int(1, 5);
+  EXPECT_EQ(coordinates.Records()[0], "VECT  LONG9999999999         0    1");
+}
+
+TEST(CardLineWriter, LineBreakInFreeTextNeverSplitsTheLine) {
+  CFileDataErrors warnings;
+  CCardLineWriter writer(&warnings);
+  writer.Begin("FLOGD").Text("Morning\r\npeak\nhour");
+  EXPECT_EQ(writer.Records()[0], "FLOGDMorning  peak hour");
+  ASSERT_EQ(warnings.GetCount(), 1);
+  EXPECT_EQ(warnings.GetAt(0)->Field, 6);
+}
+
+TEST(CardLineWriter, TextIsStoredAsWindows1252) {
+  CCardLineWriter writer;
+  writer.Begin("FLOWG").Text("Caf\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5").Int(1, 5);  // e-acute, euro, a CJK sign
+  EXPECT_EQ(writer.Records()[0], "FLOWGCaf\xE9 \x80 ?    1");
+}
+
+TEST(Card, TagCheckIsExactAndNamesTheCard) {
+  CTestCard card(0, 0, "");
+  EXPECT_EQ(ExpectedCardError([&] { card.Parse("test     1"); }), "Cannot find TEST card");
+  EXPECT_EQ(ExpectedCardError([&] { card.Parse("TEST"); }), "Cannot find TEST card");  // no blank
+  EXPECT_EQ(ExpectedCardError([&] { card.Parse(""); }), "Cannot find TEST card");
+  EXPECT_EQ(ExpectedCardError([&] { card.Parse("TEST     1"); }), "(no error)");
+  // At the end of a stream the empty line fails the same way.
+  CCardStreamMemory empty("");
+  EXPECT_EQ(ExpectedCardError([&] { CTestCard read(empty); }), "Cannot find TEST card");
+  // errExpectedCardNotFound is an errCorruptCardData, which is a runtime error.
+  EXPECT_THROW(card.Parse("X"), errCorruptCardData);
+  EXPECT_EQ(errExpectedCardNotFound::MessageForTag("NODE "), "Cannot find NODE card");
+}
+
+TEST(Card, LineChecksum) {
+  EXPECT_EQ(CCard::LineChecksum(""), 0);
+  EXPECT_EQ(CCard::LineChecksum("      \t \r\n"), 0);
+  EXPECT_EQ(CCard::LineChecksum("AB"), 'A' + 'B');
+  // Blanks anywhere and the line end never change it.
+  const int plain = CCard::LineChecksum("NODE    12    3");
+  EXPECT_EQ(CCard::LineChecksum("NODE12 3"), plain);
+  EXPECT_EQ(CCard::LineChecksum("  NODE    12    3   \r\n"), plain);
+  // Bytes above 0x7F count negative: 0xAC is -84.
+  EXPECT_EQ(CCard::LineChecksum("\xAC"), -84);
+  EXPECT_EQ(CCard::LineChecksum("A\xAC\xAC"), 65 - 168);
+  // The reduced sum keeps the sign of the sum.
+  const std::string heavy(200, '\xFF');  // 200 x -1
+  EXPECT_EQ(CCard::LineChecksum(heavy), -200);
+  const std::string big(1000, 'z');  // 122000
+  EXPECT_EQ(CCard::LineChecksum(big), 122000 % kCardChecksumModulus);
+  const std::string bigNegative(1000, '\x80');  // -128000
+  EXPECT_EQ(CCard::LineChecksum(bigNegative), -(128000 % kCardChecksumModulus));
+  // Every reduced value fits a five-column field with its sign.
+  EXPECT_LT(kCardChecksumModulus, 10000);
+}
+
+TEST(Card, WrittenAndReadChecksumsAgree) {
+  std::string bytes;
+  CCardOutputMemory output(bytes);
+  CTestCard written(12, -3, "Caf\xC3\xA9 \xC2\xAC");
+  const int checksum = written.Write(output);
+  EXPECT_EQ(bytes, "TEST    12   -3Caf\xE9 \xAC\r\n");
+  EXPECT_EQ(checksum, CCard::LineChecksum("TEST    12   -3Caf\xE9 \xAC"));
+  EXPECT_EQ(written.GetChecksum(), checksum);
+
+  CCardStreamMemory stream(bytes);
+  CTestCard read(stream);
+  EXPECT_EQ(read.A, 12);
+  EXPECT_EQ(read.B, -3);
+  EXPECT_EQ(read.Text, "Caf\xC3\xA9 \xC2\xAC");
+  EXPECT_EQ(read.GetChecksum(), checksum);
+}
+
+TEST(Card, GetLinesGivesUtf8AndRecordsGiveStoredBytes) {
+  const CTestCard card(1, 2, "\xC3\xA9");
+  std::vector<std::string> lines, records;
+  card.GetLines(lines);
+  card.GetRecords(records);
+  EXPECT_EQ(lines, std::vector<std::string>{"TEST     1    2\xC3\xA9"});
+  EXPECT_EQ(records, std::vector<std::string>{"TEST     1    2\xE9"});
+}
+
+TEST(Card, ClampWarningsGoToTheOutput) {
+  std::string bytes;
+  CFileDataErrors warnings;
+  CCardOutputMemory output(bytes);
+  output.Warnings = &warnings;
+  CTestCard card(1, 1000000, "x");
+  card.Write(output);
+  EXPECT_EQ(bytes, "TEST     199999x\r\n");
+  EXPECT_EQ(warnings.CountOfKind(CFileDataError::Warning), 1);
+  // A refused field writes nothing at all of the card.
+  bytes.clear();
+  CTestCard refused(100000, 1, "x");
+  EXPECT_THROW(refused.Write(output), errCardFieldOverflow);
+  EXPECT_EQ(bytes, "");
+}
