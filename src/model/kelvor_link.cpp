@@ -2,6 +2,7 @@
 
 #include "model/kelvor_network.h"
 #include "model/link_runs.h"
+#include "model/link_controls.h"
 #include "model/signal_node_control.h"
 
 CKelvorLink::CKelvorLink(CKelvorLinks* owner, int id, int number, bool createLists)
@@ -38,7 +39,6 @@ CPriorityLinkControl* CKelvorLink::GetPriorityControl() {
   return master ? master->GetPriorityLinkControl() : nullptr;
 }
 
-void CKelvorLink::Validate(int, CValidationErrors*) {}
 
 CLinkRuns* CKelvorLink::GetLinkRuns(int flowGroupId) {
   if (!HasSignalControl()) return nullptr;
@@ -58,4 +58,254 @@ bool CKelvorLink::IsIgnoredInTransyt(int flowGroupId) {
   if (!HasSignalControl() || !m_excludeIfNoGreen) return false;
   CLinkRuns* runs = GetLinkRuns(flowGroupId);
   return !runs || runs->GetCount() == 0;
+}
+
+// --- Validating setters ---
+
+void CKelvorLink::CheckLength(int metres) const {
+  const bool zeroAllowed = !HasInflows();
+  if ((metres < 1 || metres > 2000) && !(metres == 0 && zeroAllowed))
+    ThrowRange(
+        "Link length must be in the range 1 to 2000.  Perimeter links may have zero length, provided the cruise time "
+        "is non-zero");
+}
+void CKelvorLink::CheckStopWeight(int value) {
+  if (value < -9999 || value > 99999) ThrowRange("Stop weight must be in the range -9999 to 99999");
+}
+void CKelvorLink::CheckDelayWeight(int value) {
+  if (value < -9999 || value > 99999) ThrowRange("Delay weight must be in the range -9999 to 99999");
+}
+// The factor travels in a five-character field, like the weights beside it.
+void CKelvorLink::CheckPlatoonDispersionFactor(int value) {
+  if (value < -9999 || value > 99999) ThrowRange("Platoon dispersion factor must be in the range -9999 to 99999");
+}
+void CKelvorLink::CheckQueueLimit(int value) {
+  if (value < 0 || value > 200) ThrowRange("Queue limit must be in the range 0 to 200");
+}
+void CKelvorLink::CheckQueuePenalty(int value) {
+  if (value < 0 || value > 99999) ThrowRange("Queue penalty must be in the range 0 to 99999");
+}
+void CKelvorLink::CheckInflowCount(int count) {
+  if (count > 4) ThrowRange("There can be no more than 4 inflows to a link");
+}
+void CKelvorLink::CheckHasGreenTime(int flowGroupId) {
+  if (!HasSignalControl()) return;
+  CLinkRuns* runs = GetLinkRuns(flowGroupId);
+  if (!runs || runs->GetCount() == 0) ThrowRange("The link does not have any green time");
+}
+
+void CKelvorLink::SetLength(int metres, bool check) {
+  if (check) CheckLength(metres);
+  m_length = metres;
+}
+void CKelvorLink::SetStopWeight(int value, bool check) {
+  if (check) CheckStopWeight(value);
+  m_stopWeight = value;
+}
+void CKelvorLink::SetDelayWeight(int value, bool check) {
+  if (check) CheckDelayWeight(value);
+  m_delayWeight = value;
+}
+void CKelvorLink::SetPlatoonDispersionFactor(int value, bool check) {
+  if (check) CheckPlatoonDispersionFactor(value);
+  m_platoonDispersionFactor = value;
+}
+void CKelvorLink::SetQueueLimit(int value, bool check) {
+  if (check) CheckQueueLimit(value);
+  m_queueLimit = value;
+}
+void CKelvorLink::SetQueuePenalty(int value, bool check) {
+  if (check) CheckQueuePenalty(value);
+  m_queuePenalty = value;
+}
+void CKelvorLink::SetExcludeIfNoGreen(bool value, bool) { m_excludeIfNoGreen = value; }
+
+// --- Flow-group records ---
+
+void CKelvorLink::CheckTotalFlow(int flowGroupId, int value) const {
+  if (value < 10 || value > 15000) ThrowRange("Total flow must be in the range 10 to 15000");
+  if (value <= GetFlowGroup(flowGroupId)->m_uniformFlow) ThrowRange("Total Flow must be greater than the Uniform Flow");
+}
+void CKelvorLink::CheckUniformFlowRange(int value) {
+  if (value < 0 || value > 15000) ThrowRange("Uniform flow must be in the range 0 to 15000");
+}
+void CKelvorLink::CheckUniformFlow(int flowGroupId, int value) const {
+  CheckUniformFlowRange(value);
+  if (value >= GetFlowGroup(flowGroupId)->m_totalFlow) ThrowRange("Uniform Flow must be less than the Total Flow");
+}
+void CKelvorLink::CheckFlowMultiplier(int value) {
+  if (value != 0 && (value < 5 || value > 2000)) ThrowRange("Flow multiplier must be in the range 5 to 2000");
+}
+void CKelvorLink::CheckCruiseMultiplier(int value) {
+  if (value != 0 && (value < 50 || value > 200)) ThrowRange("Cruise speed/time multiplier must be in the range 50 to 200");
+}
+
+CLinkFlowGroup* CKelvorLink::SetTotalFlow(int flowGroupId, int value, bool check) {
+  if (check) CheckTotalFlow(flowGroupId, value);
+  CLinkFlowGroup* r = GetOrCreateFlowGroup(flowGroupId);
+  r->m_totalFlow = value;
+  return r;
+}
+CLinkFlowGroup* CKelvorLink::SetUniformFlow(int flowGroupId, int value, bool check) {
+  if (check) CheckUniformFlow(flowGroupId, value);
+  CLinkFlowGroup* r = GetOrCreateFlowGroup(flowGroupId);
+  r->m_uniformFlow = value;
+  return r;
+}
+CLinkFlowGroup* CKelvorLink::SetCruiseSpeedOrTime(int flowGroupId, int value, bool check) {
+  if (check) CKelvorLinkConnector::CheckCruiseSpeedOrTime(value);
+  CLinkFlowGroup* r = GetOrCreateFlowGroup(flowGroupId);
+  r->m_cruise = value;
+  return r;
+}
+CLinkFlowGroup* CKelvorLink::SetBusSpeed(int flowGroupId, int value, bool check) {
+  if (check) CKelvorLinkConnector::CheckBusSpeed(value);
+  CLinkFlowGroup* r = GetOrCreateFlowGroup(flowGroupId);
+  r->m_busSpeed = value;
+  return r;
+}
+CLinkFlowGroup* CKelvorLink::SetBusStopTime(int flowGroupId, int value, bool check) {
+  if (check) CKelvorLinkConnector::CheckBusStopTime(value);
+  CLinkFlowGroup* r = GetOrCreateFlowGroup(flowGroupId);
+  r->m_busStopTime = value;
+  return r;
+}
+CLinkFlowGroup* CKelvorLink::SetFlowMultiplier(int flowGroupId, int value, bool check) {
+  if (check) CheckFlowMultiplier(value);
+  CLinkFlowGroup* r = GetOrCreateFlowGroup(flowGroupId);
+  r->m_flowMultiplier = value;
+  return r;
+}
+CLinkFlowGroup* CKelvorLink::SetCruiseMultiplier(int flowGroupId, int value, bool check) {
+  if (check) CheckCruiseMultiplier(value);
+  CLinkFlowGroup* r = GetOrCreateFlowGroup(flowGroupId);
+  r->m_cruiseMultiplier = value;
+  return r;
+}
+
+bool CKelvorLink::IsBusLink(int flowGroupId) const {
+  if (!HasInflows()) return GetFlowGroup(flowGroupId)->m_bus;
+  for (auto& [pair, c] : m_inflows->Entries())
+    if (static_cast<CKelvorLinkConnector*>(c)->GetFlowGroup(flowGroupId)->m_bus) return true;
+  return false;
+}
+
+void CKelvorLink::ConvertCruiseTimeSpeed(int flowGroupId) {
+  CLinkFlowGroup* r = GetOrCreateFlowGroup(flowGroupId);
+  r->m_cruise = ConvertCruiseValue(r->m_cruise, m_length);
+}
+
+int CKelvorLink::GetTotalInflow(int flowGroupId) const {
+  int total = 0;
+  if (m_inflows)
+    for (auto& [pair, c] : m_inflows->Entries())
+      total += static_cast<CKelvorLinkConnector*>(c)->GetFlowGroup(flowGroupId)->m_flow;
+  return total;
+}
+
+int CKelvorLink::GetTotalOutflow(int flowGroupId) const {
+  int total = 0;
+  if (m_outflows)
+    for (auto& [pair, c] : m_outflows->Entries())
+      total += static_cast<CKelvorLinkConnector*>(c)->GetFlowGroup(flowGroupId)->m_flow;
+  return total;
+}
+
+CKelvorNode* CKelvorLink::GetUpstreamNode() const {
+  if (!m_inflows) return nullptr;
+  for (auto& [pair, c] : m_inflows->Entries())
+    if (CKelvorNode* node = static_cast<CKelvorLinkConnector*>(c)->GetInLink()->GetNode()) return node;
+  return nullptr;
+}
+
+// --- Validation ---
+
+void CKelvorLink::Validate(int flowGroupId, CValidationErrors* errors) {
+  auto add = [&](const std::string& text, int severity, int pageCode) {
+    AddValidationError(errors, text, severity, CategoryLink, pageCode, m_number);
+  };
+  auto check = [&](auto&& test, int severity, int pageCode) {
+    try {
+      test();
+    } catch (const std::range_error& e) {
+      add(e.what(), severity, pageCode);
+    }
+  };
+
+  if (IsIgnoredInTransyt(flowGroupId)) {
+    bool reported = false;
+    if (CMasterLink* master = IsMajorLink() ? AsMasterLink() : nullptr) {
+      for (CChildLink* child : master->GetChildLinks().List()) {
+        if (!child->IsIgnoredInTransyt(flowGroupId)) {
+          add(FormatMessage("Link %d is flagged to be ignored, but it still has minor shared links that are not.",
+                            m_number),
+              SeverityCannotCreateTransytFile, 16);
+          reported = true;
+          break;
+        }
+      }
+    }
+    for (auto& [number, l] : GetLinks()->ByNumber()) {
+      auto* other = static_cast<CKelvorLink*>(l);
+      if (!other->HasPriorityControl()) continue;
+      CPriorityLinkControl* control = other->GetPriorityControl();
+      const char* message = "Link %d is flagged to be ignored, but it is an opposing link for give-way link %d.";
+      for (int opposing : {control->GetFirstOpposingLink(), control->GetSecondOpposingLink()}) {
+        if (opposing == m_number && !other->IsIgnoredInTransyt(flowGroupId)) {
+          add(FormatMessage(message, m_number, other->GetNumber()), SeverityCannotCreateTransytFile, 16);
+          reported = true;
+        }
+      }
+    }
+    if (!reported) add(FormatMessage("Link %d will be ignored in the TRANSYT file.", m_number), SeverityWarning, 16);
+    return;
+  }
+
+  const CLinkFlowGroup* record = GetFlowGroup(flowGroupId);
+  if (HasInflows()) {
+    int bus = 0;
+    for (auto& [pair, c] : m_inflows->Entries())
+      if (static_cast<CKelvorLinkConnector*>(c)->GetFlowGroup(flowGroupId)->m_bus) ++bus;
+    if (bus > 0 && bus < GetInflowCount())
+      add("A link has a mixture of bus and non-bus upstream link connectors", SeverityWarning, 14);
+  } else {
+    if (record->m_bus) {
+      check([&] { CKelvorLinkConnector::CheckBusSpeed(record->m_busSpeed); }, SeverityCannotRunTransyt, 14);
+      check([&] { CKelvorLinkConnector::CheckBusStopTime(record->m_busStopTime); }, SeverityCannotRunTransyt, 14);
+    } else {
+      check([&] { CKelvorLinkConnector::CheckCruiseSpeedOrTime(record->m_cruise); }, SeverityCannotRunTransyt, 14);
+    }
+    if (record->m_uniformFlow != 0)
+      add("Uniform flow should only be specified for links with inflows", SeverityWarning, 14);
+  }
+
+  check([&] { CheckDelayWeight(m_delayWeight); }, SeverityCannotRunTransyt, 15);
+  check([&] { CheckPlatoonDispersionFactor(m_platoonDispersionFactor); }, SeverityCannotRunTransyt, 15);
+  check([&] { CheckFlowMultiplier(record->m_flowMultiplier); }, SeverityCannotRunTransyt, 14);
+  check([&] { CheckLength(m_length); }, SeverityCannotRunTransyt, 16);
+  check([&] { CheckQueueLimit(m_queueLimit); }, SeverityCannotRunTransyt, 17);
+  check([&] { CheckQueuePenalty(m_queuePenalty); }, SeverityCannotRunTransyt, 17);
+  check([&] { CheckCruiseMultiplier(record->m_cruiseMultiplier); }, SeverityCannotRunTransyt, 14);
+  check([&] { CheckStopWeight(m_stopWeight); }, SeverityCannotRunTransyt, 15);
+  check([&] { CheckTotalFlow(flowGroupId, record->m_totalFlow); }, SeverityCannotRunTransyt, 14);
+  check([&] { CheckUniformFlowRange(record->m_uniformFlow); }, SeverityCannotRunTransyt, 14);
+  check([&] { CheckInflowCount(GetInflowCount()); }, SeverityCannotCreateTransytFile, 14);
+  check([&] { CheckHasGreenTime(flowGroupId); }, SeverityCannotCreateTransytFile, 21);
+
+  if (HasSignalControl() && HasPriorityControl()) {
+    bool endBonusNotPositive = false;
+    if (CLinkRuns* runs = GetLinkRuns(flowGroupId)) {
+      CLinkRuns::CLinkRunIter it(*runs);
+      for (CLinkRun* run = it.First(); run; run = it.Next())
+        if (run->GetEndBonusGreen() <= 0) endBonusNotPositive = true;
+    }
+    CKelvorNode* node = GetNode();
+    CSignalNodeControl* control = node ? node->GetSignalNodeControl() : nullptr;
+    if (endBonusNotPositive && control && control->HasIntergreenFromLink(this))
+      AddValidationError(
+          errors,
+          FormatMessage("Signal and Give-way link %d might require an end bonus green to model extra effective green.",
+                        m_number),
+          SeverityWarning, CategoryNode, 9, node->GetNumber());
+  }
 }

@@ -76,6 +76,51 @@ public:
   // The give-way control that answers for this link's stop line (its major link's), or null.
   CPriorityLinkControl* GetPriorityControl();
 
+  // Validating setters: with check the value is tested first and a refusal throws
+  // std::range_error carrying the user's message, before anything is stored.
+  void SetLength(int metres, bool check);
+  void SetStopWeight(int value, bool check);
+  void SetDelayWeight(int value, bool check);
+  void SetPlatoonDispersionFactor(int value, bool check);
+  void SetQueueLimit(int value, bool check);
+  void SetQueuePenalty(int value, bool check);
+  void SetExcludeIfNoGreen(bool value, bool check);
+  void CheckLength(int metres) const;
+  static void CheckStopWeight(int value);
+  static void CheckDelayWeight(int value);
+  static void CheckPlatoonDispersionFactor(int value);
+  static void CheckQueueLimit(int value);
+  static void CheckQueuePenalty(int value);
+  static void CheckInflowCount(int count);
+  void CheckHasGreenTime(int flowGroupId);
+
+  // Per-flow-group records and their validating setters.
+  CLinkFlowGroup* GetOrCreateFlowGroup(int flowGroupId) { return m_flowGroups.GetOrCreate(flowGroupId); }
+  const CLinkFlowGroup* GetFlowGroup(int flowGroupId) const { return m_flowGroups.Get(flowGroupId); }
+  CLinkFlowGroup* CreateFlowGroup(int flowGroupId) { return m_flowGroups.Create(flowGroupId); }
+  CLinkFlowGroup* SetTotalFlow(int flowGroupId, int value, bool check);
+  CLinkFlowGroup* SetUniformFlow(int flowGroupId, int value, bool check);
+  CLinkFlowGroup* SetCruiseSpeedOrTime(int flowGroupId, int value, bool check);
+  CLinkFlowGroup* SetBusSpeed(int flowGroupId, int value, bool check);
+  CLinkFlowGroup* SetBusStopTime(int flowGroupId, int value, bool check);
+  CLinkFlowGroup* SetFlowMultiplier(int flowGroupId, int value, bool check);
+  CLinkFlowGroup* SetCruiseMultiplier(int flowGroupId, int value, bool check);
+  void CheckTotalFlow(int flowGroupId, int value) const;
+  void CheckUniformFlow(int flowGroupId, int value) const;
+  static void CheckUniformFlowRange(int value);
+  static void CheckFlowMultiplier(int value);
+  static void CheckCruiseMultiplier(int value);
+  bool IsBusLink(int flowGroupId) const;
+  void ConvertCruiseTimeSpeed(int flowGroupId);
+
+  // Flows and topology.
+  int GetTotalInflow(int flowGroupId) const;
+  int GetTotalOutflow(int flowGroupId) const;
+  CKelvorNode* GetUpstreamNode() const;
+  CKelvorNode* GetDownstreamNode() const { return GetNode(); }
+  // 1 green, 0 red, 2 no signal, at a moment of the cycle.
+  int GetSignalStateAtTime(int flowGroupId, int time);
+
   // Plain values.
   int GetLength() const { return m_length; }
   int GetStopWeight() const { return m_stopWeight; }

@@ -132,10 +132,7 @@ void CKelvorLinks::DeleteAllLinks() {
     auto* link = static_cast<CKelvorLink*>(m_byNumber.begin()->second);
     // A minor link is deleted through its major link, which takes it out of its child list first.
     CMasterLink* master = link->IsMajorLink() ? link->AsMasterLink() : link->GetMasterLink();
-    if (master)
-      GetNetwork()->DeleteLink(master);
-    else
-      DeleteLink(link->GetNumber());
+    if (!master || !GetNetwork()->DeleteLink(master)) DeleteLink(link->GetNumber());
   }
 }
 
@@ -275,4 +272,16 @@ int CLinkNumberGeneratorNextOnNode::GetNextLinkNumber() {
     if (!links->FindLink(candidate)) return candidate;
   }
   return fallback;
+}
+
+void CKelvorLinks::Validate(int flowGroupId, CValidationErrors* errors) {
+  int counted = 0;
+  for (auto& [number, l] : m_byNumber) static_cast<CKelvorLink*>(l)->Validate(flowGroupId, errors);
+  for (auto& [number, l] : m_byNumber)
+    if (!static_cast<CKelvorLink*>(l)->IsIgnoredInTransyt(flowGroupId)) ++counted;
+  try {
+    CheckLinkCount(counted);
+  } catch (const std::range_error& e) {
+    AddValidationError(errors, e.what(), SeverityCannotRunTransyt, CategoryLink, 0, 0);
+  }
 }

@@ -13,7 +13,8 @@ bool CChildLinks::AddChildLink(CChildLink* child) {
 }
 
 bool CChildLinks::RemoveChildLink(CChildLink* child) {
-  std::erase(m_list, child);
+  // A minor link that has left the list no longer answers with this major link.
+  if (std::erase(m_list, child) > 0 && child->GetMasterLink() == m_owner) child->DetachFromMaster();
   if (m_masterPosition > GetCount()) m_masterPosition = GetCount();
   return true;
 }
@@ -194,6 +195,21 @@ double CMasterLink::GetStorageCapacity() const {
 }
 
 void CMasterLink::Validate(int flowGroupId, CValidationErrors* errors) {
+  if (!IsIgnoredInTransyt(flowGroupId)) {
+    if (IsBottleneck() || HasSignalControl()) {
+      try {
+        CheckSaturationFlow(m_saturationFlow);
+      } catch (const std::range_error& e) {
+        AddValidationError(errors, e.what(), SeverityCannotRunTransyt, CategoryLink, 16, m_number);
+      }
+    }
+    if (GetChildLinkCount() > kMaxChildLinks)
+      AddValidationError(errors, "A major link can have no more than 4 minor links", SeverityCannotCreateTransytFile,
+                         CategoryLink, 16, m_number);
+    if (m_flareControl) m_flareControl->Validate(flowGroupId, errors);
+    if (m_priorityControl) m_priorityControl->Validate(flowGroupId, errors);
+    if (m_signalControl) m_signalControl->Validate(flowGroupId, errors);
+  }
   CKelvorLink::Validate(flowGroupId, errors);
 }
 

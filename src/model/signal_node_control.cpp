@@ -23,3 +23,4 @@ CLinkRuns* CSignalNodeControl::FindLinkRuns(int, CKelvorLink*) const { return nu
 void CSignalNodeControl::RemoveLinkReferences(CKelvorLink*) {}
 void CSignalNodeControl::RemovePhaseData(CKelvorLink*) {}
 void CSignalNodeControl::Validate(int, CNetworkValidationErrors*) {}
+bool CSignalNodeControl::HasIntergreenFromLink(const CKelvorLink*) const { return false; }

@@ -24,6 +24,8 @@ public:
   void RemoveLinkReferences(CKelvorLink* link);
   void RemovePhaseData(CKelvorLink* link);
   void Validate(int flowGroupId, CNetworkValidationErrors* errors);
+  // True when the node's link intergreens hold a set entry (not -1) from the link.
+  bool HasIntergreenFromLink(const CKelvorLink* link) const;
   CFlowGroups* GetFlowGroups() const;
 
 private:
