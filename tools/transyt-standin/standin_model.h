@@ -58,6 +58,8 @@ struct CTotals {
 class CModel {
 public:
   CModel(const CNetwork& network, const CConstants& constants);
+  CModel(const CModel&) = delete;  // holds pointers into its own link states
+  CModel& operator=(const CModel&) = delete;
 
   const CNetwork& Network() const { return m_net; }
   const CTimings& Timings() const { return m_timings; }
