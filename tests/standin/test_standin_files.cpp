@@ -40,7 +40,8 @@ std::string ReadAll(const fs::path& path) {
 struct CSetRead {
   std::map<int, std::vector<int>> nodes;  // node -> stage change times
   std::map<int, std::string> links;       // link -> its line
-  std::string totals, fuel;
+  std::string totals, bus, nonBus, fuel;
+  std::map<int, std::string> routes;  // route number -> its totals line
 };
 
 // Reads one result set the way the print file is read: heading, skipped lines, node lines up to
@@ -66,7 +67,15 @@ CSetRead ReadSet(const std::vector<std::string>& lines, std::size_t& i, bool v12
   }
   while (i < lines.size() && lines[i].find(" (PCU-KM/H)") == std::string::npos) ++i;
   i += v12 ? 2 : 1;
-  set.totals = lines.at(i);
+  set.totals = lines.at(i++);
+  const std::string& l = lines.at(i++);
+  if (v12 ? (l.size() > 5 && Cols(l, 1, 3) != "---") : Cols(l, 1, 3) != "***") {
+    set.bus = l;
+    set.nonBus = lines.at(i);
+    i += 2;
+  }
+  if (v12 && lines.at(i++).find("ROUTE") != std::string::npos)
+    for (; lines.at(i).size() > 5; ++i) set.routes[Int(lines[i], 110, 116)] = lines[i];
   while (i < lines.size() && lines[i].find("LITRES PER HOUR") == std::string::npos) ++i;
   i += v12 ? 2 : 1;
   set.fuel = lines.at(i);
@@ -119,6 +128,41 @@ TEST(StandinPrintFile, BothLayoutsReadBackByColumns) {
     EXPECT_GT(Dec(initial.fuel, 29, 40), 0);  // cruising
     EXPECT_GT(Dec(initial.fuel, 51, 60), 0);  // delay
     EXPECT_GT(Dec(initial.fuel, 91, 100), Dec(initial.fuel, 29, 40));
+  }
+}
+
+TEST(StandinPrintFile, BusAndRouteTotals) {
+  for (int version : {1, 2}) {
+    CDeck d = TwoNodeDeck(600, 0, version);
+    d.SignalLink(8, 1, 1, 2, 900).EntryFlow(8, 120, 2510);  // bus link: 25 km/h, 10 s at stops
+    d.Card(36, {{10, 8}, {15, 100}, {20, 100}});
+    CTransytCard* name = d.Data().GetCards().AddCard(41);
+    name->SetFieldInt(10, 4);
+    name->SetFieldText(15, "Main ");
+    name->SetFieldText(20, "St");
+    d.Card(42, {{10, 4}, {15, 1}, {20, 3}});
+    d.Card(42, {{10, 6}, {15, 2}, {20, 4}});
+    CNetwork net = ReadNetwork(d.Data(), CConstants());
+    CModel model(net, CConstants());
+    model.Evaluate();
+    const std::vector<std::string> prt = PrintResultSet(model, "INITIAL SETTINGS");
+    std::size_t i = 0;
+    const CSetRead set = ReadSet(prt, i, version == 2, version == 2 ? " INITIAL SETTINGS" : "0INITIAL SETTINGS");
+    ASSERT_FALSE(set.bus.empty()) << version;
+    const double all = Dec(set.totals, 97, 106), bus = Dec(set.bus, 97, 106), other = Dec(set.nonBus, 97, 106);
+    EXPECT_GT(bus, 0);
+    EXPECT_NEAR(bus + other, all, 0.15);
+    EXPECT_NEAR(Dec(set.bus, 1, 8), 120 * 0.2, 0.05);  // distance of the bus link alone
+    if (version == 2) {
+      ASSERT_EQ(set.routes.size(), 2u);
+      const CTotals route4 = model.Totals(&net.routes[0].links);
+      EXPECT_NEAR(Dec(set.routes.at(4), 97, 106), route4.pi, 0.06);
+      EXPECT_NE(set.routes.at(4).find("Main St"), std::string::npos);
+      EXPECT_TRUE(set.routes.count(6));
+    } else {
+      EXPECT_TRUE(set.routes.empty());
+    }
+    EXPECT_FALSE(set.fuel.empty());
   }
 }
 

@@ -1,5 +1,6 @@
 #include "standin_model.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -70,7 +71,9 @@ std::vector<std::string> Optimise(CModel& model) {
             moves += Climb(model, {n}, cs / inc + 1, [&](CTimings& t) {
               std::vector<int>& len = t[n].lengths;
               const int shortened = dir > 0 ? r : p, lengthened = dir > 0 ? p : r;
-              if (len[shortened] - inc < node.runs[shortened].minimum) return false;
+              // A run the sequence holds keeps at least one second, so that its stage change
+              // stays distinct from the next one when the timings are read back.
+              if (len[shortened] - inc < std::max(node.runs[shortened].minimum, 1)) return false;
               len[shortened] -= inc;
               len[lengthened] += inc;
               if (r == 0) t[n].offset = Wrap(t[n].offset + dir * inc, cs);
