@@ -110,7 +110,7 @@ void CTransytCard::ZeroFillGaps() {
   for (int k = 0; k < kFieldCount; ++k)
     if (!IsFieldBlank(GetFieldEndColumn(k))) last = k;
   for (int k = 0; k < last; ++k)
-    if (IsFieldBlank(GetFieldEndColumn(k))) m_fields[k] = "0";
+    if (IsFieldBlank(GetFieldEndColumn(k))) m_fields[k].assign(1, '0');
 }
 
 CTransytCard* CTransytCards::Insert(std::unique_ptr<CTransytCard> card) {

@@ -7,6 +7,8 @@
 #include <iosfwd>
 #include <string>
 
+class CKelvorNetwork;
+
 class CTransytFileData {
 public:
   static constexpr const char* kVersionHeader = "TRANSYT 12.0";
@@ -20,6 +22,8 @@ public:
   CTransytFileData();
   // Empty deck and title for a given version (0 TRANSYT 10, 1 TRANSYT 11, 2 TRANSYT 12).
   explicit CTransytFileData(int version);
+  // The deck of one flow group built from the model (defined with the deck builder).
+  CTransytFileData(CKelvorNetwork* network, int flowGroupId, bool layoutCards);
   // Reads a data file: version 2 when the first line begins "TRANSYT 12", otherwise 1.
   explicit CTransytFileData(std::istream& file);
   CTransytFileData(CTransytFileData&&) noexcept = default;
