@@ -49,11 +49,18 @@ CTransytFileData::CTransytFileData(std::istream& file) {
   m_cards.ZeroFillAll();
 }
 
-void CTransytFileData::Write(std::ostream& file) const {
-  if (IsVersion12()) WriteLine(file, kVersionHeader);
-  WriteLine(file, m_title);
+std::vector<std::string> CTransytFileData::FormatLines() const {
+  std::vector<std::string> lines;
+  lines.reserve(m_cards.GetCount() + 2);
+  if (IsVersion12()) lines.emplace_back(kVersionHeader);
+  lines.push_back(m_title);
   CTransytCards::CCardIter it(m_cards);
-  for (const CTransytCard* card = it.First(); card; card = it.Next()) WriteLine(file, card->FormatLine());
+  for (const CTransytCard* card = it.First(); card; card = it.Next()) lines.push_back(card->FormatLine());
+  return lines;
+}
+
+void CTransytFileData::Write(std::ostream& file) const {
+  for (const std::string& line : FormatLines()) WriteLine(file, line);
 }
 
 bool CTransytFileData::WriteFile(const std::string& path) const {

@@ -6,6 +6,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 class CKelvorNetwork;
 
@@ -30,6 +31,9 @@ public:
   CTransytFileData& operator=(CTransytFileData&&) noexcept = default;
   virtual ~CTransytFileData() = default;
 
+  // The lines of the data file in file order (UTF-8, without line ends): the TRANSYT 12 header
+  // line when the deck has that form, the title, then one card image per card.
+  std::vector<std::string> FormatLines() const;
   // Writes the data file (Windows-1252, CR LF).
   void Write(std::ostream& file) const;
   // Writes the data file at a path through a temporary file renamed over the target, so that a

@@ -183,6 +183,9 @@ TEST(TransytFileData, WriteAndReadBack) {
     const std::string expectedStart = version == 2 ? "TRANSYT 12.0\r\nRing road \x80\r\n" : "Ring road \x80\r\n";
     EXPECT_EQ(text.substr(0, expectedStart.size()), expectedStart);
     EXPECT_NE(text.find(Pad("    1   90   45") + "\r\n"), std::string::npos);
+    const auto lines = deck.FormatLines();
+    ASSERT_EQ(lines.size(), version == 2 ? 4u : 3u);
+    EXPECT_EQ(lines[version == 2 ? 1 : 0], deck.GetTitle());
     std::istringstream in(text);
     CTransytFileData back(in);
     EXPECT_EQ(back.GetVersion(), version);
