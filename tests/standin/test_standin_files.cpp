@@ -265,6 +265,9 @@ TEST_F(StandinProcess, CommandLineStartWritesTransyt10Files) {
   EXPECT_NE(prt.find("TRANSYT, version 10"), std::string::npos);
   EXPECT_NE(prt.find("0FINAL SETTINGS\r\n"), std::string::npos);
   EXPECT_NE(ReadAll(m_folder / "RUN1.WRK").find("IN PROFILE AND LINK NO."), std::string::npos);
+  fs::remove(m_folder / "RUN1.PRT");
+  EXPECT_EQ(Start(BuiltProgram(), {"A", "RUN1"}), 0);  // the older form with a letter before the name
+  EXPECT_TRUE(fs::exists(m_folder / "RUN1.PRT"));
 }
 
 TEST_F(StandinProcess, InfStartFromACopyInTheWorkingFolder) {

@@ -268,3 +268,50 @@ TEST(StandinConstants, ParsesTheConstantsFile) {
   EXPECT_THROW(ParseConstants("DispersionBeta = fast\n"), std::runtime_error);
   EXPECT_THROW(ParseConstants("DefaultIncrements = 5 0\n"), std::runtime_error);
 }
+
+TEST(StandinModel, GiveWayCapacityFallsWithOpposingFlowAndFlaresAddCapacity) {
+  // Link 5 gives way to link 1 (A1 80 %, maximum opposed flow 1400) and runs all cycle. Link 1 is
+  // signalled (platoons) or a bottleneck that passes its arrivals on uniformly.
+  for (bool signalled : {true, false}) {
+    double lastCapacity = 1e9, lastDelay = -1;
+    for (int opposing : {0, 200, 400, 600, 800}) {
+      CDeck d;
+      d.Control(60, 60, 0);
+      d.Card(12, {{10, 1}, {15, 0}, {20, 0}, {25, 30}, {30, 0}});
+      if (signalled)
+        d.SignalLink(1, 1, 1, 2);
+      else
+        d.Card(31, {{10, 1}, {15, 0}, {60, 100}, {65, 100}, {70, 3000}, {75, 100}});
+      d.EntryFlow(1, opposing);
+      d.Card(30, {{10, 5}, {15, 1}, {20, 0}, {25, 0}, {30, 80}, {35, 0}, {60, 100}, {65, 100}, {70, 1400}, {75, 100}});
+      d.EntryFlow(5, 300);
+      const CNetwork net = ReadNetwork(d.Data(), CConstants());
+      CModel model(net, CConstants());
+      model.Evaluate();
+      const CLinkResult& r = model.State(LinkIndex(net, 5)).result;
+      const double linear = 1400 - 0.8 * Sum(model.State(LinkIndex(net, 1)).out) * 60;
+      // The opposed capacity never goes below zero within a step, so platoons cost less than their mean.
+      if (signalled)
+        EXPECT_GE(r.capacity, linear - 1e-6) << opposing;
+      else
+        EXPECT_NEAR(r.capacity, linear, 1e-6) << opposing;
+      EXPECT_LE(r.capacity, lastCapacity);
+      EXPECT_GE(r.uniformDelay + r.randomDelay, lastDelay);
+      lastCapacity = r.capacity, lastDelay = r.uniformDelay + r.randomDelay;
+    }
+  }
+  // A flare of 4 PCU at 1800 PCU/h adds its storage to every green.
+  double capacity[2];
+  for (int flared = 0; flared < 2; ++flared) {
+    CDeck d;
+    d.Control(60, 60, 0);
+    d.Card(12, {{10, 1}, {15, 0}, {20, 0}, {25, 30}, {30, 0}});
+    d.SignalLink(1, 1, 1, 2).EntryFlow(1, 800);
+    if (flared) d.Card(33, {{10, 1}, {15, 1800}, {20, 4}});
+    const CNetwork net = ReadNetwork(d.Data(), CConstants());
+    CModel model(net, CConstants());
+    model.Evaluate();
+    capacity[flared] = model.State(0).result.capacity;
+  }
+  EXPECT_NEAR(capacity[1] - capacity[0], 4 * 60, 1e-6);
+}
