@@ -272,7 +272,8 @@ TEST_F(StandinProcess, CommandLineStartWritesTransyt10Files) {
 
 TEST_F(StandinProcess, InfStartFromACopyInTheWorkingFolder) {
   // As the program is run for TRANSYT 11 and 12: copied with its TRREF.TRS into the working folder.
-  fs::copy_file(BuiltProgram(), m_folder / "transyt.exe");
+  // The settings' default name "Transyt.exe" finds the program in the build's program folder too.
+  fs::copy_file(BuiltProgram().parent_path() / "Transyt.exe", m_folder / "transyt.exe");
   Write("TRANSYT.INF", "My Net\r\n");
   Write("My Net.DAT", TwoNodeDeck(700, 2, 2).Text());
   EXPECT_EQ(Start(m_folder / "transyt.exe", {}), 3);  // no TRREF.TRS beside it or in the folder
