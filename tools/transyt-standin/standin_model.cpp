@@ -361,7 +361,7 @@ CTotals CModel::Totals(const std::vector<int>* links) const {
   return t;
 }
 
-double CModel::TryNodes(const std::vector<int>& nodes, const CTimings& trial, bool commit) {
+double CModel::TryNodes(const std::vector<int>& nodes, const std::vector<CNodeTiming>& trial, bool commit) {
   // The links of the nodes, then every link they feed or oppose, in evaluation order.
   std::vector<int> affected;
   for (int n : nodes)
@@ -372,19 +372,26 @@ double CModel::TryNodes(const std::vector<int>& nodes, const CTimings& trial, bo
   std::sort(affected.begin(), affected.end(), [&](int a, int b) { return m_orderPos[a] < m_orderPos[b]; });
   affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
 
+  // The trial timings go in place for the evaluation and come out again unless committed.
+  std::vector<CNodeTiming> kept;
+  kept.reserve(nodes.size());
+  for (std::size_t k = 0; k < nodes.size(); ++k) {
+    kept.push_back(std::move(m_timings[nodes[k]]));
+    m_timings[nodes[k]] = trial[k];
+  }
   std::vector<CLinkState> states(affected.size());
   double delta = 0;
   for (std::size_t a = 0; a < affected.size(); ++a) {
     const int i = affected[a];
-    EvaluateLink(i, trial, states[a]);
+    EvaluateLink(i, m_timings, states[a]);
     m_outRef[i] = &states[a].out;
     delta += Objective(i, states[a]) - Objective(i, m_state[i]);
   }
   for (int i : affected) m_outRef[i] = &m_state[i].out;
   if (commit) {
     for (std::size_t a = 0; a < affected.size(); ++a) m_state[affected[a]] = std::move(states[a]);
-    for (int i : affected) m_outRef[i] = &m_state[i].out;
-    m_timings = trial;
+  } else {
+    for (std::size_t k = nodes.size(); k-- > 0;) m_timings[nodes[k]] = std::move(kept[k]);
   }
   return delta;
 }

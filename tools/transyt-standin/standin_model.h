@@ -72,9 +72,9 @@ public:
   CTotals Totals(const std::vector<int>* links = nullptr) const;
   const CLinkState& State(int link) const { return m_state[link]; }
 
-  // Change in performance index when the nodes of `nodes` take the timings `trial`, judged on their
-  // own links and the links they feed; with `commit` the trial becomes the model's state.
-  double TryNodes(const std::vector<int>& nodes, const CTimings& trial, bool commit);
+  // Change in performance index when nodes[i] takes the timing trial[i], judged on the nodes' own
+  // links and the links they feed; with `commit` the trial becomes the model's state.
+  double TryNodes(const std::vector<int>& nodes, const std::vector<CNodeTiming>& trial, bool commit);
 
   // Performance index of one link when its node's offset is moved to each step of the cycle, the
   // rest of the network as last evaluated; empty for a link without a node.

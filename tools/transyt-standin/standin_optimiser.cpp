@@ -24,7 +24,8 @@ template <class Make>
 int Climb(CModel& model, const std::vector<int>& nodes, int maxMoves, Make make) {
   int accepted = 0;
   for (int move = 0; move < maxMoves; ++move) {
-    CTimings trial = model.Timings();
+    std::vector<CNodeTiming> trial;
+    for (int n : nodes) trial.push_back(model.Timings()[n]);
     if (!make(trial)) break;
     if (model.TryNodes(nodes, trial, false) >= -kImprovement) break;
     model.TryNodes(nodes, trial, true);
@@ -52,8 +53,9 @@ std::vector<std::string> Optimise(CModel& model) {
       for (int n : group) widest = std::max(widest, net.SequenceCycle(net.nodes[n]));
       const int maxMoves = widest / inc + 1;
       for (int dir : {+1, -1}) {
-        moves += Climb(model, group, maxMoves, [&](CTimings& t) {
-          for (int n : group) t[n].offset = Wrap(t[n].offset + dir * inc, net.SequenceCycle(net.nodes[n]));
+        moves += Climb(model, group, maxMoves, [&](std::vector<CNodeTiming>& t) {
+          for (std::size_t k = 0; k < group.size(); ++k)
+            t[k].offset = Wrap(t[k].offset + dir * inc, net.SequenceCycle(net.nodes[group[k]]));
           return true;
         });
       }
@@ -68,15 +70,15 @@ std::vector<std::string> Optimise(CModel& model) {
         for (int r = 0; r < runs; ++r) {
           const int p = (r + runs - 1) % runs;
           for (int dir : {+1, -1}) {
-            moves += Climb(model, {n}, cs / inc + 1, [&](CTimings& t) {
-              std::vector<int>& len = t[n].lengths;
+            moves += Climb(model, {n}, cs / inc + 1, [&](std::vector<CNodeTiming>& t) {
+              std::vector<int>& len = t[0].lengths;
               const int shortened = dir > 0 ? r : p, lengthened = dir > 0 ? p : r;
               // A run the sequence holds keeps at least one second, so that its stage change
               // stays distinct from the next one when the timings are read back.
               if (len[shortened] - inc < std::max(node.runs[shortened].minimum, 1)) return false;
               len[shortened] -= inc;
               len[lengthened] += inc;
-              if (r == 0) t[n].offset = Wrap(t[n].offset + dir * inc, cs);
+              if (r == 0) t[0].offset = Wrap(t[0].offset + dir * inc, cs);
               return true;
             });
           }
