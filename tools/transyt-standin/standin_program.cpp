@@ -25,11 +25,10 @@ bool ReadText(const std::string& path, std::string& text) {
   return true;
 }
 
+// Trailing blanks and the line end go; leading blanks may belong to the name.
 std::string TrimLine(std::string line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
-  std::size_t b = 0;
-  while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
-  return line.substr(b);
+  return line;
 }
 
 void Append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
