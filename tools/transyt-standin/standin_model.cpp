@@ -170,7 +170,8 @@ std::vector<double> CModel::GreenFractions(int i, const CTimings& timings) const
     const int end = RunStart(t, p.endStage - 1, cs) + p.endLag + m_net.endDisplacement;
     int length = Wrap(end - start, cs);
     if (length == 0 && p.startStage == p.endStage) length = cs;
-    for (int repeat = 0; repeat * cs < m_net.cycle && cs > 0; ++repeat)
+    const int repeats = node.doubleCycled ? 2 : 1;  // a double-cycled node runs its sequence twice
+    for (int repeat = 0; repeat < repeats && cs > 0; ++repeat)
       AddInterval(g, start + repeat * cs, length, m_net.cycle, dt);
   }
   for (double& f : g) f = std::min(f, 1.0);
