@@ -1,0 +1,289 @@
+#include "platform/file_system.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kelvor {
+
+namespace {
+
+std::string WithSlash(std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::string::size_type slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  std::string::size_type slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Makes one folder of mode 0700, or accepts an existing one that is a real folder (not a link)
+// owned by this user, whose mode is then narrowed to 0700.
+bool EnsurePrivateFolder(const std::string& folder) {
+  if (mkdir(folder.c_str(), 0700) == 0) return true;
+  if (errno != EEXIST) return false;
+  struct stat st;
+  if (lstat(folder.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid()) {
+    errno = EACCES;
+    return false;
+  }
+  if ((st.st_mode & 07777) != 0700 && chmod(folder.c_str(), 0700) != 0) return false;
+  return true;
+}
+
+bool IsAbsoluteFolder(const char* value) {
+  return value && value[0] == '/' && IsDirectory(value);
+}
+
+std::string UserCacheBase() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (IsAbsoluteFolder(cache)) return cache;
+  const char* home = std::getenv("HOME");
+  if (!(home && home[0] == '/')) {
+    struct passwd* pw = getpwuid(geteuid());
+    home = pw ? pw->pw_dir : nullptr;
+  }
+  if (home && home[0] == '/' && IsDirectory(home)) {
+    std::string base = JoinPath(home, ".cache");
+    if (MakeFolders(base)) return base;
+  }
+  return {};
+}
+
+mode_t CurrentUmask() {
+  // Read rather than set: umask() would change it for every thread for a moment.
+  std::string status;
+  if (ReadWholeFile("/proc/self/status", status)) {
+    std::string::size_type at = status.find("Umask:");
+    if (at != std::string::npos) return static_cast<mode_t>(std::strtol(status.c_str() + at + 6, nullptr, 8));
+  }
+  return 022;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The common road of every atomic replacement: a temporary file beside the target is filled by
+// fill, given mode, flushed to disk and renamed over the target. Any failure removes the
+// temporary file and leaves the target as it was.
+template <class Fill>
+bool ReplaceAtomically(const std::string& path, mode_t mode, Fill fill) {
+  std::string folder = FolderOf(path);
+  std::string pattern = JoinPath(folder, "." + NameOf(path) + ".XXXXXX");
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = fill(fd) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+  int savedErrno = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    savedErrno = errno;
+  }
+  if (ok && rename(name.data(), path.c_str()) != 0) {
+    ok = false;
+    savedErrno = errno;
+  }
+  if (!ok) {
+    unlink(name.data());
+    errno = savedErrno;
+    return false;
+  }
+  // Make the rename itself durable.
+  int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+std::string UserPrivateFolder(PrivateFolderKind kind, std::string_view leaf) {
+  std::string base;
+  if (kind == PrivateFolderKind::Runtime) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (IsAbsoluteFolder(runtime)) base = runtime;
+  }
+  if (base.empty()) base = UserCacheBase();
+  if (base.empty()) {
+    // No home folder at all: a folder of this user's own in /tmp, refused when someone else
+    // made it first.
+    base = "/tmp/kelvor-" + std::to_string(geteuid());
+    if (!EnsurePrivateFolder(base)) return {};
+  }
+  std::string kelvor = JoinPath(base, "kelvor");
+  if (!EnsurePrivateFolder(kelvor)) return {};
+  if (leaf.empty()) return WithSlash(kelvor);
+  std::string folder = JoinPath(kelvor, leaf);
+  if (!EnsurePrivateFolder(folder)) return {};
+  return WithSlash(folder);
+}
+
+std::string MakeUniqueFolder(const std::string& parent, std::string_view prefix) {
+  std::string pattern = JoinPath(parent, std::string(prefix) + "XXXXXX");
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (!mkdtemp(name.data())) return {};
+  return WithSlash(name.data());
+}
+
+bool MakeFolders(const std::string& folder) {
+  if (folder.empty()) return false;
+  std::string path;
+  std::string::size_type from = 0;
+  while (from <= folder.size()) {
+    std::string::size_type slash = folder.find('/', from);
+    if (slash == std::string::npos) slash = folder.size();
+    path = folder.substr(0, slash);
+    if (!path.empty()) mkdir(path.c_str(), 0777);  // failures are judged by the test below
+    from = slash + 1;
+  }
+  return IsDirectory(folder);
+}
+
+bool MakePrivateFolders(const std::string& folder) {
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::string parent = FolderOf(path);
+  if (!MakeFolders(parent)) return false;
+  return EnsurePrivateFolder(path);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsWritableFolder(const std::string& folder) {
+  return IsDirectory(folder) && access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool RemoveFile(const std::string& path) {
+  if (unlink(path.c_str()) == 0) return true;
+  return errno == ENOENT;
+}
+
+bool RemoveTree(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  return !ec && !FileExists(folder);
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st;
+  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(in);
+    errno = EINVAL;
+    return false;
+  }
+  bool ok = ReplaceAtomically(to, st.st_mode & 07777, [in](int out) {
+    char buffer[65536];
+    for (;;) {
+      ssize_t n = read(in, buffer, sizeof buffer);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (n == 0) return true;
+      if (!WriteAll(out, buffer, static_cast<std::size_t>(n))) return false;
+    }
+  });
+  int savedErrno = errno;
+  close(in);
+  errno = savedErrno;
+  return ok;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  out.clear();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    errno = EISDIR;
+    return false;
+  }
+  if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int savedErrno = errno;
+      close(fd);
+      out.clear();
+      errno = savedErrno;
+      return false;
+    }
+    if (n == 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return true;
+}
+
+bool WriteFileAtomically(const std::string& linkOrPath, std::string_view bytes) {
+  // Writing through a symbolic link replaces the file it names, and the link stays.
+  std::string path = linkOrPath;
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* resolved = realpath(path.c_str(), nullptr)) {
+      path = resolved;
+      std::free(resolved);
+    }
+  }
+  mode_t mode;
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    mode = st.st_mode & 07777;
+  else
+    mode = 0666 & ~CurrentUmask();
+  return ReplaceAtomically(path, mode, [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
+}
+
+}  // namespace kelvor

@@ -1,0 +1,156 @@
+#include "platform/process.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace kelvor {
+
+namespace {
+
+// Reports errno to the parent through the error pipe and ends the child without running any
+// of the parent's exit handlers.
+[[noreturn]] void ChildFail(int errorPipe) {
+  int e = errno;
+  ssize_t ignored = write(errorPipe, &e, sizeof e);
+  (void)ignored;
+  _exit(127);
+}
+
+int WaitPidNoIntr(pid_t pid, int* status, int options) {
+  for (;;) {
+    pid_t r = waitpid(pid, status, options);
+    if (r >= 0 || errno != EINTR) return static_cast<int>(r);
+  }
+}
+
+}  // namespace
+
+CChildProcess::~CChildProcess() { Kill(); }
+
+bool CChildProcess::Start(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& workingFolder) {
+  Kill();
+  m_startError = 0;
+  m_exitedNormally = false;
+  m_exitCode = -1;
+  m_termSignal = 0;
+
+  // Everything the child needs is prepared before fork: between fork and exec only
+  // async-signal-safe calls are allowed.
+  std::vector<std::string> argStore;
+  argStore.reserve(args.size() + 1);
+  argStore.push_back(program);
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const char* folder = workingFolder.empty() ? nullptr : workingFolder.c_str();
+
+  int errorPipe[2];
+  if (pipe2(errorPipe, O_CLOEXEC) != 0) {
+    m_startError = errno;
+    return false;
+  }
+
+  pid_t pid = fork();
+  if (pid < 0) {
+    m_startError = errno;
+    close(errorPipe[0]);
+    close(errorPipe[1]);
+    return false;
+  }
+  if (pid == 0) {
+    setpgid(0, 0);
+    if (folder && chdir(folder) != 0) ChildFail(errorPipe[1]);
+    int devNull = open("/dev/null", O_RDWR);
+    if (devNull < 0) ChildFail(errorPipe[1]);
+    if (dup2(devNull, 0) < 0 || dup2(devNull, 1) < 0 || dup2(devNull, 2) < 0) ChildFail(errorPipe[1]);
+    // Descriptors that other threads opened without close-on-exec must not reach the child.
+    unsigned pipeFd = static_cast<unsigned>(errorPipe[1]);
+    if (pipeFd > 3) close_range(3, pipeFd - 1, 0);
+    close_range(pipeFd + 1, ~0U, 0);
+    execv(program.c_str(), argv.data());
+    ChildFail(errorPipe[1]);
+  }
+
+  setpgid(pid, pid);  // also from this side, so that a kill right after Start reaches the group
+  close(errorPipe[1]);
+  int childErrno = 0;
+  ssize_t got;
+  do {
+    got = read(errorPipe[0], &childErrno, sizeof childErrno);
+  } while (got < 0 && errno == EINTR);
+  close(errorPipe[0]);
+  if (got == static_cast<ssize_t>(sizeof childErrno)) {
+    int status = 0;
+    WaitPidNoIntr(pid, &status, 0);
+    m_startError = childErrno != 0 ? childErrno : ENOEXEC;
+    return false;
+  }
+  m_pid = pid;
+  return true;
+}
+
+void CChildProcess::Reaped(int status) {
+  m_pid = -1;
+  if (WIFEXITED(status)) {
+    m_exitedNormally = true;
+    m_exitCode = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    m_exitedNormally = false;
+    m_termSignal = WTERMSIG(status);
+  }
+}
+
+CChildProcess::WaitResult CChildProcess::Wait(std::chrono::milliseconds timeout) {
+  if (m_pid <= 0) return WaitResult::Failed;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + timeout;
+  int status = 0;
+
+  int pidFd = static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0));
+  for (;;) {
+    pid_t r = static_cast<pid_t>(WaitPidNoIntr(m_pid, &status, WNOHANG));
+    if (r == m_pid) {
+      if (pidFd >= 0) close(pidFd);
+      Reaped(status);
+      return WaitResult::Exited;
+    }
+    if (r < 0) {  // the child is not ours to wait for any more
+      if (pidFd >= 0) close(pidFd);
+      m_pid = -1;
+      return WaitResult::Failed;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) break;
+    if (pidFd >= 0) {
+      // The descriptor becomes readable when the child ends.
+      pollfd p{pidFd, POLLIN, 0};
+      poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+    } else {
+      // Kernels without process descriptors: look again shortly.
+      std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(10)));
+    }
+  }
+  if (pidFd >= 0) close(pidFd);
+  Kill();
+  return WaitResult::TimedOut;
+}
+
+void CChildProcess::Kill() {
+  if (m_pid <= 0) return;
+  kill(-m_pid, SIGKILL);
+  kill(m_pid, SIGKILL);
+  int status = 0;
+  if (WaitPidNoIntr(m_pid, &status, 0) == m_pid) Reaped(status);
+  m_pid = -1;
+}
+
+}  // namespace kelvor

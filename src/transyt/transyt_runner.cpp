@@ -1,0 +1,275 @@
+#include "transyt/transyt_runner.h"
+
+#include "model/preferences.h"
+#include "model/transyt_executable.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+#include "platform/text_encoding.h"
+#include "transyt/print_file_parser.h"
+#include "transyt/work_file_parser.h"
+
+#include <cerrno>
+#include <chrono>
+#include <map>
+#include <mutex>
+
+namespace {
+
+using kelvor::JoinPath;
+
+const char* const kVersionFolders[] = {"v10", "v11", "v12"};
+
+std::mutex g_instanceMutex;
+std::map<std::string, std::string>& InstanceFolders() {  // configured base -> this instance's folder
+  static std::map<std::string, std::string> folders;
+  return folders;
+}
+
+// Deck or INF lines as Windows-1252 text with CR LF line ends.
+std::string DiskText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += kelvor::Utf8ToCp1252(line);
+    text += "\r\n";
+  }
+  return text;
+}
+
+// A document name made fit to be a file name and a program argument: one '_' for every
+// character outside printable ASCII and for path separators, and no leading '-'.
+std::string PortableName(const std::string& name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c >= 0x80) {
+      while (i + 1 < name.size() && (static_cast<unsigned char>(name[i + 1]) & 0xC0) == 0x80) ++i;
+      out += '_';
+    } else if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') {
+      out += '_';
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (!out.empty() && out[0] == '-') out[0] = '_';
+  return out;
+}
+
+const char* const kSettingsHint = "Check that your TRANSYT settings are correct (see File->Program Options...).\n";
+
+}  // namespace
+
+// ---- instance folders ----
+
+std::string TransytInstanceFolder(const CPreferences& preferences, int version) {
+  CTransytVersionSettings s;
+  if (!GetTransytVersionSettings(preferences, version, s)) return {};
+  std::string base = *s.tempFolder;
+  if (base.empty())
+    base = kelvor::UserPrivateFolder(kelvor::PrivateFolderKind::Runtime, "transyt");
+  else
+    kelvor::MakeFolders(base);  // failures show in the test below
+  if (base.empty() || !kelvor::IsDirectory(base)) return {};
+
+  std::string instance;
+  {
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    std::string& known = InstanceFolders()[base];
+    if (known.empty() || !kelvor::IsDirectory(known)) known = kelvor::MakeUniqueFolder(base, "run-");
+    instance = known;
+  }
+  if (instance.empty()) return {};
+  std::string folder = JoinPath(instance, kVersionFolders[version]) + "/";
+  if (!kelvor::MakePrivateFolders(folder)) return {};
+  return folder;
+}
+
+void RemoveTransytInstanceFolders() {
+  std::lock_guard<std::mutex> lock(g_instanceMutex);
+  for (auto& [base, folder] : InstanceFolders())
+    if (!folder.empty()) kelvor::RemoveTree(folder);
+  InstanceFolders().clear();
+}
+
+// ---- reading the output ----
+
+TransytOutputStatus ReadTransytOutputFiles(CTransytResult& result, const CTransytNetworkLookup* network,
+                                           const std::string& printPath, const std::string& workPath, int version,
+                                           int cycleTime, int endGreenDisplacement) {
+  std::string printBytes, workBytes;
+  if (!kelvor::ReadWholeFile(printPath, printBytes) || !kelvor::ReadWholeFile(workPath, workBytes))
+    return TransytOutputStatus::Missing;
+  kelvor::CTransytTextLines printLines(printBytes), workLines(workBytes);
+  {
+    CTransytResult scratch(result.GetFlowGroup());
+    scratch.SetTransytVersion(version);
+    bool whole = kelvor::CTransytPrintFileParser(scratch, network).Parse(printLines);
+    whole = kelvor::ParseTransytWorkFile(scratch, workLines, cycleTime, endGreenDisplacement) && whole;
+    if (!whole) return TransytOutputStatus::Incomplete;
+  }
+  printLines.Rewind();
+  workLines.Rewind();
+  result.SetTransytVersion(version);
+  kelvor::CTransytPrintFileParser(result, network).Parse(printLines);
+  kelvor::ParseTransytWorkFile(result, workLines, cycleTime, endGreenDisplacement);
+  result.SetHasResults(true);
+  result.SetUpToDate(true);
+  return TransytOutputStatus::Read;
+}
+
+// ---- the runner ----
+
+CTransytRunner::CTransytRunner(const CTransytNetworkLookup* network, const CTransytDeckText* deck,
+                               CTransytResult* result, const std::string& documentName)
+    : m_network(network), m_deck(deck), m_result(result), m_documentName(documentName) {
+  if (m_documentName.size() > 3 && m_documentName[m_documentName.size() - 4] == '.')
+    m_documentName.resize(m_documentName.size() - 4);
+}
+
+std::string CTransytRunner::BaseName(int version, const std::string& documentName, const std::string& tempFolder) {
+  std::string name = PortableName(documentName);
+  std::string base;
+  std::size_t limit;  // longest folder + base + ".DAT"
+  if (version == 0) {
+    for (char c : name.substr(0, 8))
+      if (c != '.' && c != ' ') base += c;
+    limit = 122;
+  } else {
+    for (char c : name)
+      if (c != '.') base += c;
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    limit = version == 2 ? 253 : 122;
+  }
+  const std::size_t used = tempFolder.size() + 4;
+  if (used + base.size() > limit) base.resize(used + 1 > limit + 1 ? 0 : limit + 1 - used);
+  if (base.empty()) base = "Network";  // a name of dots alone would leave a hidden ".DAT"
+  return base;
+}
+
+int CTransytRunner::Run(bool interactive) { return Run(interactive, Preferences()); }
+
+int CTransytRunner::Run(bool interactive, const CPreferences& preferences) {
+  m_systemError = 0;
+  m_exitStatus = 0;
+  if (m_version < 0 || m_version > 2) return Success;  // no such TRANSYT: nothing runs
+  return RunSteps(interactive, preferences);
+}
+
+int CTransytRunner::RunSteps(bool interactive, const CPreferences& preferences) {
+  CTransytVersionSettings s;
+  if (!GetTransytVersionSettings(preferences, m_version, s)) return Success;
+  const std::string& program = *s.programFolder;
+  const std::string& exe = *s.exeName;
+
+  // This instance's own folder: another running copy of the program never sees these files.
+  m_tempFolder = TransytInstanceFolder(preferences, m_version);
+  if (m_tempFolder.empty() || !kelvor::IsWritableFolder(m_tempFolder)) return TempFolderUnusable;
+  const std::string& folder = m_tempFolder;
+
+  if (!kelvor::CopyFile(JoinPath(program, "TRREF.TRS"), folder + "TRREF.TRS")) return TrrefNotCopied;
+  if (m_version != 0)
+    for (const char* support : {"ERIS.dll", "ERIS_Network.dll", "salflibc.dll"})
+      kelvor::CopyFile(JoinPath(program, support), folder + support);  // optional
+  if (exe.empty() || !kelvor::CopyFile(JoinPath(program, exe), folder + exe)) return ExecutableNotCopied;
+
+  const std::string base = BaseName(m_version, m_documentName, folder);
+  if (m_version != 0 && !kelvor::WriteFileAtomically(folder + "TRANSYT.INF", DiskText({base}))) return InfNotWritten;
+
+  static const CTransytDeckText noDeck;
+  const CTransytDeckText& deck = m_deck ? *m_deck : noDeck;
+  if (!kelvor::WriteFileAtomically(folder + base + ".DAT", DiskText(deck.lines))) return DataFileNotWritten;
+  // No output of an earlier run may be read as this run's.
+  const std::string printPath = folder + base + ".PRT", workPath = folder + base + ".WRK";
+  kelvor::RemoveFile(printPath);
+  kelvor::RemoveFile(workPath);
+
+  // TRANSYT 10 is started from its program folder with the base name as its argument; TRANSYT 11
+  // and 12 are started from the copy in the folder and find the base name in TRANSYT.INF.
+  kelvor::CChildProcess transyt;
+  bool started = m_version == 0 ? transyt.Start(JoinPath(program, exe), {base}, folder)
+                                : transyt.Start(folder + exe, {}, folder);
+  if (!started) {
+    m_systemError = transyt.StartError();
+    return StartFailed;
+  }
+  const int seconds = interactive ? 120 : preferences.TransytTimeoutSeconds;
+  switch (transyt.Wait(std::chrono::seconds(seconds))) {
+    case kelvor::CChildProcess::WaitResult::TimedOut: return TimedOut;
+    case kelvor::CChildProcess::WaitResult::Failed: m_exitStatus = -1; return TransytFailed;
+    case kelvor::CChildProcess::WaitResult::Exited: break;
+  }
+  if (!transyt.ExitedNormally() || transyt.ExitCode() != 0) {
+    m_exitStatus = transyt.ExitedNormally() ? transyt.ExitCode() : 128 + transyt.TermSignal();
+    return TransytFailed;
+  }
+
+  if (!m_result) return Success;
+  const int cycleTime = m_network ? m_network->FlowGroupCycleTime(m_result->GetFlowGroup()) : deck.cycleTime;
+  const int displacement = m_network ? m_network->EndEffectiveGreenDisplacement() : preferences.DefEndGreenDisp;
+  switch (ReadTransytOutputFiles(*m_result, m_network, printPath, workPath, m_version, cycleTime, displacement)) {
+    case TransytOutputStatus::Missing: return OutputMissing;
+    case TransytOutputStatus::Incomplete: return OutputIncomplete;
+    case TransytOutputStatus::Read: break;
+  }
+  m_result->SetRunCycleTime(deck.cycleTime);
+  m_result->SetRunSteps(deck.numberOfSteps);
+  return Success;
+}
+
+// ---- messages ----
+
+std::string TransytRunMessage(int code, int detail) {
+  const std::string hint = kSettingsHint;
+  switch (code) {
+    case 1:
+      return "An Error was encountered creating the TRANSYT temporary files folder.\n" + hint +
+             "This error may be caused by one or more of the following:\n"
+             "1. The temporary files folder does not exist and can't be created.\n"
+             "2. The temporary files folder exists but you don't have permission to access it.\n";
+    case 2:
+      return "An Error was encountered Writing the temporary TRANSYT file.\n" + hint +
+             "\nThis error may be caused by one or more of the following:\n"
+             "1. You don't have permission to write into the temporary files folder.\n"
+             "2. A read-only copy of the .dat file already exists in the temporary files folder.\n";
+    case 3:
+      return "An Error was encountered while copying the file TRREF.TRS from the TRANSYT program directory to the "
+             "temporary files folder.\n" + hint +
+             "\nThis error may be caused by one or more of the following:\n"
+             "1. The TRREF.TRS file can't be found in the TRANSYT program directory.\n"
+             "2. You don't have permission to write into the temporary files folder.\n"
+             "3. A read-only copy of TRREF.TRS already exists in the temporary files folder.\n";
+    case 4:
+      return "An Error was encountered while copying the TRANSYT executable file from the TRANSYT program directory "
+             "to the temporary files folder.\n" + hint +
+             "\nThis error may be caused by one or more of the following:\n"
+             "1. The TRANSYT executable file can't be found in the TRANSYT program directory.\n"
+             "2. You don't have permission to write into the temporary files folder.\n"
+             "3. A read-only copy of the TRANSYT executable file already exists in the temporary files folder.\n";
+    case 5:
+      return "An Error was encountered while trying to start TRANSYT (code " + std::to_string(detail) + ").\n" + hint +
+             "\nThis error may be caused by one or more of the following:\n"
+             "1. The TRANSYT executable file location is not specified correctly.\n"
+             "2. TRREF.TRS is not set for the correct drive.\n";
+    case 6:
+      return "TRANSYT started OK but did not complete the run.\n" + hint +
+             "\nThis error may be caused by one or more of the following:\n"
+             "1. The TRANSYT executable file location is not specified correctly.\n"
+             "2. TRANSYT could not write the .PRT file in the temporary directory because it is read-only.\n";
+    case 7:
+      return "An Error was encountered while creating the TRANSYT.INF file in the temporary files folder.\n" + hint +
+             "\nThis error may be caused by one or more of the following:\n"
+             "1. You don't have permission to write into the temporary files folder.\n"
+             "2. A read-only copy of the TRANSYT.INF file already exists in the temporary files folder.\n";
+    case 8:
+      return "TRANSYT ended with a failure (exit status " + std::to_string(detail) +
+             ") and its results were not read.\n" + hint +
+             "\nThe results of the previous run have been kept.\n";
+    case 9:
+      return "TRANSYT finished but its .PRT or .WRK file could not be found or read in the temporary files folder.\n" +
+             hint + "\nThe results of the previous run have been kept.\n";
+    case 10:
+      return "TRANSYT finished but its .PRT or .WRK file is incomplete.\n" + hint +
+             "\nThe results of the previous run have been kept.\n";
+    default:
+      return {};
+  }
+}

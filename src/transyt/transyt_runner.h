@@ -1,0 +1,96 @@
+#pragma once
+// Running TRANSYT on one deck: prepares this program instance's private TRANSYT folder (support
+// files, the data file, TRANSYT.INF for TRANSYT 11 and 12), starts TRANSYT there with an argument
+// vector, waits with a time-out, and reads the print and work files into the run's result.
+// Failures are return codes, never exceptions; the result is replaced only by a run that
+// succeeded, so the previous results stay until then.
+#include "model/transyt_results.h"
+
+#include <string>
+#include <vector>
+
+class CPreferences;
+
+// The deck to run, already formatted as its text lines (UTF-8; written as Windows-1252 with CR LF),
+// with the cycle time and number of steps of its card 1, which the result keeps.
+struct CTransytDeckText {
+  std::vector<std::string> lines;
+  int cycleTime = 0;
+  int numberOfSteps = 0;
+};
+
+class CTransytRunner {
+public:
+  enum Code {
+    Success = 0,             // TRANSYT ran and its files were read into the result
+    TempFolderUnusable = 1,  // the temporary folder cannot be made or used
+    DataFileNotWritten = 2,
+    TrrefNotCopied = 3,
+    ExecutableNotCopied = 4,
+    StartFailed = 5,         // GetSystemError() holds the reason
+    TimedOut = 6,            // TRANSYT was stopped after the time-out
+    InfNotWritten = 7,       // TRANSYT.INF (TRANSYT 11 and 12)
+    TransytFailed = 8,       // TRANSYT ended with a failure status; GetExitStatus() holds it
+    OutputMissing = 9,       // no print or work file, or one that cannot be read
+    OutputIncomplete = 10,   // a print or work file that ends part-way through
+  };
+
+  // network may be null (tests): links then take no node numbers from the model. A document
+  // name ending in a three-letter extension loses it.
+  CTransytRunner(const CTransytNetworkLookup* network, const CTransytDeckText* deck, CTransytResult* result,
+                 const std::string& documentName);
+  virtual ~CTransytRunner() = default;
+
+  // 0 TRANSYT 10, 1 TRANSYT 11, 2 TRANSYT 12; callers set it from the TRANSYT version setting.
+  void SetTransytVersion(int version) { m_version = version; }
+  int GetTransytVersion() const { return m_version; }
+  const std::string& GetDocumentName() const { return m_documentName; }
+
+  // Runs with the global settings, or with the given ones. Interactive runs get 120 s, others
+  // TransytTimeoutSeconds. Blocks the calling thread.
+  int Run(bool interactive);
+  int Run(bool interactive, const CPreferences& preferences);
+
+  int GetSystemError() const { return m_systemError; }
+  // Exit code of TRANSYT, or 128 + signal number when a signal ended it.
+  int GetExitStatus() const { return m_exitStatus; }
+  // The folder the last run used; its files stay there for inspection after a failure.
+  const std::string& GetTempFolder() const { return m_tempFolder; }
+
+  // The data file's base name for a version, document name and temporary folder. Characters
+  // that cannot stand in a portable file name become '_'.
+  static std::string BaseName(int version, const std::string& documentName, const std::string& tempFolder);
+
+private:
+  int RunSteps(bool interactive, const CPreferences& preferences);
+
+  const CTransytNetworkLookup* m_network;
+  const CTransytDeckText* m_deck;
+  CTransytResult* m_result;
+  int m_version = 1;
+  std::string m_documentName;
+  std::string m_tempFolder;
+  int m_systemError = 0;
+  int m_exitStatus = 0;
+};
+
+// The message the user sees for a failure code; detail is the system error (code 5) or the exit
+// status (code 8). Empty for 0.
+std::string TransytRunMessage(int code, int detail);
+
+enum class TransytOutputStatus { Read, Missing, Incomplete };
+
+// Reads a run's print and work files into result: first completely into a scratch result, and
+// only when both files are whole into result itself (which otherwise is not touched). version is
+// the TRANSYT version of the output (3: found from the print file's banner).
+TransytOutputStatus ReadTransytOutputFiles(CTransytResult& result, const CTransytNetworkLookup* network,
+                                           const std::string& printPath, const std::string& workPath, int version,
+                                           int cycleTime, int endGreenDisplacement);
+
+// The TRANSYT folder of this program instance for a version, made when missing: a uniquely named
+// folder of mode 0700 inside the configured temporary folder (or the user's private runtime
+// folder when none is configured). Empty when it cannot be made.
+std::string TransytInstanceFolder(const CPreferences& preferences, int version);
+
+// Removes the folders this program instance made for its runs (at exit).
+void RemoveTransytInstanceFolders();

@@ -1,0 +1,166 @@
+#include "platform/file_system.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace kelvor;
+
+namespace {
+
+class FileSystem : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kelvor-fs-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_dir = std::string(pattern) + "/";
+  }
+  void TearDown() override { RemoveTree(m_dir); }
+
+  static std::string Read(const std::string& path) {
+    std::string text;
+    EXPECT_TRUE(ReadWholeFile(path, text)) << path;
+    return text;
+  }
+  static mode_t Mode(const std::string& path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+  }
+  std::string m_dir;
+};
+
+// Sets an environment variable for the length of one test.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old, m_had = true;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (m_had) setenv(m_name, m_old.c_str(), 1);
+    else unsetenv(m_name);
+  }
+
+private:
+  const char* m_name;
+  std::string m_old;
+  bool m_had = false;
+};
+
+}  // namespace
+
+TEST_F(FileSystem, AtomicWriteCreatesAndReplacesWithoutLeavingTemporaryFiles) {
+  std::string path = m_dir + "doc.kvr";
+  ASSERT_TRUE(WriteFileAtomically(path, "first\r\n"));
+  EXPECT_EQ(Read(path), "first\r\n");
+  chmod(path.c_str(), 0640);
+  std::string bytes("second\0with nul\r\n", 17);
+  ASSERT_TRUE(WriteFileAtomically(path, bytes));
+  EXPECT_EQ(Read(path), bytes);
+  EXPECT_EQ(Mode(path), 0640u) << "a replaced file keeps its mode";
+  // Only the target is left in the folder.
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(m_dir)) (void)e, ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(FileSystem, AtomicWriteThroughALinkReplacesTheLinkedFile) {
+  ASSERT_TRUE(MakeFolders(m_dir + "real"));
+  ASSERT_TRUE(WriteFileAtomically(m_dir + "real/doc.kvr", "old"));
+  ASSERT_EQ(symlink((m_dir + "real/doc.kvr").c_str(), (m_dir + "link.kvr").c_str()), 0);
+  ASSERT_TRUE(WriteFileAtomically(m_dir + "link.kvr", "new"));
+  EXPECT_EQ(Read(m_dir + "real/doc.kvr"), "new");
+  struct stat st {};
+  ASSERT_EQ(lstat((m_dir + "link.kvr").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+}
+
+TEST_F(FileSystem, FailedAtomicWriteLeavesTheOldStateAlone) {
+  // The target is a folder: the rename must fail, and nothing may be left beside it.
+  ASSERT_TRUE(MakeFolders(m_dir + "target"));
+  ASSERT_TRUE(WriteFileAtomically(m_dir + "target/keep.txt", "old"));
+  EXPECT_FALSE(WriteFileAtomically(m_dir + "target", "new"));
+  EXPECT_TRUE(IsDirectory(m_dir + "target"));
+  EXPECT_EQ(Read(m_dir + "target/keep.txt"), "old");
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(m_dir)) (void)e, ++entries;
+  EXPECT_EQ(entries, 1);
+  // A folder that does not exist.
+  EXPECT_FALSE(WriteFileAtomically(m_dir + "missing/file.txt", "x"));
+}
+
+TEST_F(FileSystem, CopyReplacesReadOnlyTargetAndKeepsPermissionBits) {
+  std::string from = m_dir + "transyt.exe", to = m_dir + "copy.exe";
+  ASSERT_TRUE(WriteFileAtomically(from, "#!/bin/sh\nexit 0\n"));
+  chmod(from.c_str(), 0755);
+  ASSERT_TRUE(WriteFileAtomically(to, "stale"));
+  chmod(to.c_str(), 0444);
+  ASSERT_TRUE(CopyFile(from, to));
+  EXPECT_EQ(Read(to), "#!/bin/sh\nexit 0\n");
+  EXPECT_EQ(Mode(to), 0755u);
+
+  // A missing source fails and leaves the target as it was.
+  EXPECT_FALSE(CopyFile(m_dir + "absent", to));
+  EXPECT_EQ(Read(to), "#!/bin/sh\nexit 0\n");
+  EXPECT_FALSE(CopyFile(m_dir, m_dir + "x")) << "a folder is not copied";
+}
+
+TEST_F(FileSystem, FoldersExistsRemoveAndRead) {
+  EXPECT_TRUE(MakeFolders(m_dir + "a/b/c/"));
+  EXPECT_TRUE(IsDirectory(m_dir + "a/b/c"));
+  ASSERT_TRUE(WriteFileAtomically(m_dir + "plain", "x"));
+  EXPECT_FALSE(MakeFolders(m_dir + "plain/sub/")) << "a folder under a regular file cannot be made";
+  EXPECT_TRUE(FileExists(m_dir + "plain"));
+  EXPECT_TRUE(IsRegularFile(m_dir + "plain"));
+  EXPECT_FALSE(IsRegularFile(m_dir + "a"));
+  EXPECT_TRUE(IsWritableFolder(m_dir + "a/b"));
+  EXPECT_FALSE(IsWritableFolder(m_dir + "plain"));
+  EXPECT_TRUE(RemoveFile(m_dir + "plain"));
+  EXPECT_FALSE(FileExists(m_dir + "plain"));
+  EXPECT_TRUE(RemoveFile(m_dir + "plain")) << "removing what is already gone succeeds";
+  std::string text = "left";
+  EXPECT_FALSE(ReadWholeFile(m_dir + "plain", text));
+  EXPECT_TRUE(text.empty());
+  EXPECT_FALSE(ReadWholeFile(m_dir + "a", text)) << "a folder is not a file to read";
+  EXPECT_TRUE(RemoveTree(m_dir + "a"));
+  EXPECT_FALSE(FileExists(m_dir + "a"));
+  EXPECT_EQ(JoinPath("/x/", "y"), "/x/y");
+  EXPECT_EQ(JoinPath("/x", "y"), "/x/y");
+}
+
+TEST_F(FileSystem, PrivateFoldersArePerUserMode0700AndRefuseForeignEntries) {
+  ScopedEnv runtime("XDG_RUNTIME_DIR", m_dir);
+  std::string folder = UserPrivateFolder(PrivateFolderKind::Runtime, "transyt");
+  ASSERT_EQ(folder, m_dir + "kelvor/transyt/");
+  EXPECT_EQ(Mode(folder), 0700u);
+  EXPECT_EQ(Mode(m_dir + "kelvor"), 0700u);
+
+  // An existing folder of this user with a wider mode is narrowed.
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(UserPrivateFolder(PrivateFolderKind::Runtime, "transyt"), folder);
+  EXPECT_EQ(Mode(folder), 0700u);
+
+  // A link planted where the folder belongs is not followed.
+  ASSERT_TRUE(MakeFolders(m_dir + "elsewhere"));
+  ASSERT_EQ(symlink((m_dir + "elsewhere").c_str(), (m_dir + "kelvor/recovery").c_str()), 0);
+  EXPECT_EQ(UserPrivateFolder(PrivateFolderKind::Runtime, "recovery"), "");
+
+  // Cache folders live under XDG_CACHE_HOME.
+  ScopedEnv cache("XDG_CACHE_HOME", m_dir + "cache");
+  ASSERT_TRUE(MakeFolders(m_dir + "cache"));
+  EXPECT_EQ(UserPrivateFolder(PrivateFolderKind::Cache, "recovery"), m_dir + "cache/kelvor/recovery/");
+
+  std::string one = MakeUniqueFolder(folder, "run-"), two = MakeUniqueFolder(folder, "run-");
+  ASSERT_FALSE(one.empty());
+  EXPECT_NE(one, two);
+  EXPECT_EQ(Mode(one), 0700u);
+  EXPECT_EQ(one.back(), '/');
+  EXPECT_EQ(MakeUniqueFolder(m_dir + "absent", "run-"), "");
+
+  EXPECT_TRUE(MakePrivateFolders(m_dir + "deep/er/priv/"));
+  EXPECT_EQ(Mode(m_dir + "deep/er/priv"), 0700u);
+}

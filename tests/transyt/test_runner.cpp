@@ -1,0 +1,314 @@
+#include "transyt/transyt_runner.h"
+
+#include "model/preferences.h"
+#include "platform/file_system.h"
+#include "test_print_file_network.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kelvor;
+
+namespace {
+
+// Each test gets a program folder holding a fake TRANSYT (a small shell script) and TRREF.TRS,
+// and a temporary-folder setting of its own.
+class Runner : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kelvor-runner-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_dir = std::string(pattern) + "/";
+    m_program = m_dir + "program/";
+    ASSERT_TRUE(MakeFolders(m_program));
+    ASSERT_TRUE(WriteFileAtomically(m_program + "TRREF.TRS", "reference data\r\n"));
+    for (int v = 0; v < 3; ++v) SetFolders(v);
+    m_prefs.TransytTimeoutSeconds = 1;
+    m_deck.lines = {"Ashby Road \xC2\xA3 test", "    1   60   12"};
+    m_deck.cycleTime = 60;
+    m_deck.numberOfSteps = 12;
+  }
+  void TearDown() override {
+    RemoveTransytInstanceFolders();
+    RemoveTree(m_dir);
+  }
+
+  void SetFolders(int version) {
+    std::string* dirs[] = {&m_prefs.TranV10Dir, &m_prefs.TranV11Dir, &m_prefs.TranV12Dir};
+    std::string* temps[] = {&m_prefs.TranV10TempDir, &m_prefs.TranV11TempDir, &m_prefs.TranV12TempDir};
+    std::string* exes[] = {&m_prefs.TranV10ExeName, &m_prefs.TranV11ExeName, &m_prefs.TranV12ExeName};
+    *dirs[version] = m_program;
+    *temps[version] = m_dir + "temp/";
+    *exes[version] = "transyt.exe";
+  }
+
+  // The fake TRANSYT: body runs with the data file's base name in $base.
+  void FakeTransyt(const std::string& body, bool baseFromArgument = false) {
+    std::string script = "#!/bin/sh\n";
+    script += baseFromArgument ? "base=\"$1\"\n" : "base=$(head -n 1 TRANSYT.INF | tr -d '\\r')\n";
+    script += body + "\n";
+    ASSERT_TRUE(WriteFileAtomically(m_program + "transyt.exe", script));
+    chmod((m_program + "transyt.exe").c_str(), 0755);
+  }
+  // A TRANSYT that checks its inputs and leaves the given print file and the fixture work file.
+  void WritingTransyt(const std::string& printFixture, bool baseFromArgument = false) {
+    FakeTransyt("[ -f \"$base.DAT\" ] && [ -f TRREF.TRS ] || exit 9\n"
+                "cp '" + TransytFixture(printFixture) + "' \"$base.PRT\"\n"
+                "cp '" + TransytFixture("transyt.wrk") + "' \"$base.WRK\"",
+                baseFromArgument);
+  }
+
+  int Run(int version, CTransytResult& result, const std::string& name = "Ashby Road.kvr") {
+    CTransytRunner runner(&m_network, &m_deck, &result, name);
+    runner.SetTransytVersion(version);
+    int code = runner.Run(false, m_prefs);
+    m_lastFolder = runner.GetTempFolder();
+    m_systemError = runner.GetSystemError();
+    m_exitStatus = runner.GetExitStatus();
+    return code;
+  }
+
+  std::string m_dir, m_program, m_lastFolder;
+  int m_systemError = 0, m_exitStatus = 0;
+  CPreferences m_prefs;
+  CTransytDeckText m_deck;
+  CFakeTransytNetwork m_network;
+};
+
+std::string CurrentFolder() {
+  char buffer[4096];
+  return getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+// A result as an earlier successful run left it.
+void EarlierRun(CTransytResult& result) {
+  result.AddResultSet("Final Settings");
+  result.PrtText() = "earlier run\n";
+  result.SetRunCycleTime(90);
+  result.SetHasResults(true);
+  result.SetUpToDate(true);
+}
+
+void ExpectEarlierRunKept(const CTransytResult& result) {
+  EXPECT_EQ(result.GetResultSetCount(), 1);
+  EXPECT_EQ(result.GetPrtText(), "earlier run\n");
+  EXPECT_EQ(result.GetRunCycleTime(), 90);
+  EXPECT_TRUE(result.HasResults());
+}
+
+}  // namespace
+
+TEST_F(Runner, Transyt12RunReadsItsFilesWithoutChangingTheCurrentFolder) {
+  WritingTransyt("transyt12.prt");
+  const std::string before = CurrentFolder();
+  CTransytResult result(1001);
+  ASSERT_EQ(Run(2, result, "My Junction.kvr"), CTransytRunner::Success);
+  EXPECT_EQ(CurrentFolder(), before);
+
+  EXPECT_EQ(result.GetResultSetCount(), 2);
+  EXPECT_EQ(result.GetTransytVersion(), CTransytResult::Transyt12);
+  EXPECT_TRUE(result.HasResults());
+  EXPECT_TRUE(result.IsUpToDate());
+  EXPECT_EQ(result.GetRunCycleTime(), 60);
+  EXPECT_EQ(result.GetRunSteps(), 12);
+  EXPECT_EQ(result.GetLinkFlowProfiles().GetCount(), 3);
+  EXPECT_EQ(result.GetResultSet(1)->FindRouteTotals(1)->performanceIndex, 100);
+
+  // The folder is this instance's own, private, inside the configured temporary folder.
+  ASSERT_EQ(m_lastFolder.rfind(m_dir + "temp/run-", 0), 0u) << m_lastFolder;
+  struct stat st {};
+  ASSERT_EQ(stat(m_lastFolder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  std::string inf, deck;
+  ASSERT_TRUE(ReadWholeFile(m_lastFolder + "TRANSYT.INF", inf));
+  EXPECT_EQ(inf, "My Junction\r\n");
+  ASSERT_TRUE(ReadWholeFile(m_lastFolder + "My Junction.DAT", deck));
+  EXPECT_EQ(deck, "Ashby Road \xA3 test\r\n    1   60   12\r\n") << "Windows-1252 with CR LF";
+}
+
+TEST_F(Runner, Transyt10IsStartedFromItsProgramFolderWithTheBaseName) {
+  // TRANSYT 10 has the base name on its command line and runs in the temporary folder.
+  WritingTransyt("transyt11.prt", true);
+  CTransytResult result(1001);
+  ASSERT_EQ(Run(0, result, "Junction test.kvr"), CTransytRunner::Success);
+  EXPECT_EQ(result.GetTransytVersion(), CTransytResult::Transyt10);
+  EXPECT_EQ(result.GetResultSetCount(), 2);
+  EXPECT_TRUE(FileExists(m_lastFolder + "Junction.DAT"));
+  EXPECT_FALSE(FileExists(m_lastFolder + "TRANSYT.INF"));
+}
+
+TEST_F(Runner, FailuresGiveTheirCodesAndKeepThePreviousResults) {
+  struct Case {
+    const char* what;
+    std::string script;
+    int code;
+  } cases[] = {
+      {"exits with failure", "exit 3", CTransytRunner::TransytFailed},
+      {"writes nothing", "exit 0", CTransytRunner::OutputMissing},
+      {"writes no work file", "cp '" + TransytFixture("transyt12.prt") + "' \"$base.PRT\"", CTransytRunner::OutputMissing},
+      {"writes part of the print file",
+       "head -n 50 '" + TransytFixture("transyt12.prt") + "' > \"$base.PRT\"; cp '" + TransytFixture("transyt.wrk") +
+           "' \"$base.WRK\"",
+       CTransytRunner::OutputIncomplete},
+      {"writes part of the work file",
+       "cp '" + TransytFixture("transyt12.prt") + "' \"$base.PRT\"; head -n 12 '" + TransytFixture("transyt.wrk") +
+           "' > \"$base.WRK\"",
+       CTransytRunner::OutputIncomplete},
+      {"is killed", "kill -KILL $$", CTransytRunner::TransytFailed},
+      {"runs past the time-out", "exec sleep 30", CTransytRunner::TimedOut},
+  };
+  for (const Case& c : cases) {
+    FakeTransyt(c.script);
+    CTransytResult result(1001);
+    EarlierRun(result);
+    EXPECT_EQ(Run(2, result), c.code) << c.what;
+    ExpectEarlierRunKept(result);
+  }
+  FakeTransyt("exit 3");
+  CTransytResult result(1001);
+  Run(2, result);
+  EXPECT_EQ(m_exitStatus, 3);
+  FakeTransyt("kill -KILL $$");
+  Run(2, result);
+  EXPECT_EQ(m_exitStatus, 128 + 9);
+}
+
+TEST_F(Runner, OutputOfAnEarlierRunIsNeverRead) {
+  WritingTransyt("transyt12.prt");
+  CTransytResult result(1001);
+  ASSERT_EQ(Run(2, result), CTransytRunner::Success);
+  // The files of that run are still in the folder; a TRANSYT that writes nothing must not
+  // pick them up.
+  ASSERT_TRUE(FileExists(m_lastFolder + "Ashby Road.PRT"));
+  FakeTransyt("exit 0");
+  EXPECT_EQ(Run(2, result), CTransytRunner::OutputMissing);
+}
+
+TEST_F(Runner, PreparationFailuresStopBeforeTransytStarts) {
+  CTransytResult result(1001);
+  FakeTransyt("touch started; exit 0");
+
+  // A temporary folder below a plain file cannot be made.
+  ASSERT_TRUE(WriteFileAtomically(m_dir + "plain", "x"));
+  m_prefs.TranV12TempDir = m_dir + "plain/temp/";
+  EXPECT_EQ(Run(2, result), CTransytRunner::TempFolderUnusable);
+  m_prefs.TranV12TempDir = m_dir + "temp/";
+
+  // No TRREF.TRS in the program folder.
+  RemoveFile(m_program + "TRREF.TRS");
+  EXPECT_EQ(Run(2, result), CTransytRunner::TrrefNotCopied);
+  EXPECT_FALSE(FileExists(m_lastFolder + "started"));
+  ASSERT_TRUE(WriteFileAtomically(m_program + "TRREF.TRS", "reference data\r\n"));
+
+  // A read-only TRREF.TRS left by an earlier run is replaced.
+  chmod((m_lastFolder + "TRREF.TRS").c_str(), 0444);
+
+  // TRANSYT.INF and the data file cannot be written where folders stand in their place.
+  ASSERT_TRUE(MakeFolders(m_lastFolder + "TRANSYT.INF"));
+  EXPECT_EQ(Run(2, result), CTransytRunner::InfNotWritten);
+  RemoveTree(m_lastFolder + "TRANSYT.INF");
+  ASSERT_TRUE(MakeFolders(m_lastFolder + "Ashby Road.DAT"));
+  EXPECT_EQ(Run(2, result), CTransytRunner::DataFileNotWritten);
+  RemoveTree(m_lastFolder + "Ashby Road.DAT");
+  EXPECT_FALSE(FileExists(m_lastFolder + "started"));
+
+  // A program that cannot be started: not executable.
+  chmod((m_program + "transyt.exe").c_str(), 0644);
+  EXPECT_EQ(Run(2, result), CTransytRunner::StartFailed);
+  EXPECT_EQ(m_systemError, EACCES);
+
+  // A missing program cannot be copied (TRANSYT 11 and 12) or found (TRANSYT 10).
+  RemoveFile(m_program + "transyt.exe");
+  EXPECT_EQ(Run(2, result), CTransytRunner::ExecutableNotCopied);
+  EXPECT_EQ(Run(1, result), CTransytRunner::ExecutableNotCopied);
+  EXPECT_EQ(Run(0, result), CTransytRunner::ExecutableNotCopied);
+  m_prefs.TranV12ExeName = "";
+  EXPECT_EQ(Run(2, result), CTransytRunner::ExecutableNotCopied);
+
+  // No such TRANSYT version: nothing runs.
+  EXPECT_EQ(Run(5, result), CTransytRunner::Success);
+  EXPECT_EQ(result.GetResultSetCount(), 0);
+}
+
+TEST_F(Runner, WithoutAConfiguredFolderRunsUseTheUsersPrivateRuntimeFolder) {
+  std::string runtime = m_dir + "runtime";
+  ASSERT_TRUE(MakeFolders(runtime));
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  m_prefs.TranV12TempDir.clear();
+  WritingTransyt("transyt12.prt");
+  CTransytResult result(1001);
+  EXPECT_EQ(Run(2, result), CTransytRunner::Success);
+  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(m_lastFolder.rfind(runtime + "/kelvor/transyt/run-", 0), 0u) << m_lastFolder;
+}
+
+TEST(RunnerNames, BaseNamesPerVersion) {
+  struct Case {
+    int version;
+    std::string document, folder, base;
+  } cases[] = {
+      {0, "Junction test", "/t/", "Junction"},
+      {1, "Junction test", "/t/", "Junction test"},
+      {2, "Junction test", "/t/", "Junction test"},
+      {0, "a.b", "/t/", "ab"},
+      {2, "a.b", "/t/", "ab"},
+      {2, "plan.v2 ", "/t/", "planv2"},
+      {1, std::string(30, 'x'), std::string(100, 'f'), std::string(19, 'x')},
+      {2, std::string(200, 'x'), std::string(100, 'f'), std::string(150, 'x')},
+      {2, "../../etc/passwd", "/t/", "__etc_passwd"},
+      {0, "-rf", "/t/", "_rf"},
+      {2, "Caf\xC3\xA9 \xE2\x82\xAC", "/t/", "Caf_ _"},
+      {2, "...", "/t/", "Network"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CTransytRunner::BaseName(c.version, c.document, c.folder), c.base) << c.version << " " << c.document;
+
+  // The runner drops a three-letter extension, and only that.
+  EXPECT_EQ(CTransytRunner(nullptr, nullptr, nullptr, "Junction test.kvr").GetDocumentName(), "Junction test");
+  EXPECT_EQ(CTransytRunner(nullptr, nullptr, nullptr, "a.b").GetDocumentName(), "a.b");
+  EXPECT_EQ(CTransytRunner(nullptr, nullptr, nullptr, "x.y.kvr").GetDocumentName(), "x.y");
+}
+
+TEST(RunnerNames, MessagesForEveryFailureCode) {
+  EXPECT_EQ(TransytRunMessage(0, 0), "");
+  for (int code = 1; code <= 10; ++code) EXPECT_FALSE(TransytRunMessage(code, 0).empty()) << code;
+  EXPECT_NE(TransytRunMessage(5, 13).find("trying to start TRANSYT (code 13).\n"), std::string::npos);
+  EXPECT_EQ(TransytRunMessage(6, 0),
+            "TRANSYT started OK but did not complete the run.\nCheck that your TRANSYT settings are correct (see "
+            "File->Program Options...).\n\nThis error may be caused by one or more of the following:\n1. The TRANSYT "
+            "executable file location is not specified correctly.\n2. TRANSYT could not write the .PRT file in the "
+            "temporary directory because it is read-only.\n");
+  EXPECT_NE(TransytRunMessage(8, 3).find("(exit status 3)"), std::string::npos);
+}
+
+TEST_F(Runner, TwoProgramInstancesGetFoldersOfTheirOwn) {
+  // Another running copy of the program, with the same settings, is a forked process here.
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::string folder = TransytInstanceFolder(m_prefs, 2);
+    ssize_t written = write(pipeFds[1], folder.data(), folder.size());
+    _exit(written == static_cast<ssize_t>(folder.size()) ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  std::string other;
+  char buffer[512];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) other.append(buffer, static_cast<std::size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_FALSE(other.empty());
+
+  std::string mine = TransytInstanceFolder(m_prefs, 2);
+  EXPECT_NE(mine, other);
+  EXPECT_EQ(mine, TransytInstanceFolder(m_prefs, 2)) << "one instance keeps its folder across runs";
+  EXPECT_NE(mine, TransytInstanceFolder(m_prefs, 1)) << "versions do not share a folder";
+  RemoveTransytInstanceFolders();
+  EXPECT_FALSE(FileExists(mine));
+}
