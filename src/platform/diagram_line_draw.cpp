@@ -13,6 +13,13 @@ CRect RectOf(double x1, double y1, double x2, double y2) {
 
 void Unite(CRect* bounds, const CRect& r) { bounds->UnionWith(r); }
 
+// Barbs longer than this many arrow lengths are not drawn (an angle within about half a degree
+// of a right angle).
+constexpr double kLongestBarb = 100.0;
+
+// Whether a coordinate is finite and far enough inside the int range to be drawn and mapped.
+bool FitsCoordinate(double v) { return std::isfinite(v) && std::fabs(v) < 1e9; }
+
 void DrawMarkers(CDeviceContext* dc, const CDiagramLine& line, int startShape, int endShape, COLORREF color,
                  int half, CRect* bounds) {
   const double ends[2][2] = {{line.startX, line.startY}, {line.endX, line.endY}};
@@ -51,6 +58,24 @@ void CSelectableLine::DrawLineEndMarkers(CDeviceContext* dc, int startShape, int
 
 void CDiagramLine::DrawArrowLine(CDeviceContext* dc, CRect* bounds, std::uint32_t color, int penStyle, int penWidth,
                                  int arrowPercent, double arrowAngle, double arrowLength) const {
+  // The arrowhead: its tip on the line and two barbs that reach the arrow length back along the
+  // line, so that they grow as 1 / cos(angle). At 90 degrees they never end, and near it they
+  // run far off the drawing and beyond what a coordinate can hold: such a head is left out and
+  // the line is drawn whole.
+  bool head = false;
+  CDblPoint tip;
+  CDiagramLine barb1, barb2;
+  const double cosine = std::cos(DegToRad(arrowAngle));
+  if (arrowPercent >= 0 && std::fabs(cosine) * kLongestBarb >= 1.0) {
+    tip = GetLinePointAtPercent(100.0 - arrowPercent);
+    const double side = arrowLength / cosine;
+    const double bearing = GetLineBearing();
+    barb1.InitLineFromBearing(tip.x, tip.y, bearing + arrowAngle, side);
+    barb2.InitLineFromBearing(tip.x, tip.y, bearing - arrowAngle, side);
+    head = FitsCoordinate(tip.x) && FitsCoordinate(tip.y) && FitsCoordinate(barb1.endX) &&
+           FitsCoordinate(barb1.endY) && FitsCoordinate(barb2.endX) && FitsCoordinate(barb2.endY);
+  }
+
   const CPenExt pen(penStyle, penWidth, color);
   const CPen thin(PS_SOLID, 0, color);
   CPen oldPen;
@@ -61,7 +86,7 @@ void CDiagramLine::DrawArrowLine(CDeviceContext* dc, CRect* bounds, std::uint32_
   }
 
   CDiagramLine work = *this;
-  if (arrowPercent == 0) {  // the arrowhead covers the start: the line stops short of it
+  if (head && arrowPercent == 0) {  // the arrowhead covers the start: the line stops short of it
     work.SetLineLength(work.GetLineLength() - (arrowLength - 1));
     work.MoveLineEndTo(endX, endY);
   }
@@ -76,22 +101,14 @@ void CDiagramLine::DrawArrowLine(CDeviceContext* dc, CRect* bounds, std::uint32_
     pen.DrawLine(dc, {int(work.startX), int(work.startY)}, {int(work.endX), int(work.endY)});
   }
 
-  if (arrowPercent >= 0) {
-    if (bounds == nullptr) dc->SelectObject(thin);
-    const CDblPoint tip = GetLinePointAtPercent(100.0 - arrowPercent);
-    const double side = arrowLength / std::cos(DegToRad(arrowAngle));
-    const double bearing = GetLineBearing();
-    CDiagramLine barb1, barb2;
-    barb1.InitLineFromBearing(tip.x, tip.y, bearing + arrowAngle, side);
-    barb2.InitLineFromBearing(tip.x, tip.y, bearing - arrowAngle, side);
-    if (bounds != nullptr) {
-      Unite(bounds, RectOf(tip.x, tip.y, barb1.endX, barb1.endY));
-      Unite(bounds, RectOf(barb1.endX, barb1.endY, barb2.endX, barb2.endY));
-    } else {
-      const CPoint head[3] = {{int(tip.x), int(tip.y)}, {int(barb1.endX), int(barb1.endY)},
+  if (head && bounds != nullptr) {
+    Unite(bounds, RectOf(tip.x, tip.y, barb1.endX, barb1.endY));
+    Unite(bounds, RectOf(barb1.endX, barb1.endY, barb2.endX, barb2.endY));
+  } else if (head) {
+    dc->SelectObject(thin);
+    const CPoint points[3] = {{int(tip.x), int(tip.y)}, {int(barb1.endX), int(barb1.endY)},
                               {int(barb2.endX), int(barb2.endY)}};
-      dc->Polygon(head, 3);
-    }
+    dc->Polygon(points, 3);
   }
 
   if (bounds == nullptr) {

@@ -91,42 +91,42 @@ void CEmfRecorder::OnStateChanged(EDcState what) {
     case EDcState::Brush: SyncBrush(); break;
     case EDcState::Font: SyncFont(); break;
     case EDcState::TextColor:
-      if (GetTextColor() != m_textColor) Emit(CRecord(EMR_SETTEXTCOLOR).U32(m_textColor = GetTextColor()));
+      if (GetTextColor() != m_textColor) Emit(CRecord(kEmrSetTextColor).U32(m_textColor = GetTextColor()));
       break;
     case EDcState::BkColor:
-      if (GetBkColor() != m_bkColor) Emit(CRecord(EMR_SETBKCOLOR).U32(m_bkColor = GetBkColor()));
+      if (GetBkColor() != m_bkColor) Emit(CRecord(kEmrSetBkColor).U32(m_bkColor = GetBkColor()));
       break;
     case EDcState::BkMode:
-      if (GetBkMode() != m_bkMode) Emit(CRecord(EMR_SETBKMODE).U32(std::uint32_t(m_bkMode = GetBkMode())));
+      if (GetBkMode() != m_bkMode) Emit(CRecord(kEmrSetBkMode).U32(std::uint32_t(m_bkMode = GetBkMode())));
       break;
     case EDcState::TextAlign:
-      if (GetTextAlign() != m_textAlign) Emit(CRecord(EMR_SETTEXTALIGN).U32(m_textAlign = GetTextAlign()));
+      if (GetTextAlign() != m_textAlign) Emit(CRecord(kEmrSetTextAlign).U32(m_textAlign = GetTextAlign()));
       break;
     case EDcState::Clip:
       // The clip is written as a reset followed by the one rectangle it now is.
-      if (m_clipWritten) Emit(CRecord(EMR_EXTSELECTCLIPRGN).U32(0).U32(5));  // RGN_COPY of no region
+      if (m_clipWritten) Emit(CRecord(kEmrExtSelectClipRgn).U32(0).U32(5));  // RGN_COPY of no region
       m_clipWritten = HasClip();
       if (HasClip()) {
         CRect logical = GetDeviceClip();
         DPtoLP(logical);
-        Emit(CRecord(EMR_INTERSECTCLIPRECT).Rect(logical.Normalized()));
+        Emit(CRecord(kEmrIntersectClipRect).Rect(logical.Normalized()));
       }
       break;
   }
 }
 
 void CEmfRecorder::SyncMapping() {
-  if (GetMapMode() != m_mapMode) Emit(CRecord(EMR_SETMAPMODE).U32(std::uint32_t(m_mapMode = GetMapMode())));
+  if (GetMapMode() != m_mapMode) Emit(CRecord(kEmrSetMapMode).U32(std::uint32_t(m_mapMode = GetMapMode())));
   if (!(GetWindowExt() == m_windowExt)) {
     m_windowExt = GetWindowExt();
-    Emit(CRecord(EMR_SETWINDOWEXTEX).I32(m_windowExt.cx).I32(m_windowExt.cy));
+    Emit(CRecord(kEmrSetWindowExtEx).I32(m_windowExt.cx).I32(m_windowExt.cy));
   }
   if (!(GetViewportExt() == m_viewportExt)) {
     m_viewportExt = GetViewportExt();
-    Emit(CRecord(EMR_SETVIEWPORTEXTEX).I32(m_viewportExt.cx).I32(m_viewportExt.cy));
+    Emit(CRecord(kEmrSetViewportExtEx).I32(m_viewportExt.cx).I32(m_viewportExt.cy));
   }
-  if (!(GetWindowOrg() == m_windowOrg)) Emit(CRecord(EMR_SETWINDOWORGEX).Point(m_windowOrg = GetWindowOrg()));
-  if (!(GetViewportOrg() == m_viewportOrg)) Emit(CRecord(EMR_SETVIEWPORTORGEX).Point(m_viewportOrg = GetViewportOrg()));
+  if (!(GetWindowOrg() == m_windowOrg)) Emit(CRecord(kEmrSetWindowOrgEx).Point(m_windowOrg = GetWindowOrg()));
+  if (!(GetViewportOrg() == m_viewportOrg)) Emit(CRecord(kEmrSetViewportOrgEx).Point(m_viewportOrg = GetViewportOrg()));
 }
 
 bool CEmfRecorder::IsSelected(std::uint32_t index) const {
@@ -145,7 +145,7 @@ std::uint32_t CEmfRecorder::AcquireSlot() {
   std::uint32_t victim = 0;
   for (std::uint32_t i = 1; i < m_slots.size(); ++i)
     if (!IsSelected(i) && (victim == 0 || m_slots[i].lastUse < m_slots[victim].lastUse)) victim = i;
-  Emit(CRecord(EMR_DELETEOBJECT).U32(victim));
+  Emit(CRecord(kEmrDeleteObject).U32(victim));
   m_slots[victim] = CSlot{};
   return victim;
 }
@@ -170,7 +170,7 @@ std::uint32_t CEmfRecorder::FindOrCreate(EKind kind) {
   if (kind == EKind::Pen) {
     slot.pen = pen;
     if (pen.IsExtended()) {
-      CRecord r(EMR_EXTCREATEPEN);
+      CRecord r(kEmrExtCreatePen);
       r.U32(index).U32(0).U32(0).U32(0).U32(0);  // no brush bitmap
       r.U32(pen.style).U32(std::uint32_t(pen.width)).U32(BS_SOLID).U32(pen.color).U32(0);
       r.U32(std::uint32_t(pen.dashes.size()));
@@ -178,16 +178,16 @@ std::uint32_t CEmfRecorder::FindOrCreate(EKind kind) {
       if (pen.dashes.empty()) r.U32(0);  // the description's one-entry dash array, as Windows writes it
       Emit(r);
     } else {
-      Emit(CRecord(EMR_CREATEPEN).U32(index).U32(pen.style).I32(pen.width).I32(0).U32(pen.color));
+      Emit(CRecord(kEmrCreatePen).U32(index).U32(pen.style).I32(pen.width).I32(0).U32(pen.color));
     }
   } else if (kind == EKind::Brush) {
     slot.brush = brush;
-    Emit(CRecord(EMR_CREATEBRUSHINDIRECT).U32(index).U32(brush.style).U32(brush.color).U32(brush.hatch));
+    Emit(CRecord(kEmrCreateBrushIndirect).U32(index).U32(brush.style).U32(brush.color).U32(brush.hatch));
   } else {
     slot.font = font;
     // The full-size font record: the font description, full name, style and script, and an
     // empty design vector.
-    CRecord r(EMR_EXTCREATEFONTINDIRECTW);
+    CRecord r(kEmrExtCreateFontIndirectW);
     r.U32(index);
     r.I32(font.height).I32(font.width).I32(font.escapement).I32(font.orientation).I32(font.weight);
     r.U8(font.italic).U8(font.underline).U8(font.strikeOut).U8(font.charSet);
@@ -207,7 +207,7 @@ void CEmfRecorder::Select(EKind kind, std::uint32_t handle) {
   std::uint32_t& selected = kind == EKind::Pen ? m_selPen : kind == EKind::Brush ? m_selBrush : m_selFont;
   if (selected == handle) return;
   selected = handle;
-  Emit(CRecord(EMR_SELECTOBJECT).U32(handle));
+  Emit(CRecord(kEmrSelectObject).U32(handle));
 }
 
 void CEmfRecorder::SyncPen() {
@@ -227,9 +227,9 @@ void CEmfRecorder::SyncFont() {
 
 // ---- drawing ----
 
-void CEmfRecorder::DoMoveTo(CPoint p) { Emit(CRecord(EMR_MOVETOEX).Point(p)); }
+void CEmfRecorder::DoMoveTo(CPoint p) { Emit(CRecord(kEmrMoveToEx).Point(p)); }
 
-void CEmfRecorder::DoLineTo(CPoint, CPoint to, const CRect&) { Emit(CRecord(EMR_LINETO).Point(to)); }
+void CEmfRecorder::DoLineTo(CPoint, CPoint to, const CRect&) { Emit(CRecord(kEmrLineTo).Point(to)); }
 
 void CEmfRecorder::EmitPoly(std::uint32_t type16, std::uint32_t type32, const CPoint* points, int count,
                             const CRect& bounds) {
@@ -244,19 +244,19 @@ void CEmfRecorder::EmitPoly(std::uint32_t type16, std::uint32_t type32, const CP
 }
 
 void CEmfRecorder::DoPolyline(const CPoint* points, int count, const CRect& bounds) {
-  EmitPoly(EMR_POLYLINE16, EMR_POLYLINE, points, count, bounds);
+  EmitPoly(kEmrPolyline16, kEmrPolyline, points, count, bounds);
 }
 
 void CEmfRecorder::DoPolygon(const CPoint* points, int count, const CRect& bounds) {
-  EmitPoly(EMR_POLYGON16, EMR_POLYGON, points, count, bounds);
+  EmitPoly(kEmrPolygon16, kEmrPolygon, points, count, bounds);
 }
 
-void CEmfRecorder::DoRectangle(const CRect& r, const CRect&) { Emit(CRecord(EMR_RECTANGLE).Rect(r)); }
+void CEmfRecorder::DoRectangle(const CRect& r, const CRect&) { Emit(CRecord(kEmrRectangle).Rect(r)); }
 
-void CEmfRecorder::DoEllipse(const CRect& r, const CRect&) { Emit(CRecord(EMR_ELLIPSE).Rect(r)); }
+void CEmfRecorder::DoEllipse(const CRect& r, const CRect&) { Emit(CRecord(kEmrEllipse).Rect(r)); }
 
 void CEmfRecorder::DoArc(const CRect& r, CPoint start, CPoint end, const CRect&) {
-  Emit(CRecord(EMR_ARC).Rect(r).Point(start).Point(end));
+  Emit(CRecord(kEmrArc).Rect(r).Point(start).Point(end));
 }
 
 void CEmfRecorder::DoTextOut(CPoint ref, unsigned options, const CRect* rect, std::string_view utf8,
@@ -281,7 +281,7 @@ void CEmfRecorder::DoTextOut(CPoint ref, unsigned options, const CRect* rect, st
   const std::uint32_t stringBytes = std::uint32_t((text.size() * 2 + 3) / 4 * 4);
   // Scale of a logical unit in hundredths of a millimetre on the reference device.
   const double mmPerPixel = double(GetDeviceCaps(HORZSIZE)) / GetDeviceCaps(HORZRES);
-  CRecord r(EMR_EXTTEXTOUTW);
+  CRecord r(kEmrExtTextOutW);
   r.Rect(deviceBounds).U32(1);  // compatible graphics mode
   r.F32(float(100.0 * mmPerPixel * std::abs(ScaleX()))).F32(float(100.0 * mmPerPixel * std::abs(ScaleY())));
   r.Point(ref).U32(std::uint32_t(text.size())).U32(fixed).U32(options);
@@ -294,7 +294,7 @@ void CEmfRecorder::DoTextOut(CPoint ref, unsigned options, const CRect* rect, st
 
 void CEmfRecorder::DoPatBlt(const CRect& r, std::uint32_t rop, const CRect& deviceBounds) {
   // A bit-block transfer without a source bitmap, as pattern copies are recorded.
-  CRecord rec(EMR_BITBLT);
+  CRecord rec(kEmrBitBlt);
   rec.Rect(deviceBounds).I32(r.left).I32(r.top).I32(r.Width()).I32(r.Height()).U32(rop);
   rec.I32(0).I32(0);                                          // source origin
   rec.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0);              // source transform (identity)
@@ -311,8 +311,8 @@ std::vector<std::uint8_t> CEmfRecorder::Close() {
   Select(EKind::Brush, kEmfStockObject | WHITE_BRUSH);
   Select(EKind::Font, kEmfStockObject | SYSTEM_FONT);
   for (std::uint32_t i = 1; i < m_slots.size(); ++i)
-    if (m_slots[i].kind != EKind::None) Emit(CRecord(EMR_DELETEOBJECT).U32(i));
-  Emit(CRecord(EMR_EOF).U32(0).U32(16).U32(20));
+    if (m_slots[i].kind != EKind::None) Emit(CRecord(kEmrDeleteObject).U32(i));
+  Emit(CRecord(kEmrEof).U32(0).U32(16).U32(20));
   m_closed = true;
 
   const int pxX = GetDeviceCaps(HORZRES), pxY = GetDeviceCaps(VERTRES);
@@ -334,8 +334,8 @@ std::vector<std::uint8_t> CEmfRecorder::Close() {
     description += u'\0';
   }
   const std::uint32_t headerSize = 108;
-  CRecord h(EMR_HEADER);
-  h.Rect(bounds).Rect(frame).U32(0x464D4520).U32(0x10000);
+  CRecord h(kEmrHeader);
+  h.Rect(bounds).Rect(frame).U32(kEmfSignature).U32(0x10000);
   const std::size_t bytesAt = h.bytes.size();
   h.U32(0).U32(m_records + 1).U16(std::uint16_t(m_maxHandle + 1)).U16(0);
   h.U32(std::uint32_t(description.size())).U32(description.empty() ? 0 : headerSize).U32(0);

@@ -1,23 +1,10 @@
 #include "printing/metafile_gdi_objects.h"
 
-#include <algorithm>
-#include <array>
+#include "platform/pen_ext.h"
 
 int PenStyleFromDashPattern(std::span<const std::uint32_t> pattern) {
-  if (pattern.empty()) return 0;
-  // Dash tables of the diagram pens, tested from the longest so that a prefix never matches first.
-  static constexpr std::array<std::uint32_t, 6> kDashDotDot{40, 10, 10, 10, 10, 10};
-  static constexpr std::array<std::uint32_t, 4> kDashDot{40, 10, 10, 10};
-  static constexpr std::array<std::uint32_t, 2> kDot{10, 10};
-  static constexpr std::array<std::uint32_t, 2> kDash{40, 10};
-  auto equals = [&](std::span<const std::uint32_t> table) {
-    return std::ranges::equal(pattern, table);
-  };
-  if (equals(kDashDotDot)) return 4;
-  if (equals(kDashDot)) return 3;
-  if (equals(kDot)) return 2;
-  if (equals(kDash)) return 1;
-  return 7;
+  // The diagram pens' dash tables are the ones the drawing code draws with.
+  return CPenExt::StyleFromDashPattern(static_cast<int>(pattern.size()), pattern.data());
 }
 
 void CMetafileGdiObjects::Resize(std::size_t count) {

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/device_context.h"
 #include "platform/text_encoding.h"
+#include "platform/text_metrics.h"
 
 namespace {
 
@@ -120,21 +122,21 @@ const char* ContentProblem(std::uint32_t type, std::span<const std::uint8_t> r) 
   }
 }
 
-CMetafilePen StockPen(std::uint32_t colour, std::uint32_t style = kPenSolid) {
+CMetafilePen EmfStockPen(std::uint32_t colour, std::uint32_t style = kPenSolid) {
   CMetafilePen pen;
   pen.style = style;
   pen.colour = colour;
   return pen;
 }
 
-CMetafileBrush StockBrush(std::uint32_t colour, std::uint32_t style = kBrushSolid) {
+CMetafileBrush EmfStockBrush(std::uint32_t colour, std::uint32_t style = kBrushSolid) {
   CMetafileBrush brush;
   brush.style = style;
   brush.colour = colour;
   return brush;
 }
 
-CMetafileFont StockFont(int height, int weight, const char* face, std::uint8_t pitchAndFamily) {
+CMetafileFont EmfStockFont(int height, int weight, const char* face, std::uint8_t pitchAndFamily) {
   CMetafileFont font;
   font.height = height;
   font.weight = weight;
@@ -144,7 +146,7 @@ CMetafileFont StockFont(int height, int weight, const char* face, std::uint8_t p
 }
 
 const CMetafileFont& SystemFont() {
-  static const CMetafileFont font = StockFont(16, 700, "System", 0x22);
+  static const CMetafileFont font = EmfStockFont(16, 700, "System", 0x22);
   return font;
 }
 
@@ -163,24 +165,24 @@ void Multiply(const double a[6], const double b[6], double out[6]) {
 }  // namespace
 
 CMetafileTextMetrics CMetafileFixedReference::MeasureFont(const CMetafileFont& font) const {
-  constexpr double kEm = 2048, kAscent = 1854, kDescent = 434;
-  constexpr double kCell = kAscent + kDescent;
-  CMetafileTextMetrics m;
-  // Height 0 asks for the default size, a 16-unit cell.
-  const double requested = font.height == 0 ? 16.0 : static_cast<double>(font.height);
-  double cell, em;
-  if (requested > 0) {
-    cell = requested;
-    em = std::round(requested * kEm / kCell);
-  } else {
-    em = -requested;
-    cell = std::round(em * kCell / kEm);
-  }
-  m.height = ClampToInt(cell);
-  m.ascent = ClampToInt(std::round(cell * kAscent / kCell));
-  m.descent = ClampToInt(cell - std::round(cell * kAscent / kCell));
-  m.internalLeading = ClampToInt(cell - em);
-  return m;
+  // Heights this large come only from damaged metafiles; they are held to a size whose metrics
+  // still fit in an int.
+  constexpr int kLargestHeight = 1 << 24;
+  CFontDesc desc;
+  desc.height = std::clamp(font.height, -kLargestHeight, kLargestHeight);
+  desc.width = font.width;
+  desc.escapement = font.escapement;
+  desc.orientation = font.orientation;
+  desc.weight = font.weight;
+  desc.italic = font.italic != 0;
+  desc.faceName = font.faceName;
+  const CTextMetrics m = kelvor::GetFontTextMetrics(desc);
+  CMetafileTextMetrics out;
+  out.height = m.height;
+  out.ascent = m.ascent;
+  out.descent = m.descent;
+  out.internalLeading = m.internalLeading;
+  return out;
 }
 
 CMetaFileParser::CMetaFileParser(std::span<const std::uint8_t> metafile, bool twoPass,
@@ -191,8 +193,8 @@ CMetaFileParser::CMetaFileParser(std::span<const std::uint8_t> metafile, bool tw
 
 void CMetaFileParser::ResetState() {
   m_state = CDcState{};
-  m_state.pen = StockPen(0);
-  m_state.brush = StockBrush(0xFFFFFF);
+  m_state.pen = EmfStockPen(0);
+  m_state.brush = EmfStockBrush(0xFFFFFF);
   m_state.font = SystemFont();
   UpdateReferenceFont();
   m_saved.clear();
@@ -438,23 +440,23 @@ bool CMetaFileParser::Dispatch(std::uint32_t type, std::span<const std::uint8_t>
 }
 
 void CMetaFileParser::SelectObject(std::uint32_t index) {
-  if (index & kEmfStockIndexBit) {
-    switch (index & ~kEmfStockIndexBit) {
-      case 0: m_state.brush = StockBrush(0xFFFFFF); break;
-      case 1: m_state.brush = StockBrush(0xC0C0C0); break;
-      case 2: m_state.brush = StockBrush(0x808080); break;
-      case 3: m_state.brush = StockBrush(0x404040); break;
-      case 4: m_state.brush = StockBrush(0x000000); break;
-      case 5: m_state.brush = StockBrush(0, kBrushHollow); break;
-      case 6: m_state.pen = StockPen(0xFFFFFF); break;
-      case 7: m_state.pen = StockPen(0); break;
-      case 8: m_state.pen = StockPen(0, kPenNull); break;
-      case 10: m_state.font = StockFont(12, 400, "Terminal", 0x31); UpdateReferenceFont(); break;
-      case 11: m_state.font = StockFont(12, 400, "Courier", 0x31); UpdateReferenceFont(); break;
-      case 12: m_state.font = StockFont(13, 400, "MS Sans Serif", 0x22); UpdateReferenceFont(); break;
+  if (index & kEmfStockObject) {
+    switch (index & ~kEmfStockObject) {
+      case 0: m_state.brush = EmfStockBrush(0xFFFFFF); break;
+      case 1: m_state.brush = EmfStockBrush(0xC0C0C0); break;
+      case 2: m_state.brush = EmfStockBrush(0x808080); break;
+      case 3: m_state.brush = EmfStockBrush(0x404040); break;
+      case 4: m_state.brush = EmfStockBrush(0x000000); break;
+      case 5: m_state.brush = EmfStockBrush(0, kBrushHollow); break;
+      case 6: m_state.pen = EmfStockPen(0xFFFFFF); break;
+      case 7: m_state.pen = EmfStockPen(0); break;
+      case 8: m_state.pen = EmfStockPen(0, kPenNull); break;
+      case 10: m_state.font = EmfStockFont(12, 400, "Terminal", 0x31); UpdateReferenceFont(); break;
+      case 11: m_state.font = EmfStockFont(12, 400, "Courier", 0x31); UpdateReferenceFont(); break;
+      case 12: m_state.font = EmfStockFont(13, 400, "MS Sans Serif", 0x22); UpdateReferenceFont(); break;
       case 13: m_state.font = SystemFont(); UpdateReferenceFont(); break;
       case 14: m_state.font = SystemFont(); UpdateReferenceFont(); break;
-      case 16: m_state.font = StockFont(15, 400, "Fixedsys", 0x31); UpdateReferenceFont(); break;
+      case 16: m_state.font = EmfStockFont(15, 400, "Fixedsys", 0x31); UpdateReferenceFont(); break;
       default: break;
     }
     return;

@@ -21,8 +21,9 @@ class CMetafileReference {
   virtual CMetafileTextMetrics MeasureFont(const CMetafileFont& font) const = 0;
 };
 
-// Measures every font with the fixed metrics of "Arial" (ascent 1854, descent 434 of 2048 units
-// to the em), so conversions come out the same on every machine.
+// Measures every font with the program's fixed "Arial" metric table, the one every device context
+// measures text with: a converted drawing's texts have the heights they have on screen, and come
+// out the same on every machine.
 class CMetafileFixedReference : public CMetafileReference {
  public:
   CMetafileTextMetrics MeasureFont(const CMetafileFont& font) const override;

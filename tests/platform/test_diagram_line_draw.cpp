@@ -67,6 +67,34 @@ TEST(DiagramLineDrawing, ArrowLineBoundsDrawNothing) {
   EXPECT_EQ(bounds.right, 11);
 }
 
+// At a right angle the barbs would be infinitely long (and near it longer than any coordinate):
+// the arrowhead is left out and the line is drawn whole, in drawing and in the bounds alike.
+TEST(DiagramLineDrawing, ArrowheadsAtARightAngleAreLeftOut) {
+  const CDiagramLine line(0, 0, 0, 200);
+  struct Case {
+    double angle, length;
+  };
+  for (const Case c : {Case{90, 20}, Case{-90, 20}, Case{270, 20}, Case{89.9999999, 20}, Case{30, 1e12},
+                       Case{30, std::nan("")}}) {
+    SCOPED_TRACE(testing::Message() << c.angle << " " << c.length);
+    CLoggingDC dc;
+    line.DrawArrowLine(&dc, nullptr, 0, PS_SOLID, 1, 0, c.angle, c.length);
+    EXPECT_TRUE(dc.Drawn("polygon").empty());
+    const auto lines = dc.Drawn("line");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].points[0], (CPoint{0, 0}));
+    EXPECT_EQ(lines[0].points[1], (CPoint{0, 200}));
+    CRect bounds;
+    line.DrawArrowLine(&dc, &bounds, 0, PS_SOLID, 1, 0, c.angle, c.length);
+    EXPECT_EQ(bounds, (CRect{-1, -1, 1, 201}));
+  }
+  // A wide head just short of the limit is still drawn.
+  CLoggingDC dc;
+  line.DrawArrowLine(&dc, nullptr, 0, PS_SOLID, 1, 50, 89, 2);
+  ASSERT_EQ(dc.Drawn("polygon").size(), 1u);
+  ExpectNear(dc.Drawn("polygon")[0].points[1], -114.6, 102);
+}
+
 // Reference point and alignment of texts along a horizontal line, for each placement.
 TEST(DiagramLineDrawing, TextAlongLinePlacements) {
   struct Case { double sx, ex; int flags; CPoint ref; unsigned align; };

@@ -75,12 +75,12 @@ TEST(EmfRecorder, HeaderDescribesTheRecordStream) {
   const auto records = Records(emf);
   ASSERT_GE(records.size(), 3u);
   const CRec& h = records.front();
-  ASSERT_EQ(h.type, std::uint32_t(EMR_HEADER));
+  ASSERT_EQ(h.type, std::uint32_t(kEmrHeader));
   EXPECT_EQ(h.U32(40), 0x464D4520u);  // " EMF"
   EXPECT_EQ(h.U32(44), 0x10000u);
   EXPECT_EQ(h.U32(48), emf.size());
   EXPECT_EQ(h.U32(52), records.size());
-  EXPECT_EQ(records.back().type, std::uint32_t(EMR_EOF));
+  EXPECT_EQ(records.back().type, std::uint32_t(kEmrEof));
   EXPECT_EQ(records.back().data.size(), 20u);
 
   // Bounds in device units (here the logical units), inclusive, around the whole drawing.
@@ -103,9 +103,9 @@ TEST(EmfRecorder, HeaderDescribesTheRecordStream) {
   // Every object index used lies inside the handle count; index 0 is never used.
   const std::uint32_t handles = h.data[56] | (h.data[57] << 8);
   for (const auto& r : records) {
-    if (r.type == EMR_CREATEPEN || r.type == EMR_EXTCREATEPEN || r.type == EMR_CREATEBRUSHINDIRECT ||
-        r.type == EMR_EXTCREATEFONTINDIRECTW || r.type == EMR_DELETEOBJECT ||
-        (r.type == EMR_SELECTOBJECT && !(r.U32(8) & kEmfStockObject))) {
+    if (r.type == kEmrCreatePen || r.type == kEmrExtCreatePen || r.type == kEmrCreateBrushIndirect ||
+        r.type == kEmrExtCreateFontIndirectW || r.type == kEmrDeleteObject ||
+        (r.type == kEmrSelectObject && !(r.U32(8) & kEmfStockObject))) {
       EXPECT_GT(r.U32(8), 0u);
       EXPECT_LT(r.U32(8), handles);
     }
@@ -135,20 +135,20 @@ TEST(EmfRecorder, ObjectsAreCreatedOnceAndStockObjectsSelectedByNumber) {
   rec.SelectStockObject(NULL_BRUSH);  // no change: no record
   rec.Rectangle(0, 0, 5, 5);
   const auto records = Records(rec.Close());
-  const auto creates = OfType(records, EMR_CREATEPEN);
+  const auto creates = OfType(records, kEmrCreatePen);
   ASSERT_EQ(creates.size(), 2u);
   EXPECT_EQ(creates[0].data.size(), 28u);
   EXPECT_EQ(creates[0].U32(12), std::uint32_t(PS_SOLID));
   EXPECT_EQ(creates[0].U32(24), RGB(255, 0, 0));
   EXPECT_EQ(creates[1].U32(12), std::uint32_t(PS_DASH));
-  const auto selects = OfType(records, EMR_SELECTOBJECT);
+  const auto selects = OfType(records, kEmrSelectObject);
   // red, blue, red, blue, the null brush, then at the end the stock pen and brush back.
   ASSERT_GE(selects.size(), 5u);
   EXPECT_EQ(selects[0].U32(8), creates[0].U32(8));
   EXPECT_EQ(selects[1].U32(8), creates[1].U32(8));
   EXPECT_EQ(selects[2].U32(8), creates[0].U32(8));
   EXPECT_EQ(selects[4].U32(8), kEmfStockObject | NULL_BRUSH);
-  EXPECT_EQ(OfType(records, EMR_DELETEOBJECT).size(), 2u);  // both pens, after they are deselected
+  EXPECT_EQ(OfType(records, kEmrDeleteObject).size(), 2u);  // both pens, after they are deselected
 }
 
 TEST(EmfRecorder, WidePensFontsAndBrushesInFullSizeRecords) {
@@ -165,7 +165,7 @@ TEST(EmfRecorder, WidePensFontsAndBrushesInFullSizeRecords) {
   f.faceName = "Arial";
   rec.SelectObject(CFont(f));
   const auto records = Records(rec.Close());
-  const auto pens = OfType(records, EMR_EXTCREATEPEN);
+  const auto pens = OfType(records, kEmrExtCreatePen);
   ASSERT_EQ(pens.size(), 1u);
   EXPECT_EQ(pens[0].data.size(), 60u);
   EXPECT_EQ(pens[0].U32(28), std::uint32_t(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT));
@@ -174,10 +174,10 @@ TEST(EmfRecorder, WidePensFontsAndBrushesInFullSizeRecords) {
   EXPECT_EQ(pens[0].U32(48), 2u);
   EXPECT_EQ(pens[0].U32(52), 40u);
   EXPECT_EQ(pens[0].U32(56), 10u);
-  const auto brushes = OfType(records, EMR_CREATEBRUSHINDIRECT);
+  const auto brushes = OfType(records, kEmrCreateBrushIndirect);
   ASSERT_EQ(brushes.size(), 1u);
   EXPECT_EQ(brushes[0].U32(16), RGB(7, 8, 9));
-  const auto fonts = OfType(records, EMR_EXTCREATEFONTINDIRECTW);
+  const auto fonts = OfType(records, kEmrExtCreateFontIndirectW);
   ASSERT_EQ(fonts.size(), 1u);
   EXPECT_EQ(fonts[0].data.size(), 368u);
   EXPECT_EQ(fonts[0].I32(12), 40);
@@ -197,13 +197,13 @@ TEST(EmfRecorder, ObjectTableReusesIndexesBeyondItsLimit) {
     rec.LineTo(i, i);
   }
   const auto records = Records(rec.Close());
-  EXPECT_EQ(OfType(records, EMR_CREATEPEN).size(), std::size_t(count));
+  EXPECT_EQ(OfType(records, kEmrCreatePen).size(), std::size_t(count));
   EXPECT_EQ(records[0].U32(56) & 0xFFFF, std::uint32_t(CEmfRecorder::kMaxObjects + 1));
   // Five pens were deleted to make room, each before its index was made again.
   std::size_t deletesBeforeEnd = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    if (records[i].type != EMR_DELETEOBJECT) continue;
-    if (i + 1 < records.size() && records[i + 1].type == EMR_CREATEPEN) {
+    if (records[i].type != kEmrDeleteObject) continue;
+    if (i + 1 < records.size() && records[i + 1].type == kEmrCreatePen) {
       EXPECT_EQ(records[i + 1].U32(8), records[i].U32(8));
       ++deletesBeforeEnd;
     }
@@ -220,16 +220,16 @@ TEST(EmfRecorder, PointsIn16BitsWhereTheyFit) {
   rec.Polyline(large, 2);
   rec.Polygon(large, 2);
   const auto records = Records(rec.Close());
-  const auto l16 = OfType(records, EMR_POLYLINE16);
+  const auto l16 = OfType(records, kEmrPolyline16);
   ASSERT_EQ(l16.size(), 1u);
   EXPECT_EQ(l16[0].U32(24), 3u);
   EXPECT_EQ(l16[0].I16(32), -32768);
   EXPECT_EQ(l16[0].I16(34), 32767);
-  EXPECT_EQ(OfType(records, EMR_POLYGON16).size(), 1u);
-  const auto l32 = OfType(records, EMR_POLYLINE);
+  EXPECT_EQ(OfType(records, kEmrPolygon16).size(), 1u);
+  const auto l32 = OfType(records, kEmrPolyline);
   ASSERT_EQ(l32.size(), 1u);
   EXPECT_EQ(l32[0].I32(36), 40000);
-  EXPECT_EQ(OfType(records, EMR_POLYGON).size(), 1u);
+  EXPECT_EQ(OfType(records, kEmrPolygon).size(), 1u);
 }
 
 TEST(EmfRecorder, StateAndTextRecords) {
@@ -249,9 +249,9 @@ TEST(EmfRecorder, StateAndTextRecords) {
   std::vector<std::uint32_t> types;
   for (const auto& r : records) types.push_back(r.type);
   const std::vector<std::uint32_t> expected = {
-      EMR_HEADER, EMR_SETMAPMODE, EMR_SETWINDOWEXTEX, EMR_SETVIEWPORTEXTEX, EMR_SETTEXTALIGN,
-      EMR_SETTEXTCOLOR, EMR_SETBKMODE, EMR_EXTCREATEFONTINDIRECTW, EMR_SELECTOBJECT, EMR_EXTTEXTOUTW,
-      EMR_SETBKCOLOR, EMR_EXTTEXTOUTW, EMR_SETBKCOLOR, EMR_SELECTOBJECT, EMR_DELETEOBJECT, EMR_EOF};
+      kEmrHeader, kEmrSetMapMode, kEmrSetWindowExtEx, kEmrSetViewportExtEx, kEmrSetTextAlign,
+      kEmrSetTextColor, kEmrSetBkMode, kEmrExtCreateFontIndirectW, kEmrSelectObject, kEmrExtTextOutW,
+      kEmrSetBkColor, kEmrExtTextOutW, kEmrSetBkColor, kEmrSelectObject, kEmrDeleteObject, kEmrEof};
   EXPECT_EQ(types, expected);
   EXPECT_EQ(records[1].U32(8), std::uint32_t(MM_ANISOTROPIC));
   EXPECT_EQ(records[2].I32(8), 254);

@@ -1,11 +1,18 @@
 // Writes sample drawings as metafiles and their DXF conversions into a folder, for the checks
 // with independent readers (ezdxf for the DXF, emf2svg for the metafiles): test_dxf_ezdxf.py.
+// The program's sample drawing goes the whole way of a view's DXF export: its renderer records
+// it, the converter turns it into DXF. (Its metafile is read by emf2svg in the recorder tests.)
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "emf_test_builder.h"
+#include "platform/renderer.h"
+#include "platform/sample_drawing.h"
 #include "printing/metafile_to_dxf_converter.h"
+#include "printing/renderer_to_dxf.h"
 
 namespace {
 
@@ -65,6 +72,32 @@ std::vector<std::uint8_t> Shapes() {
 
 std::vector<std::uint8_t> Empty() { return CEmfTestBuilder(0, 0, -1, -1).Finish(); }
 
+class CSampleRenderer : public CRenderer {
+ public:
+  CSampleRenderer() : CRenderer(CRect{0, 0, sample::kWidth, sample::kHeight}) {}
+  void Draw() override { DrawSampleDrawing(*m_pDC); }
+  void GetBounds(CRect& bounds) override { bounds = m_area; }
+};
+
+// Answers the save dialog with a fixed path.
+class CFixedSaveDialog : public CSaveFileDialog {
+ public:
+  explicit CFixedSaveDialog(std::string path) : m_path(std::move(path)) {}
+  std::optional<std::string> AskSaveFileName(const CSaveFileRequest&) override { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+bool ExportSampleDrawing(const std::string& folder) {
+  CSampleRenderer renderer;
+  CFixedSaveDialog dialog(folder + "/sample_drawing.dxf");
+  CRendererToDxf exporter(renderer, dialog);
+  if (exporter.Export("Sample.kvr", "Drawing") == CRendererToDxf::EResult::Written) return true;
+  std::fprintf(stderr, "sample_drawing: %s\n", exporter.Error().c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,5 +106,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  return Write(folder, "shapes", Shapes()) && Write(folder, "empty", Empty()) ? 0 : 1;
+  const bool ok = Write(folder, "shapes", Shapes()) && Write(folder, "empty", Empty()) && ExportSampleDrawing(folder);
+  return ok ? 0 : 1;
 }

@@ -75,6 +75,16 @@ SAMPLES = {
         colours={1, 2, 3, 5, 7, 8},
         texts=["Stage 1", "Caf\u00e9 \u20ac"],
     ),
+    "sample_drawing.dxf": dict(
+        # The program's sample drawing exported as a view exports it: five thin lines of the pen
+        # styles, a wide dashed and a wide dash-dot line drawn dash by dash (28 pieces), the
+        # outlines of the rectangle, triangle and arrowhead, the filled circle's ring and the
+        # arrowed line; fills of the rectangle, triangle and arrowhead; the open circle; three texts.
+        entities={"LWPOLYLINE": 38, "SOLID": 3, "CIRCLE": 1, "TEXT": 3},
+        layers={"Graphics", "Text"},
+        colours={1, 5, 7, 8, 92, 172},
+        texts=["HHHHH", "Stage 1", "Link 1/2"],
+    ),
 }
 
 

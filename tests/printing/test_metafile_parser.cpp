@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "emf_test_builder.h"
+#include "platform/device_context.h"
+#include "platform/text_metrics.h"
 #include "printing/metafile_parser.h"
 
 namespace {
@@ -227,12 +230,28 @@ TEST(MetafileParser, FontsAreReadAndMeasuredWithTheFixedArialMetrics) {
   EXPECT_EQ(parser.CurrentFont().pitchAndFamily, 4);
   EXPECT_EQ(parser.TextMetrics(), (CMetafileTextMetrics{40, 32, 8, 4}));
 
+  // The metrics are those the device contexts measure with, so exported texts are as high as
+  // on screen.
   CMetafileFixedReference reference;
   CMetafileFont font;
   font.height = -36;  // a character height: the cell grows by the internal leading
-  EXPECT_EQ(reference.MeasureFont(font), (CMetafileTextMetrics{40, 32, 8, 4}));
+  EXPECT_EQ(reference.MeasureFont(font), (CMetafileTextMetrics{41, 33, 8, 5}));
   font.height = 100;
   EXPECT_EQ(reference.MeasureFont(font).internalLeading, 10);
+  for (int height : {-36, 0, 12, 40, 100, -250}) {
+    for (int weight : {400, 700}) {
+      CFontDesc desc;
+      desc.height = font.height = height;
+      desc.weight = font.weight = weight;
+      const CTextMetrics screen = kelvor::GetFontTextMetrics(desc);
+      EXPECT_EQ(reference.MeasureFont(font),
+                (CMetafileTextMetrics{screen.height, screen.ascent, screen.descent, screen.internalLeading}))
+          << height << " " << weight;
+    }
+  }
+  // Heights only a damaged metafile holds are measured without overflowing.
+  font.height = std::numeric_limits<int>::min();
+  EXPECT_GT(reference.MeasureFont(font).height, 0);
 }
 
 TEST(MetafileParser, TextsBecomeUtf8FromBothWideAndWindows1252Strings) {
