@@ -181,8 +181,9 @@ TEST_F(ModelTest, TransytResultsComeAndGoWithFlowGroups) {
   EXPECT_TRUE(net.GetCycleTimeOptCombinations(g2->GetId())->IsOutOfDate());
   net.InvalidateResults(-1);
   EXPECT_FALSE(results.FindResult(g1->GetId())->IsUpToDate());
+  const int deleted = g1->GetId();
   net.GetFlowGroups().DeleteFlowGroup(1);
-  EXPECT_EQ(results.FindResult(g1->GetId()), nullptr);
+  EXPECT_EQ(results.FindResult(deleted), nullptr);
   net.ResetToDefaults();
   EXPECT_EQ(results.GetCount(), 0);
 }
