@@ -122,6 +122,14 @@ public:
   void RenumberLink(int oldNumber, int newNumber);
   void RenumberNode(int oldNumber, int newNumber);
 
+  // Cycle time of a flow group and the fit of every signalled node's timings to it.
+  int GetMinimumCycleTime(int flowGroupId) const;
+  void ValidateCycleTime(int flowGroupId, int cycleTime) const;
+  int SetCycleTime(int flowGroupId, int cycleTime, bool validate);
+  // Lengthens short stage runs of the node in every flow group; false, with nothing changed in
+  // any flow group, when some flow group's cycle cannot hold the run minimums.
+  bool EnsureStageMinimumsAtNode(CKelvorNode* node);
+
   // Network parameters.
   int GetTimePeriod() const { return m_timePeriod; }
   int GetStartDisplacement() const { return m_startDisplacement; }
