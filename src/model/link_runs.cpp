@@ -93,7 +93,9 @@ bool CLinkRun::Overlaps(const CLinkRun* other) const {
   const int b = GetStartTime(true);
   const int e1 = CStageSequence::NormaliseTime(GetEndTime(true) - b, cycle);
   const int s2 = CStageSequence::NormaliseTime(other->GetStartTime(true) - b, cycle);
-  const int e2 = CStageSequence::NormaliseTime(other->GetEndTime(true) - b, cycle);
+  int e2 = CStageSequence::NormaliseTime(other->GetEndTime(true) - b, cycle);
+  // A green that ends exactly where this one starts does not wrap past it.
+  if (e2 == 0) e2 = cycle;
   if (s2 < e2) return s2 < e1;
   return e2 > 0;
 }
