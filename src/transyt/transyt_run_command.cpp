@@ -5,6 +5,8 @@
 #include "model/kelvor_network.h"
 #include "model/preferences.h"
 #include "model/validation_errors.h"
+#include "transyt/previous_run_timings_setter.h"
+#include "transyt/transyt_file_data.h"
 #include "transyt/transyt_run_network.h"
 
 namespace {
@@ -23,6 +25,16 @@ CTransytRunOutcome Outcome(int code, int detail = 0) {
 }
 
 }  // namespace
+
+CTransytDeckText TransytDeckOfFlowGroup(CKelvorNetwork& network, int flowGroupId) {
+  CTransytDeckText deck;
+  CKelvorNetwork::CPreviousRunTimingsSetter previousRun(flowGroupId, &network);
+  const CTransytFileData data(&network, flowGroupId, false);
+  deck.lines = data.FormatLines();
+  deck.cycleTime = data.GetCycleTime();
+  deck.numberOfSteps = data.GetNumberOfSteps();
+  return deck;
+}
 
 std::string TransytRunOutcomeMessage(int code, int detail) {
   switch (code) {
