@@ -129,6 +129,9 @@ public:
   int GetMinimumCycleTime(int flowGroupId) const;
   void ValidateCycleTime(int flowGroupId, int cycleTime) const;
   int SetCycleTime(int flowGroupId, int cycleTime, bool validate);
+  // Fills the flow group's error list in its fixed order; returns at once while the list is up to date.
+  void Validate(int flowGroupId);
+
   // Lengthens short stage runs of the node in every flow group; false, with nothing changed in
   // any flow group, when some flow group's cycle cannot hold the run minimums.
   bool EnsureStageMinimumsAtNode(CKelvorNode* node);
