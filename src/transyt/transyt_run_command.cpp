@@ -12,6 +12,7 @@
 namespace {
 
 bool HasErrorsThatStopTransyt(CKelvorNetwork& network, int flowGroupId) {
+  network.Validate(flowGroupId);  // nothing to do while the list is up to date
   const CNetworkValidationErrors* errors = network.GetValidationErrors().GetErrors(flowGroupId);
   return errors && (errors->CountBySeverity(SeverityCannotRunTransyt) > 0 ||
                     errors->CountBySeverity(SeverityCannotCreateTransytFile) > 0);

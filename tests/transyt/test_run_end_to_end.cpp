@@ -34,10 +34,12 @@ protected:
     char pattern[] = "/tmp/kelvor-run-end-to-end-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_dir = std::string(pattern) + "/";
+    // Validation checks the TRANSYT program of the global settings, so the run uses those.
+    CPreferences& prefs = Preferences();
     const std::string standIn = std::string(KELVOR_BINARY_DIR) + "/transyt/";
-    m_prefs.TranV11Dir = m_prefs.TranV12Dir = standIn;
-    m_prefs.TranV11ExeName = m_prefs.TranV12ExeName = "transyt.exe";
-    m_prefs.TranV11TempDir = m_prefs.TranV12TempDir = m_dir;
+    prefs.TranV11Dir = prefs.TranV12Dir = standIn;
+    prefs.TranV11ExeName = prefs.TranV12ExeName = "transyt.exe";
+    prefs.TranV11TempDir = prefs.TranV12TempDir = m_dir;
   }
   void TearDown() override {
     RemoveTransytInstanceFolders();
@@ -59,8 +61,8 @@ protected:
       link->SetDelayWeight(100, false);
       link->SetPlatoonDispersionFactor(35, false);
       link->SetTotalFlow(fg, 300 + 100 * place, false);
+      link->SetCruiseSpeedOrTime(fg, 15, false);
       CStage* stage = control->GetStages().InsertStage(place + 1);
-      stage->SetMinimum(7);
       stage->AddLink(link, false);
       sequence.InsertStageRun(place + 1, stage, 30, false);
       ++place;
@@ -75,8 +77,15 @@ protected:
     return v;
   }
 
+  // The flow group's error list, for the message of a refused run.
+  std::string ErrorTexts() {
+    std::string texts;
+    CValidationErrors::CErrorIter it(*net.GetValidationErrors().GetErrors(fg));
+    for (CValidationError* e = it.First(); e; e = it.Next()) texts += "\n" + e->GetText();
+    return texts;
+  }
+
   std::string m_dir;
-  CPreferences m_prefs;
 };
 
 }  // namespace
@@ -84,13 +93,12 @@ protected:
 TEST_F(RunEndToEnd, StandInRunWritesTheFinalTimingsIntoTheNodes) {
   for (int version : {1, 2}) {
     SCOPED_TRACE(version == 1 ? "TRANSYT 11" : "TRANSYT 12");
-    Preferences().TranVersion = m_prefs.TranVersion = version;  // the deck follows the setting too
+    Preferences().TranVersion = version;
     CTransytRunRequest request;
     request.documentName = "End to end.kvr";
     request.interactive = false;
-    request.preferences = &m_prefs;
     const CTransytRunOutcome outcome = RunTransytForCurrentFlowGroup(net, request);
-    ASSERT_EQ(outcome.code, CTransytRunner::Success) << outcome.message;
+    ASSERT_EQ(outcome.code, CTransytRunner::Success) << outcome.message << ErrorTexts();
     EXPECT_EQ(outcome.message, "");
 
     const CTransytResult& result = *net.GetTransytResults()->FindResult(fg);
