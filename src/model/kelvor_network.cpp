@@ -123,10 +123,11 @@ void CKelvorNetwork::ResetToDefaults() {
 
 void CKelvorNetwork::InvalidateResults(int flowGroupId) {
   m_transytResults.InvalidateResults(flowGroupId);
-  if (flowGroupId < 0)
+  if (flowGroupId < 0) {
     m_cycleTimeOptCombinations.MarkAllOutOfDate();
-  else
-    m_cycleTimeOptCombinations.MarkOutOfDate(flowGroupId);
+    return;
+  }
+  m_cycleTimeOptCombinations.MarkOutOfDate(flowGroupId);
 }
 
 bool CKelvorNetwork::HasGraphicalCoordinates() const {
@@ -252,4 +253,14 @@ bool CKelvorNetwork::EnsureStageMinimumsAtNode(CKelvorNode* node) {
   for (CFlowGroup* g = it.First(); g; g = it.Next())
     if (!control->EnsureMinimumLengths(g->GetId())) return false;
   return true;
+}
+
+void CKelvorNetwork::StoreParameters(const int (&v)[kStoredParameterCount]) {
+  int* targets[kStoredParameterCount] = {&m_timePeriod,     &m_startDisplacement,    &m_endDisplacement,
+                                         &m_equisat,        &m_equalDoubleCycling,   &m_flowScaleFactor,
+                                         &m_speedTimeScaleFactor, &m_cruiseTimesOrSpeeds, &m_optimisationType,
+                                         &m_valueOfDelay,   &m_valueOfStops,         &m_fuelCoefficients[0],
+                                         &m_fuelCoefficients[1], &m_fuelCoefficients[2], &m_fuelCoefficients[3],
+                                         &m_fuelCoefficients[4], &m_pcuLength,      &m_standardLaneSaturationFlow};
+  for (int i = 0; i < kStoredParameterCount; ++i) *targets[i] = v[i];
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/cycle_time_opt_combinations.h"
+#include "model/flow_group_results_store.h"
 #include "model/flow_group_store.h"
 #include "model/flow_groups.h"
 #include "model/graph_plot_pages.h"
@@ -93,9 +94,12 @@ public:
   CCycleTimeOptCombinationsFlowGroups& GetCycleTimeOptCombinationsFlowGroups() { return m_cycleTimeOptCombinations; }
   CNetworkFlowGroups& GetNetworkFlowGroups() { return m_networkFlowGroups; }
 
-  // TRANSYT results per flow group: a result is added and removed with its flow group.
-  CTransytResults& GetTransytResults() { return m_transytResults; }
-  const CTransytResults& GetTransytResults() const { return m_transytResults; }
+  // TRANSYT results per flow group; each flow group's record comes and goes with the flow group.
+  CTransytResults* GetTransytResults() { return &m_transytResults; }
+  const CTransytResults* GetTransytResults() const { return &m_transytResults; }
+  // Puts a flow group's stored TRANSYT timings in place for the length of a save, an export or a
+  // deck build, and the user's back afterwards (model/previous_run_timings_setter.h).
+  class CPreviousRunTimingsSetter;
   // Marks the TRANSYT results and the cycle-time runs of one flow group, or of all (-1), out of date.
   void InvalidateResults(int flowGroupId);
 
@@ -198,6 +202,12 @@ public:
   bool m_piOptionA = true;
   bool m_piOptionB = true;
   bool m_piOptionC = false;
+  // The card loader stores a document's parameters without checks, in the order of the network
+  // parameters card: time period, start and end displacement, EQUISAT, equal double cycling,
+  // flow scale, speed/time scale, cruise times or speeds, optimisation type, value of delay,
+  // value of stops, fuel coefficients A to E, PCU length, standard lane saturation flow.
+  static constexpr int kStoredParameterCount = 18;
+  void StoreParameters(const int (&values)[kStoredParameterCount]);
 
 private:
   void BuildCollections();
