@@ -25,32 +25,6 @@ std::string DataFile(const std::string& name) {
   return text.str();
 }
 
-class CScriptedReviewer : public CCardErrorReviewer {
-public:
-  using Step = std::function<int(CTransytFileData&, const CFileDataErrors&)>;
-  explicit CScriptedReviewer(std::vector<Step> steps = {}) : m_steps(std::move(steps)) {}
-  int Review(CTransytFileData& deck, const CFileDataErrors& errors) override {
-    seen.push_back(Records(errors));
-    return seen.size() <= m_steps.size() ? m_steps[seen.size() - 1](deck, errors) : int(ReviewCancel);
-  }
-  std::vector<std::vector<Record>> seen;
-
-private:
-  std::vector<Step> m_steps;
-};
-
-class CValueEditor : public CCardValueEditor {
-public:
-  explicit CValueEditor(int value) : m_value(value) {}
-  bool Edit(int& value) override {
-    value = m_value;
-    return true;
-  }
-
-private:
-  int m_value;
-};
-
 std::vector<int> RunLengths(CKelvorNetwork& net, int node) {
   std::vector<int> lengths;
   CKelvorNode* n = net.GetNodes()->FindNode(node);

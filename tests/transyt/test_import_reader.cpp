@@ -29,33 +29,6 @@ public:
   bool loaderProblem = false;
 };
 
-// Plays the user's part: each review runs the next step of the script.
-class CScriptedReviewer : public CCardErrorReviewer {
-public:
-  using Step = std::function<int(CTransytFileData&, const CFileDataErrors&)>;
-  explicit CScriptedReviewer(std::vector<Step> steps) : m_steps(std::move(steps)) {}
-  int Review(CTransytFileData& deck, const CFileDataErrors& errors) override {
-    seen.push_back(Records(errors));
-    return m_steps.at(seen.size() - 1)(deck, errors);
-  }
-  std::vector<std::vector<Record>> seen;
-
-private:
-  std::vector<Step> m_steps;
-};
-
-class CValueEditor : public CCardValueEditor {
-public:
-  explicit CValueEditor(int value) : m_value(value) {}
-  bool Edit(int& value) override {
-    value = m_value;
-    return true;
-  }
-
-private:
-  int m_value;
-};
-
 const std::string kDeckWithMisnumberedCard =
     "Import test\r\n"
     "    1   60   60\r\n"
@@ -67,7 +40,7 @@ const std::string kDeckWithMisnumberedCard =
 TEST(TransytImportReader, DeckWithoutProblemsLoadsOnce) {
   std::istringstream file("Import test\n    1   60   60\n   31    8    0\n");
   CRecordingTarget target;
-  CScriptedReviewer reviewer({});
+  CScriptedReviewer reviewer;
   CTransytImport reader(target, file, true, &reviewer);
   reader.Load();
   EXPECT_EQ(target.loads.size(), 1u);
