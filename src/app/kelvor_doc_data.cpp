@@ -1,0 +1,224 @@
+#include "app/kelvor_doc_data.h"
+
+#include <memory>
+
+#include "model/td_routes.h"
+
+namespace {
+// The network keeps a result per flow group through this store: one comes with each new flow
+// group, goes with it, and is marked out of date with the model.
+class CDocTransytResultsStore : public CFlowGroupResultsStore {
+public:
+  void AddResult(int flowGroupId) override { results.AddResult(flowGroupId); }
+  void RemoveResult(int flowGroupId) override { results.RemoveResult(flowGroupId); }
+  void RemoveAllResults() override { results.RemoveAll(); }
+  void InvalidateResults(int flowGroupId) override { results.InvalidateResults(flowGroupId); }
+  CTransytResults results;
+};
+
+// Defaults of a graph setting that was never changed, by graph type.
+std::pair<int, int> DefaultScale(int graphType) {
+  switch (graphType) {
+    case 0: return {0, 3600};
+    case 1: return {0, 36000};
+    case 2: return {0, 1000};
+    default: return {0, 0};
+  }
+}
+}  // namespace
+
+CKelvorDocData::CKelvorDocData(CKelvorDoc* owner) : m_pDocument(owner), m_network(true), m_printPages(this) {
+  auto store = std::make_unique<CDocTransytResultsStore>();
+  m_transytResults = &store->results;
+  m_network.SetTransytResults(std::move(store));
+  Reset();
+}
+
+CKelvorDocData::~CKelvorDocData() {
+  // Pages tell their owner when they go; the owner must not be half destroyed by then.
+  m_pCurrentPrintPage = nullptr;
+  m_printPages.RemoveAllPages();
+}
+
+void CKelvorDocData::Reset() {
+  m_selectedNode = m_selectedLink = m_selectedLabel = -1;
+  m_selectedConnector = -1;
+  m_pCurrentPrintPage = nullptr;
+  m_highlightStart = m_highlightEnd = -1;
+  m_selectedResultSet = 0;
+  m_currentRouteId = -1;
+  m_clickedGraphPage = -1;
+  m_clickedGraphSlot = 0;
+  m_nDisplayedTransytGraphType = 0;
+  m_graphStepOffsets.clear();
+  m_graphScales.clear();
+  m_graphAutoScales.clear();
+  m_graphEffectiveGreens.clear();
+  m_nProfileCycles = 1;
+  m_dBlockHeight = 100.0;
+  m_bShowMME = false;
+  m_network.ResetToDefaults();
+  m_labels.DeleteAllLabels();
+  m_printPages.RemoveAllPages();
+  m_linkTextKey.SetRect(CRect());
+  m_bShowLinkTextKey = false;
+}
+
+bool CKelvorDocData::SetCurrentPrintPage(CPrintPage* page) {
+  if (page == m_pCurrentPrintPage) return false;
+  m_pCurrentPrintPage = page;
+  if (page) m_printPages.MoveToFront(page);
+  return true;
+}
+
+void CKelvorDocData::PrintPageRemoving(CPrintPage* page) {
+  if (page == m_pCurrentPrintPage) m_pCurrentPrintPage = nullptr;
+}
+
+// Selection.
+
+void CKelvorDocData::SetSelectionMarks(bool selected) {
+  if (CKelvorNode* node = GetSelectedNode()) node->GetGraphics().SetSelected(selected);
+  if (CKelvorLink* link = GetSelectedLink()) link->GetGraphics().SetSelected(selected);
+  if (CKelvorLinkConnector* connector = GetSelectedLinkConnector()) connector->GetGraphics().SetSelected(selected);
+  if (CLabel* label = GetSelectedLabel()) label->SetSelected(selected);
+}
+
+void CKelvorDocData::ClearSelectionMarks() { SetSelectionMarks(false); }
+void CKelvorDocData::MarkSelectedObjects() { SetSelectionMarks(true); }
+
+void CKelvorDocData::SetSelection(int node, int link, LinkConnectorKey connector, int label) {
+  ClearSelectionMarks();
+  m_selectedNode = node;
+  m_selectedLink = link;
+  m_selectedConnector = connector;
+  m_selectedLabel = label;
+  MarkSelectedObjects();
+}
+
+void CKelvorDocData::SetSelectedNodeNumber(int number) {
+  if (number != m_selectedNode) SetSelection(number, -1, -1, -1);
+}
+
+void CKelvorDocData::SetSelectedLinkNumber(int number) {
+  if (number != m_selectedLink) SetSelection(-1, number, -1, -1);
+}
+
+void CKelvorDocData::SetSelectedConnectorId(LinkConnectorKey key) {
+  if (key != m_selectedConnector) SetSelection(-1, -1, key, -1);
+}
+
+void CKelvorDocData::SetSelectedLabelId(int id) {
+  if (id != m_selectedLabel) SetSelection(-1, -1, -1, id);
+}
+
+void CKelvorDocData::SelectNodeObject(const CNode* node) { SetSelectedNodeNumber(node ? node->GetNumber() : -1); }
+void CKelvorDocData::SelectLinkObject(const CLink* link) { SetSelectedLinkNumber(link ? link->GetNumber() : -1); }
+void CKelvorDocData::SelectLinkConnectorObject(const CLinkConnector* connector) {
+  SetSelectedConnectorId(connector ? connector->GetKey() : -1);
+}
+void CKelvorDocData::SelectLabelObject(const CLabel* label) { SetSelectedLabelId(label ? label->GetId() : -1); }
+
+CKelvorNode* CKelvorDocData::GetSelectedNode() const {
+  return m_selectedNode == -1 ? nullptr : m_network.GetNodes()->FindNode(m_selectedNode);
+}
+
+CKelvorLink* CKelvorDocData::GetSelectedLink() const {
+  return m_selectedLink == -1 ? nullptr : m_network.GetLinks()->FindLink(m_selectedLink);
+}
+
+CKelvorLinkConnector* CKelvorDocData::GetSelectedLinkConnector() const {
+  return m_selectedConnector == -1 ? nullptr : m_network.GetLinkConnectors()->FindConnector(m_selectedConnector);
+}
+
+CLabel* CKelvorDocData::GetSelectedLabel() const {
+  return m_selectedLabel == -1 ? nullptr : m_labels.FindLabelById(m_selectedLabel);
+}
+
+CKelvorNode* CKelvorDocData::GetSelectedOrLinkNode() const {
+  if (CKelvorNode* node = GetSelectedNode()) return node;
+  if (CKelvorLink* link = GetSelectedLink()) return link->GetNode();
+  return nullptr;
+}
+
+void CKelvorDocData::SaveSelection() {
+  m_saved = SavedSelection();
+  m_saved.node = m_selectedNode;
+  m_saved.link = m_selectedLink;
+  m_saved.label = m_selectedLabel;
+  if (CKelvorLinkConnector* connector = GetSelectedLinkConnector()) {
+    if (CKelvorLink* in = connector->GetInLink()) m_saved.connectorIn = in->GetNumber();
+    if (CKelvorLink* out = connector->GetOutLink()) m_saved.connectorOut = out->GetNumber();
+  }
+  if (m_pCurrentPrintPage) m_saved.printPage = m_pCurrentPrintPage->GetPosition();
+  if (CTDRoute* route = GetCurrentTDRoute()) m_saved.route = route->GetPosition();
+}
+
+void CKelvorDocData::RestoreSelection() {
+  SetSelectedLabelId(m_saved.label);
+  SetSelectedLinkNumber(m_saved.link);
+  SetSelectedNodeNumber(m_saved.node);
+  if (m_saved.connectorIn != -1 && m_saved.connectorOut != -1) {
+    CKelvorLink* in = m_network.GetLinks()->FindLink(m_saved.connectorIn);
+    CKelvorLink* out = m_network.GetLinks()->FindLink(m_saved.connectorOut);
+    if (in && out) SelectLinkConnectorObject(m_network.GetLinkConnectors()->FindConnectorBetween(in, out));
+  }
+  if (m_saved.printPage != -1) SetCurrentPrintPage(m_printPages.GetPage(m_saved.printPage));
+  SetCurrentTDRoute(m_saved.route == -1 ? nullptr : m_network.GetRoutes().GetRoute(m_saved.route));
+}
+
+CTDRoute* CKelvorDocData::GetCurrentTDRoute() const {
+  return m_currentRouteId == -1 ? nullptr : const_cast<CKelvorNetwork&>(m_network).GetRoutes().FindRouteById(m_currentRouteId);
+}
+
+void CKelvorDocData::SetCurrentTDRoute(const CTDRoute* route) { m_currentRouteId = route ? route->GetId() : -1; }
+
+// TRANSYT graphs.
+
+void CKelvorDocData::SetClickedGraph(int page) {
+  if (page == m_clickedGraphPage) return;
+  m_clickedGraphPage = page;
+  m_highlightStart = m_highlightEnd = -1;
+}
+
+void CKelvorDocData::SetClickedGraphSlot(int slot) {
+  if (slot == m_clickedGraphSlot) return;
+  m_clickedGraphSlot = slot;
+  m_highlightStart = m_highlightEnd = -1;
+}
+
+int CKelvorDocData::GetGraphStepOffset(int graphType, int page, int slot) const {
+  auto it = m_graphStepOffsets.find(GetGraphSettingKey(graphType, page, slot));
+  return it == m_graphStepOffsets.end() ? 0 : it->second;
+}
+
+void CKelvorDocData::SetGraphStepOffset(int graphType, int page, int slot, int steps) {
+  m_graphStepOffsets[GetGraphSettingKey(graphType, page, slot)] = steps;
+}
+
+std::pair<int, int> CKelvorDocData::GetGraphScale(int graphType, int page, int slot) const {
+  auto it = m_graphScales.find(GetGraphSettingKey(graphType, page, slot));
+  return it == m_graphScales.end() ? DefaultScale(graphType) : it->second;
+}
+
+void CKelvorDocData::SetGraphScale(int graphType, int page, int slot, std::pair<int, int> range) {
+  m_graphScales[GetGraphSettingKey(graphType, page, slot)] = range;
+}
+
+bool CKelvorDocData::GetGraphAutoScale(int graphType, int page, int slot) const {
+  auto it = m_graphAutoScales.find(GetGraphSettingKey(graphType, page, slot));
+  return it == m_graphAutoScales.end() ? true : it->second;
+}
+
+void CKelvorDocData::SetGraphAutoScale(int graphType, int page, int slot, bool autoScale) {
+  m_graphAutoScales[GetGraphSettingKey(graphType, page, slot)] = autoScale;
+}
+
+bool CKelvorDocData::GetGraphUseEffectiveGreens(int graphType) const {
+  auto it = m_graphEffectiveGreens.find(graphType);
+  return it == m_graphEffectiveGreens.end() ? graphType != 0 : it->second;
+}
+
+void CKelvorDocData::SetGraphUseEffectiveGreens(int graphType, bool effective) {
+  m_graphEffectiveGreens[graphType] = effective;
+}
