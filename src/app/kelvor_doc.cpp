@@ -252,16 +252,19 @@ void CKelvorDoc::ResetForReload() {
 
 std::string CKelvorDoc::SaveState() { return m_files->WriteSnapshot(*this); }
 
+// The snapshot is read into fresh content that replaces the document's only when the whole
+// read succeeded, so a snapshot that cannot be read leaves the document as it was.
 bool CKelvorDoc::RestoreState(const std::string& snapshot) {
   m_data.SaveSelection();
-  ResetForReload();
   try {
     m_files->ReadSnapshot(*this, snapshot);
   } catch (const std::exception&) {
     ShowMessage("Cannot Undo\n");
     return false;
   }
+  m_data.ClearSelectionState();
   m_data.RestoreSelection();
+  RefreshValidation();
   UpdateAllViewsWithHint(nullptr, HintUndoRefresh);
   return true;
 }
@@ -321,6 +324,9 @@ bool CKelvorDoc::OnOpenDocument(const std::string& path) {
     ShowMessage(std::string("The file contains invalid data.\n\n") + e.what() + "\n\nPlease consult Technical Support");
     return false;
   }
+
+  m_data.MarkSelectedObjects();
+  UpdateAllViewsWithHint(nullptr, HintFullRefresh);
 
   // A document load that had to drop or change something says what (an import has shown its
   // problems in its own review already).

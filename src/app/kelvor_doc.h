@@ -35,7 +35,7 @@ enum EKelvorHint : unsigned {
 };
 
 // The forms a document is saved in (the application's save type).
-enum ESaveType { SaveTransyt11 = 0, SaveTransyt12 = 1, SaveOlderSchema = 2, SaveCurrentSchema = 3, SaveVersion1 = 4 };
+enum EKelvorSaveType { SaveTransyt11 = 0, SaveTransyt12 = 1, SaveOlderSchema = 2, SaveCurrentSchema = 3, SaveVersion1 = 4 };
 // The kinds of file that File Open reads (the application's open-file kind).
 enum EOpenFileKind { OpenTransytFile = 0, OpenDocument = 1, OpenVersion1File = 2 };
 

@@ -27,47 +27,49 @@ std::pair<int, int> DefaultScale(int graphType) {
 }
 }  // namespace
 
-CKelvorDocData::CKelvorDocData(CKelvorDoc* owner) : m_pDocument(owner), m_network(true), m_printPages(this) {
-  auto store = std::make_unique<CDocTransytResultsStore>();
-  m_transytResults = &store->results;
-  m_network.SetTransytResults(std::move(store));
-  Reset();
+CKelvorDocContentWithResults::CKelvorDocContentWithResults(CPrintPagesOwner* owner) : CKelvorDocContent(owner) {
+  PrepareNewNetwork(GetNetwork());
 }
+
+void CKelvorDocContentWithResults::PrepareNewNetwork(CKelvorNetwork& network) const {
+  network.SetTransytResults(std::make_unique<CDocTransytResultsStore>());
+}
+
+CTransytResults* CKelvorDocContentWithResults::ResultsOf(const CKelvorNetwork& network) {
+  return &static_cast<CDocTransytResultsStore*>(network.GetTransytResults())->results;
+}
+
+CKelvorDocData::CKelvorDocData(CKelvorDoc* owner) : m_pDocument(owner), m_content(this) { Reset(); }
 
 CKelvorDocData::~CKelvorDocData() {
   // Pages tell their owner when they go; the owner must not be half destroyed by then.
   m_pCurrentPrintPage = nullptr;
-  m_printPages.RemoveAllPages();
+  GetPrintPages().RemoveAllPages();
 }
 
 void CKelvorDocData::Reset() {
-  m_selectedNode = m_selectedLink = m_selectedLabel = -1;
-  m_selectedConnector = -1;
-  m_pCurrentPrintPage = nullptr;
+  // The content: network, labels, key, print pages, graph settings, node and link selection,
+  // selected result set and the link-text-key flag.
+  m_content.Reset();
+  ClearSelectionState();
   m_highlightStart = m_highlightEnd = -1;
-  m_selectedResultSet = 0;
-  m_currentRouteId = -1;
   m_clickedGraphPage = -1;
   m_clickedGraphSlot = 0;
   m_nDisplayedTransytGraphType = 0;
-  m_graphStepOffsets.clear();
-  m_graphScales.clear();
-  m_graphAutoScales.clear();
-  m_graphEffectiveGreens.clear();
-  m_nProfileCycles = 1;
-  m_dBlockHeight = 100.0;
-  m_bShowMME = false;
-  m_network.ResetToDefaults();
-  m_labels.DeleteAllLabels();
-  m_printPages.RemoveAllPages();
-  m_linkTextKey.SetRect(CRect());
-  m_bShowLinkTextKey = false;
+}
+
+void CKelvorDocData::ClearSelectionState() {
+  m_content.Selection = CDocumentSelection{};
+  m_selectedLabel = -1;
+  m_selectedConnector = -1;
+  m_pCurrentPrintPage = nullptr;
+  m_currentRouteId = -1;
 }
 
 bool CKelvorDocData::SetCurrentPrintPage(CPrintPage* page) {
   if (page == m_pCurrentPrintPage) return false;
   m_pCurrentPrintPage = page;
-  if (page) m_printPages.MoveToFront(page);
+  if (page) GetPrintPages().MoveToFront(page);
   return true;
 }
 
@@ -89,19 +91,19 @@ void CKelvorDocData::MarkSelectedObjects() { SetSelectionMarks(true); }
 
 void CKelvorDocData::SetSelection(int node, int link, LinkConnectorKey connector, int label) {
   ClearSelectionMarks();
-  m_selectedNode = node;
-  m_selectedLink = link;
+  m_content.Selection.nodeNumber = node;
+  m_content.Selection.linkNumber = link;
   m_selectedConnector = connector;
   m_selectedLabel = label;
   MarkSelectedObjects();
 }
 
 void CKelvorDocData::SetSelectedNodeNumber(int number) {
-  if (number != m_selectedNode) SetSelection(number, -1, -1, -1);
+  if (number != GetSelectedNodeNumber()) SetSelection(number, -1, -1, -1);
 }
 
 void CKelvorDocData::SetSelectedLinkNumber(int number) {
-  if (number != m_selectedLink) SetSelection(-1, number, -1, -1);
+  if (number != GetSelectedLinkNumber()) SetSelection(-1, number, -1, -1);
 }
 
 void CKelvorDocData::SetSelectedConnectorId(LinkConnectorKey key) {
@@ -120,19 +122,21 @@ void CKelvorDocData::SelectLinkConnectorObject(const CLinkConnector* connector) 
 void CKelvorDocData::SelectLabelObject(const CLabel* label) { SetSelectedLabelId(label ? label->GetId() : -1); }
 
 CKelvorNode* CKelvorDocData::GetSelectedNode() const {
-  return m_selectedNode == -1 ? nullptr : m_network.GetNodes()->FindNode(m_selectedNode);
+  const int number = GetSelectedNodeNumber();
+  return number == -1 ? nullptr : GetNetwork().GetNodes()->FindNode(number);
 }
 
 CKelvorLink* CKelvorDocData::GetSelectedLink() const {
-  return m_selectedLink == -1 ? nullptr : m_network.GetLinks()->FindLink(m_selectedLink);
+  const int number = GetSelectedLinkNumber();
+  return number == -1 ? nullptr : GetNetwork().GetLinks()->FindLink(number);
 }
 
 CKelvorLinkConnector* CKelvorDocData::GetSelectedLinkConnector() const {
-  return m_selectedConnector == -1 ? nullptr : m_network.GetLinkConnectors()->FindConnector(m_selectedConnector);
+  return m_selectedConnector == -1 ? nullptr : GetNetwork().GetLinkConnectors()->FindConnector(m_selectedConnector);
 }
 
 CLabel* CKelvorDocData::GetSelectedLabel() const {
-  return m_selectedLabel == -1 ? nullptr : m_labels.FindLabelById(m_selectedLabel);
+  return m_selectedLabel == -1 ? nullptr : GetLabels().FindLabelById(m_selectedLabel);
 }
 
 CKelvorNode* CKelvorDocData::GetSelectedOrLinkNode() const {
@@ -143,8 +147,8 @@ CKelvorNode* CKelvorDocData::GetSelectedOrLinkNode() const {
 
 void CKelvorDocData::SaveSelection() {
   m_saved = SavedSelection();
-  m_saved.node = m_selectedNode;
-  m_saved.link = m_selectedLink;
+  m_saved.node = GetSelectedNodeNumber();
+  m_saved.link = GetSelectedLinkNumber();
   m_saved.label = m_selectedLabel;
   if (CKelvorLinkConnector* connector = GetSelectedLinkConnector()) {
     if (CKelvorLink* in = connector->GetInLink()) m_saved.connectorIn = in->GetNumber();
@@ -159,16 +163,16 @@ void CKelvorDocData::RestoreSelection() {
   SetSelectedLinkNumber(m_saved.link);
   SetSelectedNodeNumber(m_saved.node);
   if (m_saved.connectorIn != -1 && m_saved.connectorOut != -1) {
-    CKelvorLink* in = m_network.GetLinks()->FindLink(m_saved.connectorIn);
-    CKelvorLink* out = m_network.GetLinks()->FindLink(m_saved.connectorOut);
-    if (in && out) SelectLinkConnectorObject(m_network.GetLinkConnectors()->FindConnectorBetween(in, out));
+    CKelvorLink* in = GetNetwork().GetLinks()->FindLink(m_saved.connectorIn);
+    CKelvorLink* out = GetNetwork().GetLinks()->FindLink(m_saved.connectorOut);
+    if (in && out) SelectLinkConnectorObject(GetNetwork().GetLinkConnectors()->FindConnectorBetween(in, out));
   }
-  if (m_saved.printPage != -1) SetCurrentPrintPage(m_printPages.GetPage(m_saved.printPage));
-  SetCurrentTDRoute(m_saved.route == -1 ? nullptr : m_network.GetRoutes().GetRoute(m_saved.route));
+  if (m_saved.printPage != -1) SetCurrentPrintPage(GetPrintPages().GetPage(m_saved.printPage));
+  SetCurrentTDRoute(m_saved.route == -1 ? nullptr : GetNetwork().GetRoutes().GetRoute(m_saved.route));
 }
 
 CTDRoute* CKelvorDocData::GetCurrentTDRoute() const {
-  return m_currentRouteId == -1 ? nullptr : const_cast<CKelvorNetwork&>(m_network).GetRoutes().FindRouteById(m_currentRouteId);
+  return m_currentRouteId == -1 ? nullptr : m_content.GetNetwork().GetRoutes().FindRouteById(m_currentRouteId);
 }
 
 void CKelvorDocData::SetCurrentTDRoute(const CTDRoute* route) { m_currentRouteId = route ? route->GetId() : -1; }
@@ -188,37 +192,41 @@ void CKelvorDocData::SetClickedGraphSlot(int slot) {
 }
 
 int CKelvorDocData::GetGraphStepOffset(int graphType, int page, int slot) const {
-  auto it = m_graphStepOffsets.find(GetGraphSettingKey(graphType, page, slot));
-  return it == m_graphStepOffsets.end() ? 0 : it->second;
+  const auto& map = m_content.GetGraphSettings().stepOffsets;
+  auto it = map.find(GetGraphSettingKey(graphType, page, slot));
+  return it == map.end() ? 0 : it->second;
 }
 
 void CKelvorDocData::SetGraphStepOffset(int graphType, int page, int slot, int steps) {
-  m_graphStepOffsets[GetGraphSettingKey(graphType, page, slot)] = steps;
+  GraphSettings().stepOffsets[GetGraphSettingKey(graphType, page, slot)] = steps;
 }
 
 std::pair<int, int> CKelvorDocData::GetGraphScale(int graphType, int page, int slot) const {
-  auto it = m_graphScales.find(GetGraphSettingKey(graphType, page, slot));
-  return it == m_graphScales.end() ? DefaultScale(graphType) : it->second;
+  const auto& map = m_content.GetGraphSettings().scales;
+  auto it = map.find(GetGraphSettingKey(graphType, page, slot));
+  return it == map.end() ? DefaultScale(graphType) : std::make_pair(it->second.minimum, it->second.maximum);
 }
 
 void CKelvorDocData::SetGraphScale(int graphType, int page, int slot, std::pair<int, int> range) {
-  m_graphScales[GetGraphSettingKey(graphType, page, slot)] = range;
+  GraphSettings().scales[GetGraphSettingKey(graphType, page, slot)] = CGraphScaleRange{range.first, range.second};
 }
 
 bool CKelvorDocData::GetGraphAutoScale(int graphType, int page, int slot) const {
-  auto it = m_graphAutoScales.find(GetGraphSettingKey(graphType, page, slot));
-  return it == m_graphAutoScales.end() ? true : it->second;
+  const auto& map = m_content.GetGraphSettings().autoScale;
+  auto it = map.find(GetGraphSettingKey(graphType, page, slot));
+  return it == map.end() ? true : it->second;
 }
 
 void CKelvorDocData::SetGraphAutoScale(int graphType, int page, int slot, bool autoScale) {
-  m_graphAutoScales[GetGraphSettingKey(graphType, page, slot)] = autoScale;
+  GraphSettings().autoScale[GetGraphSettingKey(graphType, page, slot)] = autoScale;
 }
 
 bool CKelvorDocData::GetGraphUseEffectiveGreens(int graphType) const {
-  auto it = m_graphEffectiveGreens.find(graphType);
-  return it == m_graphEffectiveGreens.end() ? graphType != 0 : it->second;
+  const auto& map = m_content.GetGraphSettings().useEffectiveGreens;
+  auto it = map.find(graphType);
+  return it == map.end() ? graphType != 0 : it->second;
 }
 
 void CKelvorDocData::SetGraphUseEffectiveGreens(int graphType, bool effective) {
-  m_graphEffectiveGreens[graphType] = effective;
+  GraphSettings().useEffectiveGreens[graphType] = effective;
 }

@@ -5,9 +5,13 @@
 // graph display settings, the selection (held by number, so that it survives renumbering,
 // undo and reload), the selected result set, the current time-distance route and the state
 // of the signal animation.
+//
+// What the document file holds lives in the card files' document content, which a load
+// replaces as a whole: hold no reference to the network or its objects across a load.
 #include <map>
 #include <utility>
 
+#include "cards/kelvor_doc_content.h"
 #include "model/kelvor_network.h"
 #include "model/labels.h"
 #include "model/link_text_key_graphics.h"
@@ -16,6 +20,15 @@
 
 class CKelvorDoc;
 class CTDRoute;
+
+// The document content whose every new network (the one it starts with and the fresh one of
+// each load) gets a store of TRANSYT results.
+class CKelvorDocContentWithResults : public CKelvorDocContent {
+public:
+  explicit CKelvorDocContentWithResults(CPrintPagesOwner* owner);
+  void PrepareNewNetwork(CKelvorNetwork& network) const override;
+  static CTransytResults* ResultsOf(const CKelvorNetwork& network);
+};
 
 class CKelvorDocData : public CPrintPagesOwner {
 public:
@@ -28,14 +41,15 @@ public:
   void Reset();
 
   CKelvorDoc* GetDocument() const { return m_pDocument; }
-  CKelvorNetwork& GetNetwork() { return m_network; }
-  const CKelvorNetwork& GetNetwork() const { return m_network; }
-  CLabels& GetLabels() { return m_labels; }
-  CLinkTextKeyGraphics& GetLinkTextKey() { return m_linkTextKey; }
-  CPrintPages& GetPrintPages() { return m_printPages; }
+  CKelvorDocContent& GetContent() { return m_content; }
+  CKelvorNetwork& GetNetwork() { return m_content.GetNetwork(); }
+  const CKelvorNetwork& GetNetwork() const { return m_content.GetNetwork(); }
+  CLabels& GetLabels() const { return m_content.GetLabels(); }
+  CLinkTextKeyGraphics& GetLinkTextKey() { return m_content.GetLinkTextKey(); }
+  CPrintPages& GetPrintPages() const { return m_content.GetPrintPages(); }
   // The TRANSYT results of every flow group; a flow group's result comes and goes with it.
-  CTransytResults& GetTransytResults() { return *m_transytResults; }
-  CTransytResult* GetTransytResult(int flowGroupId) const { return m_transytResults->FindResult(flowGroupId); }
+  CTransytResults& GetTransytResults() const { return *CKelvorDocContentWithResults::ResultsOf(GetNetwork()); }
+  CTransytResult* GetTransytResult(int flowGroupId) const { return GetTransytResults().FindResult(flowGroupId); }
 
   // The current print page, or null. SetCurrentPrintPage answers whether it changed.
   CPrintPage* GetCurrentPrintPage() const { return m_pCurrentPrintPage; }
@@ -45,8 +59,8 @@ public:
   int GetPrintZoneFontHeight() const { return 50; }
 
   // The selection: at most one of node, link, connector and label; -1 for none.
-  int GetSelectedNodeNumber() const { return m_selectedNode; }
-  int GetSelectedLinkNumber() const { return m_selectedLink; }
+  int GetSelectedNodeNumber() const { return m_content.Selection.nodeNumber; }
+  int GetSelectedLinkNumber() const { return m_content.Selection.linkNumber; }
   LinkConnectorKey GetSelectedConnectorId() const { return m_selectedConnector; }
   int GetSelectedLabelId() const { return m_selectedLabel; }
   void SetSelectedNodeNumber(int number);
@@ -71,12 +85,17 @@ public:
   // The drawing flags of the objects the selection names.
   void ClearSelectionMarks();
   void MarkSelectedObjects();
+  // Forgets the selection, the current print page and route without touching the content
+  // (after the content was replaced by a reload).
+  void ClearSelectionState();
   // Keeps the selection by numbers across a reload of the whole document (undo and redo).
   void SaveSelection();
   void RestoreSelection();
 
-  int GetSelectedResultSet() const { return m_selectedResultSet; }
-  void SetSelectedResultSet(int number) { m_selectedResultSet = number; }
+  int GetSelectedResultSet() const { return m_content.SelectedResultSet; }
+  void SetSelectedResultSet(int number) { m_content.SelectedResultSet = number; }
+  bool GetShowLinkTextKey() const { return m_content.ShowLinkTextKey; }
+  void SetShowLinkTextKey(bool show) { m_content.ShowLinkTextKey = show; }
   int GetCurrentTDRouteId() const { return m_currentRouteId; }
   CTDRoute* GetCurrentTDRoute() const;
   void SetCurrentTDRoute(const CTDRoute* route);
@@ -100,18 +119,12 @@ public:
   void SetGraphAutoScale(int graphType, int page, int slot, bool autoScale);
   bool GetGraphUseEffectiveGreens(int graphType) const;
   void SetGraphUseEffectiveGreens(int graphType, bool effective);
-  // The maps as a whole, for the graph settings cards.
-  std::map<int, int>& GraphStepOffsets() { return m_graphStepOffsets; }
-  std::map<int, std::pair<int, int>>& GraphScales() { return m_graphScales; }
-  std::map<int, bool>& GraphAutoScales() { return m_graphAutoScales; }
-  std::map<int, bool>& GraphEffectiveGreens() { return m_graphEffectiveGreens; }
+  // All graph settings as the document file keeps them, with the flow-profile settings
+  // (profile cycles, block height, show M.M.E.).
+  CGraphDisplaySettings& GraphSettings() { return m_content.GetGraphSettings(); }
+  CGraphFlowProfileSettings& FlowProfileSettings() { return m_content.GetGraphSettings().flowProfiles; }
 
-  bool m_bShowLinkTextKey = false;
   int m_nDisplayedTransytGraphType = 0;
-  // The flow-profile graph settings.
-  int m_nProfileCycles = 1;
-  double m_dBlockHeight = 100.0;
-  bool m_bShowMME = false;
   // Signal animation; kept across resets.
   int m_nAnimationSecond = 0;
   bool m_bAnimationRunning = false;
@@ -126,28 +139,18 @@ private:
   void SetSelectionMarks(bool selected);
 
   CKelvorDoc* m_pDocument;
-  CKelvorNetwork m_network;
-  CTransytResults* m_transytResults = nullptr;  // owned by the network's results store
-  CLabels m_labels;
-  CLinkTextKeyGraphics m_linkTextKey;
-  CPrintPages m_printPages;
+  // Mutable: the content's graph settings accessor is not const, and the read-only graph
+  // queries go through it.
+  mutable CKelvorDocContentWithResults m_content;
   CPrintPage* m_pCurrentPrintPage = nullptr;
 
-  int m_selectedNode = -1;
-  int m_selectedLink = -1;
   LinkConnectorKey m_selectedConnector = -1;
   int m_selectedLabel = -1;
-  int m_selectedResultSet = 0;
   int m_currentRouteId = -1;
   int m_clickedGraphPage = -1;
   int m_clickedGraphSlot = 0;
   int m_highlightStart = -1;
   int m_highlightEnd = -1;
-
-  std::map<int, int> m_graphStepOffsets;
-  std::map<int, std::pair<int, int>> m_graphScales;
-  std::map<int, bool> m_graphAutoScales;
-  std::map<int, bool> m_graphEffectiveGreens;
 
   // Selection kept across a reload.
   struct SavedSelection {

@@ -48,6 +48,7 @@ public:
   }
   std::string WriteSnapshot(CKelvorDoc& doc) override { return "SCHEMA 2.13\n" + Body(doc); }
   void ReadSnapshot(CKelvorDoc& doc, const std::string& snapshot) override {
+    doc.GetDocData().GetContent().Reset();
     CFileDataErrors problems;
     Parse(doc, snapshot, problems);
   }

@@ -546,6 +546,59 @@ private slots:
     QCOMPARE(a.Prompts().messages.back(), std::string("Cannot Undo\n"));
     doc->RemoveView(&view);
   }
+
+  // The program's own file formats: a rich document opens, saves in both schemas, saves back
+  // to the same bytes, reloads from an undo snapshot, and a damaged copy is refused.
+  void documentFilesOfTheProgram() {
+    DocApp a;
+    a.app->SetDocumentFactory([] { return std::make_unique<CKelvorDoc>(); });
+    const std::string fixture = DocApp::Read(KELVOR_TEST_DATA "/cards/rich_2_13.kvr");
+    QVERIFY(!fixture.empty());
+    const std::string path = a.Write("rich.kvr", fixture);
+    a.Choose(path);
+    a.app->OnOpen();
+    CKelvorDoc* doc = a.Doc();
+    QVERIFY(doc);
+    QCOMPARE(doc->GetNetwork().GetFlowGroups().GetCount(), 2);
+    QCOMPARE(a.Pane(CMainFrame::kPaneFlowGroup).isEmpty(), false);
+
+    a.Choose(a.Path("first"));
+    a.app->OnFileSaveAs();
+    const std::string first = DocApp::Read(a.Path("first.kvr"));
+    QVERIFY(first.starts_with("SCHEM2.13\r\n"));
+    a.Choose(a.Path("first.kvr"));
+    a.app->OnOpen();
+    QVERIFY(a.Doc() && a.Doc() != doc);
+    doc = a.Doc();
+    a.Choose(a.Path("second"));
+    a.app->OnFileSaveAs();
+    QCOMPARE(DocApp::Read(a.Path("second.kvr")), first);
+
+    a.Choose(a.Path("older"), {2});
+    a.app->OnFileSaveAs();
+    QVERIFY(DocApp::Read(a.Path("older.kvr")).starts_with("SCHEM2.9\r\n"));
+
+    // Undo-style reload through the real snapshot: the selected link is selected again.
+    const int linkNumber = doc->GetNetwork().GetLinks()->ByNumber().begin()->first;
+    doc->SelectLink(doc->GetNetwork().GetLinks()->FindLink(linkNumber));
+    const std::string snapshot = doc->SaveState();
+    doc->SelectNode(nullptr);
+    QVERIFY(doc->RestoreState(snapshot));
+    QCOMPARE(doc->GetDocData().GetSelectedLinkNumber(), linkNumber);
+    QVERIFY(doc->GetDocData().GetSelectedLink()->GetGraphics().IsSelected());
+    // A damaged snapshot leaves the document as it was.
+    QVERIFY(!doc->RestoreState(snapshot.substr(0, snapshot.size() / 2)));
+    QCOMPARE(doc->GetDocData().GetSelectedLinkNumber(), linkNumber);
+    QCOMPARE(doc->GetNetwork().GetFlowGroups().GetCount(), 2);
+
+    // A truncated copy is refused with the loader's message; the open document stays.
+    a.Choose(a.Write("cut.kvr", fixture.substr(0, fixture.size() / 3)));
+    a.Prompts().yesNoCancel.push_back(CUserPrompts::Answer::No);
+    a.app->OnOpen();
+    QCOMPARE(a.Doc(), doc);
+    QVERIFY(a.Prompts().messages.back().starts_with(
+        "The file is not a valid Kelvor file. Please consult Technical Support\n"));
+  }
 };
 
 QTEST_MAIN(TestDocument)

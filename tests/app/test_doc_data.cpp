@@ -13,9 +13,10 @@ TEST(DocData, NewDataIsEmpty) {
   EXPECT_EQ(data.GetSelectedLabelId(), -1);
   EXPECT_EQ(data.GetSelectedResultSet(), 0);
   EXPECT_EQ(data.GetCurrentTDRouteId(), -1);
-  EXPECT_EQ(data.m_nProfileCycles, 1);
-  EXPECT_EQ(data.m_dBlockHeight, 100.0);
-  EXPECT_FALSE(data.m_bShowMME);
+  EXPECT_EQ(data.FlowProfileSettings().profileCycles, 1);
+  EXPECT_EQ(data.FlowProfileSettings().blockHeight, 100.0);
+  EXPECT_FALSE(data.FlowProfileSettings().showMME);
+  EXPECT_FALSE(data.GetShowLinkTextKey());
   EXPECT_EQ(data.m_nAnimationSpeed, 100);
   EXPECT_EQ(data.GetAnimationPeriod(), 1000);
   EXPECT_EQ(data.GetPrintZoneFontHeight(), 50);
@@ -34,7 +35,7 @@ TEST(DocData, GraphSettingsHaveTheirDefaultsUntilSet) {
   EXPECT_TRUE(data.GetGraphUseEffectiveGreens(2));
 
   data.SetGraphScale(1, 1, 2, {0, 500});
-  EXPECT_EQ(data.GraphScales().count(19), 1u);  // 1 + 12 + 6
+  EXPECT_EQ(data.GraphSettings().scales.count(19), 1u);  // 1 + 12 + 6
   EXPECT_EQ(data.GetGraphScale(1, 1, 2), std::make_pair(0, 500));
   EXPECT_EQ(data.GetGraphScale(1, 1, 1), std::make_pair(0, 36000));
   data.SetGraphUseEffectiveGreens(0, true);
@@ -68,7 +69,7 @@ TEST(DocData, ResetEmptiesTheDocumentButKeepsTheAnimationSpeed) {
   data.SetCurrentPrintPage(page);
   data.SetGraphStepOffset(0, 1, 0, 4);
   data.m_nAnimationSpeed = 250;
-  data.m_bShowLinkTextKey = true;
+  data.SetShowLinkTextKey(true);
 
   data.Reset();
   EXPECT_EQ(net.GetFlowGroups().GetCount(), 0);
@@ -79,7 +80,7 @@ TEST(DocData, ResetEmptiesTheDocumentButKeepsTheAnimationSpeed) {
   EXPECT_EQ(data.GetPrintPages().GetCount(), 0);
   EXPECT_EQ(data.GetCurrentPrintPage(), nullptr);
   EXPECT_EQ(data.GetGraphStepOffset(0, 1, 0), 0);
-  EXPECT_FALSE(data.m_bShowLinkTextKey);
+  EXPECT_FALSE(data.GetShowLinkTextKey());
   EXPECT_EQ(data.m_nAnimationSpeed, 250);
 }
 
