@@ -1,5 +1,6 @@
 #include "app/document_files.h"
 
+#include <sstream>
 #include <stdexcept>
 
 #include "app/kelvor_app.h"
@@ -9,25 +10,36 @@
 #include "cards/file_data_errors.h"
 #include "cards/kelvor_card_loader.h"
 #include "cards/kelvor_file_writer.h"
+#include "transyt/transyt_file_data.h"
+#include "transyt/transyt_file_reader.h"
 
 namespace {
-// Documents through the card files. The TRANSYT deck builder and import are not part of this
-// build yet: they fail with a message the user sees, so nothing is silently lost.
+void CopyProblems(const CFileDataErrors& found, CFileDataErrors& problems) {
+  for (int i = 0; i < found.GetCount(); ++i) {
+    const CFileDataError* e = found.GetAt(i);
+    CFileDataError* copy = problems.AddError(e->Message, e->Kind, e->CardNumber, e->Key);
+    copy->Card = e->Card;
+    copy->Field = e->Field;
+  }
+}
+
+// Documents through the card files, TRANSYT data files through the deck builder and import.
 class CKelvorDocumentFiles : public CDocumentFiles {
 public:
   void ReadDocument(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) override {
     CCardStreamMemory stream(bytes);
     CKelvorFileReader reader(doc.GetDocData().GetContent(), stream);
     reader.Read(false);
-    const CFileDataErrors& found = reader.GetFileDataErrors();
-    for (int i = 0; i < found.GetCount(); ++i) {
-      const CFileDataError* e = found.GetAt(i);
-      CFileDataError* copy = problems.AddError(e->Message, e->Kind, e->CardNumber, e->Key);
-      copy->Card = e->Card;
-      copy->Field = e->Field;
-    }
+    CopyProblems(reader.GetFileDataErrors(), problems);
   }
-  void ImportTransytFile(CKelvorDoc&, const std::string&, CFileDataErrors&) override { Unavailable(); }
+  // Without the card-error review window the import keeps what it could load and hands its
+  // problems back, for the document to list to the user.
+  void ImportTransytFile(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) override {
+    std::istringstream file(bytes);
+    CTransytFileReader reader(doc.GetDocData().GetContent(), file, false, nullptr);
+    reader.Load();
+    CopyProblems(reader.GetFileDataErrors(), problems);
+  }
   std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults) override {
     std::string bytes;
     CCardOutputMemory output(bytes);
@@ -35,17 +47,19 @@ public:
     writer.Write(false, embedResults && schema == SaveTypeDocument, schema);
     return bytes;
   }
-  std::string WriteTransytFile(CKelvorDoc&, int, bool) override { Unavailable(); }
+  // The deck takes the TRANSYT version setting in force (the document sets it for the save).
+  std::string WriteTransytFile(CKelvorDoc& doc, int flowGroupId, bool layoutCards) override {
+    CTransytFileData deck(&doc.GetNetwork(), flowGroupId, layoutCards);
+    std::ostringstream out;
+    deck.Write(out);
+    if (!out) throw std::runtime_error("The TRANSYT file could not be written.");
+    return out.str();
+  }
   std::string WriteSnapshot(CKelvorDoc& doc) override {
     return WriteKelvorSnapshot(doc.GetDocData().GetContent(), CKelvorAppBase::GetProgramVersion());
   }
   void ReadSnapshot(CKelvorDoc& doc, const std::string& snapshot) override {
     RestoreKelvorSnapshot(snapshot, doc.GetDocData().GetContent());
-  }
-
-private:
-  [[noreturn]] static void Unavailable() {
-    throw std::logic_error("TRANSYT data files cannot be read or written by this version of Kelvor yet.");
   }
 };
 }  // namespace

@@ -328,9 +328,8 @@ bool CKelvorDoc::OnOpenDocument(const std::string& path) {
   m_data.MarkSelectedObjects();
   UpdateAllViewsWithHint(nullptr, HintFullRefresh);
 
-  // A document load that had to drop or change something says what (an import has shown its
-  // problems in its own review already).
-  if (kind == OpenDocument && problems.GetCount() > 0) {
+  // A load that had to drop or change something says what.
+  if (problems.GetCount() > 0) {
     constexpr int kMaxListed = 30;
     std::string text = "The file was opened, but some of its data could not be loaded as it was:\n\n";
     for (int i = 0; i < problems.GetCount() && i < kMaxListed; ++i) text += "- " + problems.GetAt(i)->Message + "\n";

@@ -591,6 +591,26 @@ private slots:
     QCOMPARE(doc->GetDocData().GetSelectedLinkNumber(), linkNumber);
     QCOMPARE(doc->GetNetwork().GetFlowGroups().GetCount(), 2);
 
+    // Export for TRANSYT 12 and for TRANSYT 10/11, and import the TRANSYT 12 deck again.
+    a.Choose(a.Path("deck12"));
+    a.app->OnExportTransytFile();
+    QVERIFY(DocApp::Read(a.Path("deck12.dat")).starts_with("TRANSYT 12.0\r\n"));
+    Preferences().TranVersion = 1;
+    a.Choose(a.Path("deck11"));
+    a.app->OnExportTransytFile();
+    Preferences().TranVersion = 2;
+    const std::string deck11 = DocApp::Read(a.Path("deck11.dat"));
+    QVERIFY(!deck11.empty() && !deck11.starts_with("TRANSYT"));
+    QCOMPARE(a.Doc(), doc);
+    a.Choose(a.Path("deck12.dat"), {2});
+    a.Prompts().yesNoCancel.push_back(CUserPrompts::Answer::No);
+    a.app->OnImportTransytFile();
+    QVERIFY(a.Doc() != doc);
+    doc = a.Doc();
+    QVERIFY(doc->m_bImportedFromTransyt);
+    QVERIFY(doc->GetNetwork().GetNodes()->GetCount() > 0);
+    QCOMPARE(doc->GetNetwork().GetFlowGroups().GetCount(), 1);
+
     // A truncated copy is refused with the loader's message; the open document stays.
     a.Choose(a.Write("cut.kvr", fixture.substr(0, fixture.size() / 3)));
     a.Prompts().yesNoCancel.push_back(CUserPrompts::Answer::No);
