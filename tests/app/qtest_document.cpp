@@ -618,6 +618,12 @@ private slots:
     QCOMPARE(a.Doc(), doc);
     QVERIFY(a.Prompts().messages.back().starts_with(
         "The file is not a valid Kelvor file. Please consult Technical Support\n"));
+    // So is an empty file: it reaches the card reader as a document.
+    a.Choose(a.Write("empty.kvr", ""));
+    a.app->OnOpen();
+    QCOMPARE(a.Doc(), doc);
+    QVERIFY(a.Prompts().messages.back().starts_with(
+        "The file is not a valid Kelvor file. Please consult Technical Support\n"));
   }
 };
 
