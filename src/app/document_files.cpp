@@ -40,9 +40,10 @@ public:
     reader.Load();
     CopyProblems(reader.GetFileDataErrors(), problems);
   }
-  std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults) override {
+  std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults, CFileDataErrors& warnings) override {
     std::string bytes;
     CCardOutputMemory output(bytes);
+    output.Warnings = &warnings;
     CKelvorFileWriterV1 writer(doc.GetDocData().GetContent(), output, CKelvorAppBase::GetProgramVersion());
     writer.Write(false, embedResults && schema == SaveTypeDocument, schema);
     return bytes;

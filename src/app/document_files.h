@@ -21,7 +21,8 @@ public:
   // Imports a TRANSYT or version-1 data file into the reset document.
   virtual void ImportTransytFile(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) = 0;
   // The bytes of the document file: schema 3 the current one ("2.13"), 2 the older ("2.9").
-  virtual std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults) = 0;
+  // Values written changed (clamped to their fields) are recorded in warnings.
+  virtual std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults, CFileDataErrors& warnings) = 0;
   // The bytes of a TRANSYT data file of one flow group, for the TRANSYT version in force.
   virtual std::string WriteTransytFile(CKelvorDoc& doc, int flowGroupId, bool layoutCards) = 0;
   // Whole-document snapshots in memory for undo and redo, and their restore into the reset

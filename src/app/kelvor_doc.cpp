@@ -329,15 +329,18 @@ bool CKelvorDoc::OnOpenDocument(const std::string& path) {
   UpdateAllViewsWithHint(nullptr, HintFullRefresh);
 
   // A load that had to drop or change something says what.
-  if (problems.GetCount() > 0) {
-    constexpr int kMaxListed = 30;
-    std::string text = "The file was opened, but some of its data could not be loaded as it was:\n\n";
-    for (int i = 0; i < problems.GetCount() && i < kMaxListed; ++i) text += "- " + problems.GetAt(i)->Message + "\n";
-    if (problems.GetCount() > kMaxListed)
-      text += "... and " + std::to_string(problems.GetCount() - kMaxListed) + " more.\n";
-    ShowMessage(text);
-  }
+  ShowProblems("The file was opened, but some of its data could not be loaded as it was:\n\n", problems);
   return true;
+}
+
+// Lists what a load or save dropped or changed, if anything.
+void CKelvorDoc::ShowProblems(const std::string& heading, const CFileDataErrors& problems) {
+  if (problems.GetCount() == 0) return;
+  constexpr int kMaxListed = 30;
+  std::string text = heading;
+  for (int i = 0; i < problems.GetCount() && i < kMaxListed; ++i) text += "- " + problems.GetAt(i)->Message + "\n";
+  if (problems.GetCount() > kMaxListed) text += "... and " + std::to_string(problems.GetCount() - kMaxListed) + " more.\n";
+  ShowMessage(text);
 }
 
 void CKelvorDoc::ResetSaveChoice() {
@@ -385,14 +388,16 @@ bool CKelvorDoc::SaveDocumentFile(const std::string& path, int saveType) {
   const bool embed = saveType == SaveCurrentSchema && app && app->m_bEmbedResults;
   if (saveType == SaveOlderSchema) ShowMessage(kOlderSchemaWarning);
   std::string bytes;
+  CFileDataErrors warnings;
   try {
-    bytes = m_files->WriteDocument(*this, saveType, embed);
+    bytes = m_files->WriteDocument(*this, saveType, embed, warnings);
   } catch (const std::exception& e) {
     ShowMessage("The file could not be saved:\n" + path + "\n\n" + e.what());
     return false;
   }
   if (!WriteBytes(path, bytes)) return false;
   SetModifiedFlag(false);
+  ShowProblems("The file was saved, but some values did not fit the file and were written changed:\n\n", warnings);
   return true;
 }
 

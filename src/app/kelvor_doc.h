@@ -12,6 +12,7 @@
 #include "app/multi_view.h"
 
 class CDocumentFiles;
+class CFileDataErrors;
 class CNetworkValidationErrors;
 
 // The hint bits of a change; a change may combine several.
@@ -120,6 +121,7 @@ private:
   bool SaveDocumentFile(const std::string& path, int saveType);
   bool WriteBytes(const std::string& path, const std::string& bytes);
   void ShowMessage(const std::string& text);
+  void ShowProblems(const std::string& heading, const CFileDataErrors& problems);
   void ResetSaveChoice();
 
   std::shared_ptr<CDocumentFiles> m_files;

@@ -34,8 +34,9 @@ public:
       net.SetCurrentFlowGroup(g);
     }
   }
-  std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults) override {
+  std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults, CFileDataErrors& warnings) override {
     if (failWrite) throw std::runtime_error("Value too wide for its field");
+    if (!clampWarning.empty()) warnings.AddError(clampWarning, CFileDataError::Warning);
     return "SCHEMA " + std::string(schema == 3 ? "2.13" : "2.9") + "\r\nEMBED " + (embedResults ? "1" : "0") +
            "\r\n" + Body(doc);
   }
@@ -75,6 +76,7 @@ public:
 
   int reads = 0, imports = 0, lastTransytVersion = -1;
   bool failWrite = false;
+  std::string clampWarning;
 
 private:
   static void Parse(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) {

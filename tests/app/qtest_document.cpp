@@ -237,6 +237,14 @@ private slots:
     QVERIFY(!a.Doc()->IsModified());
     QCOMPARE(a.app->m_nSaveType, int(SaveCurrentSchema));
 
+    // Values the writer had to change are listed after the save.
+    a.files->clampWarning = "Link 7 length clamped to 9999";
+    a.app->OnFileSave();
+    QCOMPARE(a.Prompts().messages.back(),
+             std::string("The file was saved, but some values did not fit the file and were written changed:\n\n"
+                         "- Link 7 length clamped to 9999\n"));
+    a.files->clampWarning.clear();
+
     // A typed extension stays.
     a.Choose(a.Path("plan.txt"));
     a.app->OnFileSaveAs();
