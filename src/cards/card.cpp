@@ -112,7 +112,11 @@ std::string& CCardLineWriter::Line() {
 
 CCardLineWriter& CCardLineWriter::Begin(std::string_view tag) {
   m_tag = std::string(TagName(tag));
-  m_records.push_back(PaddedTag(tag));
+  // Most lines are a few dozen columns: one allocation instead of several as the line grows.
+  std::string line;
+  line.reserve(96);
+  line = PaddedTag(tag);
+  m_records.push_back(std::move(line));
   return *this;
 }
 

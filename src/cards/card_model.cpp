@@ -347,15 +347,26 @@ CCardKelvorNode::CCardKelvorNode(const CKelvorNode& node, bool olderSchema)
 
 void CCardKelvorNetwork::ApplyTo(CKelvorNetwork& n) const {
   const CNetworkParameterValues& v = m_values;
-  const int stored[CKelvorNetwork::kStoredParameterCount] = {
-      v.timePeriod,        v.startDisplacement,   v.endDisplacement,     v.equisat,
-      v.equalDoubleCycling, v.flowScaleFactor,    v.speedTimeScaleFactor, v.cruiseAsSpeeds,
-      v.optimisationType,  v.valueOfDelay,        v.valueOfStops,        v.fuelCoefficients[0],
-      v.fuelCoefficients[1], v.fuelCoefficients[2], v.fuelCoefficients[3], v.fuelCoefficients[4],
-      v.pcuLength,         v.standardLaneSaturationFlow};
-  n.StoreParameters(stored);
+  n.SetTimePeriod(v.timePeriod, false);
+  n.SetStartDisplacement(v.startDisplacement, false);
+  n.SetEndDisplacement(v.endDisplacement, false);
+  n.SetEquisat(v.equisat, false);
+  n.SetEqualDoubleCycling(v.equalDoubleCycling, false);
+  n.SetFlowScaleFactor(v.flowScaleFactor, false);
+  n.SetSpeedTimeScaleFactor(v.speedTimeScaleFactor, false);
+  n.SetCruiseTimesOrSpeeds(v.cruiseAsSpeeds, false);
+  n.SetOptimisationType(v.optimisationType, false);
+  n.SetValueOfDelay(v.valueOfDelay, false);
+  n.SetValueOfStops(v.valueOfStops, false);
   n.m_piOptionA = v.piOptionA;
   n.m_piOptionB = v.piOptionB;
   n.m_piOptionC = v.piOptionC;
+  n.SetFuelCoefficientA(v.fuelCoefficients[0], false);
+  n.SetFuelCoefficientB(v.fuelCoefficients[1], false);
+  n.SetFuelCoefficientC(v.fuelCoefficients[2], false);
+  n.SetFuelCoefficientD(v.fuelCoefficients[3], false);
+  n.SetFuelCoefficientE(v.fuelCoefficients[4], false);
   n.GetInformation().m_title = v.projectTitle;
+  n.SetPcuLength(v.pcuLength, false);
+  n.SetStandardLaneSaturationFlow(v.standardLaneSaturationFlow, false);
 }

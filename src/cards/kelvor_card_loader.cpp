@@ -436,11 +436,7 @@ void CKelvorCardLoader::Load(CCardStream* source, bool undoMode) {
         ReadSignalCards(stream, network, node, record.GetNumber(), counts, load.flowGroups, m_errors);
     }
     // Doubling that was deferred while reading the stage sequences is in the runs now.
-    CCardKelvorNetwork parameters(network);
-    CNetworkParameterValues values = parameters.GetValues();
-    values.equalDoubleCycling = 1;
-    values.projectTitle = network.GetInformation().m_title;
-    CCardKelvorNetwork(0, 0, 0, values).ApplyTo(network);
+    network.SetEqualDoubleCycling(1, false);
     if (linksRead > linkCount) Corrupt("More links have been found than were specified for the network");
     while (linksRead < linkCount) linksRead += 1 + load.ReadMajorLinkRecord(nullptr);
 

@@ -166,10 +166,26 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
   return true;
 }
 
+namespace {
+
+// A generous guess at the size of the document's cards: growing a buffer of megabytes step by
+// step costs more than writing the cards.
+std::size_t EstimatedBytes(CKelvorDocContent& document) {
+  const CKelvorNetwork& network = document.GetNetwork();
+  const std::size_t flowGroups = std::size_t(network.GetFlowGroups().GetCount());
+  const std::size_t lines = 64 + std::size_t(network.GetLinks()->GetCount()) * (8 + flowGroups * 2) +
+                            std::size_t(network.GetNodes()->GetCount()) * (12 + flowGroups) +
+                            std::size_t(network.GetLinkConnectors()->GetCount()) * (1 + flowGroups);
+  return lines * 48;
+}
+
+}  // namespace
+
 void SaveKelvorFile(const std::string& path, CKelvorDocContent& document, std::string_view programVersion,
                     int saveType, const std::vector<CViewPlacement>& views, bool embedResults,
                     CStoredResultCards* results, CFileDataErrors* warnings) {
   std::string bytes;
+  bytes.reserve(EstimatedBytes(document));
   CCardOutputMemory output(bytes);
   output.Warnings = warnings;
   CKelvorFileWriterV1 writer(document, output, std::string(programVersion));
@@ -181,6 +197,7 @@ void SaveKelvorFile(const std::string& path, CKelvorDocContent& document, std::s
 
 std::string WriteKelvorSnapshot(CKelvorDocContent& document, std::string_view programVersion) {
   std::string bytes;
+  bytes.reserve(EstimatedBytes(document));
   CCardOutputMemory output(bytes);
   CKelvorFileWriterV1 writer(document, output, std::string(programVersion));
   writer.Write(true, false, SaveTypeDocument);

@@ -46,9 +46,16 @@ inline void Flows(CKelvorLink& link, int flowGroupId, int flow) {
 }
 
 inline void Parameters(CKelvorNetwork& net) {
-  const int values[CKelvorNetwork::kStoredParameterCount] = {3600, 2, 3, 1, 1, 110, 95, 0, 2, 1420,
-                                                               260,  1, 2, 3, 4, 5, 575, 1850};
-  net.StoreParameters(values);
+  net.SetTimePeriod(3600, false);
+  net.SetFlowScaleFactor(110, false);
+  net.SetSpeedTimeScaleFactor(95, false);
+  net.SetFuelCoefficientA(1, false);
+  net.SetFuelCoefficientB(2, false);
+  net.SetFuelCoefficientC(3, false);
+  net.SetFuelCoefficientD(4, false);
+  net.SetFuelCoefficientE(5, false);
+  net.SetPcuLength(575, false);
+  net.SetStandardLaneSaturationFlow(1850, false);
   net.m_piOptionA = false;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cards/card_errors.h"
+#include "cards/card_file_integrity.h"
 #include "cards/card_output.h"
 #include "cards/card_stream.h"
 #include "cards/kelvor_card_loader.h"
@@ -218,6 +219,65 @@ TEST_F(KelvorFile, SaveIsAtomicAndReportsFailure) {
   EXPECT_EQ(Save(again), Save(opened));
   EXPECT_THROW(SaveKelvorFile(folder + "/no/such/folder/x.kvr", opened, kVersion), std::runtime_error);
   EXPECT_THROW(OpenKelvorFile(folder + "/no/such/file.kvr", again), std::runtime_error);
+}
+
+}  // namespace
+
+namespace {
+
+// Stands in for the stored TRANSYT result cards: one TRANR card with a count.
+class CFakeStoredResults : public CStoredResultCards {
+public:
+  int written = 0;
+  int read = -1;
+  void Write(CCardOutput& output, CKelvorNetwork&, CIntegrityTotal& integrity) override {
+    output.WriteRecord("TRANR    3");
+    integrity.Add(CCard::LineChecksum("TRANR    3"));
+    ++written;
+  }
+  void Read(CCardStream& stream, CKelvorNetwork&, CFileDataErrors&) override {
+    std::string record;
+    stream.ReadRecord(record);
+    if (record.rfind("TRANR", 0) != 0) throw errExpectedCardNotFound("Cannot find TRANR card");
+    read = CCardFields(record).Int(6, 5);
+  }
+};
+
+TEST_F(KelvorFile, StoredResultsGoThroughTheirHookBeforeTheIntegrityCard) {
+  CKelvorDocContent doc;
+  document_fixture::BuildRichDocument(doc);
+  CFakeStoredResults results;
+  std::string bytes;
+  CCardOutputMemory output(bytes);
+  CKelvorFileWriterV1 writer(doc, output, kVersion);
+  writer.SetViews({{4, CRect{10, 20, 300, 400}, false, 1.0, CPoint{}, false, 1}});
+  writer.SetStoredResults(&results);
+  writer.Write(false, true, SaveTypeDocument);
+  const std::vector<std::string> lines = Lines(bytes);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3].substr(0, 5), "VWPOS");
+  EXPECT_EQ(lines[lines.size() - 2], "TRANR    3");
+
+  CKelvorDocContent loaded;
+  CCardStreamMemory stream(bytes);
+  CKelvorFileReader reader(loaded, stream);
+  reader.SetStoredResults(&results);
+  reader.Read(false);
+  EXPECT_EQ(results.read, 3);
+  EXPECT_EQ(reader.GetFileDataErrors().GetCount(), 0);  // the results count in the integrity value
+  EXPECT_EQ(loaded.SelectedResultSet, 2);
+
+  // Without a reader for them the results are left unread, and the load says so.
+  CKelvorDocContent plain;
+  EXPECT_EQ(Load(plain, bytes), "The TRANSYT results stored in the file were not read.\n");
+  // An undo snapshot never holds them, whatever the caller asks.
+  std::string snapshot;
+  CCardOutputMemory snapshotOutput(snapshot);
+  CKelvorFileWriterV1 undoWriter(doc, snapshotOutput, kVersion);
+  undoWriter.SetStoredResults(&results);
+  undoWriter.Write(true, true, SaveTypeDocument);
+  EXPECT_EQ(CountTag(snapshot, "TRANR"), 0);
+  EXPECT_EQ(results.written, 1);
 }
 
 }  // namespace
