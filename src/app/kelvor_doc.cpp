@@ -217,7 +217,10 @@ void CKelvorDoc::ValidateFlowGroup(int flowGroupId) {
   CNetworkValidationErrors* errors = GetNetwork().GetValidationErrors().GetErrors(flowGroupId);
   if (errors->m_upToDate) return;
   errors->Clear();
-  if (Validator()) Validator()(GetNetwork(), flowGroupId, *errors);
+  if (Validator())
+    Validator()(GetNetwork(), flowGroupId, *errors);
+  else
+    GetNetwork().Validate(flowGroupId);
   errors->m_upToDate = true;
 }
 

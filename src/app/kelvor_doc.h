@@ -73,8 +73,8 @@ public:
   // The status bar panes for the current flow group.
   void UpdateStatusBar();
 
-  // Validation, per flow group, on demand. The validator fills a flow group's emptied list; it
-  // is the network's validation once that is built, nothing until then.
+  // Validation, per flow group, on demand: the network's own validation, unless a validator is
+  // set (tests) that fills a flow group's emptied list instead.
   using NetworkValidator = std::function<void(CKelvorNetwork&, int flowGroupId, CNetworkValidationErrors&)>;
   static void SetNetworkValidator(NetworkValidator validator);
   void ValidateFlowGroup(int flowGroupId);

@@ -5,17 +5,6 @@
 #include "model/td_routes.h"
 
 namespace {
-// The network keeps a result per flow group through this store: one comes with each new flow
-// group, goes with it, and is marked out of date with the model.
-class CDocTransytResultsStore : public CFlowGroupResultsStore {
-public:
-  void AddResult(int flowGroupId) override { results.AddResult(flowGroupId); }
-  void RemoveResult(int flowGroupId) override { results.RemoveResult(flowGroupId); }
-  void RemoveAllResults() override { results.RemoveAll(); }
-  void InvalidateResults(int flowGroupId) override { results.InvalidateResults(flowGroupId); }
-  CTransytResults results;
-};
-
 // Defaults of a graph setting that was never changed, by graph type.
 std::pair<int, int> DefaultScale(int graphType) {
   switch (graphType) {
@@ -26,18 +15,6 @@ std::pair<int, int> DefaultScale(int graphType) {
   }
 }
 }  // namespace
-
-CKelvorDocContentWithResults::CKelvorDocContentWithResults(CPrintPagesOwner* owner) : CKelvorDocContent(owner) {
-  PrepareNewNetwork(GetNetwork());
-}
-
-void CKelvorDocContentWithResults::PrepareNewNetwork(CKelvorNetwork& network) const {
-  network.SetTransytResults(std::make_unique<CDocTransytResultsStore>());
-}
-
-CTransytResults* CKelvorDocContentWithResults::ResultsOf(const CKelvorNetwork& network) {
-  return &static_cast<CDocTransytResultsStore*>(network.GetTransytResults())->results;
-}
 
 CKelvorDocData::CKelvorDocData(CKelvorDoc* owner) : m_pDocument(owner), m_content(this) { Reset(); }
 

@@ -21,14 +21,6 @@
 class CKelvorDoc;
 class CTDRoute;
 
-// The document content whose every new network (the one it starts with and the fresh one of
-// each load) gets a store of TRANSYT results.
-class CKelvorDocContentWithResults : public CKelvorDocContent {
-public:
-  explicit CKelvorDocContentWithResults(CPrintPagesOwner* owner);
-  void PrepareNewNetwork(CKelvorNetwork& network) const override;
-  static CTransytResults* ResultsOf(const CKelvorNetwork& network);
-};
 
 class CKelvorDocData : public CPrintPagesOwner {
 public:
@@ -48,7 +40,7 @@ public:
   CLinkTextKeyGraphics& GetLinkTextKey() { return m_content.GetLinkTextKey(); }
   CPrintPages& GetPrintPages() const { return m_content.GetPrintPages(); }
   // The TRANSYT results of every flow group; a flow group's result comes and goes with it.
-  CTransytResults& GetTransytResults() const { return *CKelvorDocContentWithResults::ResultsOf(GetNetwork()); }
+  CTransytResults& GetTransytResults() const { return m_content.GetNetwork().GetTransytResults(); }
   CTransytResult* GetTransytResult(int flowGroupId) const { return GetTransytResults().FindResult(flowGroupId); }
 
   // The current print page, or null. SetCurrentPrintPage answers whether it changed.
@@ -141,7 +133,7 @@ private:
   CKelvorDoc* m_pDocument;
   // Mutable: the content's graph settings accessor is not const, and the read-only graph
   // queries go through it.
-  mutable CKelvorDocContentWithResults m_content;
+  mutable CKelvorDocContent m_content;
   CPrintPage* m_pCurrentPrintPage = nullptr;
 
   LinkConnectorKey m_selectedConnector = -1;
