@@ -5,12 +5,16 @@
 
 #include "app/app_paths.h"
 #include "app/ini_settings_store.h"
+#include "app/kelvor_doc.h"
+#include "app/kelvor_doc_manager.h"
 #include "app/main_frame.h"
 #include "app/multi_view.h"
+#include "app/qt_file_dialog.h"
 #include "app/qt_user_prompts.h"
 #include "app/user_guide.h"
 #include "app/view_types.h"
 #include "platform/settings_store.h"
+#include "transyt/transyt_file_data.h"
 
 CKelvorAppBase* KelvorApp() { return dynamic_cast<CKelvorAppBase*>(CMultiViewApp::Instance()); }
 
@@ -24,13 +28,17 @@ CKelvorAppBase::Services CKelvorAppBase::DesktopServices() {
     app_paths::MakePrivateFolder(QString::fromStdString(s.environment.tempFolder + "Transyt/"));
   s.prompts = std::make_unique<CQtUserPrompts>();
   s.shell = std::make_unique<CQtShellOpener>();
+  s.fileDialogs = std::make_unique<CQtFileDialogView>();
   s.executableFolder = QCoreApplication::applicationDirPath().toStdString();
   return s;
 }
 
 CKelvorAppBase::CKelvorAppBase(Services services)
     : CMultiViewApp(std::move(services.prompts), std::move(services.shell)),
-      services_(std::move(services)) {}
+      services_(std::move(services)) {
+  SetDocumentFactory([] { return std::make_unique<CKelvorDoc>(); });
+  promptFileDialogs_ = std::make_unique<CPromptsFileDialogView>(Prompts());
+}
 
 CKelvorAppBase::~CKelvorAppBase() {
   CloseAllDocuments();
@@ -67,12 +75,16 @@ void CKelvorAppBase::SaveSettings() {
 
 bool CKelvorAppBase::InitInstance(const QStringList& arguments) {
   LoadSettings();
+  // TRANSYT decks made without an explicit version follow the setting.
+  CTransytFileData::SetVersionSource([] { return Preferences().TranVersion; });
 
   templates_ = MakeKelvorViewTemplates();
   for (auto& t : templates_) CMultiViewDocument::RegisterViewType(t->ViewType(), t.get());
 
   mainFrame_ = std::make_unique<CMainFrame>(*this);
   if (auto* prompts = dynamic_cast<CQtUserPrompts*>(&Prompts())) prompts->SetParentWindow(mainFrame_.get());
+  if (auto* dialogs = dynamic_cast<CQtFileDialogView*>(services_.fileDialogs.get()))
+    dialogs->SetParentWindow(mainFrame_.get());
   mainFrame_->ShowAtStartUp();
 
   // The first argument that is not an option names a document or TRANSYT file.
@@ -98,10 +110,37 @@ int CKelvorAppBase::ExitInstance(int exitCode) {
   return exitCode;
 }
 
+std::optional<std::string> CKelvorAppBase::DoPromptFileName(const std::string& title, bool open,
+                                                            CMultiViewDocument* doc,
+                                                            const std::string& proposedName) {
+  CFileDialogView& view = services_.fileDialogs ? *services_.fileDialogs : *promptFileDialogs_;
+  return CKelvorDocManager(*this, view).DoPromptFileName(proposedName, title, open, doc);
+}
+
+void CKelvorAppBase::OnFileSave() {
+  if (auto* doc = dynamic_cast<CKelvorDoc*>(GetDocument())) doc->OnFileSave();
+}
+
+void CKelvorAppBase::OnFileSaveAs() {
+  if (auto* doc = dynamic_cast<CKelvorDoc*>(GetDocument())) doc->OnFileSaveAs();
+}
+
+void CKelvorAppBase::OnFileSaveWithResults() {
+  if (auto* doc = dynamic_cast<CKelvorDoc*>(GetDocument())) doc->OnFileSaveWithResults();
+}
+
+void CKelvorAppBase::OnExportTransytFile() {
+  if (auto* doc = dynamic_cast<CKelvorDoc*>(GetDocument())) doc->OnExportTransytFile();
+}
+
 CMultiViewDocument* CKelvorAppBase::OpenDocumentFile(const std::string& path) {
   CMultiViewDocument* doc = CMultiViewApp::OpenDocumentFile(path);
   if (!doc) return nullptr;
+  if (auto* kelvorDoc = dynamic_cast<CKelvorDoc*>(doc)) kelvorDoc->UpdateStatusBar();
   if (m_nOpenFileKind != 1) {
+    // Also when the document found a TRANSYT file behind a document's name: an import is
+    // never a recent file.
+    m_bAddToRecentFiles = false;
     // An imported file's own name never becomes the document's path: "net.dat" is
     // saved as "net" plus the document extension.
     const std::string title = doc->GetTitle();
@@ -120,8 +159,8 @@ CMultiViewDocument* CKelvorAppBase::OpenDocumentFile(const std::string& path) {
   return doc;
 }
 
-// Until the document's own file dialog lets the user pick the kind, the command picks
-// it, and only a document goes into the recent files.
+// The command preselects the kind in the file dialog; the user's choice of type then sets
+// the kind and whether the file goes into the recent files.
 void CKelvorAppBase::OnOpen() {
   m_nOpenFileKind = 1;
   m_bAddToRecentFiles = true;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/kelvor_doc_manager.h"
 #include "app/multi_view_app.h"
 #include "model/preferences.h"
 #include "platform/settings_store.h"
@@ -25,6 +26,8 @@ public:
     CSettingsEnvironment environment;
     std::unique_ptr<CUserPrompts> prompts;
     std::unique_ptr<CShellOpener> shell;
+    // The file dialogs of Open, Import, Save As and Export; null asks through the prompts.
+    std::unique_ptr<CFileDialogView> fileDialogs;
     std::string executableFolder;
   };
   // The services of the installed program: INI settings, desktop dialogs.
@@ -41,6 +44,9 @@ public:
 
   CMultiViewDocument* OpenDocumentFile(const std::string& path) override;
   std::string GetOpenFileTitle() const override { return "Open File"; }
+  // The document manager's prompt: the file types that fit, and the user's choice of type.
+  std::optional<std::string> DoPromptFileName(const std::string& title, bool open, CMultiViewDocument* doc,
+                                              const std::string& proposedName) override;
   // The open document, or null.
   CMultiViewDocument* FindKelvorDocument() const { return GetDocument(); }
   CMainFrame* MainFrame() const { return mainFrame_.get(); }
@@ -55,6 +61,11 @@ public:
   void OnImportTransytFile();
   void OnRecentFile(int index);
   void OnHelpUserGuide();
+  // The document's save commands; nothing without a document.
+  void OnFileSave();
+  void OnFileSaveAs();
+  void OnFileSaveWithResults();
+  void OnExportTransytFile();
 
   // 0 TRANSYT data file, 1 document, 2 version-1 file.
   int m_nOpenFileKind = 1;
@@ -73,6 +84,7 @@ private:
   void ReportSettingsMessage(const std::string& text);
 
   Services services_;
+  std::unique_ptr<CFileDialogView> promptFileDialogs_;
   std::vector<std::unique_ptr<CViewTemplate>> templates_;
   std::unique_ptr<CMainFrame> mainFrame_;
   std::unique_ptr<QPrinter> printer_;

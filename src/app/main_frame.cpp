@@ -11,6 +11,7 @@
 #include <QStatusBar>
 
 #include "app/kelvor_app.h"
+#include "app/kelvor_doc.h"
 #include "app/multi_view.h"
 #include "model/preferences.h"
 
@@ -56,6 +57,21 @@ void CMainFrame::CreateMenus() {
           this, [this] { app_.OnOpen(); });
   connect(AddCommand(fileMenu_, "Import TRANSYT File..."), &QAction::triggered, this,
           [this] { app_.OnImportTransytFile(); });
+  fileMenu_->addSeparator();
+  QAction* save = AddCommand(fileMenu_, "&Save\tCtrl+S", QKeySequence::Save);
+  connect(save, &QAction::triggered, this, [this] { app_.OnFileSave(); });
+  QAction* saveAs = AddCommand(fileMenu_, "Save &As...");
+  connect(saveAs, &QAction::triggered, this, [this] { app_.OnFileSaveAs(); });
+  QAction* saveResults = AddCommand(fileMenu_, "Save with TRANSYT Results...");
+  connect(saveResults, &QAction::triggered, this, [this] { app_.OnFileSaveWithResults(); });
+  QAction* exportTransyt = AddCommand(fileMenu_, "Export TRANSYT File...");
+  connect(exportTransyt, &QAction::triggered, this, [this] { app_.OnExportTransytFile(); });
+  // The document commands need a document; export also needs a flow group fit for TRANSYT.
+  connect(fileMenu_, &QMenu::aboutToShow, this, [this, save, saveAs, saveResults, exportTransyt] {
+    auto* doc = dynamic_cast<CKelvorDoc*>(app_.GetDocument());
+    for (QAction* a : {save, saveAs, saveResults}) a->setEnabled(doc != nullptr);
+    exportTransyt->setEnabled(doc && doc->IsValidForExport());
+  });
   fileMenu_->addSeparator();
   connect(AddCommand(fileMenu_, "P&rint Setup..."), &QAction::triggered, this, [this] {
     QPageSetupDialog dialog(&app_.Printer(), this);

@@ -105,6 +105,12 @@ std::vector<QWidget*> CMultiViewDocument::GetViews() const {
   return views;
 }
 
+void CMultiViewDocument::UpdateAllViews(QWidget* sender, unsigned hint) {
+  for (QWidget* v : GetViews())
+    if (v != sender)
+      if (CGenericResizeableView* part = ViewPart(v)) part->OnUpdate(sender, hint);
+}
+
 std::vector<QMdiSubWindow*> CMultiViewDocument::GetFrames() const {
   std::vector<QMdiSubWindow*> frames;
   for (QWidget* v : GetViews())

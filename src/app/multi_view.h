@@ -30,6 +30,12 @@ public:
   // it is outside.
   void ActivateAndCentreCursor();
   CMultiViewDocument* GetDocument() const { return m_pDocument; }
+  // A change of the document reaches the view here, as hint bits; sender is the view that
+  // made the change, or null.
+  virtual void OnUpdate(QWidget* sender, unsigned hint) {
+    (void)sender;
+    (void)hint;
+  }
   // The stay-on-top (pinned) state of the view's child window; false and no effect for
   // a view outside a child frame of the framework.
   static bool IsFrameKeptOnTop(const QWidget* view);
@@ -80,6 +86,8 @@ public:
   void AddView(QWidget* view);
   void RemoveView(QWidget* view);
   std::vector<QWidget*> GetViews() const;
+  // Passes a hint to every view but the sender, without any bookkeeping.
+  void UpdateAllViews(QWidget* sender, unsigned hint);
   // The MDI child windows that hold the document's views.
   std::vector<QMdiSubWindow*> GetFrames() const;
 

@@ -56,6 +56,8 @@ CMultiViewDocument* CMultiViewApp::NewDocument() {
 CMultiViewDocument* CMultiViewApp::OpenDocumentFile(const std::string& path) {
   auto doc = factory_ ? factory_() : std::make_unique<CMultiViewDocument>();
   if (!doc || !doc->OnOpenDocument(path)) return nullptr;
+  // The open document goes only once the new one has loaded: a failed open keeps it.
+  CloseAllDocuments();
   document_ = std::move(doc);
   document_->SetModifiedFlag(false);
   document_->SetPathName(path);
@@ -90,7 +92,6 @@ void CMultiViewApp::OnFileOpen() {
   const auto path = DoPromptFileName(GetOpenFileTitle(), true, nullptr, std::string());
   if (!path) return;
   if (!SaveAllModified()) return;
-  CloseAllDocuments();
   // A file of another kind (an import) leaves the recent-file list as it was.
   const std::vector<std::string> before = recentFiles_.Entries();
   OpenDocumentFile(*path);
@@ -106,7 +107,6 @@ void CMultiViewApp::OnOpenRecentFile(int index) {
   if (index < 0 || index >= static_cast<int>(entries.size())) return;
   const std::string path = entries[index];
   if (!SaveAllModified()) return;
-  CloseAllDocuments();
   if (!OpenDocumentFile(path)) {
     // A file that cannot be opened any more leaves the list.
     const auto& now = recentFiles_.Entries();
@@ -121,6 +121,5 @@ void CMultiViewApp::OnOpenRecentFile(int index) {
 
 void CMultiViewApp::OpenDroppedFile(const std::string& path) {
   if (!SaveAllModified()) return;
-  CloseAllDocuments();
   OpenDocumentFile(path);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Base of the application object: holds the one open document, the recent-file list
-// and the user prompts, and carries New, Open and the recent files, each of which first
-// closes the open document.
+// and the user prompts, and carries New, Open and the recent files. New closes the open
+// document first; an open closes it only once the new file has loaded.
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -44,7 +44,8 @@ public:
                                                       CMultiViewDocument* doc,
                                                       const std::string& proposedName);
 
-  // Opens a file as the document; null when that fails.
+  // Opens a file as the document, replacing the open one; null, with the open document
+  // kept as it was, when that fails.
   virtual CMultiViewDocument* OpenDocumentFile(const std::string& path);
   // A new untitled document; null when that fails.
   CMultiViewDocument* NewDocument();

@@ -1,10 +1,12 @@
 #pragma once
 // Fakes for the application's prompts and shell, and an application on memory stores.
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/kelvor_app.h"
+#include "app/kelvor_doc_manager.h"
 #include "app/user_prompts.h"
 #include "platform/settings_store.h"
 
@@ -86,3 +88,60 @@ inline TestServices MakeTestServices() {
   t.services.executableFolder = "/opt/kelvor/bin";
   return t;
 }
+
+// A file dialog that follows a script: each DoModal takes the next step (cancel when none is
+// left) and records what the dialog offered.
+
+class FakeFileDialogView : public CFileDialogView {
+public:
+  struct Step {
+    bool ok = true;
+    std::vector<int> filters;         // filter indexes chosen in turn (1-based), the last one stays
+    std::string fileName;             // typed name; empty keeps the proposed one
+    std::optional<bool> clickEmbed;   // the check box clicked to this state
+  };
+  struct Seen {
+    std::string title;
+    bool open = false;
+    std::vector<std::string> types;
+    int preselected = 0;
+    std::string proposed;
+    bool embedChecked = false, embedEnabled = false;  // after the dialog opened
+    std::vector<std::pair<bool, bool>> embedAfterTypeChange;  // checked, enabled
+    std::vector<std::string> nameAfterTypeChange;
+  };
+
+  bool DoModal(CKelvorFileDialog& d) override {
+    Seen seen;
+    seen.title = d.m_title;
+    seen.open = d.IsOpenDialog();
+    for (const auto& e : d.Entries()) seen.types.push_back(e.text);
+    seen.preselected = d.m_nFilterIndex;
+    seen.proposed = d.m_fileName;
+    d.OnInitDialog();
+    seen.embedChecked = d.m_bEmbedResults;
+    seen.embedEnabled = d.m_bEmbedEnabled;
+    Step step;
+    step.ok = false;
+    if (!steps.empty()) {
+      step = steps.front();
+      steps.pop_front();
+    }
+    for (int f : step.filters) {
+      d.m_fileName = d.OnTypeChange(f, d.m_fileName);
+      seen.nameAfterTypeChange.push_back(d.m_fileName);
+      seen.embedAfterTypeChange.emplace_back(d.m_bEmbedResults, d.m_bEmbedEnabled);
+    }
+    if (step.clickEmbed) d.OnEmbedClicked(*step.clickEmbed);
+    if (!step.fileName.empty()) d.m_fileName = step.fileName;
+    seen_.push_back(seen);
+    return step.ok;
+  }
+  const Seen& Last() const { return seen_.back(); }
+  int Count() const { return static_cast<int>(seen_.size()); }
+
+  std::deque<Step> steps;
+
+private:
+  std::vector<Seen> seen_;
+};

@@ -159,10 +159,24 @@ private slots:
     QCOMPARE(a.t.prompts->dialogTitles, std::vector<std::string>{"Save As"});
   }
 
+  // The framework's rule on its own: the name is taken only when the prompt allowed it (the
+  // document manager's dialog decides that from the chosen type).
   void saveAsNamesTheDocumentOnlyForDocumentKinds() {
+    struct PlainPromptApp : CKelvorApp {
+      using CKelvorApp::CKelvorApp;
+      std::optional<std::string> DoPromptFileName(const std::string& title, bool open, CMultiViewDocument* doc,
+                                                  const std::string& proposed) override {
+        return CMultiViewApp::DoPromptFileName(title, open, doc, proposed);
+      }
+    };
     QTemporaryDir dir;
     const std::string target = dir.filePath("saved.kvr").toStdString();
     TestApp a;
+    a.app.reset();
+    a.t = MakeTestServices();
+    a.t.user->Write("MainWindow", "BlankFileOnStartUp", "0");
+    a.app = std::make_unique<PlainPromptApp>(std::move(a.t.services));
+    a.app->SetDocumentFactory([] { return std::make_unique<FakeDocument>(); });
     QVERIFY(a.app->InitInstance({}));
     CMultiViewDocument* doc = a.app->NewDocument();
     a.app->m_bRenameOnSave = false;

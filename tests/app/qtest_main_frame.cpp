@@ -72,7 +72,8 @@ private slots:
     QMenu* file = TopMenu(*frame, "&File");
     QVERIFY(file);
     const QStringList fileItems = MenuTexts(file);
-    for (const char* item : {"&New\tCtrl+N", "&Open...\tCtrl+O", "Import TRANSYT File...",
+    for (const char* item : {"&New\tCtrl+N", "&Open...\tCtrl+O", "Import TRANSYT File...", "&Save\tCtrl+S",
+                             "Save &As...", "Save with TRANSYT Results...", "Export TRANSYT File...",
                              "P&rint Setup...", "E&xit"})
       QVERIFY2(fileItems.contains(QString::fromUtf8(item)), item);
     QVERIFY(TopMenu(*frame, "&View"));
@@ -80,9 +81,8 @@ private slots:
     QMenu* help = TopMenu(*frame, "&Help");
     QVERIFY(help);
     QCOMPARE(MenuTexts(help), (QStringList{"User Guide...", "About Kelvor..."}));
-    QCOMPARE(frame->PaneText(CMainFrame::kPaneTransytStatus), QStringLiteral("TRANSYT Status"));
-
-    // A blank document is made at start-up by default.
+    // A blank document is made at start-up by default; the status bar shows its state.
+    QCOMPARE(frame->PaneText(CMainFrame::kPaneTransytStatus), QStringLiteral("No TRANSYT results"));
     QVERIFY(app.GetDocument());
     QCOMPARE(QString::fromStdString(app.GetDocument()->GetTitle()), QStringLiteral("New Kelvor 2 File 1"));
   }

@@ -1,0 +1,68 @@
+#include "app/document_files.h"
+
+#include <sstream>
+#include <stdexcept>
+
+#include "app/kelvor_app.h"
+#include "app/kelvor_doc.h"
+#include "cards/card_output.h"
+#include "cards/card_stream.h"
+#include "cards/file_data_errors.h"
+#include "cards/kelvor_card_loader.h"
+#include "cards/kelvor_file_writer.h"
+#include "transyt/transyt_file_data.h"
+#include "transyt/transyt_file_reader.h"
+
+namespace {
+void CopyProblems(const CFileDataErrors& found, CFileDataErrors& problems) {
+  for (int i = 0; i < found.GetCount(); ++i) {
+    const CFileDataError* e = found.GetAt(i);
+    CFileDataError* copy = problems.AddError(e->Message, e->Kind, e->CardNumber, e->Key);
+    copy->Card = e->Card;
+    copy->Field = e->Field;
+  }
+}
+
+// Documents through the card files, TRANSYT data files through the deck builder and import.
+class CKelvorDocumentFiles : public CDocumentFiles {
+public:
+  void ReadDocument(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) override {
+    CCardStreamMemory stream(bytes);
+    CKelvorFileReader reader(doc.GetDocData().GetContent(), stream);
+    reader.Read(false);
+    CopyProblems(reader.GetFileDataErrors(), problems);
+  }
+  // Without the card-error review window the import keeps what it could load and hands its
+  // problems back, for the document to list to the user.
+  void ImportTransytFile(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) override {
+    std::istringstream file(bytes);
+    CTransytFileReader reader(doc.GetDocData().GetContent(), file, false, nullptr);
+    reader.Load();
+    CopyProblems(reader.GetFileDataErrors(), problems);
+  }
+  std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults, CFileDataErrors& warnings) override {
+    std::string bytes;
+    CCardOutputMemory output(bytes);
+    output.Warnings = &warnings;
+    CKelvorFileWriterV1 writer(doc.GetDocData().GetContent(), output, CKelvorAppBase::GetProgramVersion());
+    writer.Write(false, embedResults && schema == SaveTypeDocument, schema);
+    return bytes;
+  }
+  // The deck takes the TRANSYT version setting in force (the document sets it for the save).
+  std::string WriteTransytFile(CKelvorDoc& doc, int flowGroupId, bool layoutCards) override {
+    CTransytFileData deck(&doc.GetNetwork(), flowGroupId, layoutCards);
+    std::ostringstream out;
+    deck.Write(out);
+    if (!out) throw std::runtime_error("The TRANSYT file could not be written.");
+    return out.str();
+  }
+  std::string WriteSnapshot(CKelvorDoc& doc) override {
+    return WriteKelvorSnapshot(doc.GetDocData().GetContent(), CKelvorAppBase::GetProgramVersion());
+  }
+  void ReadSnapshot(CKelvorDoc& doc, const std::string& snapshot) override {
+    RestoreKelvorSnapshot(snapshot, doc.GetDocData().GetContent());
+  }
+};
+}  // namespace
+
+std::unique_ptr<CDocumentFiles> MakeDocumentFiles() { return std::make_unique<CKelvorDocumentFiles>(); }

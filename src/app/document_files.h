@@ -1,0 +1,35 @@
+#pragma once
+// The file formats the document reads and writes, behind one interface: the document
+// decides what kind of file it has, where it goes and how failures reach the user; the
+// readers and writers turn bytes into document data and back.
+//
+// Readers throw what a load can raise: errCorruptCardData (and errExpectedCardNotFound),
+// errIncompatibleSchema, other std::runtime_error and std::logic_error. What a load tolerates
+// but changes or drops is recorded in the errors it is given.
+#include <memory>
+#include <string>
+
+class CKelvorDoc;
+class CFileDataErrors;
+
+class CDocumentFiles {
+public:
+  virtual ~CDocumentFiles() = default;
+
+  // Reads a document file (bytes as on disk) into the document, whose data was reset.
+  virtual void ReadDocument(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) = 0;
+  // Imports a TRANSYT or version-1 data file into the reset document.
+  virtual void ImportTransytFile(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) = 0;
+  // The bytes of the document file: schema 3 the current one ("2.13"), 2 the older ("2.9").
+  // Values written changed (clamped to their fields) are recorded in warnings.
+  virtual std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults, CFileDataErrors& warnings) = 0;
+  // The bytes of a TRANSYT data file of one flow group, for the TRANSYT version in force.
+  virtual std::string WriteTransytFile(CKelvorDoc& doc, int flowGroupId, bool layoutCards) = 0;
+  // Whole-document snapshots in memory for undo and redo, and their restore into the reset
+  // document.
+  virtual std::string WriteSnapshot(CKelvorDoc& doc) = 0;
+  virtual void ReadSnapshot(CKelvorDoc& doc, const std::string& snapshot) = 0;
+};
+
+// The formats of this build.
+std::unique_ptr<CDocumentFiles> MakeDocumentFiles();

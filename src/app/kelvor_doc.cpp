@@ -1,0 +1,471 @@
+#include "app/kelvor_doc.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "app/document_files.h"
+#include "app/kelvor_app.h"
+#include "app/main_frame.h"
+#include "cards/card_errors.h"
+#include "cards/file_data_errors.h"
+#include "model/preferences.h"
+#include "model/validation_errors.h"
+#include "platform/file_system.h"
+
+namespace {
+CKelvorDoc::NetworkValidator& Validator() {
+  static CKelvorDoc::NetworkValidator validator;
+  return validator;
+}
+
+// "%.1f" of a value held in tenths, without the process locale.
+std::string FormatTenths(int tenths) {
+  const long long v = tenths;
+  const long long a = v < 0 ? -v : v;
+  return (v < 0 ? "-" : "") + std::to_string(a / 10) + "." + std::to_string(a % 10);
+}
+
+// Shows the wait cursor while a broadcast runs (there is no cursor without an application).
+class CWaitCursor {
+public:
+  CWaitCursor() : active_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+    if (active_) QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~CWaitCursor() {
+    if (active_) QApplication::restoreOverrideCursor();
+  }
+
+private:
+  bool active_;
+};
+
+// Sets the TRANSYT version setting for a while and puts it back, whatever happens.
+class CTranVersionSetter {
+public:
+  explicit CTranVersionSetter(int version) : saved_(Preferences().TranVersion) { Preferences().TranVersion = version; }
+  ~CTranVersionSetter() { Preferences().TranVersion = saved_; }
+
+private:
+  int saved_;
+};
+
+bool StartsWithNoCase(const std::string& line, std::string_view prefix) {
+  if (line.size() < prefix.size()) return false;
+  return std::equal(prefix.begin(), prefix.end(), line.begin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+// The first two lines of a file's bytes, without their line ends.
+std::pair<std::string, std::string> FirstTwoLines(const std::string& bytes) {
+  std::string lines[2];
+  std::size_t at = 0;
+  for (auto& line : lines) {
+    if (at >= bytes.size()) break;
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    line = bytes.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    at = end + 1;
+  }
+  return {lines[0], lines[1]};
+}
+
+// The TRANSYT version a TRANSYT-based save type is written for.
+int TransytVersionOfSaveType(int saveType) { return saveType == SaveTransyt12 ? 2 : 1; }
+
+constexpr int kStatusPanes[] = {CMainFrame::kPaneFlowGroup,       CMainFrame::kPaneCycleTime,
+                                CMainFrame::kPaneTotalPI,         CMainFrame::kPaneTotalTimeSpent,
+                                CMainFrame::kPaneMeanJourneySpeed, CMainFrame::kPaneTransytStatus,
+                                CMainFrame::kPaneErrorStatus};
+
+constexpr const char* kOlderSchemaWarning =
+    "Kelvor 2.1 does not support Bonus Greens or different flare lengths for each flowgroup, which were added "
+    "in Kelvor 2.2. If these new features are used in your network, their data cannot be exported to the "
+    "version 2.1. file. You may need to subsequently check the validity of the appropriate parts of your "
+    "network in the 2.1 file as changes may be required to replicate the lost effects of bonus greens and "
+    "flow group specific flare lengths.";
+}  // namespace
+
+CKelvorDoc* GetKelvorDocument() {
+  CMultiViewApp* app = CMultiViewApp::Instance();
+  return app ? dynamic_cast<CKelvorDoc*>(app->GetDocument()) : nullptr;
+}
+
+CKelvorDoc::CKelvorDoc(std::shared_ptr<CDocumentFiles> files)
+    : m_files(files ? std::move(files) : std::shared_ptr<CDocumentFiles>(MakeDocumentFiles())), m_data(this) {}
+
+CKelvorDoc::~CKelvorDoc() = default;
+
+void CKelvorDoc::ShowMessage(const std::string& text) {
+  if (CMultiViewApp* app = CMultiViewApp::Instance()) app->Prompts().ShowMessage(text);
+}
+
+// A document being loaded beside the open one must not touch the main window yet.
+bool CKelvorDoc::IsCurrentDocument() const {
+  CMultiViewApp* app = CMultiViewApp::Instance();
+  return !app || !app->GetDocument() || app->GetDocument() == this;
+}
+
+// Change broadcast.
+
+void CKelvorDoc::UpdateAllViewsWithHint(QWidget* sender, unsigned hint) {
+  CWaitCursor wait;
+  SetModifiedFlag(true);
+  if (hint & (HintNetworkData | HintFlowGroups)) RefreshValidation();
+  if ((hint & HintNetworkData) && !(hint & (HintFlowGroups | HintTransytResults)))
+    GetNetwork().InvalidateResults((hint & HintCurrentFlowGroupOnly) ? GetNetwork().GetCurrentFlowGroupId() : -1);
+  UpdateStatusBar();
+  UpdateAllViews(sender, hint);
+}
+
+// Selection.
+
+// The selection change of one kind (own: its hint bit): nothing when the object already is
+// the selection; otherwise the hint names the kinds that lose their selection, and the node
+// bit whenever the node shown by node views changes.
+void CKelvorDoc::ChangeSelection(unsigned own, LinkConnectorKey stored, LinkConnectorKey wanted, bool nodeShownChanges,
+                                 const std::function<void()>& store) {
+  const CKelvorDocData& d = m_data;
+  const std::pair<unsigned, bool> selected[] = {{HintNodeSelection, d.GetSelectedNodeNumber() != -1},
+                                                {HintLinkSelection, d.GetSelectedLinkNumber() != -1},
+                                                {HintConnectorSelection, d.GetSelectedConnectorId() != -1},
+                                                {HintLabelSelection, d.GetSelectedLabelId() != -1}};
+  unsigned hint = own;
+  bool othersSelected = false;
+  for (const auto& [bit, on] : selected) {
+    if (bit == own || !on) continue;
+    othersSelected = true;
+    if (bit != HintNodeSelection) hint |= bit;
+  }
+  if (wanted == stored && (wanted != -1 || !othersSelected)) return;
+  if (nodeShownChanges) hint |= HintNodeSelection;
+  store();
+  UpdateAllViewsWithHint(nullptr, hint);
+}
+
+void CKelvorDoc::SelectNode(const CKelvorNode* node) {
+  ChangeSelection(HintNodeSelection, m_data.GetSelectedNodeNumber(), node ? node->GetNumber() : -1, false,
+                  [&] { m_data.SelectNodeObject(node); });
+}
+
+void CKelvorDoc::SelectLink(const CKelvorLink* link) {
+  const bool nodeChanges = (link ? link->GetNode() : nullptr) != m_data.GetSelectedOrLinkNode();
+  ChangeSelection(HintLinkSelection, m_data.GetSelectedLinkNumber(), link ? link->GetNumber() : -1, nodeChanges,
+                  [&] { m_data.SelectLinkObject(link); });
+}
+
+void CKelvorDoc::SelectLabel(const CLabel* label) {
+  ChangeSelection(HintLabelSelection, m_data.GetSelectedLabelId(), label ? label->GetId() : -1,
+                  m_data.GetSelectedOrLinkNode() != nullptr, [&] { m_data.SelectLabelObject(label); });
+}
+
+void CKelvorDoc::SelectLinkConnector(const CKelvorLinkConnector* connector) {
+  ChangeSelection(HintConnectorSelection, m_data.GetSelectedConnectorId(), connector ? connector->GetKey() : -1,
+                  m_data.GetSelectedOrLinkNode() != nullptr, [&] { m_data.SelectLinkConnectorObject(connector); });
+}
+
+void CKelvorDoc::SelectPrintPage(CPrintPage* page) {
+  if (m_data.SetCurrentPrintPage(page)) UpdateAllViewsWithHint(nullptr, HintPrintPage);
+}
+
+// Status bar.
+
+void CKelvorDoc::UpdateStatusBar() {
+  auto* frame = dynamic_cast<CMainFrame*>(CMultiViewMainFrame::Current());
+  if (!frame || !IsCurrentDocument()) return;
+  auto set = [frame](int pane, const std::string& text) { frame->SetPaneText(pane, QString::fromStdString(text)); };
+  const int id = GetNetwork().GetCurrentFlowGroupId();
+  const CFlowGroup* group = GetNetwork().GetFlowGroups().FindFlowGroupById(id);
+  if (!group) {
+    for (int pane : kStatusPanes) set(pane, std::string());
+    return;
+  }
+  set(CMainFrame::kPaneFlowGroup, group->GetTitle());
+  const CNetworkFlowGroup* timing = GetNetwork().GetNetworkFlowGroup(id);
+  set(CMainFrame::kPaneCycleTime, timing ? std::to_string(timing->GetCycleTime()) + "s" : std::string());
+
+  const CTransytResult* result = m_data.GetTransytResult(id);
+  const CTransytResultSet* resultSet = result ? result->GetResultSet(m_data.GetSelectedResultSet()) : nullptr;
+  const CTransytTotalsResult* totals =
+      resultSet && resultSet->GetAllLinkTotals().valid ? &resultSet->GetAllLinkTotals() : nullptr;
+  set(CMainFrame::kPaneTotalPI, totals ? "Total PI=" + FormatTenths(totals->performanceIndex) : std::string());
+  set(CMainFrame::kPaneTotalTimeSpent, totals ? "Total Time=" + FormatTenths(totals->timeSpent) : std::string());
+  set(CMainFrame::kPaneMeanJourneySpeed,
+      totals ? "Mean Speed=" + FormatTenths(totals->meanJourneySpeed) : std::string());
+  if (!result || !result->HasResults())
+    set(CMainFrame::kPaneTransytStatus, kNoTransytResults);
+  else
+    set(CMainFrame::kPaneTransytStatus, result->IsUpToDate() ? kTransytResultsAvailable : kTransytResultsOutOfDate);
+
+  const CNetworkValidationErrors* errors = GetValidationErrors(id);
+  if (errors->CountBySeverity(SeverityCannotRunTransyt) + errors->CountBySeverity(SeverityCannotCreateTransytFile) > 0)
+    set(CMainFrame::kPaneErrorStatus, kErrorsExist);
+  else
+    set(CMainFrame::kPaneErrorStatus, errors->CountBySeverity(SeverityWarning) == 0 ? kNetworkOK : kWarningsExist);
+}
+
+// Validation.
+
+void CKelvorDoc::SetNetworkValidator(NetworkValidator validator) { Validator() = std::move(validator); }
+
+void CKelvorDoc::ValidateFlowGroup(int flowGroupId) {
+  CNetworkValidationErrors* errors = GetNetwork().GetValidationErrors().GetErrors(flowGroupId);
+  if (errors->m_upToDate) return;
+  errors->Clear();
+  if (Validator())
+    Validator()(GetNetwork(), flowGroupId, *errors);
+  else
+    GetNetwork().Validate(flowGroupId);
+  errors->m_upToDate = true;
+}
+
+CNetworkValidationErrors* CKelvorDoc::GetValidationErrors(int flowGroupId) {
+  ValidateFlowGroup(flowGroupId);
+  return GetNetwork().GetValidationErrors().GetErrors(flowGroupId);
+}
+
+void CKelvorDoc::RefreshValidation() {
+  GetValidationErrors(GetNetwork().GetCurrentFlowGroupId())->m_upToDate = false;
+}
+
+bool CKelvorDoc::IsValidForExport(int flowGroupId) {
+  return GetValidationErrors(flowGroupId)->CountBySeverity(SeverityCannotCreateTransytFile) == 0;
+}
+
+bool CKelvorDoc::CanRunTransyt(int flowGroupId) {
+  return IsValidForExport(flowGroupId) &&
+         GetValidationErrors(flowGroupId)->CountBySeverity(SeverityCannotRunTransyt) == 0;
+}
+
+CTransytResult* CKelvorDoc::GetCurrentTransytResult() {
+  return m_data.GetTransytResult(GetNetwork().GetCurrentFlowGroupId());
+}
+
+// Reloads.
+
+void CKelvorDoc::ResetForReload() {
+  m_data.Reset();
+  RefreshValidation();
+}
+
+std::string CKelvorDoc::SaveState() { return m_files->WriteSnapshot(*this); }
+
+// The snapshot is read into fresh content that replaces the document's only when the whole
+// read succeeded, so a snapshot that cannot be read leaves the document as it was.
+bool CKelvorDoc::RestoreState(const std::string& snapshot) {
+  m_data.SaveSelection();
+  try {
+    m_files->ReadSnapshot(*this, snapshot);
+  } catch (const std::exception&) {
+    ShowMessage("Cannot Undo\n");
+    return false;
+  }
+  m_data.ClearSelectionState();
+  m_data.RestoreSelection();
+  RefreshValidation();
+  UpdateAllViewsWithHint(nullptr, HintUndoRefresh);
+  return true;
+}
+
+// New, open, save, close.
+
+bool CKelvorDoc::OnNewDocument() {
+  if (!CMultiViewDocument::OnNewDocument()) return false;
+  CFlowGroup* group = GetNetwork().GetFlowGroups().InsertFlowGroup(1, -1, true);
+  if (!group) return false;
+  GetNetwork().SetCurrentFlowGroup(group);
+  group->SetTitle("Flow Group 1");
+  UpdateAllViewsWithHint(nullptr, HintFullRefresh);
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool CKelvorDoc::OnOpenDocument(const std::string& path) {
+  std::string bytes;
+  if (!kelvor::IsRegularFile(path) || !kelvor::ReadWholeFile(path, bytes)) {
+    ShowMessage("This file could not be opened");
+    return false;
+  }
+  CKelvorAppBase* app = KelvorApp();
+  int kind = app ? app->m_nOpenFileKind : OpenDocument;
+  const auto [line1, line2] = FirstTwoLines(bytes);
+  if (kind == OpenDocument) {
+    if (StartsWithNoCase(line1, "TRANSYT") || StartsWithNoCase(line2, "    1")) kind = OpenTransytFile;
+  } else if (StartsWithNoCase(line1, "SCHEM")) {
+    kind = OpenDocument;
+  }
+  if (app) app->m_nOpenFileKind = kind;
+
+  CFileDataErrors problems;
+  try {
+    if (kind == OpenDocument) {
+      m_files->ReadDocument(*this, bytes, problems);
+    } else {
+      m_files->ImportTransytFile(*this, bytes, problems);
+      m_bImportedFromTransyt = true;
+    }
+  } catch (const errCorruptCardData& e) {
+    ShowMessage(std::string("The file is not a valid Kelvor file. Please consult Technical Support\n") + e.what());
+    return false;
+  } catch (const errIncompatibleSchema& e) {
+    ShowMessage(
+        std::string("The file was created on a later version of Kelvor which is not compatible with this version.\n") +
+        e.what());
+    return false;
+  } catch (const std::runtime_error& e) {
+    ShowMessage(std::string("The file contains invalid data.\n\n") + e.what() + "\n\nPlease consult Technical Support");
+    return false;
+  } catch (const std::logic_error& e) {
+    ShowMessage(e.what());
+    return false;
+  } catch (const std::exception& e) {
+    ShowMessage(std::string("The file contains invalid data.\n\n") + e.what() + "\n\nPlease consult Technical Support");
+    return false;
+  }
+
+  m_data.MarkSelectedObjects();
+  UpdateAllViewsWithHint(nullptr, HintFullRefresh);
+
+  // A load that had to drop or change something says what.
+  ShowProblems("The file was opened, but some of its data could not be loaded as it was:\n\n", problems);
+  return true;
+}
+
+// Lists what a load or save dropped or changed, if anything.
+void CKelvorDoc::ShowProblems(const std::string& heading, const CFileDataErrors& problems) {
+  if (problems.GetCount() == 0) return;
+  constexpr int kMaxListed = 30;
+  std::string text = heading;
+  for (int i = 0; i < problems.GetCount() && i < kMaxListed; ++i) text += "- " + problems.GetAt(i)->Message + "\n";
+  if (problems.GetCount() > kMaxListed) text += "... and " + std::to_string(problems.GetCount() - kMaxListed) + " more.\n";
+  ShowMessage(text);
+}
+
+void CKelvorDoc::ResetSaveChoice() {
+  if (CKelvorAppBase* app = KelvorApp()) {
+    app->m_nSaveType = SaveCurrentSchema;
+    app->m_bEmbedResults = false;
+  }
+}
+
+bool CKelvorDoc::WriteBytes(const std::string& path, const std::string& bytes) {
+  if (kelvor::WriteFileAtomically(path, bytes)) return true;
+  const int error = errno;
+  ShowMessage("The file could not be saved:\n" + path + "\n\n" + std::strerror(error) +
+              "\n\nAny earlier file of that name is unchanged.");
+  return false;
+}
+
+bool CKelvorDoc::SaveTransytFile(const std::string& path, int saveType) {
+  const int flowGroupId = GetNetwork().GetCurrentFlowGroupId();
+  std::string bytes;
+  bool valid = false;
+  {
+    CTranVersionSetter version(TransytVersionOfSaveType(saveType));
+    RefreshValidation();
+    valid = IsValidForExport(flowGroupId);
+    if (valid) {
+      try {
+        bytes = m_files->WriteTransytFile(*this, flowGroupId, saveType == SaveVersion1);
+      } catch (const std::exception& e) {
+        valid = false;
+        ShowMessage("The file could not be saved:\n" + path + "\n\n" + e.what());
+      }
+    } else {
+      ShowMessage("The TRANSYT file was not written: the current flow group has errors that stop a TRANSYT "
+                  "file being created.");
+    }
+  }
+  RefreshValidation();
+  UpdateStatusBar();
+  return valid && WriteBytes(path, bytes);
+}
+
+bool CKelvorDoc::SaveDocumentFile(const std::string& path, int saveType) {
+  CKelvorAppBase* app = KelvorApp();
+  const bool embed = saveType == SaveCurrentSchema && app && app->m_bEmbedResults;
+  if (saveType == SaveOlderSchema) ShowMessage(kOlderSchemaWarning);
+  std::string bytes;
+  CFileDataErrors warnings;
+  try {
+    bytes = m_files->WriteDocument(*this, saveType, embed, warnings);
+  } catch (const std::exception& e) {
+    ShowMessage("The file could not be saved:\n" + path + "\n\n" + e.what());
+    return false;
+  }
+  if (!WriteBytes(path, bytes)) return false;
+  SetModifiedFlag(false);
+  ShowProblems("The file was saved, but some values did not fit the file and were written changed:\n\n", warnings);
+  return true;
+}
+
+bool CKelvorDoc::OnSaveDocument(const std::string& path) {
+  CKelvorAppBase* app = KelvorApp();
+  const int saveType = app ? app->m_nSaveType : SaveCurrentSchema;
+  bool saved = false;
+  switch (saveType) {
+    case SaveTransyt11:
+    case SaveTransyt12:
+    case SaveVersion1:
+      saved = SaveTransytFile(path, saveType);
+      break;
+    case SaveOlderSchema:
+      saved = SaveDocumentFile(path, SaveOlderSchema);
+      break;
+    default:
+      saved = SaveDocumentFile(path, SaveCurrentSchema);
+      break;
+  }
+  ResetSaveChoice();
+  return saved;
+}
+
+bool CKelvorDoc::SaveModified() {
+  ResetSaveChoice();
+  const bool result = CMultiViewDocument::SaveModified();
+  ResetSaveChoice();
+  return result;
+}
+
+void CKelvorDoc::CloseAllFrames() {
+  if (auto* frame = dynamic_cast<CMainFrame*>(CMultiViewMainFrame::Current()); frame && IsCurrentDocument())
+    for (int pane : kStatusPanes) frame->SetPaneText(pane, QString());
+  CMultiViewDocument::CloseAllFrames();
+}
+
+void CKelvorDoc::OnFileSave() {
+  ResetSaveChoice();
+  DoFileSave();
+  ResetSaveChoice();
+}
+
+void CKelvorDoc::OnFileSaveAs() {
+  ResetSaveChoice();
+  DoSave(std::string(), true);
+  ResetSaveChoice();
+}
+
+void CKelvorDoc::OnFileSaveWithResults() {
+  ResetSaveChoice();
+  if (CKelvorAppBase* app = KelvorApp()) app->m_bEmbedResults = true;
+  DoSave(std::string(), true);
+  ResetSaveChoice();
+}
+
+void CKelvorDoc::OnExportTransytFile() {
+  if (!IsValidForExport()) return;
+  if (CKelvorAppBase* app = KelvorApp()) {
+    const int version = Preferences().TranVersion;
+    if (version == 0 || version == 1)
+      app->m_nSaveType = SaveTransyt11;
+    else if (version == 2)
+      app->m_nSaveType = SaveTransyt12;
+  }
+  DoSave(std::string(), true);
+  ResetSaveChoice();
+}

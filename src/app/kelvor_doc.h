@@ -1,0 +1,133 @@
+#pragma once
+// The program's document: one network shown in many views. Every change reaches the views
+// through UpdateAllViewsWithHint, which also does the bookkeeping every change needs (the
+// modified flag, stale validation, stale TRANSYT results, the status bar). The selection is
+// exclusive and held by number in the document data. New, open (a document or an imported
+// TRANSYT data file), save in five forms and the close checks live here too.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/kelvor_doc_data.h"
+#include "app/multi_view.h"
+
+class CDocumentFiles;
+class CFileDataErrors;
+class CNetworkValidationErrors;
+
+// The hint bits of a change; a change may combine several.
+enum EKelvorHint : unsigned {
+  HintNetworkData = 1,
+  HintNodeSelection = 2,
+  HintConnectorSelection = 4,
+  HintLinkSelection = 8,
+  HintLabelSelection = 16,
+  HintFlowGroups = 32,
+  HintGeometry = 64,
+  HintDisplay = 128,
+  HintTransytResults = 256,
+  HintCurrentFlowGroupOnly = 512,
+  HintStageTimings = 1024,
+  HintPrintPage = 2048,
+  HintAnimation = 4096,
+  HintCycleTimeGraph = 8192,
+  HintFullRefresh = 0x3AFF,  // after New and Open
+  HintUndoRefresh = 0x3BFF,  // after Undo and Redo: as after a TRANSYT run too
+};
+
+// The forms a document is saved in (the application's save type).
+enum EKelvorSaveType { SaveTransyt11 = 0, SaveTransyt12 = 1, SaveOlderSchema = 2, SaveCurrentSchema = 3, SaveVersion1 = 4 };
+// The kinds of file that File Open reads (the application's open-file kind).
+enum EOpenFileKind { OpenTransytFile = 0, OpenDocument = 1, OpenVersion1File = 2 };
+
+// Status bar texts.
+inline constexpr const char* kNoTransytResults = "No TRANSYT results";
+inline constexpr const char* kTransytResultsAvailable = "TRANSYT results available";
+inline constexpr const char* kTransytResultsOutOfDate = "TRANSYT results out of date";
+inline constexpr const char* kErrorsExist = "Errors Exist";
+inline constexpr const char* kNetworkOK = "Network OK";
+inline constexpr const char* kWarningsExist = "Warnings Exist";
+
+class CKelvorDoc : public CMultiViewDocument {
+  Q_OBJECT
+public:
+  // files: the readers and writers of the file formats; null takes the program's own.
+  explicit CKelvorDoc(std::shared_ptr<CDocumentFiles> files = nullptr);
+  ~CKelvorDoc() override;
+
+  CKelvorDocData& GetDocData() { return m_data; }
+  CKelvorNetwork& GetNetwork() { return m_data.GetNetwork(); }
+
+  // The change broadcast: marks the document modified, marks validation and TRANSYT results
+  // out of date as the hint says, updates the status bar and passes the hint to every view
+  // but the sender.
+  void UpdateAllViewsWithHint(QWidget* sender, unsigned hint);
+
+  // Make the object the only selection and broadcast; nothing when it already is.
+  void SelectNode(const CKelvorNode* node);
+  void SelectLink(const CKelvorLink* link);
+  void SelectLabel(const CLabel* label);
+  void SelectLinkConnector(const CKelvorLinkConnector* connector);
+  void SelectPrintPage(CPrintPage* page);
+
+  // The status bar panes for the current flow group.
+  void UpdateStatusBar();
+
+  // Validation, per flow group, on demand: the network's own validation, unless a validator is
+  // set (tests) that fills a flow group's emptied list instead.
+  using NetworkValidator = std::function<void(CKelvorNetwork&, int flowGroupId, CNetworkValidationErrors&)>;
+  static void SetNetworkValidator(NetworkValidator validator);
+  void ValidateFlowGroup(int flowGroupId);
+  CNetworkValidationErrors* GetValidationErrors(int flowGroupId);
+  // Validates the current flow group and leaves its list marked out of date, so that the
+  // next query judges it under the settings then in force.
+  void RefreshValidation();
+  bool IsValidForExport(int flowGroupId);
+  bool IsValidForExport() { return IsValidForExport(GetNetwork().GetCurrentFlowGroupId()); }
+  bool CanRunTransyt(int flowGroupId);
+  CTransytResult* GetCurrentTransytResult();
+
+  // Empties the document before a reload (undo, redo, a repeated import).
+  void ResetForReload();
+  // Reloads the whole document from a snapshot (undo and redo), keeping the selection.
+  // False, after "Cannot Undo\n", when the snapshot cannot be read.
+  std::string SaveState();
+  bool RestoreState(const std::string& snapshot);
+
+  bool IsLockingEnabled() const override { return m_bLockingEnabled; }
+  void SetLockingEnabled(bool enabled) { m_bLockingEnabled = enabled; }
+
+  bool OnNewDocument() override;
+  bool OnOpenDocument(const std::string& path) override;
+  bool OnSaveDocument(const std::string& path) override;
+  bool SaveModified() override;
+  // Empties the status bar, then closes the windows.
+  void CloseAllFrames() override;
+
+  // Commands.
+  void OnFileSave();
+  void OnFileSaveAs();
+  void OnFileSaveWithResults();
+  void OnExportTransytFile();
+
+  // Set when the document was filled by a TRANSYT import.
+  bool m_bImportedFromTransyt = false;
+
+private:
+  bool IsCurrentDocument() const;
+  void ChangeSelection(unsigned own, LinkConnectorKey stored, LinkConnectorKey wanted, bool nodeShownChanges,
+                       const std::function<void()>& store);
+  bool SaveTransytFile(const std::string& path, int saveType);
+  bool SaveDocumentFile(const std::string& path, int saveType);
+  bool WriteBytes(const std::string& path, const std::string& bytes);
+  void ShowMessage(const std::string& text);
+  void ShowProblems(const std::string& heading, const CFileDataErrors& problems);
+  void ResetSaveChoice();
+
+  std::shared_ptr<CDocumentFiles> m_files;
+  CKelvorDocData m_data;
+  bool m_bLockingEnabled = false;
+};
+
+// The open document of the program, or null.
+CKelvorDoc* GetKelvorDocument();

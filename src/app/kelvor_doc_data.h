@@ -1,0 +1,151 @@
+#pragma once
+// Everything a document holds, apart from the document's window machinery, so that the card
+// reader and writer, the undo snapshots and the views reach the data directly: the network,
+// diagram labels, the link text key box, the print pages, the TRANSYT results, the TRANSYT
+// graph display settings, the selection (held by number, so that it survives renumbering,
+// undo and reload), the selected result set, the current time-distance route and the state
+// of the signal animation.
+//
+// What the document file holds lives in the card files' document content, which a load
+// replaces as a whole: hold no reference to the network or its objects across a load.
+#include <map>
+#include <utility>
+
+#include "cards/kelvor_doc_content.h"
+#include "model/kelvor_network.h"
+#include "model/labels.h"
+#include "model/link_text_key_graphics.h"
+#include "model/transyt_results.h"
+#include "printing/print_pages.h"
+
+class CKelvorDoc;
+class CTDRoute;
+
+
+class CKelvorDocData : public CPrintPagesOwner {
+public:
+  explicit CKelvorDocData(CKelvorDoc* owner);
+  CKelvorDocData(const CKelvorDocData&) = delete;
+  CKelvorDocData& operator=(const CKelvorDocData&) = delete;
+  ~CKelvorDocData() override;
+
+  // Back to an empty network with nothing selected; the animation values stay.
+  void Reset();
+
+  CKelvorDoc* GetDocument() const { return m_pDocument; }
+  CKelvorDocContent& GetContent() { return m_content; }
+  CKelvorNetwork& GetNetwork() { return m_content.GetNetwork(); }
+  const CKelvorNetwork& GetNetwork() const { return m_content.GetNetwork(); }
+  CLabels& GetLabels() const { return m_content.GetLabels(); }
+  CLinkTextKeyGraphics& GetLinkTextKey() { return m_content.GetLinkTextKey(); }
+  CPrintPages& GetPrintPages() const { return m_content.GetPrintPages(); }
+  // The TRANSYT results of every flow group; a flow group's result comes and goes with it.
+  CTransytResults& GetTransytResults() const { return m_content.GetNetwork().GetTransytResults(); }
+  CTransytResult* GetTransytResult(int flowGroupId) const { return GetTransytResults().FindResult(flowGroupId); }
+
+  // The current print page, or null. SetCurrentPrintPage answers whether it changed.
+  CPrintPage* GetCurrentPrintPage() const { return m_pCurrentPrintPage; }
+  bool SetCurrentPrintPage(CPrintPage* page);
+  void PrintPageRemoving(CPrintPage* page) override;
+  // Height of the print-zone labels on the diagram.
+  int GetPrintZoneFontHeight() const { return 50; }
+
+  // The selection: at most one of node, link, connector and label; -1 for none.
+  int GetSelectedNodeNumber() const { return m_content.Selection.nodeNumber; }
+  int GetSelectedLinkNumber() const { return m_content.Selection.linkNumber; }
+  LinkConnectorKey GetSelectedConnectorId() const { return m_selectedConnector; }
+  int GetSelectedLabelId() const { return m_selectedLabel; }
+  void SetSelectedNodeNumber(int number);
+  void SetSelectedLinkNumber(int number);
+  void SetSelectedConnectorId(LinkConnectorKey key);
+  void SetSelectedLabelId(int id);
+  void SelectNodeObject(const CNode* node);
+  void SelectLinkObject(const CLink* link);
+  void SelectLinkConnectorObject(const CLinkConnector* connector);
+  void SelectLabelObject(const CLabel* label);
+  // The selected objects, looked up by number or id; null for none or an unknown one.
+  CKelvorNode* GetSelectedNode() const;
+  CKelvorLink* GetSelectedLink() const;
+  CKelvorLinkConnector* GetSelectedLinkConnector() const;
+  CLabel* GetSelectedLabel() const;
+  const CKelvorNode* GetSelectedNodeConst() const { return GetSelectedNode(); }
+  const CKelvorLink* GetSelectedLinkConst() const { return GetSelectedLink(); }
+  void SetSelectedLinkConnector(const CLinkConnector* connector) { SelectLinkConnectorObject(connector); }
+  // The selected node, else the node of the selected link, else null: what node views show.
+  CKelvorNode* GetSelectedOrLinkNode() const;
+  const CKelvorNode* GetSelectedOrLinkNodeConst() const { return GetSelectedOrLinkNode(); }
+  // The drawing flags of the objects the selection names.
+  void ClearSelectionMarks();
+  void MarkSelectedObjects();
+  // Forgets the selection, the current print page and route without touching the content
+  // (after the content was replaced by a reload).
+  void ClearSelectionState();
+  // Keeps the selection by numbers across a reload of the whole document (undo and redo).
+  void SaveSelection();
+  void RestoreSelection();
+
+  int GetSelectedResultSet() const { return m_content.SelectedResultSet; }
+  void SetSelectedResultSet(int number) { m_content.SelectedResultSet = number; }
+  bool GetShowLinkTextKey() const { return m_content.ShowLinkTextKey; }
+  void SetShowLinkTextKey(bool show) { m_content.ShowLinkTextKey = show; }
+  int GetCurrentTDRouteId() const { return m_currentRouteId; }
+  CTDRoute* GetCurrentTDRoute() const;
+  void SetCurrentTDRoute(const CTDRoute* route);
+
+  // The TRANSYT graph last clicked; a new page or slot clears the highlighted area.
+  int GetClickedGraph() const { return m_clickedGraphPage; }
+  int GetClickedGraphSlot() const { return m_clickedGraphSlot; }
+  void SetClickedGraph(int page);
+  void SetClickedGraphSlot(int slot);
+  std::pair<int, int> GetHighlightedArea() const { return {m_highlightStart, m_highlightEnd}; }
+  void SetHighlightedArea(int start, int end) { m_highlightStart = start, m_highlightEnd = end; }
+
+  // TRANSYT graph display settings. Graph type 0 flow profile, 1 uniform queue, 2 performance
+  // index; page the graph plot page, slot the place on it (0 to 3).
+  static int GetGraphSettingKey(int graphType, int page, int slot) { return graphType + 12 * page + 3 * slot; }
+  int GetGraphStepOffset(int graphType, int page, int slot) const;
+  void SetGraphStepOffset(int graphType, int page, int slot, int steps);
+  std::pair<int, int> GetGraphScale(int graphType, int page, int slot) const;
+  void SetGraphScale(int graphType, int page, int slot, std::pair<int, int> range);
+  bool GetGraphAutoScale(int graphType, int page, int slot) const;
+  void SetGraphAutoScale(int graphType, int page, int slot, bool autoScale);
+  bool GetGraphUseEffectiveGreens(int graphType) const;
+  void SetGraphUseEffectiveGreens(int graphType, bool effective);
+  // All graph settings as the document file keeps them, with the flow-profile settings
+  // (profile cycles, block height, show M.M.E.).
+  CGraphDisplaySettings& GraphSettings() { return m_content.GetGraphSettings(); }
+  CGraphFlowProfileSettings& FlowProfileSettings() { return m_content.GetGraphSettings().flowProfiles; }
+
+  int m_nDisplayedTransytGraphType = 0;
+  // Signal animation; kept across resets.
+  int m_nAnimationSecond = 0;
+  bool m_bAnimationRunning = false;
+  bool m_bAnimationMode = false;
+  int m_nAnimationTimerId = 0;
+  int m_nAnimationSpeed = 100;  // percent, 10 to 1000
+  // The animation timer's period in milliseconds.
+  int GetAnimationPeriod() const { return m_nAnimationSpeed > 0 ? 100000 / m_nAnimationSpeed : 100; }
+
+private:
+  void SetSelection(int node, int link, LinkConnectorKey connector, int label);
+  void SetSelectionMarks(bool selected);
+
+  CKelvorDoc* m_pDocument;
+  // Mutable: the content's graph settings accessor is not const, and the read-only graph
+  // queries go through it.
+  mutable CKelvorDocContent m_content;
+  CPrintPage* m_pCurrentPrintPage = nullptr;
+
+  LinkConnectorKey m_selectedConnector = -1;
+  int m_selectedLabel = -1;
+  int m_currentRouteId = -1;
+  int m_clickedGraphPage = -1;
+  int m_clickedGraphSlot = 0;
+  int m_highlightStart = -1;
+  int m_highlightEnd = -1;
+
+  // Selection kept across a reload.
+  struct SavedSelection {
+    int node = -1, link = -1, label = -1, connectorIn = -1, connectorOut = -1, printPage = -1, route = -1;
+  } m_saved;
+};

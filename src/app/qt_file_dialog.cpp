@@ -1,0 +1,45 @@
+#include "app/qt_file_dialog.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLineEdit>
+
+bool CQtFileDialogView::DoModal(CKelvorFileDialog& dialog) {
+  QFileDialog box(parent_, QString::fromStdString(dialog.m_title));
+  // The desktop's own dialog cannot take the check box.
+  box.setOption(QFileDialog::DontUseNativeDialog);
+  box.setAcceptMode(dialog.IsOpenDialog() ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  box.setFileMode(dialog.IsOpenDialog() ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  QStringList filters;
+  for (const auto& e : dialog.Entries()) filters << QString::fromStdString(e.text);
+  box.setNameFilters(filters);
+  if (const auto* entry = dialog.EntryAt(dialog.m_nFilterIndex)) box.selectNameFilter(QString::fromStdString(entry->text));
+  if (!dialog.m_fileName.empty()) box.selectFile(QString::fromStdString(dialog.m_fileName));
+
+  QCheckBox* embed = nullptr;
+  if (!dialog.IsOpenDialog()) {
+    embed = new QCheckBox(QStringLiteral("Embed TRANSYT results (for use in Kelvor Reader)"), &box);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) grid->addWidget(embed, grid->rowCount(), 0, 1, -1);
+    dialog.OnInitDialog();
+    embed->setChecked(dialog.m_bEmbedResults);
+    embed->setEnabled(dialog.m_bEmbedEnabled);
+    QObject::connect(embed, &QCheckBox::clicked, &box, [&dialog](bool checked) { dialog.OnEmbedClicked(checked); });
+  }
+  // Equal filter texts never occur in one list, so the text names the entry.
+  QObject::connect(&box, &QFileDialog::filterSelected, &box, [&box, &dialog, embed, filters](const QString& text) {
+    const int index = static_cast<int>(filters.indexOf(text)) + 1;
+    auto* nameEdit = box.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const std::string current = nameEdit ? nameEdit->text().toStdString() : std::string();
+    const std::string next = dialog.OnTypeChange(index, current);
+    if (nameEdit && !dialog.IsOpenDialog()) nameEdit->setText(QString::fromStdString(next));
+    if (embed) {
+      embed->setChecked(dialog.m_bEmbedResults);
+      embed->setEnabled(dialog.m_bEmbedEnabled);
+    }
+  });
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
+  dialog.m_nFilterIndex = static_cast<int>(filters.indexOf(box.selectedNameFilter())) + 1;
+  dialog.m_fileName = box.selectedFiles().front().toStdString();
+  return true;
+}

@@ -1,0 +1,75 @@
+// The desktop file dialog, driven offscreen: the embed-results check box of a save dialog,
+// and a change of file type that fixes the name box and the check box.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/qt_file_dialog.h"
+
+class TestFileDialog : public QObject {
+  Q_OBJECT
+private slots:
+  void saveDialogOffersTheEmbedBoxAndFollowsTheType() {
+    QTemporaryDir dir;
+    CKelvorFileDialog dialog(false, nullptr, nullptr);
+    dialog.m_title = "Save As";
+    dialog.AddEntry({"Kelvor 2.2.x.x Files (*.kvr)", "*.kvr", 3, "kvr", true});
+    dialog.AddEntry({"TRANSYT 12 Files (*.dat)", "*.dat", 1, "dat", false});
+    dialog.m_nFilterIndex = 1;
+    dialog.m_bEmbedResults = true;
+    dialog.m_fileName = (dir.path() + "/plan.kvr").toStdString();
+
+    bool checkedAtStart = false, enabledAfterChange = true, checkedAfterChange = true;
+    QString nameAfterChange;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      auto* embed = box->findChild<QCheckBox*>();
+      QVERIFY(embed);
+      QCOMPARE(embed->text(), QStringLiteral("Embed TRANSYT results (for use in Kelvor Reader)"));
+      checkedAtStart = embed->isChecked() && embed->isEnabled();
+      auto* types = box->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      QVERIFY(types);
+      types->setCurrentIndex(1);
+      emit types->activated(1);  // what a choice in the list sends
+      emit types->textActivated(types->itemText(1));
+      auto* name = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name);
+      nameAfterChange = name->text();
+      enabledAfterChange = embed->isEnabled();
+      checkedAfterChange = embed->isChecked();
+      QMetaObject::invokeMethod(box, "accept", Qt::DirectConnection);
+    });
+    CQtFileDialogView view;
+    QVERIFY(view.DoModal(dialog));
+    QVERIFY(checkedAtStart);
+    QCOMPARE(nameAfterChange, QStringLiteral("plan.dat"));
+    QVERIFY(!enabledAfterChange && !checkedAfterChange);
+    QCOMPARE(dialog.m_nFilterIndex, 2);
+    QVERIFY(!dialog.m_bEmbedResults);
+    QCOMPARE(QString::fromStdString(dialog.m_fileName), dir.path() + "/plan.dat");
+  }
+
+  void openDialogHasNoEmbedBoxAndCancelIsFalse() {
+    CKelvorFileDialog dialog(true, nullptr, nullptr);
+    dialog.AddEntry({"Kelvor 2 Files (*.kvr)", "*.kvr", 1, "kvr", false});
+    bool hasBox = true;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      hasBox = box->findChild<QCheckBox*>() != nullptr;
+      box->reject();
+    });
+    CQtFileDialogView view;
+    QVERIFY(!view.DoModal(dialog));
+    QVERIFY(!hasBox);
+  }
+};
+
+QTEST_MAIN(TestFileDialog)
+#include "qtest_file_dialog.moc"

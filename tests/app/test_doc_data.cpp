@@ -1,0 +1,126 @@
+// The document data without the document: defaults, graph settings, the exclusive selection
+// by number, and the name rules of the file prompt.
+#include <gtest/gtest.h>
+
+#include "app/kelvor_doc_data.h"
+#include "app/kelvor_doc_manager.h"
+
+TEST(DocData, NewDataIsEmpty) {
+  CKelvorDocData data(nullptr);
+  EXPECT_EQ(data.GetSelectedNodeNumber(), -1);
+  EXPECT_EQ(data.GetSelectedLinkNumber(), -1);
+  EXPECT_EQ(data.GetSelectedConnectorId(), -1);
+  EXPECT_EQ(data.GetSelectedLabelId(), -1);
+  EXPECT_EQ(data.GetSelectedResultSet(), 0);
+  EXPECT_EQ(data.GetCurrentTDRouteId(), -1);
+  EXPECT_EQ(data.FlowProfileSettings().profileCycles, 1);
+  EXPECT_EQ(data.FlowProfileSettings().blockHeight, 100.0);
+  EXPECT_FALSE(data.FlowProfileSettings().showMME);
+  EXPECT_FALSE(data.GetShowLinkTextKey());
+  EXPECT_EQ(data.m_nAnimationSpeed, 100);
+  EXPECT_EQ(data.GetAnimationPeriod(), 1000);
+  EXPECT_EQ(data.GetPrintZoneFontHeight(), 50);
+}
+
+TEST(DocData, GraphSettingsHaveTheirDefaultsUntilSet) {
+  CKelvorDocData data(nullptr);
+  EXPECT_EQ(data.GetGraphScale(0, 1, 0), std::make_pair(0, 3600));
+  EXPECT_EQ(data.GetGraphScale(1, 1, 2), std::make_pair(0, 36000));
+  EXPECT_EQ(data.GetGraphScale(2, 1, 0), std::make_pair(0, 1000));
+  EXPECT_EQ(data.GetGraphScale(5, 1, 0), std::make_pair(0, 0));
+  EXPECT_TRUE(data.GetGraphAutoScale(1, 1, 2));
+  EXPECT_EQ(data.GetGraphStepOffset(1, 1, 2), 0);
+  EXPECT_FALSE(data.GetGraphUseEffectiveGreens(0));
+  EXPECT_TRUE(data.GetGraphUseEffectiveGreens(1));
+  EXPECT_TRUE(data.GetGraphUseEffectiveGreens(2));
+
+  data.SetGraphScale(1, 1, 2, {0, 500});
+  EXPECT_EQ(data.GraphSettings().scales.count(19), 1u);  // 1 + 12 + 6
+  EXPECT_EQ(data.GetGraphScale(1, 1, 2), std::make_pair(0, 500));
+  EXPECT_EQ(data.GetGraphScale(1, 1, 1), std::make_pair(0, 36000));
+  data.SetGraphUseEffectiveGreens(0, true);
+  EXPECT_TRUE(data.GetGraphUseEffectiveGreens(0));
+}
+
+TEST(DocData, ClickingAnotherGraphClearsTheHighlightedArea) {
+  CKelvorDocData data(nullptr);
+  data.SetClickedGraph(2);
+  data.SetHighlightedArea(3, 9);
+  data.SetClickedGraph(2);
+  data.SetClickedGraphSlot(0);
+  EXPECT_EQ(data.GetHighlightedArea(), std::make_pair(3, 9));
+  data.SetClickedGraphSlot(1);
+  EXPECT_EQ(data.GetHighlightedArea(), std::make_pair(-1, -1));
+  data.SetHighlightedArea(3, 9);
+  data.SetClickedGraph(3);
+  EXPECT_EQ(data.GetHighlightedArea(), std::make_pair(-1, -1));
+}
+
+TEST(DocData, ResetEmptiesTheDocumentButKeepsTheAnimationSpeed) {
+  CKelvorDocData data(nullptr);
+  CKelvorNetwork& net = data.GetNetwork();
+  CFlowGroup* group = net.GetFlowGroups().InsertFlowGroup(1, -1, true);
+  net.SetCurrentFlowGroup(group);
+  EXPECT_NE(data.GetTransytResult(group->GetId()), nullptr);  // a result comes with the flow group
+  net.GetNodes()->AddNode(3, NodeTypeSignalled);
+  data.SetSelectedNodeNumber(3);
+  data.GetLabels().InsertLabel(1);
+  CPrintPage* page = data.GetPrintPages().AddPage(1);
+  data.SetCurrentPrintPage(page);
+  data.SetGraphStepOffset(0, 1, 0, 4);
+  data.m_nAnimationSpeed = 250;
+  data.SetShowLinkTextKey(true);
+
+  data.Reset();
+  EXPECT_EQ(net.GetFlowGroups().GetCount(), 0);
+  EXPECT_EQ(data.GetTransytResults().GetCount(), 0);
+  EXPECT_EQ(net.GetNodes()->FindNode(3), nullptr);
+  EXPECT_EQ(data.GetSelectedNodeNumber(), -1);
+  EXPECT_EQ(data.GetLabels().GetCount(), 0);
+  EXPECT_EQ(data.GetPrintPages().GetCount(), 0);
+  EXPECT_EQ(data.GetCurrentPrintPage(), nullptr);
+  EXPECT_EQ(data.GetGraphStepOffset(0, 1, 0), 0);
+  EXPECT_FALSE(data.GetShowLinkTextKey());
+  EXPECT_EQ(data.m_nAnimationSpeed, 250);
+}
+
+TEST(DocData, SelectionIsExclusiveAndMovesTheDrawingFlags) {
+  CKelvorDocData data(nullptr);
+  CKelvorNetwork& net = data.GetNetwork();
+  CKelvorNode* node = net.GetNodes()->AddNode(1, NodeTypeSignalled);
+  CMasterLink* link = net.GetLinks()->CreateMajorLink(10);
+  node->GetLinksAtNode()->AddLink(link);
+  CLabel* label = data.GetLabels().InsertLabel(1);
+
+  data.SelectNodeObject(node);
+  EXPECT_TRUE(node->GetGraphics().IsSelected());
+  data.SelectLinkObject(link);
+  EXPECT_EQ(data.GetSelectedNodeNumber(), -1);
+  EXPECT_EQ(data.GetSelectedLinkNumber(), 10);
+  EXPECT_FALSE(node->GetGraphics().IsSelected());
+  EXPECT_TRUE(link->GetGraphics().IsSelected());
+  EXPECT_EQ(data.GetSelectedOrLinkNode(), node);
+  data.SelectLabelObject(label);
+  EXPECT_EQ(data.GetSelectedLinkNumber(), -1);
+  EXPECT_FALSE(link->GetGraphics().IsSelected());
+  EXPECT_TRUE(label->IsSelected());
+  EXPECT_EQ(data.GetSelectedOrLinkNode(), nullptr);
+
+  // A number that names nothing selects nothing, and lookups answer null.
+  data.SetSelectedNodeNumber(77);
+  EXPECT_EQ(data.GetSelectedNode(), nullptr);
+  EXPECT_FALSE(label->IsSelected());
+}
+
+TEST(DocManager, ProposedAndChosenNames) {
+  struct Case {
+    const char* in;
+    const char* stripped;
+  } strip[] = {{"net.kvr", "net"}, {"/a/net.dat", "/a/net"}, {"plan.", "plan"}, {"plan", "plan"}, {"", ""}, {".kvr", ""}};
+  for (const auto& c : strip) EXPECT_EQ(StripProposedExtension(c.in), c.stripped) << c.in;
+  struct Fix {
+    const char* in;
+    const char* out;
+  } fix[] = {{"plan", "plan.kvr"}, {"plan.", "plan.kvr"}, {"plan.txt", "plan.txt"}, {"/a/b.c/plan", "/a/b.c/plan.kvr"}};
+  for (const auto& c : fix) EXPECT_EQ(FixChosenExtension(c.in, "kvr"), c.out) << c.in;
+}
