@@ -11,7 +11,9 @@
 #include "cards/kelvor_card_loader.h"
 #include "cards/kelvor_file_writer.h"
 #include "transyt/transyt_file_data.h"
+#include "transyt/previous_run_timings_setter.h"
 #include "transyt/transyt_file_reader.h"
+#include "transyt/transyt_run_network.h"
 
 namespace {
 void CopyProblems(const CFileDataErrors& found, CFileDataErrors& problems) {
@@ -29,6 +31,8 @@ public:
   void ReadDocument(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) override {
     CCardStreamMemory stream(bytes);
     CKelvorFileReader reader(doc.GetDocData().GetContent(), stream);
+    CTransytStoredResultCards storedResults;
+    reader.SetStoredResults(&storedResults);
     reader.Read(false);
     CopyProblems(reader.GetFileDataErrors(), problems);
   }
@@ -45,11 +49,16 @@ public:
     CCardOutputMemory output(bytes);
     output.Warnings = &warnings;
     CKelvorFileWriterV1 writer(doc.GetDocData().GetContent(), output, CKelvorAppBase::GetProgramVersion());
+    CTransytStoredResultCards storedResults;
+    writer.SetStoredResults(&storedResults);
+    // With "Re-use TRANSYT Initial Timings" the saved timings are the previous run's initial ones.
+    CKelvorNetwork::CPreviousRunTimingsSetter timings(&doc.GetNetwork());
     writer.Write(false, embedResults && schema == SaveTypeDocument, schema);
     return bytes;
   }
   // The deck takes the TRANSYT version setting in force (the document sets it for the save).
   std::string WriteTransytFile(CKelvorDoc& doc, int flowGroupId, bool layoutCards) override {
+    CKelvorNetwork::CPreviousRunTimingsSetter timings(flowGroupId, &doc.GetNetwork());
     CTransytFileData deck(&doc.GetNetwork(), flowGroupId, layoutCards);
     std::ostringstream out;
     deck.Write(out);
