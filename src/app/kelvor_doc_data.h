@@ -40,7 +40,7 @@ public:
   CLinkTextKeyGraphics& GetLinkTextKey() { return m_content.GetLinkTextKey(); }
   CPrintPages& GetPrintPages() const { return m_content.GetPrintPages(); }
   // The TRANSYT results of every flow group; a flow group's result comes and goes with it.
-  CTransytResults& GetTransytResults() const { return *m_content.GetNetwork().GetTransytResults(); }
+  CTransytResults& GetTransytResults() const { return m_content.GetNetwork().GetTransytResults(); }
   CTransytResult* GetTransytResult(int flowGroupId) const { return GetTransytResults().FindResult(flowGroupId); }
 
   // The current print page, or null. SetCurrentPrintPage answers whether it changed.

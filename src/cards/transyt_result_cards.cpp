@@ -316,7 +316,7 @@ void ReadResultSets(CCardStream& stream, CTransytResult& result, int count) {
 void WriteTransytResultCards(const CKelvorNetwork& network, CCardOutput& output, CIntegrityTotal& total) {
   // The count is that of the results written, so that it always matches what follows.
   const CFlowGroups& groups = network.GetFlowGroups();
-  const CTransytResults& results = *network.GetTransytResults();
+  const CTransytResults& results = network.GetTransytResults();
   std::vector<std::pair<const CTransytResult*, int>> written;
   CFlowGroups::CFlowGroupIter it(groups);
   for (CFlowGroup* g = it.First(); g; g = it.Next())
@@ -328,7 +328,7 @@ void WriteTransytResultCards(const CKelvorNetwork& network, CCardOutput& output,
 
 void ReadTransytResultCards(CCardStream& stream, CKelvorNetwork& network,
                             const std::function<void(CTransytResult&)>& reparse) {
-  CTransytResults& results = *network.GetTransytResults();
+  CTransytResults& results = network.GetTransytResults();
   results.RemoveAll();
   const CCardTransytResults head(stream);
   for (int r = 0; r < head.GetCount(); ++r) {

@@ -123,11 +123,10 @@ void CKelvorNetwork::ResetToDefaults() {
 
 void CKelvorNetwork::InvalidateResults(int flowGroupId) {
   m_transytResults.InvalidateResults(flowGroupId);
-  if (flowGroupId < 0) {
+  if (flowGroupId < 0)
     m_cycleTimeOptCombinations.MarkAllOutOfDate();
-    return;
-  }
-  m_cycleTimeOptCombinations.MarkOutOfDate(flowGroupId);
+  else
+    m_cycleTimeOptCombinations.MarkOutOfDate(flowGroupId);
 }
 
 bool CKelvorNetwork::HasGraphicalCoordinates() const {

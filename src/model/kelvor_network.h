@@ -5,7 +5,6 @@
 #include <string>
 
 #include "model/cycle_time_opt_combinations.h"
-#include "model/flow_group_results_store.h"
 #include "model/flow_group_store.h"
 #include "model/flow_groups.h"
 #include "model/graph_plot_pages.h"
@@ -94,11 +93,11 @@ public:
   CCycleTimeOptCombinationsFlowGroups& GetCycleTimeOptCombinationsFlowGroups() { return m_cycleTimeOptCombinations; }
   CNetworkFlowGroups& GetNetworkFlowGroups() { return m_networkFlowGroups; }
 
-  // TRANSYT results per flow group; each flow group's record comes and goes with the flow group.
-  CTransytResults* GetTransytResults() { return &m_transytResults; }
-  const CTransytResults* GetTransytResults() const { return &m_transytResults; }
+  // TRANSYT results per flow group: a result is added and removed with its flow group.
+  CTransytResults& GetTransytResults() { return m_transytResults; }
+  const CTransytResults& GetTransytResults() const { return m_transytResults; }
   // Puts a flow group's stored TRANSYT timings in place for the length of a save, an export or a
-  // deck build, and the user's back afterwards (model/previous_run_timings_setter.h).
+  // deck build, and the user's back afterwards (transyt/previous_run_timings_setter.h).
   class CPreviousRunTimingsSetter;
   // Marks the TRANSYT results and the cycle-time runs of one flow group, or of all (-1), out of date.
   void InvalidateResults(int flowGroupId);

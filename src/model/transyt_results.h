@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "model/flow_group_results_store.h"
-
 class CTransytResult;
 
 // What result reading and checking ask of the network model. Link numbers are absolute TRANSYT
@@ -327,23 +325,22 @@ private:
 
 // The results of every flow group, by flow-group id in ascending order. An absent flow group
 // has no record (null), not a shared default. The network owns one; its flow groups add and
-// remove the records through CFlowGroupResultsStore.
-class CTransytResults : public CFlowGroupResultsStore {
+// remove the records.
+class CTransytResults {
 public:
   CTransytResults() = default;
   CTransytResults(const CTransytResults&) = delete;
   CTransytResults& operator=(const CTransytResults&) = delete;
 
   // Null when the flow group already has a result.
-  CTransytResult* AddResult(int flowGroupId) override;
-  void RemoveResult(int flowGroupId) override;
+  CTransytResult* AddResult(int flowGroupId);
+  void RemoveResult(int flowGroupId);
   CTransytResult* FindResult(int flowGroupId) const;
   // The flow group's result, made when it has none.
   CTransytResult* GetOrAddResult(int flowGroupId);
   // Marks that flow group's result, or every result when the id is negative, out of date.
-  void InvalidateResults(int flowGroupId) override;
+  void InvalidateResults(int flowGroupId);
   void RemoveAll() { m_results.clear(); }
-  void RemoveAllResults() override { RemoveAll(); }
   int GetCount() const { return static_cast<int>(m_results.size()); }
   const std::map<int, std::unique_ptr<CTransytResult>>& Results() const { return m_results; }
 

@@ -74,7 +74,7 @@ CKelvorNetwork::CPreviousRunTimingsSetter::SaveNodes(int flowGroupId) const {
 
 void CKelvorNetwork::CPreviousRunTimingsSetter::Apply(int flowGroupId) {
   if (!m_acts || !m_network || !m_network->GetNodes() || m_saved.count(flowGroupId)) return;
-  const CTransytResult* result = m_network->GetTransytResults()->FindResult(flowGroupId);
+  const CTransytResult* result = m_network->GetTransytResults().FindResult(flowGroupId);
   const CTransytResultSet* first = result ? result->GetResultSet(1) : nullptr;
   if (!first) return;
 

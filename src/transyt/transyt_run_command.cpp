@@ -56,7 +56,7 @@ CTransytRunOutcome RunTransytForCurrentFlowGroup(CKelvorNetwork& network, const 
   const int flowGroupId = network.GetCurrentFlowGroupId();
   if (flowGroupId < 0 || !network.GetFlowGroups().FindFlowGroupById(flowGroupId))
     return Outcome(CTransytRunOutcome::NoFlowGroup);
-  CTransytResult* result = network.GetTransytResults()->GetOrAddResult(flowGroupId);
+  CTransytResult* result = network.GetTransytResults().GetOrAddResult(flowGroupId);
   if (HasErrorsThatStopTransyt(network, flowGroupId)) {
     result->SetRunStatus(CTransytResult::NotRunNetworkErrors);
     return Outcome(CTransytRunOutcome::NetworkErrors);

@@ -181,7 +181,7 @@ TEST(TransytResultCards, NetworkResultsWrittenInPositionOrderAndReadBack) {
   const int second = groups.InsertFlowGroup(2, -1, true)->GetId();
   groups.MoveFlowGroup(2, 1);  // the second flow group now stands first
 
-  CTransytResult* result = network.GetTransytResults()->FindResult(first);
+  CTransytResult* result = network.GetTransytResults().FindResult(first);
   result->PrtText() = "print\n";
   result->SetHasResults(true);
   result->SetUpToDate(true);
@@ -193,7 +193,7 @@ TEST(TransytResultCards, NetworkResultsWrittenInPositionOrderAndReadBack) {
   set->AddRouteTotals(2, std::make_unique<CTransytTotalsResult>());
   set->AddLinkResult(std::make_unique<CTransytLinkResult>(SampleLink()));
   set->AddNodeResult(std::make_unique<CTransytNodeResult>(3));
-  network.GetTransytResults()->FindResult(second)->SetRunCycleTime(75);
+  network.GetTransytResults().FindResult(second)->SetRunCycleTime(75);
 
   std::string bytes;
   CCardOutputMemory output(bytes);
@@ -201,8 +201,8 @@ TEST(TransytResultCards, NetworkResultsWrittenInPositionOrderAndReadBack) {
   WriteTransytResultCards(network, output, total);
   EXPECT_EQ(bytes.substr(0, 32), "TRANR    2\r\nTRNRE    0    0    1") << "position order";
 
-  network.GetTransytResults()->FindResult(first)->Clear();
-  network.GetTransytResults()->RemoveResult(second);
+  network.GetTransytResults().FindResult(first)->Clear();
+  network.GetTransytResults().RemoveResult(second);
   CCardStreamMemory stream(bytes);
   int reparsed = 0;
   ReadTransytResultCards(stream, network, [&](CTransytResult& r) {
@@ -210,7 +210,7 @@ TEST(TransytResultCards, NetworkResultsWrittenInPositionOrderAndReadBack) {
     EXPECT_EQ(r.GetResultSetCount(), r.GetFlowGroup() == first ? 1 : 0) << "called after the result's sets";
   });
   EXPECT_EQ(reparsed, 2);
-  const CTransytResult* read = network.GetTransytResults()->FindResult(first);
+  const CTransytResult* read = network.GetTransytResults().FindResult(first);
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->GetPrtText(), "print\n");
   const CTransytLinkFlowProfile* readProfile = read->GetLinkFlowProfiles().FindLinkProfile(5);
@@ -221,7 +221,7 @@ TEST(TransytResultCards, NetworkResultsWrittenInPositionOrderAndReadBack) {
   EXPECT_EQ(read->GetResultSet(1)->GetAllLinkTotals().performanceIndex, 77);
   EXPECT_NE(read->GetResultSet(1)->FindRouteTotals(2), nullptr);
   EXPECT_EQ(read->GetResultSet(1)->FindLinkResult(12)->performanceIndex, 168);
-  EXPECT_EQ(network.GetTransytResults()->FindResult(second)->GetRunCycleTime(), 75);
+  EXPECT_EQ(network.GetTransytResults().FindResult(second)->GetRunCycleTime(), 75);
 
   // A flow group that no longer exists, or one named twice, is a corrupt document.
   for (const char* text : {"TRANR    1\r\nTRNRE    0    0    3   60   60    0    0\r\n",
@@ -232,6 +232,6 @@ TEST(TransytResultCards, NetworkResultsWrittenInPositionOrderAndReadBack) {
   // Whatever was read, every flow group keeps a result record.
   CCardStreamMemory empty("TRANR    0\r\n");
   ReadTransytResultCards(empty, network, nullptr);
-  EXPECT_NE(network.GetTransytResults()->FindResult(first), nullptr);
-  EXPECT_NE(network.GetTransytResults()->FindResult(second), nullptr);
+  EXPECT_NE(network.GetTransytResults().FindResult(first), nullptr);
+  EXPECT_NE(network.GetTransytResults().FindResult(second), nullptr);
 }

@@ -170,7 +170,7 @@ TEST_F(ModelTest, ResetDeletesFlowGroupsAndCurrent) {
 TEST_F(ModelTest, TransytResultsComeAndGoWithFlowGroups) {
   CFlowGroup* g1 = AddFlowGroup();
   CFlowGroup* g2 = AddFlowGroup();
-  CTransytResults& results = *net.GetTransytResults();
+  CTransytResults& results = net.GetTransytResults();
   ASSERT_EQ(results.GetCount(), 2);
   results.FindResult(g1->GetId())->SetUpToDate(true);
   results.FindResult(g2->GetId())->SetUpToDate(true);

@@ -216,7 +216,7 @@ using TransytResultsInNetwork = ModelTest;
 TEST_F(TransytResultsInNetwork, ResultsComeAndGoWithTheirFlowGroups) {
   const int a = AddFlowGroup()->GetId();
   const int b = AddFlowGroup()->GetId();
-  CTransytResults& results = *net.GetTransytResults();
+  CTransytResults& results = net.GetTransytResults();
   ASSERT_NE(results.FindResult(a), nullptr);
   ASSERT_NE(results.FindResult(b), nullptr);
 

@@ -71,7 +71,7 @@ protected:
                                              "\ncp '" + TransytFixture("transyt.wrk") + "' \"$base.WRK\"\n"));
     chmod(exe.c_str(), 0755);
   }
-  CTransytResult& Result() { return *net.GetTransytResults()->FindResult(fg); }
+  CTransytResult& Result() { return *net.GetTransytResults().FindResult(fg); }
   std::vector<int> Starts2() {
     std::vector<int> v;
     for (int p = 1; p <= node2->GetCount(); ++p) v.push_back(node2->GetStageRun(p)->GetStartTime());

@@ -101,7 +101,7 @@ TEST_F(RunEndToEnd, StandInRunWritesTheFinalTimingsIntoTheNodes) {
     ASSERT_EQ(outcome.code, CTransytRunner::Success) << outcome.message << ErrorTexts();
     EXPECT_EQ(outcome.message, "");
 
-    const CTransytResult& result = *net.GetTransytResults()->FindResult(fg);
+    const CTransytResult& result = *net.GetTransytResults().FindResult(fg);
     ASSERT_EQ(result.GetResultSetCount(), 2);
     EXPECT_EQ(outcome.resultSetNumber, 2);
     EXPECT_EQ(result.GetTransytVersion(), version);

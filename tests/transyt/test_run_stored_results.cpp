@@ -45,7 +45,7 @@ TEST(RunStoredResults, EmbeddedResultsSurviveSaveAndLoad) {
   CKelvorNetwork saved(true);
   BuildNetwork(saved);
   const int first = FlowGroupId(saved, 1);
-  CTransytResult& result = *saved.GetTransytResults()->FindResult(first);
+  CTransytResult& result = *saved.GetTransytResults().FindResult(first);
   CKelvorNetworkTransytTarget target(saved);
   ASSERT_EQ(ReadTransytOutputFiles(result, &target, TransytFixture("transyt12.prt"), TransytFixture("transyt.wrk"), 2,
                                    60, 3),
@@ -53,7 +53,7 @@ TEST(RunStoredResults, EmbeddedResultsSurviveSaveAndLoad) {
   result.SetRunCycleTime(60);
   result.SetRunSteps(12);
   result.SetRunStatus(CTransytResult::ResultsPresent);
-  saved.GetTransytResults()->FindResult(FlowGroupId(saved, 2))->SetRunCycleTime(90);
+  saved.GetTransytResults().FindResult(FlowGroupId(saved, 2))->SetRunCycleTime(90);
   const std::string bytes = WriteCards(saved);
 
   CKelvorNetwork loaded(true);
@@ -61,7 +61,7 @@ TEST(RunStoredResults, EmbeddedResultsSurviveSaveAndLoad) {
   CCardStreamMemory stream(bytes);
   ReadStoredTransytResults(stream, loaded);
 
-  const CTransytResult& back = *loaded.GetTransytResults()->FindResult(FlowGroupId(loaded, 1));
+  const CTransytResult& back = *loaded.GetTransytResults().FindResult(FlowGroupId(loaded, 1));
   EXPECT_EQ(back.GetPrtText(), result.GetPrtText());
   EXPECT_EQ(back.GetRunCycleTime(), 60);
   EXPECT_EQ(back.GetRunSteps(), 12);
@@ -103,7 +103,7 @@ TEST(RunStoredResults, EmbeddedResultsSurviveSaveAndLoad) {
   }
 
   // The out-of-date result keeps its run data only, and saving again writes the same cards.
-  const CTransytResult& second = *loaded.GetTransytResults()->FindResult(FlowGroupId(loaded, 2));
+  const CTransytResult& second = *loaded.GetTransytResults().FindResult(FlowGroupId(loaded, 2));
   EXPECT_EQ(second.GetRunCycleTime(), 90);
   EXPECT_EQ(second.GetResultSetCount(), 0);
   EXPECT_EQ(WriteCards(loaded), bytes);
@@ -114,7 +114,7 @@ TEST(RunStoredResults, DocumentSavedWithEmbeddedResultsOpensWithThem) {
   CKelvorNetwork& network = document.GetNetwork();
   BuildNetwork(network);
   network.SetCurrentFlowGroup(network.GetFlowGroups().GetFlowGroup(1));
-  CTransytResult& result = *network.GetTransytResults()->FindResult(FlowGroupId(network, 1));
+  CTransytResult& result = *network.GetTransytResults().FindResult(FlowGroupId(network, 1));
   CKelvorNetworkTransytTarget target(network);
   ASSERT_EQ(ReadTransytOutputFiles(result, &target, TransytFixture("transyt11.prt"), TransytFixture("transyt.wrk"), 1,
                                    60, 3),
@@ -130,13 +130,13 @@ TEST(RunStoredResults, DocumentSavedWithEmbeddedResultsOpensWithThem) {
   OpenKelvorFile(path, opened, &problems, nullptr, &cards);
   EXPECT_EQ(problems.GetCount(), 0);
   EXPECT_EQ(opened.SelectedResultSet, 2);
-  const CTransytResult& back = *opened.GetNetwork().GetTransytResults()->FindResult(FlowGroupId(opened.GetNetwork(), 1));
+  const CTransytResult& back = *opened.GetNetwork().GetTransytResults().FindResult(FlowGroupId(opened.GetNetwork(), 1));
   EXPECT_EQ(back.GetPrtText(), result.GetPrtText());
   ASSERT_EQ(back.GetResultSetCount(), 2);
   EXPECT_EQ(back.GetFinalResultSet()->FindNodeResult(1)->GetStageChangeTimes(),
             result.GetFinalResultSet()->FindNodeResult(1)->GetStageChangeTimes());
   EXPECT_EQ(back.GetLinkFlowProfiles().GetCount(), result.GetLinkFlowProfiles().GetCount());
-  EXPECT_NE(opened.GetNetwork().GetTransytResults()->FindResult(FlowGroupId(opened.GetNetwork(), 2)), nullptr);
+  EXPECT_NE(opened.GetNetwork().GetTransytResults().FindResult(FlowGroupId(opened.GetNetwork(), 2)), nullptr);
 
   // An undo snapshot carries no results.
   const std::string snapshot = WriteKelvorSnapshot(document, "2,0,0,1");

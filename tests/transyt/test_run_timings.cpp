@@ -6,6 +6,7 @@
 
 #include "../model/signal_fixture.h"
 #include "transyt/previous_run_timings_setter.h"
+#include "transyt/transyt_run_command.h"
 #include "transyt/transyt_run_network.h"
 
 namespace {
@@ -38,7 +39,7 @@ protected:
     CSetter::SetDefaultMessageSink(nullptr);
   }
   void AddSets(int flowGroup, std::vector<int> initial, std::vector<int> final) {
-    CTransytResult* result = net.GetTransytResults()->FindResult(flowGroup);
+    CTransytResult* result = net.GetTransytResults().FindResult(flowGroup);
     ASSERT_NE(result, nullptr);
     int n = 0;
     for (const auto* times : {&initial, &final}) {
@@ -87,7 +88,7 @@ TEST_F(RunTimings, NetworkAnswersForLinksAndSignalledNodes) {
 TEST_F(RunTimings, FinalSetIsWrittenIntoTheStageSequence) {
   const std::vector<CStageRun*> before = RunObjects();
   CKelvorNetworkTransytTarget target(net);
-  const CTransytResult* result = net.GetTransytResults()->FindResult(fg);
+  const CTransytResult* result = net.GetTransytResults().FindResult(fg);
   CTransytResultSetReader(fg, result->GetFinalResultSet(), &target).Read();
   EXPECT_EQ(Starts(), (std::vector<int>{0, 25, 41}));
   EXPECT_EQ(Lengths(), (std::vector<int>{25, 16, 19}));
@@ -106,7 +107,7 @@ TEST_F(RunTimings, FinalSetIsWrittenIntoTheStageSequence) {
 TEST_F(RunTimings, WriteBackRefusesTimingsBelowTheMinimums) {
   s2->SetMinimum(20);
   CKelvorNetworkTransytTarget target(net);
-  const CTransytResult* result = net.GetTransytResults()->FindResult(fg);
+  const CTransytResult* result = net.GetTransytResults().FindResult(fg);
   try {
     CTransytResultSetReader(fg, result->GetFinalResultSet(), &target).Read();
     FAIL() << "stage 2 runs 16 s against a minimum of 20";
@@ -232,4 +233,22 @@ TEST_F(RunTimings, SetterReportsThroughItsSinkOnTheInstallingThreadOnly) {
   }
   EXPECT_EQ(own.messages.size(), 1u) << "a sink given to the setter is used";
   EXPECT_EQ(sink.messages.size(), 1u);
+}
+
+TEST_F(RunTimings, RunDeckCarriesThePreviousRunsInitialTimingsWhenAsked) {
+  SigLink(11);
+  s1->AddLink(net.GetLinks()->FindLink(11), false);
+  KeepInitial(false, 2);
+  const std::vector<std::string> userDeck = TransytDeckOfFlowGroup(net, fg).lines;
+
+  KeepInitial(true, 2);
+  const std::vector<std::string> swappedDeck = TransytDeckOfFlowGroup(net, fg).lines;
+  EXPECT_EQ(Starts(), (std::vector<int>{0, 20, 40})) << "the user's timings are back after the build";
+  EXPECT_NE(swappedDeck, userDeck);
+
+  // The same deck as one built from the first set's timings put in place by hand.
+  KeepInitial(false, 2);
+  CKelvorNetworkTransytTarget target(net);
+  CTransytResultSetReader(fg, net.GetTransytResults().FindResult(fg)->GetResultSet(1), &target).Read();
+  EXPECT_EQ(TransytDeckOfFlowGroup(net, fg).lines, swappedDeck);
 }
