@@ -28,7 +28,7 @@ CFlowGroup* CFlowGroups::InsertFlowGroup(int position, int copyFromPosition, boo
   group->m_colour = colour;
   const int id = group->GetId();
   if (m_network) {
-    if (CFlowGroupResultsStore* results = m_network->GetTransytResults()) results->AddResult(id);
+    m_network->GetTransytResults().AddResult(id);
     if (CKelvorNodes* nodes = m_network->GetNodes())
       for (auto& [number, n] : nodes->ByNumber())
         if (CSignalNodeControl* control = static_cast<CKelvorNode*>(n)->GetSignalNodeControl())
@@ -80,7 +80,7 @@ bool CFlowGroups::DeleteFlowGroup(int position) {
   }
   IncrementPositionsFrom(position);
   if (m_network) {
-    if (CFlowGroupResultsStore* results = m_network->GetTransytResults()) results->RemoveResult(id);
+    m_network->GetTransytResults().RemoveResult(id);
     m_network->GetValidationErrors().Remove(id);
   }
   return true;

@@ -108,7 +108,9 @@ public:
   int GetCount() const { return static_cast<int>(m_routes.size()); }
   void RemoveLinkFromRoutes(int linkNumber);
   void RenumberLink(int oldNumber, int newNumber);
-  static bool CanInsertAt(int position, int count) { return position >= 1 && position <= kMaxRoutes && position <= count + 1; }
+  static bool CanInsertAt(int position, int count) {
+    return count < kMaxRoutes && position >= 1 && position <= kMaxRoutes && position <= count + 1;
+  }
 
   class CTDRouteIter {
   public:

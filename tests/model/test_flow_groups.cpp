@@ -166,3 +166,24 @@ TEST_F(ModelTest, ResetDeletesFlowGroupsAndCurrent) {
   EXPECT_EQ(net.GetFlowGroups().GetCount(), 0);
   EXPECT_EQ(net.GetCurrentFlowGroupId(), -1);
 }
+
+TEST_F(ModelTest, TransytResultsComeAndGoWithFlowGroups) {
+  CFlowGroup* g1 = AddFlowGroup();
+  CFlowGroup* g2 = AddFlowGroup();
+  CTransytResults& results = net.GetTransytResults();
+  ASSERT_EQ(results.GetCount(), 2);
+  results.FindResult(g1->GetId())->SetUpToDate(true);
+  results.FindResult(g2->GetId())->SetUpToDate(true);
+  net.GetCycleTimeOptCombinationsFlowGroups().Add(g2->GetId());
+  net.InvalidateResults(g2->GetId());
+  EXPECT_TRUE(results.FindResult(g1->GetId())->IsUpToDate());
+  EXPECT_FALSE(results.FindResult(g2->GetId())->IsUpToDate());
+  EXPECT_TRUE(net.GetCycleTimeOptCombinations(g2->GetId())->IsOutOfDate());
+  net.InvalidateResults(-1);
+  EXPECT_FALSE(results.FindResult(g1->GetId())->IsUpToDate());
+  const int deleted = g1->GetId();
+  net.GetFlowGroups().DeleteFlowGroup(1);
+  EXPECT_EQ(results.FindResult(deleted), nullptr);
+  net.ResetToDefaults();
+  EXPECT_EQ(results.GetCount(), 0);
+}
