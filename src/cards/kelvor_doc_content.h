@@ -59,14 +59,14 @@ public:
   int SelectedResultSet = 0;      // the selected TRANSYT result set
   CDocumentSelection Selection;
 
-  // Empties everything, as for a new document; the network keeps its results store.
+  // Empties everything, as for a new document.
   void Reset();
   // Exchanges everything with `other`. Objects keep their addresses, so pointers into the
   // model stay valid (they move with their content).
   void SwapContent(CKelvorDocContent& other);
 
-  // Called on the fresh network of every load before a card is read: the application gives it
-  // what a new network of the document gets (the TRANSYT results store). Default: nothing.
+  // Called on the fresh network of every load before a card is read, for whatever a new network
+  // of the application's document needs beyond a plain one. Default: nothing.
   virtual void PrepareNewNetwork(CKelvorNetwork& network) const;
 
 private:

@@ -265,3 +265,23 @@ TEST_F(KelvorFileFixtures, DamagedAndTruncatedFilesNeverCrash) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KelvorFileFixtures, DoublingDeferredByTheNetworkSettingListsTheRunsTwice) {
+  std::string bytes = Replace(Fixture("rich_2_13.kvr"), "KNET2    2 3600    2    3    1    1", "KNET2    2 3600    2    3    1    0");
+  bytes = Replace(bytes, "STSEQ    1    2    0    5", "STSEQ    1    2    1    5");
+  CKelvorDocContent doc;
+  const std::string problems = Load(doc, bytes);
+  EXPECT_EQ(problems.find("Node"), std::string::npos) << problems;
+  CKelvorNetwork& net = doc.GetNetwork();
+  EXPECT_EQ(net.GetEqualDoubleCycling(), 1);
+  CStageTimingData* timing =
+      net.GetNodes()->FindNode(1)->GetSignalNodeControl()->GetTimingData(net.GetFlowGroups().GetFlowGroup(1)->GetId());
+  EXPECT_FALSE(timing->IsDoubleCycled());
+  ASSERT_EQ(timing->GetSequence().GetCount(), 4);
+  EXPECT_EQ(timing->GetSequence().GetStageRun(3)->GetStage()->GetNumber(), 1);
+  EXPECT_EQ(timing->GetSequence().GetStageRun(4)->GetStage()->GetNumber(), 2);
+}
+
+}  // namespace
