@@ -39,7 +39,6 @@ CCycleTimeOptRunner::~CCycleTimeOptRunner() {
 bool CCycleTimeOptRunner::Start(int flowGroupId) {
   if (m_thread.joinable()) return false;
   if (m_document && !m_document->IsLockingEnabled()) return false;
-  m_stop = false;
   m_thread = std::thread([this, flowGroupId] { Run(flowGroupId); });
   return true;
 }

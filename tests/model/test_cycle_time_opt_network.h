@@ -29,6 +29,8 @@ public:
   std::map<int, Node> nodes;
   std::map<int, LinkInfo> links;
   std::map<int, std::unique_ptr<CTransytResult>> results;
+  // Run minimums the result checks see, where they differ from the model's (by node).
+  std::map<int, std::vector<int>> checkMinimums;
 
   void AddFlowGroup(int id, int cycleTime, int steps) { flowGroups[id] = {cycleTime, steps}; }
   void AddSignalledNode(int number, int flowGroupId, std::vector<int> lengths, std::vector<int> minimums) {
@@ -121,7 +123,8 @@ public:
     if (!IsSignalledNode(number) || !nodes.at(number).timings.count(fg)) return false;
     const Timing& t = nodes.at(number).timings.at(fg);
     timings.cycleTime = t.doubleCycled ? GetCycleTime(fg) / 2 : GetCycleTime(fg);
-    timings.stageRunMinimums = t.minimums;
+    auto own = checkMinimums.find(number);
+    timings.stageRunMinimums = own != checkMinimums.end() ? own->second : t.minimums;
     return true;
   }
   int FlowGroupCycleTime(int fg) const override { return GetCycleTime(fg); }
