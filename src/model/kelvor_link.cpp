@@ -309,3 +309,20 @@ void CKelvorLink::Validate(int flowGroupId, CValidationErrors* errors) {
           SeverityWarning, CategoryNode, 9, node->GetNumber());
   }
 }
+
+int CKelvorLink::GetSignalStateAtTime(int flowGroupId, int time) {
+  CKelvorNode* node = GetNode();
+  CSignalNodeControl* control = node ? node->GetSignalNodeControl() : nullptr;
+  if (!HasSignalControl() || !control) return 2;
+  CStageSequence* sequence = control->GetSequence(flowGroupId);
+  const int cycle = sequence ? sequence->GetCycleTime() : 0;
+  const int t = CStageSequence::NormaliseTime(time, cycle);
+  CLinkRuns* runs = GetLinkRuns(flowGroupId);
+  if (!runs) return 0;
+  CLinkRuns::CLinkRunIter it(*runs);
+  for (CLinkRun* run = it.First(); run; run = it.Next()) {
+    const int s = run->GetStartTime(true), e = run->GetEndTime(true), d = run->GetDuration(true);
+    if (d > 0 && ((s < e && s <= t && t < e) || (s >= e && (t >= s || t < e)))) return 1;
+  }
+  return 0;
+}

@@ -1,5 +1,8 @@
 #include "model/kelvor_network.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "model/preferences.h"
 #include "model/signal_node_control.h"
 
@@ -204,4 +207,53 @@ void CKelvorNetwork::RenumberNode(int oldNumber, int newNumber) {
   // Every other place that keeps node numbers follows the node.
   m_cycleTimeOptCombinations.RenumberNode(oldNumber, newNumber);
   GetNodes()->RenumberNode(oldNumber, newNumber);
+}
+
+int CKelvorNetwork::GetMinimumCycleTime(int flowGroupId) const {
+  int result = 0;
+  for (auto& [number, n] : GetNodes()->ByNumber()) {
+    CSignalNodeControl* control = static_cast<CKelvorNode*>(n)->GetSignalNodeControl();
+    CStageTimingData* data = control ? control->GetTimingData(flowGroupId) : nullptr;
+    if (!data) continue;
+    const int sum = data->GetSumOfRunMinimums();
+    result = std::max(result, data->IsDoubleCycled() ? sum * 2 : sum);
+  }
+  return result;
+}
+
+void CKelvorNetwork::ValidateCycleTime(int flowGroupId, int cycleTime) const {
+  if (cycleTime < 30 || cycleTime > 300) ThrowRange("Cycle time must be in the range 30 to 300 seconds.");
+  if (cycleTime < GetMinimumCycleTime(flowGroupId))
+    ThrowRange("Cycle Time must be greater than the sum of stage minimums for each node.");
+  bool doubleCycled = false, bonusTooLong = false;
+  for (auto& [number, n] : GetNodes()->ByNumber()) {
+    CSignalNodeControl* control = static_cast<CKelvorNode*>(n)->GetSignalNodeControl();
+    if (!control) continue;
+    if (CStageTimingData* data = control->GetTimingData(flowGroupId); data && data->IsDoubleCycled())
+      doubleCycled = true;
+    for (auto& [key, bonus] : control->GetBonusGreens().Entries())
+      if (std::abs(bonus->GetValue()) > cycleTime) bonusTooLong = true;
+  }
+  if (doubleCycled && cycleTime % 2 != 0) ThrowRange("Cycle time must be even because there are double-cycled nodes");
+  if (bonusTooLong) ThrowRange("Cycle time must be longer than all Bonus Green values");
+}
+
+int CKelvorNetwork::SetCycleTime(int flowGroupId, int cycleTime, bool validate) {
+  if (validate) ValidateCycleTime(flowGroupId, cycleTime);
+  GetOrCreateNetworkFlowGroup(flowGroupId)->m_cycleTime = cycleTime;
+  for (auto& [number, n] : GetNodes()->ByNumber())
+    if (CSignalNodeControl* control = static_cast<CKelvorNode*>(n)->GetSignalNodeControl())
+      control->FitStageRunsToCycleTime(flowGroupId);
+  return 1;
+}
+
+bool CKelvorNetwork::EnsureStageMinimumsAtNode(CKelvorNode* node) {
+  CSignalNodeControl* control = node ? node->GetSignalNodeControl() : nullptr;
+  if (!control) return true;
+  // Refuse before touching any flow group, so that a refused edit leaves every flow group as it was.
+  if (!control->CanHoldRunMinimums()) return false;
+  CFlowGroups::CFlowGroupIter it(m_flowGroups);
+  for (CFlowGroup* g = it.First(); g; g = it.Next())
+    if (!control->EnsureMinimumLengths(g->GetId())) return false;
+  return true;
 }

@@ -122,6 +122,57 @@ public:
   void RenumberLink(int oldNumber, int newNumber);
   void RenumberNode(int oldNumber, int newNumber);
 
+  // Cycle time of a flow group and the fit of every signalled node's timings to it.
+  int GetMinimumCycleTime(int flowGroupId) const;
+  void ValidateCycleTime(int flowGroupId, int cycleTime) const;
+  int SetCycleTime(int flowGroupId, int cycleTime, bool validate);
+  // Lengthens short stage runs of the node in every flow group; false, with nothing changed in
+  // any flow group, when some flow group's cycle cannot hold the run minimums.
+  bool EnsureStageMinimumsAtNode(CKelvorNode* node);
+
+  // Validating setters of the network parameters: with validate the value is tested first and a
+  // refusal throws std::range_error carrying the user's message; nothing is stored then.
+  CNetworkFlowGroup* SetNumberOfSteps(int flowGroupId, int steps, bool validate);
+  void ValidateNumberOfSteps(int flowGroupId, int steps) const;
+  void SetTimePeriod(int value, bool validate);
+  void SetStartDisplacement(int value, bool validate);
+  void SetEndDisplacement(int value, bool validate);
+  void SetEquisat(int value, bool validate);
+  void SetEqualDoubleCycling(int value, bool validate);
+  void SetFlowScaleFactor(int value, bool validate);
+  void SetSpeedTimeScaleFactor(int value, bool validate);
+  void SetCruiseTimesOrSpeeds(int value, bool validate);
+  void SetOptimisationType(int value, bool validate);
+  void SetValueOfDelay(int value, bool validate);
+  void SetValueOfStops(int value, bool validate);
+  void SetFuelCoefficientA(int value, bool validate);
+  void SetFuelCoefficientB(int value, bool validate);
+  void SetFuelCoefficientC(int value, bool validate);
+  void SetFuelCoefficientD(int value, bool validate);
+  void SetFuelCoefficientE(int value, bool validate);
+  void SetPcuLength(int value, bool validate);
+  void SetStandardLaneSaturationFlow(int value, bool validate);
+  static void ValidateTimePeriod(int value);
+  static void ValidateStartDisplacement(int value);
+  static void ValidateEndDisplacement(int value);
+  static void ValidateEquisat(int value);
+  static void ValidateEqualDoubleCycling(int value);
+  static void ValidateFlowScaleFactor(int value);
+  static void ValidateSpeedTimeScaleFactor(int value);
+  static void ValidateCruiseTimesOrSpeeds(int value);
+  static void ValidateOptimisationType(int value);
+  static void ValidateValueOfDelay(int value);
+  static void ValidateValueOfStops(int value);
+  static void ValidateFuelCoefficientA(int value);
+  static void ValidateFuelCoefficientB(int value);
+  static void ValidateFuelCoefficientC(int value);
+  static void ValidateFuelCoefficientD(int value);
+  static void ValidateFuelCoefficientE(int value);
+  static void ValidatePcuLength(int value);
+  static void ValidateStandardLaneSaturationFlow(int value);
+  void ValidateNodeCount(int count) const;
+  static void ValidateSignalledNodes(int signalledCount);
+
   // Network parameters.
   int GetTimePeriod() const { return m_timePeriod; }
   int GetStartDisplacement() const { return m_startDisplacement; }

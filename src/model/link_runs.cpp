@@ -1,4 +1,147 @@
 #include "model/link_runs.h"
 
-bool CLinkRun::RunsAllCycle() const { return false; }
-int CLinkRun::GetEndBonusGreen() const { return 0; }
+#include <algorithm>
+
+#include "model/kelvor_network.h"
+#include "model/link_controls.h"
+#include "model/signal_node_control.h"
+
+namespace {
+CSignalNodeControl* ControlOf(const CKelvorLink* link) {
+  CKelvorNode* node = link->GetNode();
+  return node ? node->GetSignalNodeControl() : nullptr;
+}
+}  // namespace
+
+CStageRun* CLinkRun::RunBeforeFirst() const { return m_first->GetPrevious(); }
+CStageRun* CLinkRun::RunAfterLast() const { return m_last->GetNext(); }
+int CLinkRun::GetCycleTime() const { return m_first->GetOwner()->GetCycleTime(); }
+
+bool CLinkRun::RunsAllCycle() const { return RunAfterLast() == m_first; }
+
+int CLinkRun::GetStartStageChangeTime() const { return RunsAllCycle() ? 0 : m_first->GetStartTime(); }
+int CLinkRun::GetEndStageChangeTime() const { return RunsAllCycle() ? GetCycleTime() : RunAfterLast()->GetStartTime(); }
+
+int CLinkRun::GetStartDelay() const {
+  CSignalNodeControl* c = ControlOf(m_link);
+  if (RunsAllCycle() || !c) return 0;
+  return c->GetLinkDelays().GetDelayValue(RunBeforeFirst()->GetStage(), m_first->GetStage(), m_link);
+}
+
+int CLinkRun::GetStartBonusGreen() const {
+  CSignalNodeControl* c = ControlOf(m_link);
+  if (RunsAllCycle() || !c) return 0;
+  return c->GetBonusGreens().GetDelayValue(RunBeforeFirst()->GetStage(), m_first->GetStage(), m_link);
+}
+
+int CLinkRun::GetEndDelay() const {
+  CSignalNodeControl* c = ControlOf(m_link);
+  if (RunsAllCycle() || !c) return 0;
+  return c->GetLinkDelays().GetDelayValue(m_last->GetStage(), RunAfterLast()->GetStage(), m_link);
+}
+
+int CLinkRun::GetEndBonusGreen() const {
+  CSignalNodeControl* c = ControlOf(m_link);
+  if (RunsAllCycle() || !c) return 0;
+  return c->GetBonusGreens().GetDelayValue(m_last->GetStage(), RunAfterLast()->GetStage(), m_link);
+}
+
+int CLinkRun::GetStartLag(bool withBonusGreens) const {
+  CSignalNodeControl* c = ControlOf(m_link);
+  if (RunsAllCycle() || !c) return 0;
+  const int lag = c->GetStartLag(RunBeforeFirst()->GetStage(), m_first->GetStage(), m_link);
+  return withBonusGreens ? lag - GetStartBonusGreen() : lag;
+}
+
+int CLinkRun::GetEndLag(bool withBonusGreens) const {
+  if (RunsAllCycle()) return 0;
+  return GetEndDelay() + (withBonusGreens ? GetEndBonusGreen() : 0);
+}
+
+int CLinkRun::GetDuration(bool withBonusGreens) const {
+  int sum = 0;
+  for (CStageRun* x = m_first;; x = x->GetNext()) {
+    sum += x->GetLength();
+    if (x == m_last) break;
+  }
+  const int cycle = GetCycleTime();
+  const int d = sum - GetStartLag(withBonusGreens) + GetEndLag(withBonusGreens);
+  return std::clamp(d, 0, std::max(cycle, 0));
+}
+
+int CLinkRun::GetStartTime(bool withBonusGreens) const {
+  const int cycle = GetCycleTime();
+  if (RunsAllCycle() || GetDuration(withBonusGreens) >= cycle) return 0;
+  return CStageSequence::NormaliseTime(GetStartStageChangeTime() + GetStartLag(withBonusGreens), cycle);
+}
+
+int CLinkRun::GetEndTime(bool withBonusGreens) const {
+  const int cycle = GetCycleTime();
+  const int duration = GetDuration(withBonusGreens);
+  if (duration == 0) return GetStartTime(withBonusGreens);
+  if (RunsAllCycle() || duration >= cycle) return cycle;
+  return CStageSequence::NormaliseTime(GetEndStageChangeTime() + GetEndLag(withBonusGreens), cycle);
+}
+
+bool CLinkRun::Overlaps(const CLinkRun* other) const {
+  const int d1 = GetDuration(true), d2 = other->GetDuration(true);
+  if (d1 == 0 || d2 == 0) return false;
+  const int cycle = GetCycleTime();
+  if (cycle == 0) return false;
+  // A green that fills the whole cycle overlaps every other green, whichever is asked.
+  if (d1 >= cycle || d2 >= cycle) return true;
+  const int b = GetStartTime(true);
+  const int e1 = CStageSequence::NormaliseTime(GetEndTime(true) - b, cycle);
+  const int s2 = CStageSequence::NormaliseTime(other->GetStartTime(true) - b, cycle);
+  int e2 = CStageSequence::NormaliseTime(other->GetEndTime(true) - b, cycle);
+  // A green that ends exactly where this one starts does not wrap past it.
+  if (e2 == 0) e2 = cycle;
+  if (s2 < e2) return s2 < e1;
+  return e2 > 0;
+}
+
+void CLinkRun::Validate(int, CNetworkValidationErrors* errors) const {
+  if (RunsAllCycle()) return;
+  const int node = m_link->GetNode() ? m_link->GetNode()->GetNumber() : 0;
+  const int number = m_link->GetNumber();
+  auto add = [&](const std::string& text, int severity, int page) {
+    AddValidationError(errors, text, severity, CategoryNode, page, node);
+  };
+  CStageRun* after = RunAfterLast();
+  const int endLag = GetEndLag(true);
+  if (endLag < 0)
+    add(FormatMessage("A negative End Bonus Green results in link %d ending before the stage change point, and "
+                      "therefore cannot be run in TRANSYT.",
+                      number),
+        SeverityCannotCreateTransytFile, 8);
+  else if (endLag > after->GetMinimumLength())
+    add(FormatMessage("An End Bonus Green results in link %d ending after the stage minimum.", number), SeverityWarning,
+        8);
+  const int startLag = GetStartLag(true);
+  if (startLag < 0)
+    add(FormatMessage("A Start Bonus Green results in link %d starting before the stage change point, and therefore "
+                      "cannot be run in TRANSYT.",
+                      number),
+        SeverityCannotCreateTransytFile, 8);
+  else if (startLag > m_first->GetMinimumLength())
+    add(FormatMessage("A negative Start Bonus Green results in link %d starting after the stage minimum, and "
+                      "therefore cannot be run in TRANSYT.",
+                      number),
+        SeverityCannotRunTransyt, 8);
+  const int duration = GetDuration(true);
+  const int fromStage = m_first->GetStage()->GetNumber(), toStage = after->GetStage()->GetNumber();
+  if (duration == 0)
+    add(FormatMessage("Link %d has no green time from stage %d to %d.", number, fromStage, toStage), SeverityWarning, 9);
+  CMasterLink* master = m_link->GetMasterLink();
+  if (master && master->GetSignalControl() && duration < master->GetSignalControl()->GetMinimumGreen())
+    add(FormatMessage("Link %d runs for less than its miniumum green from stage %d to %d.", number, fromStage, toStage),
+        SeverityWarning, 9);
+}
+
+void CLinkRuns::Validate(int flowGroupId, CNetworkValidationErrors* errors) const {
+  if (m_link->IsIgnoredInTransyt(flowGroupId)) return;
+  if (GetCount() >= 3)
+    AddValidationError(errors, "A link cannot have more than two green periods.", SeverityCannotCreateTransytFile,
+                       CategoryNode, 10, m_link->GetNode() ? m_link->GetNode()->GetNumber() : 0);
+  for (auto& run : m_runs) run->Validate(flowGroupId, errors);
+}

@@ -125,6 +125,9 @@ void CMasterLink::RemoveSignalControl() {
     if (CSignalNodeControl* control = node->GetSignalNodeControl()) control->RemoveLinkReferences(this);
   delete m_signalControl;
   m_signalControl = nullptr;
+  // The green periods of the node no longer hold the link.
+  if (CKelvorNode* node = GetNode())
+    if (CSignalNodeControl* control = node->GetSignalNodeControl()) control->RebuildAllLinkRuns();
 }
 
 void CMasterLink::RemovePriorityControl() {

@@ -1,18 +1,74 @@
-// The signal questions of a route element, answered from the stage sequence of its link's node.
+// The signal questions of a route element, answered from the stage sequence of its link's node
+// for the network's current flow group.
 #include "model/kelvor_network.h"
-#include "model/link_runs.h"
+#include "model/signal_node_control.h"
 #include "model/td_routes.h"
 
-CStageSequence* CKelvorTDLink::GetSequence() const { return nullptr; }
-CLinkRun* CKelvorTDLink::GetGreen(int) const { return nullptr; }
-int CKelvorTDLink::GetGreenCount() const { return 0; }
-int CKelvorTDLink::GetGreenStart(int) const { return 0; }
-int CKelvorTDLink::GetGreenEnd(int) const { return 0; }
-int CKelvorTDLink::GetGreenDuration(int) const { return 0; }
-int CKelvorTDLink::GetStageChangeCount() const { return 0; }
-int CKelvorTDLink::GetStageChangeTime(int) const { return 0; }
-void CKelvorTDLink::SetStageChangeTime(int, int) {}
-int CKelvorTDLink::GetOffset() const { return 0; }
-void CKelvorTDLink::SetOffset(int) {}
-int CKelvorTDLink::GetCycleTime() const { return 0; }
-int CKelvorTDLink::GetStageNumber(int) const { return 0; }
+CStageSequence* CKelvorTDLink::GetSequence() const {
+  if (!HasSignalControl() || !m_link->GetNode()) return nullptr;
+  CSignalNodeControl* control = m_link->GetNode()->GetSignalNodeControl();
+  return control ? control->GetSequence(m_network->GetCurrentFlowGroupId()) : nullptr;
+}
+
+CLinkRun* CKelvorTDLink::GetGreen(int n) const {
+  if (!m_link) return nullptr;
+  CLinkRuns* runs = m_link->GetLinkRuns(m_network->GetCurrentFlowGroupId());
+  return runs ? runs->GetLinkRun(n) : nullptr;
+}
+
+int CKelvorTDLink::GetGreenCount() const {
+  if (!m_link) return 0;
+  CLinkRuns* runs = m_link->GetLinkRuns(m_network->GetCurrentFlowGroupId());
+  return runs ? runs->GetCount() : 0;
+}
+
+int CKelvorTDLink::GetGreenStart(int n) const {
+  CLinkRun* run = GetGreen(n);
+  return run ? run->GetStartTime(true) : 0;
+}
+
+int CKelvorTDLink::GetGreenEnd(int n) const {
+  CLinkRun* run = GetGreen(n);
+  return run ? run->GetEndTime(true) : 0;
+}
+
+int CKelvorTDLink::GetGreenDuration(int n) const {
+  CLinkRun* run = GetGreen(n);
+  return run ? run->GetDuration(true) : 0;
+}
+
+int CKelvorTDLink::GetStageChangeCount() const {
+  CStageSequence* s = GetSequence();
+  return s ? s->GetCount() : 0;
+}
+
+int CKelvorTDLink::GetStageChangeTime(int n) const {
+  CStageSequence* s = GetSequence();
+  CStageRun* run = s ? s->GetStageRun(n) : nullptr;
+  return run ? run->GetStartTime() : 0;
+}
+
+void CKelvorTDLink::SetStageChangeTime(int n, int time) {
+  CStageSequence* s = GetSequence();
+  if (CStageRun* run = s ? s->GetStageRun(n) : nullptr) run->MoveStartTo(time);
+}
+
+int CKelvorTDLink::GetOffset() const {
+  CStageSequence* s = GetSequence();
+  return s ? s->GetOffset() : 0;
+}
+
+void CKelvorTDLink::SetOffset(int offset) {
+  if (CStageSequence* s = GetSequence()) s->SetOffset(offset);
+}
+
+int CKelvorTDLink::GetCycleTime() const {
+  CStageSequence* s = GetSequence();
+  return s ? s->GetCycleTime() : 0;
+}
+
+int CKelvorTDLink::GetStageNumber(int n) const {
+  CStageSequence* s = GetSequence();
+  CStageRun* run = s ? s->GetStageRun(n) : nullptr;
+  return run ? run->GetStage()->GetNumber() : 0;
+}

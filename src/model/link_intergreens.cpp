@@ -1,0 +1,46 @@
+#include "model/link_intergreens.h"
+
+#include "model/kelvor_network.h"
+#include "model/signal_node_control.h"
+
+void CLinkIntergreens::CheckValue(int seconds) {
+  if (seconds != -1 && (seconds < 0 || seconds > kMaxIntergreen))
+    ThrowRange(FormatMessage("Link intergreen must be in the range 0 to %d", kMaxIntergreen));
+}
+
+void CLinkIntergreens::SetIntergreen(CKelvorLink* from, CKelvorLink* to, int seconds, bool validate) {
+  if (validate) CheckValue(seconds);
+  m_map[MakeKey(from->GetId(), to->GetId())] = std::make_unique<CLinkIntergreen>(m_owner, from, to, seconds);
+}
+
+int CLinkIntergreens::GetIntergreenValue(const CKelvorLink* from, const CKelvorLink* to) const {
+  const CLinkIntergreen* ig = FindIntergreen(from->GetId(), to->GetId());
+  return ig ? ig->GetValue() : -1;
+}
+
+CLinkIntergreen* CLinkIntergreens::FindIntergreen(int fromLinkId, int toLinkId) const {
+  auto it = m_map.find(MakeKey(fromLinkId, toLinkId));
+  return it == m_map.end() ? nullptr : it->second.get();
+}
+
+void CLinkIntergreens::RemoveIntergreen(const CKelvorLink* from, const CKelvorLink* to) {
+  m_map.erase(MakeKey(from->GetId(), to->GetId()));
+}
+
+void CLinkIntergreens::RemoveIntergreensOfLink(const CKelvorLink* link) {
+  const int id = link->GetId();
+  std::erase_if(m_map, [&](const auto& e) { return IdPairKeyFirst(e.first) == id || IdPairKeySecond(e.first) == id; });
+}
+
+void CLinkIntergreens::Validate(int flowGroupId, CNetworkValidationErrors* errors) const {
+  for (auto& [key, ig] : m_map) {
+    if (ig->GetFromLink()->IsIgnoredInTransyt(flowGroupId) || ig->GetToLink()->IsIgnoredInTransyt(flowGroupId))
+      continue;
+    try {
+      CheckValue(ig->GetValue());
+    } catch (const std::range_error& e) {
+      AddValidationError(errors, e.what(), SeverityCannotRunTransyt, CategoryNode, 12,
+                         m_owner->GetNode()->GetNumber());
+    }
+  }
+}

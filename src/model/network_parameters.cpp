@@ -1,0 +1,114 @@
+// The validating setters of the network parameters, with their ranges by TRANSYT version.
+#include "model/kelvor_network.h"
+#include "model/preferences.h"
+
+namespace {
+void Range(int value, int low, int high, const char* message) {
+  if (value < low || value > high) ThrowRange(message);
+}
+}  // namespace
+
+void CKelvorNetwork::ValidateNumberOfSteps(int flowGroupId, int steps) const {
+  const int cycle = GetNetworkFlowGroup(flowGroupId)->GetCycleTime();
+  const int version = Preferences().TranVersion;
+  if (version == 0 || version == 1) {
+    if (steps < 5 || steps > 60 || steps > cycle)
+      ThrowRange("Number of steps must be in the range 5 to 60, and not greater than the cycle time.");
+  } else if (version == 2) {
+    if (steps < 5 || steps > 300 || steps > cycle)
+      ThrowRange("Number of steps must be in the range 5 to 300, and not greater than the cycle time.");
+  }
+}
+
+CNetworkFlowGroup* CKelvorNetwork::SetNumberOfSteps(int flowGroupId, int steps, bool validate) {
+  if (validate) ValidateNumberOfSteps(flowGroupId, steps);
+  CNetworkFlowGroup* record = GetOrCreateNetworkFlowGroup(flowGroupId);
+  record->m_numberOfSteps = steps;
+  return record;
+}
+
+void CKelvorNetwork::ValidateTimePeriod(int v) { Range(v, 1, 1200, "Time period must be in the range 1 to 1200 seconds"); }
+void CKelvorNetwork::ValidateStartDisplacement(int v) {
+  Range(v, 0, 10, "Start effective green displacement must be in the range 0 to 10");
+}
+void CKelvorNetwork::ValidateEndDisplacement(int v) {
+  Range(v, 0, 10, "End effective green displacement must be in the range 0 to 10");
+}
+void CKelvorNetwork::ValidateEquisat(int v) { Range(v, 0, 1, "EQUISAT setting must be either 0 or 1"); }
+void CKelvorNetwork::ValidateEqualDoubleCycling(int v) {
+  Range(v, 0, 1, "Equal double-cycling setting must be either 0 or 1");
+}
+void CKelvorNetwork::ValidateFlowScaleFactor(int v) {
+  const int version = Preferences().TranVersion;
+  if ((version == 0 || version == 1) && v != 0 && (v < 10 || v > 200))
+    ThrowRange("Flow scaling factor must be zero or in the range 10 to 200");
+  if (version == 2) Range(v, 0, 99999, "Flow scaling factor must in the range 0 to 99999");
+}
+void CKelvorNetwork::ValidateSpeedTimeScaleFactor(int v) {
+  const int version = Preferences().TranVersion;
+  if ((version == 0 || version == 1) && v != 0 && (v < 50 || v > 200))
+    ThrowRange("Speed/time scaling factor must be zero or in the range 50 to 200");
+  if (version == 2) Range(v, 0, 99999, "Speed/time scaling factor must be in the range 0 to 99999");
+}
+void CKelvorNetwork::ValidateCruiseTimesOrSpeeds(int v) {
+  Range(v, 0, 1, "Cruise-times or speeds setting must be either 0 or 1");
+}
+void CKelvorNetwork::ValidateOptimisationType(int v) { Range(v, 0, 2, "Optimisation type setting must be 0, 1 or 2"); }
+void CKelvorNetwork::ValidateValueOfDelay(int v) { Range(v, 0, 99999, "Value of delay must be in the range 0 to 99999"); }
+void CKelvorNetwork::ValidateValueOfStops(int v) { Range(v, 0, 99999, "Value of stops must be in the range 0 to 99999"); }
+void CKelvorNetwork::ValidateFuelCoefficientA(int v) {
+  Range(v, -9999, 99999, "Value of coefficient A must be in the range -9999 to 99999");
+}
+void CKelvorNetwork::ValidateFuelCoefficientB(int v) {
+  Range(v, -9999, 99999, "Value of coefficient B must be in the range -9999 to 99999");
+}
+void CKelvorNetwork::ValidateFuelCoefficientC(int v) {
+  Range(v, -9999, 99999, "Value of coefficient C must be in the range -9999 to 99999");
+}
+void CKelvorNetwork::ValidateFuelCoefficientD(int v) {
+  Range(v, -9999, 99999, "Value of coefficient D must be in the range -9999 to 99999");
+}
+void CKelvorNetwork::ValidateFuelCoefficientE(int v) {
+  Range(v, -9999, 99999, "Value of coefficient E must be in the range -9999 to 99999");
+}
+void CKelvorNetwork::ValidatePcuLength(int v) { Range(v, 100, 1000, "PCU length must be in the range 1m to 10m"); }
+void CKelvorNetwork::ValidateStandardLaneSaturationFlow(int v) {
+  Range(v, 500, 20000, "Standard lane saturation flow must be in the range 500 to 20000");
+}
+
+#define KELVOR_PARAMETER_SETTER(Name, member)          \
+  void CKelvorNetwork::Set##Name(int value, bool validate) { \
+    if (validate) Validate##Name(value);               \
+    member = value;                                    \
+  }
+KELVOR_PARAMETER_SETTER(TimePeriod, m_timePeriod)
+KELVOR_PARAMETER_SETTER(StartDisplacement, m_startDisplacement)
+KELVOR_PARAMETER_SETTER(EndDisplacement, m_endDisplacement)
+KELVOR_PARAMETER_SETTER(Equisat, m_equisat)
+KELVOR_PARAMETER_SETTER(EqualDoubleCycling, m_equalDoubleCycling)
+KELVOR_PARAMETER_SETTER(FlowScaleFactor, m_flowScaleFactor)
+KELVOR_PARAMETER_SETTER(SpeedTimeScaleFactor, m_speedTimeScaleFactor)
+KELVOR_PARAMETER_SETTER(CruiseTimesOrSpeeds, m_cruiseTimesOrSpeeds)
+KELVOR_PARAMETER_SETTER(OptimisationType, m_optimisationType)
+KELVOR_PARAMETER_SETTER(ValueOfDelay, m_valueOfDelay)
+KELVOR_PARAMETER_SETTER(ValueOfStops, m_valueOfStops)
+KELVOR_PARAMETER_SETTER(FuelCoefficientA, m_fuelCoefficients[0])
+KELVOR_PARAMETER_SETTER(FuelCoefficientB, m_fuelCoefficients[1])
+KELVOR_PARAMETER_SETTER(FuelCoefficientC, m_fuelCoefficients[2])
+KELVOR_PARAMETER_SETTER(FuelCoefficientD, m_fuelCoefficients[3])
+KELVOR_PARAMETER_SETTER(FuelCoefficientE, m_fuelCoefficients[4])
+KELVOR_PARAMETER_SETTER(PcuLength, m_pcuLength)
+KELVOR_PARAMETER_SETTER(StandardLaneSaturationFlow, m_standardLaneSaturationFlow)
+#undef KELVOR_PARAMETER_SETTER
+
+void CKelvorNetwork::ValidateNodeCount(int count) const {
+  if (HasBottlenecks()) {
+    if (count > 99) ThrowRange("There can be no more than 99 nodes when modelling bottlenecks");
+  } else if (count > 100) {
+    ThrowRange("There can be no more than 100 nodes.");
+  }
+}
+
+void CKelvorNetwork::ValidateSignalledNodes(int signalledCount) {
+  if (signalledCount <= 0) ThrowRange("There must be at least one signalled node");
+}

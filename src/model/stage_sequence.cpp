@@ -1,0 +1,445 @@
+#include "model/stage_sequence.h"
+
+#include <algorithm>
+
+#include "model/kelvor_network.h"
+#include "model/preferences.h"
+#include "model/signal_node_control.h"
+
+// --- Stage runs ---
+
+CStageRun* CStageRun::GetPrevious() const { return m_owner->GetRunBefore(m_position); }
+
+CStageRun* CStageRun::GetNext() const {
+  return m_position >= m_owner->GetCount() ? m_owner->GetStageRun(1) : m_owner->GetStageRun(m_position + 1);
+}
+
+int CStageRun::GetStartTime() const {
+  int t = m_owner->GetOffset();
+  for (int p = 1; p < m_position; ++p) t += m_owner->GetStageRun(p)->m_length;
+  return CStageSequence::NormaliseTime(t, m_owner->GetCycleTime());
+}
+
+int CStageRun::GetMinimumLength() const {
+  return m_stage->GetMinimumRunLength(GetPrevious()->m_stage, GetNext()->m_stage);
+}
+
+int CStageRun::GetRequiredLength() const {
+  return m_stage->GetRequiredRunLength(GetPrevious()->m_stage, GetNext()->m_stage);
+}
+
+int CStageRun::GetInterstageLength() const { return m_stage->GetInterstage(GetPrevious()->m_stage); }
+
+bool CStageRun::CanShortenBy(int seconds) const { return m_length - seconds >= GetMinimumLength(); }
+
+bool CStageRun::SetLength(int seconds) {
+  if (seconds >= m_length || CanShortenBy(m_length - seconds)) {
+    m_length = seconds;
+    return true;
+  }
+  return false;
+}
+
+bool CStageRun::MoveToPosition(int position, bool checkCycleTime) {
+  return m_owner->MoveStageRun(m_position, position, checkCycleTime);
+}
+
+// Moves the stage change at the start of this run to a time in the cycle by moving seconds
+// between the previous run and this one; the end of this run stays where it is.
+void CStageRun::MoveStartTo(int t) {
+  CStageRun* p = GetPrevious();
+  CStageRun* n = GetNext();
+  if (p == this) {
+    // A lone run fills the cycle: only the offset moves.
+    m_owner->SetOffset(t);
+    return;
+  }
+  const int s = GetStartTime(), sp = p->GetStartTime(), sn = n->GetStartTime();
+  const int L = m_length, Lp = p->m_length;
+  int d;
+  if (p == n) {
+    if (t == sp)
+      d = L > Lp ? Lp : -L;
+    else if (sp == s && L == 0)
+      d = t < s ? s - t : s - t + Lp;
+    else if (sp == s)
+      d = t >= s ? s - t : s - L - t;
+    else if (sp < s)
+      d = t < sp ? sp - L - t : s - t;
+    else
+      d = t >= sp ? sp + Lp - t : s - t;
+  } else if (s == sp && sp == sn && L > 0) {
+    d = t > s ? s - t : sn - L - t;
+  } else if (s == sp && sp == sn) {
+    d = t <= s ? s - t : sp + Lp - t;
+  } else if (sp <= s && s <= sn) {
+    d = s - t;
+  } else if (s < sp && s <= sn) {
+    d = t > s && t > sn ? sp + Lp - t : s - t;
+  } else {  // s > sn
+    d = t < s && t < sp ? sn - L - t : s - t;
+  }
+  if (m_owner->TransferLength(p, this, d) && m_position == 1) m_owner->SetOffset(t);
+}
+
+// --- Stage sequence ---
+
+CStageSequence::~CStageSequence() {
+  while (!m_runs.empty()) {
+    delete m_runs.back();
+    m_runs.pop_back();
+  }
+  m_byId.clear();
+  m_linkRuns.clear();
+}
+
+int CStageSequence::NormaliseTime(int time, int cycle) {
+  if (cycle <= 0) return 0;
+  time %= cycle;
+  return time < 0 ? time + cycle : time;
+}
+
+int CStageSequence::GetCycleTime() const {
+  CKelvorNetwork* network = m_node ? m_node->GetNetwork() : nullptr;
+  if (!network || !m_owner) return 0;
+  const int cycle = network->GetNetworkFlowGroup(m_owner->GetFlowGroupId())->GetCycleTime();
+  return m_owner->IsDoubleCycled() ? cycle / 2 : cycle;
+}
+
+int CStageSequence::SetOffset(int seconds) {
+  const int cycle = GetCycleTime();
+  m_offset = NormaliseTime(seconds, cycle);
+  return cycle;
+}
+
+void CStageSequence::Renumber() {
+  for (std::size_t i = 0; i < m_runs.size(); ++i) m_runs[i]->m_position = static_cast<int>(i) + 1;
+}
+
+CStageRun* CStageSequence::GetStageRun(int position) const {
+  if (position < 1 || position > GetCount()) return nullptr;
+  return m_runs[static_cast<std::size_t>(position - 1)];
+}
+
+CStageRun* CStageSequence::GetRunBefore(int position) const {
+  if (m_runs.empty()) return nullptr;
+  return position <= 1 ? m_runs.back() : GetStageRun(position - 1);
+}
+
+CStageRun* CStageSequence::FindRunById(int id) const {
+  auto it = m_byId.find(id);
+  return it == m_byId.end() ? nullptr : it->second;
+}
+
+CStageRun* CStageSequence::InsertStageRun(int position, CStage* stage, int length, bool checkCycleTime) {
+  if (position < 1 || position > GetCount() + 1 || !stage) return nullptr;
+  auto* run = new CStageRun(this, m_nextRunId++, position, stage, length);
+  m_runs.insert(m_runs.begin() + (position - 1), run);
+  m_byId[run->m_id] = run;
+  Renumber();
+  if (checkCycleTime && !EnsureMinimumLengths()) {
+    DeleteStageRun(position);
+    throw errCycleTimeNotLongEnoughForStage();
+  }
+  return run;
+}
+
+int CStageSequence::MinimumForInsert(int position, CStage* stage) const {
+  CStageRun* before = GetRunBefore(position);
+  CStageRun* at = position <= GetCount() ? GetStageRun(position) : GetStageRun(1);
+  CStage* previous = before ? before->GetStage() : stage;
+  CStage* next = at ? at->GetStage() : stage;
+  return stage->GetMinimumRunLength(previous, next);
+}
+
+CStageRun* CStageSequence::InsertStage(int position, CStage* stage) {
+  if (position < 1 || position > GetCount() + 1 || !stage) return nullptr;
+  CStageRun* run = InsertStageRun(position, stage, MinimumForInsert(position, stage), true);
+  if (run) {
+    FitLengthsToCycleTime();
+    RebuildLinkRuns();
+  }
+  return run;
+}
+
+bool CStageSequence::IsCycleTooShortToInsert(int position, CStage* stage) const {
+  return GetCycleTime() < GetSumOfRunMinimums() + MinimumForInsert(position, stage);
+}
+
+bool CStageSequence::DeleteStageRun(int position) {
+  if (position < 1 || position > GetCount()) return false;
+  CStageRun* run = m_runs[static_cast<std::size_t>(position - 1)];
+  m_byId.erase(run->m_id);
+  m_runs.erase(m_runs.begin() + (position - 1));
+  // Link runs point at stage runs: drop them before the run goes.
+  m_linkRuns.clear();
+  delete run;
+  Renumber();
+  FitLengthsToCycleTime();
+  RebuildLinkRuns();
+  return true;
+}
+
+bool CStageSequence::MoveStageRun(int from, int to, bool checkCycleTime) {
+  if (from < 1 || from > GetCount() || to < 1 || to > GetCount()) return false;
+  auto move = [this](int a, int b) {
+    CStageRun* run = m_runs[static_cast<std::size_t>(a - 1)];
+    m_runs.erase(m_runs.begin() + (a - 1));
+    m_runs.insert(m_runs.begin() + (b - 1), run);
+    Renumber();
+  };
+  move(from, to);
+  const bool fits = m_node->GetNetwork()->EnsureStageMinimumsAtNode(m_node);
+  if (fits || !checkCycleTime) {
+    RebuildLinkRuns();
+    return true;
+  }
+  move(to, from);
+  ThrowRange(
+      "This stage sequence order cannot be set because the cycle time is not long enough in one or more Flow Groups.");
+}
+
+void CStageSequence::RemoveRunsOfStage(int stageNumber) {
+  for (int p = GetCount(); p >= 1; --p)
+    if (GetStageRun(p)->GetStage()->GetNumber() == stageNumber) DeleteStageRun(p);
+}
+
+int CStageSequence::GetSumOfRunMinimums() const {
+  int sum = 0;
+  for (const CStageRun* run : m_runs) sum += run->GetMinimumLength();
+  return sum;
+}
+
+int CStageSequence::GetSumOfLengths() const {
+  int sum = 0;
+  for (const CStageRun* run : m_runs) sum += run->m_length;
+  return sum;
+}
+
+bool CStageSequence::FitLengthsToCycleTime() {
+  if (m_runs.empty()) return false;
+  const int cycle = GetCycleTime();
+  if (GetSumOfRunMinimums() > cycle) return false;
+  const int d = cycle - GetSumOfLengths();
+  if (d == 0) return true;
+  if (d > 0) {
+    m_runs.front()->SetLength(m_runs.front()->m_length + d);
+    return true;
+  }
+  int excess = -d;
+  for (CStageRun* run : m_runs) {
+    const int minimum = run->GetMinimumLength();
+    const int spare = run->m_length - minimum;
+    if (spare >= excess) {
+      run->m_length -= excess;
+      return true;
+    }
+    run->m_length = minimum;
+    excess -= spare;
+  }
+  return true;
+}
+
+bool CStageSequence::EnsureMinimumLengths() {
+  if (GetSumOfRunMinimums() > GetCycleTime()) return false;
+  for (CStageRun* run : m_runs) {
+    const int minimum = run->GetMinimumLength();
+    if (run->m_length < minimum) TakeFromFollowingRuns(run, minimum - run->m_length);
+  }
+  return true;
+}
+
+bool CStageSequence::TransferLength(CStageRun* giver, CStageRun* taker, int seconds) {
+  const int lg = giver->m_length, lt = taker->m_length;
+  const bool ok = taker->SetLength(lt + seconds) && giver->SetLength(lg - seconds);
+  if (!ok) {
+    taker->m_length = lt;
+    giver->m_length = lg;
+  }
+  return ok;
+}
+
+bool CStageSequence::TakeFromFollowingRuns(CStageRun* run, int need) {
+  for (CStageRun* f = run->GetNext(); f != run && need > 0; f = f->GetNext()) {
+    const int spare = f->m_length - f->GetMinimumLength();
+    if (spare <= 0) continue;
+    const int amount = std::min(need, spare);
+    if (!TransferLength(f, run, amount)) break;
+    need -= amount;
+  }
+  return need <= 0;
+}
+
+void CStageSequence::RebuildLinkRuns() {
+  m_linkRuns.clear();
+  if (m_runs.empty() || !m_node) return;
+  CStageRun* first = m_runs.front();
+  CKelvorLinksAtNode::CLinkIter it(*m_node->GetLinksAtNode());
+  for (CKelvorLink* link = it.First(); link; link = it.Next()) {
+    if (!link->IsMajorLink() || !link->HasSignalControl()) continue;
+    auto runs = std::make_unique<CLinkRuns>(link);
+    CStageRun* start = nullptr;
+    int state = LinkNotRunning;
+    CStageRun* x = first;
+    do {
+      state = CSignalNodeControl::GetLinkChangeState(x->GetPrevious()->GetStage(), x->GetStage(), link);
+      if (state == LinkGains) {
+        start = x;
+        break;
+      }
+      x = x->GetNext();
+    } while (x != first);
+    if (!start && state == LinkRunsThrough) {
+      runs->Add(first, m_runs.back());
+    } else if (start) {
+      CStageRun* pending = nullptr;
+      x = start;
+      do {
+        if (CSignalNodeControl::GetLinkChangeState(x->GetPrevious()->GetStage(), x->GetStage(), link) == LinkGains)
+          pending = x;
+        if (CSignalNodeControl::GetLinkChangeState(x->GetStage(), x->GetNext()->GetStage(), link) == LinkLoses &&
+            pending) {
+          runs->Add(pending, x);
+          pending = nullptr;
+        }
+        x = x->GetNext();
+      } while (x != start);
+    }
+    m_linkRuns[link->GetId()] = std::move(runs);
+  }
+}
+
+CLinkRuns* CStageSequence::FindLinkRuns(const CKelvorLink* link) const {
+  if (!link) return nullptr;
+  auto it = m_linkRuns.find(link->GetId());
+  return it == m_linkRuns.end() || it->second->GetLink() != link ? nullptr : it->second.get();
+}
+
+CStageRun* CStageSequence::GetFirstRunInCycle() const {
+  if (m_runs.empty()) return nullptr;
+  CStageRun* b = m_runs.front();
+  for (CStageRun* run : m_runs)
+    if (run->GetStartTime() < b->GetStartTime()) b = run;
+  const int start = b->GetStartTime();
+  for (CStageRun* y = b->GetPrevious(); y != b; y = y->GetPrevious())
+    if (y->GetStartTime() != start) return y->GetNext();
+  // Every run starts at the same time: the run after the first one of non-zero length, walking
+  // backwards; when every run is empty, the earliest run itself.
+  CStageRun* y = b->GetPrevious();
+  for (int i = 0; i < GetCount(); ++i, y = y->GetPrevious())
+    if (y->m_length != 0) return y->GetNext();
+  return b;
+}
+
+void CStageSequence::Assign(const CStageSequence& other) {
+  while (!m_runs.empty()) {
+    CStageRun* run = m_runs.back();
+    m_runs.pop_back();
+    m_byId.erase(run->m_id);
+    m_linkRuns.clear();
+    delete run;
+  }
+  m_nextRunId = other.m_nextRunId;
+  m_offset = other.m_offset;
+  for (const CStageRun* run : other.m_runs) InsertStageRun(run->m_position, run->m_stage, run->m_length, false);
+  RebuildLinkRuns();
+}
+
+void CStageSequence::Validate(int flowGroupId, CNetworkValidationErrors* errors) const {
+  const int node = m_node->GetNumber();
+  auto add = [&](const std::string& text, int severity, int page) {
+    AddValidationError(errors, text, severity, CategoryNode, page, node);
+  };
+  const bool anyRunning = std::any_of(m_runs.begin(), m_runs.end(),
+                                      [](const CStageRun* r) { return !r->GetStage()->GetRunningLinks().empty(); });
+  if (!anyRunning) {
+    add("The stage sequence must contain at least one stage with a running link.", SeverityCannotCreateTransytFile, 10);
+  } else if (!m_owner->IsDoubleCycled()) {
+    const int version = Preferences().TranVersion;
+    if ((version == 0 || version == 1) && GetCount() > 7)
+      add("A single-cycled node cannot run more than 7 stages", SeverityCannotCreateTransytFile, 10);
+    else if (version == 2 && GetCount() > 10)
+      add("A single-cycled node cannot run more than 10 stages", SeverityCannotCreateTransytFile, 10);
+  }
+  // The timings checked are those in the network, which TRANSYT is given unless the previous
+  // run's initial timings are put in place around the check.
+  const bool zeroLength = std::any_of(m_runs.begin(), m_runs.end(), [](const CStageRun* r) { return r->m_length == 0; });
+  CKelvorNetwork* network = m_node->GetNetwork();
+  if (zeroLength && network && network->GetEquisat() == 0)
+    add("The initial timings for TRANSYT contain a zero length stage which is not permitted unless EQUISAT is enabled.",
+        SeverityCannotRunTransyt, 9);
+  else if (zeroLength)
+    add("The stage sequence contains a zero length stage.", SeverityWarning, 9);
+  for (auto& [id, runs] : m_linkRuns) runs->Validate(flowGroupId, errors);
+  const CLinkIntergreens& intergreens = m_node->GetSignalNodeControl()->GetLinkIntergreens();
+  for (auto a = m_linkRuns.begin(); a != m_linkRuns.end(); ++a) {
+    for (auto b = std::next(a); b != m_linkRuns.end(); ++b) {
+      CKelvorLink* la = a->second->GetLink();
+      CKelvorLink* lb = b->second->GetLink();
+      if (intergreens.GetIntergreenValue(la, lb) == -1 && intergreens.GetIntergreenValue(lb, la) == -1) continue;
+      bool overlap = false;
+      for (int i = 1; i <= a->second->GetCount() && !overlap; ++i)
+        for (int j = 1; j <= b->second->GetCount() && !overlap; ++j)
+          overlap = a->second->GetLinkRun(i)->Overlaps(b->second->GetLinkRun(j));
+      if (overlap)
+        add(FormatMessage("Bonus Greens result in links %d and %d running at the same, even though they have an "
+                          "intergreen together",
+                          la->GetNumber(), lb->GetNumber()),
+            SeverityWarning, 9);
+    }
+  }
+}
+
+// --- Stage timing data ---
+
+void CStageTimingData::CheckDoubleCycling(bool doubleCycled) const {
+  if (!doubleCycled) return;
+  CKelvorNetwork* network = m_node->GetNetwork();
+  const int cycle = network ? network->GetNetworkFlowGroup(m_flowGroupId)->GetCycleTime() : 0;
+  if (cycle % 2 != 0) ThrowRange("Cycle time must be even to allow double-cycling.");
+  if (cycle / 2 < GetSumOfRunMinimums())
+    ThrowRange(
+        "Cycle Time must be greater than twice the sum of stage minimums for this node to allow double-cycling.");
+  CheckStageCountForDoubleCycling(true);
+}
+
+int CStageTimingData::CheckStageCountForDoubleCycling(bool doubleCycled) const {
+  const int n = m_sequence.GetCount();
+  const int version = Preferences().TranVersion;
+  if (doubleCycled && (version == 0 || version == 1) && n > 3)
+    ThrowRange("The node must run three or less stages to allow double-cycling");
+  if (doubleCycled && version == 2 && n > 5) ThrowRange("The node must run five or less stages to allow double-cycling");
+  return n;
+}
+
+void CStageTimingData::SetDoubleCycled(bool doubleCycled, bool check) {
+  if (doubleCycled == m_doubleCycled) return;
+  if (check) CheckDoubleCycling(doubleCycled);
+  m_doubleCycled = doubleCycled;
+  m_sequence.FitLengthsToCycleTime();
+  m_sequence.RebuildLinkRuns();
+}
+
+void CStageTimingData::Assign(const CStageTimingData& other) {
+  m_doubleCycled = other.m_doubleCycled;
+  m_sequence.Assign(other.m_sequence);
+}
+
+CStageTimingDatas::~CStageTimingDatas() {
+  while (!m_map.empty()) RemoveTimingData(m_map.begin()->first);
+}
+
+CStageTimingData* CStageTimingDatas::AddTimingData(int flowGroupId) {
+  if (m_map.count(flowGroupId)) return nullptr;
+  auto data = std::make_unique<CStageTimingData>(m_node, flowGroupId);
+  CStageTimingData* result = data.get();
+  m_map.emplace(flowGroupId, std::move(data));
+  return result;
+}
+
+CStageTimingData* CStageTimingDatas::GetTimingData(int flowGroupId) const {
+  auto it = m_map.find(flowGroupId);
+  return it == m_map.end() ? nullptr : it->second.get();
+}
+
+bool CStageTimingDatas::RemoveTimingData(int flowGroupId) { return m_map.erase(flowGroupId) != 0; }

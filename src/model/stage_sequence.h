@@ -1,0 +1,167 @@
+#pragma once
+// The signal plan of one signalled node in one flow group: the stages in running order, each
+// run's length, and the offset at which the first run starts. Run lengths are kept fitted to the
+// cycle time of the sequence (the flow group's, halved for a double-cycled node).
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "model/link_runs.h"
+
+class CKelvorNode;
+class CKelvorLink;
+class CStage;
+class CStageSequence;
+class CStageTimingData;
+class CNetworkValidationErrors;
+
+class CStageRun {
+public:
+  CStageRun(CStageSequence* owner, int id, int position, CStage* stage, int length)
+      : m_id(id), m_position(position), m_stage(stage), m_length(length), m_owner(owner) {}
+
+  int GetId() const { return m_id; }
+  int GetPosition() const { return m_position; }
+  CStage* GetStage() const { return m_stage; }
+  int GetLength() const { return m_length; }
+  CStageSequence* GetOwner() const { return m_owner; }
+
+  CStageRun* GetPrevious() const;
+  CStageRun* GetNext() const;
+  int GetStartTime() const;
+  int GetMinimumLength() const;
+  int GetRequiredLength() const;
+  int GetInterstageLength() const;
+  bool SetLength(int seconds);
+  bool CanShortenBy(int seconds) const;
+  void MoveStartTo(int time);
+  bool MoveToPosition(int position, bool checkCycleTime);
+
+private:
+  friend class CStageSequence;
+  int m_id;
+  int m_position;
+  CStage* m_stage;
+  int m_length;
+  CStageSequence* m_owner;
+};
+
+class CStageSequence {
+public:
+  class errCycleTimeNotLongEnoughForStage : public std::range_error {
+  public:
+    errCycleTimeNotLongEnoughForStage() : std::range_error("") {}
+  };
+  class errStageLengthLessThanStageMinimum : public std::range_error {
+  public:
+    errStageLengthLessThanStageMinimum() : std::range_error("") {}
+  };
+
+  CStageSequence(CKelvorNode* node, CStageTimingData* owner) : m_node(node), m_owner(owner) {}
+  CStageSequence(const CStageSequence&) = delete;
+  CStageSequence& operator=(const CStageSequence&) = delete;
+  ~CStageSequence();
+
+  int GetCycleTime() const;
+  int SetOffset(int seconds);
+  int GetOffset() const { return m_offset; }
+  CStageRun* GetStageRun(int position) const;
+  int GetCount() const { return static_cast<int>(m_runs.size()); }
+  CStageRun* GetRunBefore(int position) const;
+  CStageRun* FindRunById(int id) const;
+  CStageRun* InsertStageRun(int position, CStage* stage, int length, bool checkCycleTime);
+  CStageRun* InsertStage(int position, CStage* stage);
+  bool IsCycleTooShortToInsert(int position, CStage* stage) const;
+  bool DeleteStageRun(int position);
+  bool MoveStageRun(int from, int to, bool checkCycleTime);
+  void RemoveRunsOfStage(int stageNumber);
+  bool FitLengthsToCycleTime();
+  bool EnsureMinimumLengths();
+  int GetSumOfRunMinimums() const;
+  int GetSumOfLengths() const;
+  bool TransferLength(CStageRun* giver, CStageRun* taker, int seconds);
+  bool TakeFromFollowingRuns(CStageRun* run, int seconds);
+  void RebuildLinkRuns();
+  CLinkRuns* FindLinkRuns(const CKelvorLink* link) const;
+  const std::map<int, std::unique_ptr<CLinkRuns>>& GetAllLinkRuns() const { return m_linkRuns; }
+  CStageRun* GetFirstRunInCycle() const;
+  void Assign(const CStageSequence& other);
+  void Validate(int flowGroupId, CNetworkValidationErrors* errors) const;
+  CKelvorNode* GetNode() const { return m_node; }
+  CStageTimingData* GetOwner() const { return m_owner; }
+  int GetNextRunId() const { return m_nextRunId; }
+  // Brings a time into [0, cycle) by adding or subtracting the cycle; 0 for a cycle of 0.
+  static int NormaliseTime(int time, int cycle);
+
+  class CStageRunIter {
+  public:
+    explicit CStageRunIter(const CStageSequence& s) : m_runs(&s.m_runs) {}
+    CStageRun* First() { return At(m_index = 0); }
+    CStageRun* Next() { return At(++m_index); }
+    CStageRun* Last() { return At(m_index = static_cast<long>(m_runs->size()) - 1); }
+    CStageRun* Prev() { return At(--m_index); }
+
+  private:
+    CStageRun* At(long i) const {
+      return i >= 0 && i < static_cast<long>(m_runs->size()) ? (*m_runs)[static_cast<std::size_t>(i)] : nullptr;
+    }
+    const std::vector<CStageRun*>* m_runs;
+    long m_index = 0;
+  };
+
+private:
+  void Renumber();
+  int MinimumForInsert(int position, CStage* stage) const;
+  std::vector<CStageRun*> m_runs;  // owned, position order
+  std::map<int, CStageRun*> m_byId;
+  std::map<int, std::unique_ptr<CLinkRuns>> m_linkRuns;  // by link id
+  CKelvorNode* m_node;
+  int m_nextRunId = 1001;
+  int m_offset = 0;
+  CStageTimingData* m_owner;
+};
+
+class CStageTimingData {
+public:
+  CStageTimingData(CKelvorNode* node, int flowGroupId) : m_sequence(node, this), m_node(node), m_flowGroupId(flowGroupId) {}
+  CStageTimingData(const CStageTimingData&) = delete;
+  CStageTimingData& operator=(const CStageTimingData&) = delete;
+
+  CStageSequence& GetSequence() { return m_sequence; }
+  const CStageSequence& GetSequence() const { return m_sequence; }
+  bool IsDoubleCycled() const { return m_doubleCycled; }
+  int GetFlowGroupId() const { return m_flowGroupId; }
+  CKelvorNode* GetNode() const { return m_node; }
+
+  void CheckDoubleCycling(bool doubleCycled) const;
+  int CheckStageCountForDoubleCycling(bool doubleCycled) const;
+  void SetDoubleCycled(bool doubleCycled, bool check);
+  int GetSumOfRunMinimums() const { return m_sequence.GetSumOfRunMinimums(); }
+  void Assign(const CStageTimingData& other);
+  void Validate(int flowGroupId, CNetworkValidationErrors* errors) const { m_sequence.Validate(flowGroupId, errors); }
+
+private:
+  CStageSequence m_sequence;
+  bool m_doubleCycled = false;
+  CKelvorNode* m_node;
+  int m_flowGroupId;
+};
+
+class CStageTimingDatas {
+public:
+  using Map = std::map<int, std::unique_ptr<CStageTimingData>>;
+  explicit CStageTimingDatas(CKelvorNode* node) : m_node(node) {}
+  ~CStageTimingDatas();
+
+  CStageTimingData* AddTimingData(int flowGroupId);
+  // Null for a flow group without a record.
+  CStageTimingData* GetTimingData(int flowGroupId) const;
+  bool RemoveTimingData(int flowGroupId);
+  int GetCount() const { return static_cast<int>(m_map.size()); }
+  const Map& Entries() const { return m_map; }
+
+private:
+  CKelvorNode* m_node;
+  Map m_map;
+};

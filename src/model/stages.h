@@ -1,0 +1,112 @@
+#pragma once
+// The stages of a signalled node: sets of links that have right of way together, numbered by
+// their place and identified by ids that never change.
+#include <map>
+#include <set>
+#include <vector>
+
+#include "model/model_common.h"
+
+class CKelvorNode;
+class CKelvorLink;
+class CStages;
+class CSignalNodeControl;
+class CNetworkValidationErrors;
+
+// Codes of CStage::CanAddLink.
+enum ECanAddLink {
+  CanAddLinkYes = 0,
+  CanAddLinkAlreadyRunning = 1,
+  CanAddLinkHasLinkDelay = 2,
+  CanAddLinkHasBonusGreen = 3,
+  CanAddLinkHasIntergreen = 4
+};
+
+// Running links are visited in link-id order, so results never depend on addresses.
+struct LinkIdLess {
+  bool operator()(const CKelvorLink* a, const CKelvorLink* b) const;
+};
+using RunningLinkSet = std::set<CKelvorLink*, LinkIdLess>;
+
+class CStage {
+public:
+  CStage(CStages* owner, int id, int number);
+  CStage(const CStage&) = delete;
+  CStage& operator=(const CStage&) = delete;
+  ~CStage();
+
+  int GetNumber() const { return m_number; }
+  int GetId() const { return m_id; }
+  int GetMinimum() const { return m_minimum; }
+  void SetMinimum(int seconds) { m_minimum = seconds; }
+  CKelvorNode* GetNode() const { return m_node; }
+  CSignalNodeControl* GetControl() const;
+
+  int CanAddLink(CKelvorLink* link) const;
+  bool AddLink(CKelvorLink* link, bool checkCycleTime);
+  bool RemoveLink(CKelvorLink* link, bool checkCycleTime);
+  bool IsLinkRunning(const CKelvorLink* link) const;
+  bool IsLinkNotRunning(const CKelvorLink* link) const { return !IsLinkRunning(link); }
+  const RunningLinkSet& GetRunningLinks() const { return m_runningLinks; }
+
+  int GetInterstage(CStage* previous);
+  int GetRequiredRunLength(CStage* previous, CStage* next);
+  int GetMinimumRunLength(CStage* previous, CStage* next);
+  bool MoveToNumber(int newNumber);
+  void Validate(int flowGroupId, CNetworkValidationErrors* errors) const;
+
+  class CRunningLinkIter {
+  public:
+    explicit CRunningLinkIter(const CStage& stage) : m_set(&stage.m_runningLinks), m_it(m_set->begin()) {}
+    CKelvorLink* First() {
+      m_it = m_set->begin();
+      return m_it == m_set->end() ? nullptr : *m_it;
+    }
+    CKelvorLink* Next() {
+      if (m_it != m_set->end()) ++m_it;
+      return m_it == m_set->end() ? nullptr : *m_it;
+    }
+
+  private:
+    const RunningLinkSet* m_set;
+    RunningLinkSet::const_iterator m_it;
+  };
+
+private:
+  friend class CStages;
+  int m_number;
+  int m_id;
+  CStages* m_owner;
+  CKelvorNode* m_node;
+  RunningLinkSet m_runningLinks;
+  int m_minimum = 0;
+};
+
+class CStages {
+public:
+  explicit CStages(CKelvorNode* node) : m_node(node) {}
+  CStages(const CStages&) = delete;
+  CStages& operator=(const CStages&) = delete;
+  ~CStages();
+
+  CStage* InsertStage(int number);
+  bool DeleteStage(int number);
+  bool MoveStage(int from, int to);
+  CStage* GetStage(int number) const;
+  CStage* FindStageById(int id) const;
+  int GetCount() const { return static_cast<int>(m_stages.size()); }
+  void Validate(int flowGroupId, CNetworkValidationErrors* errors) const;
+  CKelvorNode* GetNode() const { return m_node; }
+
+  class CStageIter : public CVectorIter<std::vector<CStage*>, CStage> {
+  public:
+    explicit CStageIter(const CStages& stages) : CVectorIter(stages.m_stages) {}
+  };
+
+private:
+  void Renumber();
+  std::vector<CStage*> m_stages;  // owned, number order
+  std::map<int, CStage*> m_byId;
+  CKelvorNode* m_node;
+  int m_nextId = 1001;
+};
