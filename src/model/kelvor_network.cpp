@@ -112,7 +112,7 @@ void CKelvorNetwork::ResetToDefaults() {
   m_flowGroups.RemoveAll();
   m_currentFlowGroupId = -1;
   m_routes.DeleteAllRoutes();
-  if (m_transytResults) m_transytResults->RemoveAllResults();
+  m_transytResults.RemoveAll();
   // Stores of flow groups that were never in the collection go too.
   m_networkFlowGroups.RemoveAll();
   m_cycleTimeOptCombinations.RemoveAll();
@@ -122,14 +122,11 @@ void CKelvorNetwork::ResetToDefaults() {
 }
 
 void CKelvorNetwork::InvalidateResults(int flowGroupId) {
+  m_transytResults.InvalidateResults(flowGroupId);
   if (flowGroupId < 0) {
-    CFlowGroups::CFlowGroupIter it(m_flowGroups);
-    for (CFlowGroup* g = it.First(); g; g = it.Next())
-      if (m_transytResults) m_transytResults->InvalidateResults(g->GetId());
     m_cycleTimeOptCombinations.MarkAllOutOfDate();
     return;
   }
-  if (m_transytResults) m_transytResults->InvalidateResults(flowGroupId);
   m_cycleTimeOptCombinations.MarkOutOfDate(flowGroupId);
 }
 

@@ -17,6 +17,7 @@
 #include "model/node_list.h"
 #include "model/nodes.h"
 #include "model/td_routes.h"
+#include "model/transyt_results.h"
 #include "model/validation_errors.h"
 
 class CNetwork {
@@ -93,10 +94,12 @@ public:
   CCycleTimeOptCombinationsFlowGroups& GetCycleTimeOptCombinationsFlowGroups() { return m_cycleTimeOptCombinations; }
   CNetworkFlowGroups& GetNetworkFlowGroups() { return m_networkFlowGroups; }
 
-  // TRANSYT results per flow group. The network owns the store it is given; until one is given it
-  // holds none and the calls that reach it do nothing.
-  void SetTransytResults(std::unique_ptr<CFlowGroupResultsStore> results) { m_transytResults = std::move(results); }
-  CFlowGroupResultsStore* GetTransytResults() const { return m_transytResults.get(); }
+  // TRANSYT results per flow group; each flow group's record comes and goes with the flow group.
+  CTransytResults* GetTransytResults() { return &m_transytResults; }
+  const CTransytResults* GetTransytResults() const { return &m_transytResults; }
+  // Puts a flow group's stored TRANSYT timings in place for the length of a save, an export or a
+  // deck build, and the user's back afterwards (model/previous_run_timings_setter.h).
+  class CPreviousRunTimingsSetter;
   // Marks the TRANSYT results and the cycle-time runs of one flow group, or of all (-1), out of date.
   void InvalidateResults(int flowGroupId);
 
@@ -224,8 +227,7 @@ private:
   CHillClimbList m_hillClimbList;
   CGraphPlotPages m_graphPlotPages;
   CFlowGroups m_flowGroups;
-  // TRANSYT results (CTransytResults) are wired in here at merge through the store seam.
-  std::unique_ptr<CFlowGroupResultsStore> m_transytResults;
+  CTransytResults m_transytResults;
   CCycleTimeOptCombinationsFlowGroups m_cycleTimeOptCombinations;
   CNetworkGraphics m_networkGraphics;
   CNetworkValidationFlowGroupErrors m_validationErrors;

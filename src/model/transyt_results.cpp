@@ -274,6 +274,11 @@ CTransytResult* CTransytResults::AddResult(int flowGroupId) {
 
 void CTransytResults::RemoveResult(int flowGroupId) { m_results.erase(flowGroupId); }
 
+CTransytResult* CTransytResults::GetOrAddResult(int flowGroupId) {
+  if (CTransytResult* result = FindResult(flowGroupId)) return result;
+  return AddResult(flowGroupId);
+}
+
 CTransytResult* CTransytResults::FindResult(int flowGroupId) const {
   auto it = m_results.find(flowGroupId);
   return it == m_results.end() ? nullptr : it->second.get();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "model/flow_group_results_store.h"
+
 class CTransytResult;
 
 // What result reading and checking ask of the network model. Link numbers are absolute TRANSYT
@@ -324,16 +326,24 @@ private:
 };
 
 // The results of every flow group, by flow-group id in ascending order. An absent flow group
-// has no record (null), not a shared default.
-class CTransytResults {
+// has no record (null), not a shared default. The network owns one; its flow groups add and
+// remove the records through CFlowGroupResultsStore.
+class CTransytResults : public CFlowGroupResultsStore {
 public:
+  CTransytResults() = default;
+  CTransytResults(const CTransytResults&) = delete;
+  CTransytResults& operator=(const CTransytResults&) = delete;
+
   // Null when the flow group already has a result.
-  CTransytResult* AddResult(int flowGroupId);
-  void RemoveResult(int flowGroupId);
+  CTransytResult* AddResult(int flowGroupId) override;
+  void RemoveResult(int flowGroupId) override;
   CTransytResult* FindResult(int flowGroupId) const;
+  // The flow group's result, made when it has none.
+  CTransytResult* GetOrAddResult(int flowGroupId);
   // Marks that flow group's result, or every result when the id is negative, out of date.
-  void InvalidateResults(int flowGroupId);
+  void InvalidateResults(int flowGroupId) override;
   void RemoveAll() { m_results.clear(); }
+  void RemoveAllResults() override { RemoveAll(); }
   int GetCount() const { return static_cast<int>(m_results.size()); }
   const std::map<int, std::unique_ptr<CTransytResult>>& Results() const { return m_results; }
 

@@ -208,3 +208,29 @@ TEST(TransytNodeResult, StageTimesKeepFullRangeAndCheckOrderAndMinimums) {
   set.AddNodeResult(std::make_unique<CTransytNodeResult>(Node(1, {10, 5, 40, 3})));
   EXPECT_FALSE(set.CheckNodeResults(&network, 1001));
 }
+
+#include "model_fixture.h"
+
+using TransytResultsInNetwork = ModelTest;
+
+TEST_F(TransytResultsInNetwork, ResultsComeAndGoWithTheirFlowGroups) {
+  const int a = AddFlowGroup()->GetId();
+  const int b = AddFlowGroup()->GetId();
+  CTransytResults& results = *net.GetTransytResults();
+  ASSERT_NE(results.FindResult(a), nullptr);
+  ASSERT_NE(results.FindResult(b), nullptr);
+
+  results.FindResult(a)->SetUpToDate(true);
+  results.FindResult(b)->SetUpToDate(true);
+  net.InvalidateResults(b);
+  EXPECT_TRUE(results.FindResult(a)->IsUpToDate());
+  EXPECT_FALSE(results.FindResult(b)->IsUpToDate());
+  net.InvalidateResults(-1);
+  EXPECT_FALSE(results.FindResult(a)->IsUpToDate());
+
+  net.GetFlowGroups().DeleteFlowGroup(1);
+  EXPECT_EQ(results.FindResult(a), nullptr);
+  EXPECT_EQ(results.GetCount(), 1);
+  net.ResetToDefaults();
+  EXPECT_EQ(results.GetCount(), 0);
+}
