@@ -107,7 +107,8 @@ bool CCycleTimeOptRunner::RunOne(int flowGroupId, CCycleTimeOptCombination* comb
     CNetworkLock lock(m_document);
     if (combination->ApplyToNetwork(m_preferences.TranVersion)) {
       if (!m_deckBuilder) throw std::logic_error("No TRANSYT deck builder is set");
-      haveDeck = m_deckBuilder(flowGroupId, deck);
+      deck = m_deckBuilder(flowGroupId);
+      haveDeck = true;
     }
   }
   // A combination the model refuses (an odd cycle time with a double-cycled node) is not run.

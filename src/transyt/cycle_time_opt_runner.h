@@ -38,9 +38,9 @@ public:
   virtual void TransytRunFailed(int code, const std::string& detail) = 0;
 };
 
-// The deck of one flow group built from the network as it stands. Called with the document's lock
-// held; throws or returns false when no deck can be built.
-using CCycleTimeOptDeckBuilder = std::function<bool(int flowGroupId, CTransytDeckText& deck)>;
+// The deck of one flow group built from the network as it stands, called with the document's lock
+// held. It throws a std::exception whose text says why when no deck can be built: a failed run.
+using CCycleTimeOptDeckBuilder = std::function<CTransytDeckText(int flowGroupId)>;
 
 // The text of a deck as the runner writes it.
 CTransytDeckText MakeTransytDeckText(const CTransytFileData& data);

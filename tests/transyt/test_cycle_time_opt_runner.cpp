@@ -110,16 +110,13 @@ protected:
 
   // The stand-in's two-node deck at the network's cycle time, steps and double cycling, stage
   // changes in proportion, without optimisation (the printed timings are the deck's).
-  bool BuildDeck(int fg, CTransytDeckText& deck) {
+  CTransytDeckText BuildDeck(int fg) {
     const int cycle = net.GetCycleTime(fg);
     const int mask = (net.IsDoubleCycled(1, fg) ? 1 : 0) | (net.IsDoubleCycled(2, fg) ? 2 : 0);
     deckCalls.push_back({cycle, net.GetNumberOfSteps(fg), mask, !document.GetSemaphore().IsFree()});
     const int call = static_cast<int>(deckCalls.size());
-    if (onDeck) onDeck(call, deck);
-    if (call == brokenDeck) {
-      deck.lines = {"A deck without cards"};
-      return true;
-    }
+    if (call == throwingDeck) throw std::runtime_error("The deck could not be built");
+    if (call == brokenDeck) return CTransytDeckText{{"A deck without cards"}, cycle, 60};
     standin_test::CDeck d(1);
     d.Control(cycle, net.GetNumberOfSteps(fg), 0);
     d.Card(2, {{10, 1}, {15, 2}});
@@ -131,8 +128,7 @@ protected:
     d.EntryFlow(1, 600).EntryFlow(2, 500);
     d.Card(32, {{10, 3}, {15, 500}, {20, 0}, {25, 1}, {30, 400}, {35, 25}});
     d.Card(32, {{10, 4}, {15, 400}, {20, 0}, {25, 2}, {30, 300}, {35, 25}});
-    deck = MakeTransytDeckText(d.Data());
-    return true;
+    return MakeTransytDeckText(d.Data());
   }
 
   // Runs the optimisation on its worker thread and waits for its closing message.
@@ -140,7 +136,7 @@ protected:
     combos.Generate(&net);
     CCycleTimeOptRunner runner(&combos, &net, &progress, "Cycle test.kvr", &document);
     runner.SetPreferences(m_prefs);
-    runner.SetDeckBuilder([this](int fg, CTransytDeckText& deck) { return BuildDeck(fg, deck); });
+    runner.SetDeckBuilder([this](int fg) { return BuildDeck(fg); });
     progress.onRun = [&runner, this](int n) {
       if (n == stopAfter) runner.Stop();
     };
@@ -174,9 +170,9 @@ protected:
   CLockingDocument document;
   CProgressLatch progress;
   std::vector<DeckCall> deckCalls;
-  std::function<void(int, CTransytDeckText&)> onDeck;
   int stopAfter = -1;
-  int brokenDeck = 0;
+  int brokenDeck = 0;    // this deck (1-based) is one TRANSYT refuses
+  int throwingDeck = 0;  // building this deck throws
   int failureCode = 0;
 };
 
@@ -255,9 +251,7 @@ TEST_P(CycleTimeOptFailure, StopsTheOptimisationRestoresTheNetworkAndReportsOnce
   combos.AddNode(1);
   if (f.transyt) FakeTransyt(f.transyt);
   m_prefs.TranV11ExeName = f.exeName;
-  onDeck = [&f](int call, CTransytDeckText&) {
-    if (call == f.throwingDeck) throw std::runtime_error("The deck could not be built");
-  };
+  throwingDeck = f.throwingDeck;
   brokenDeck = f.brokenDeck;
   const std::string before = net.Dump();
   RunOptimisation();
@@ -315,7 +309,7 @@ TEST_F(CycleTimeOptRunner, WorkerStartsOnlyWithViewLockingOn) {
   EXPECT_FALSE(runner.Start(kFg));
   document.locking = true;
   runner.SetPreferences(m_prefs);
-  runner.SetDeckBuilder([this](int fg, CTransytDeckText& deck) { return BuildDeck(fg, deck); });
+  runner.SetDeckBuilder([this](int fg) { return BuildDeck(fg); });
   runner.Stop();  // stopped before the first run: nothing runs, the network is still restored
   ASSERT_TRUE(runner.Start(kFg));
   EXPECT_FALSE(runner.Start(kFg));  // one worker at a time
