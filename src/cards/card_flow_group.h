@@ -16,10 +16,16 @@
 
 #include "cards/card_tagged_text.h"
 
+class CFlowGroup;
+class CNetworkFlowGroup;
+
 class CCardFlowGroup : public CCard {
 public:
   CCardFlowGroup(std::string title, std::uint32_t colour) : m_title(std::move(title)), m_colour(colour) {}
   explicit CCardFlowGroup(CCardStream& stream) { Read(stream); }
+  explicit CCardFlowGroup(const CFlowGroup& group);
+  // Sets the title, then the colour.
+  void ApplyTo(CFlowGroup& group) const;
 
   const std::string& GetTitle() const { return m_title; }
   std::uint32_t GetColour() const { return m_colour; }
@@ -37,6 +43,8 @@ class CCardFlowGroupDescription : public CCardTaggedText {
 public:
   explicit CCardFlowGroupDescription(std::string description) : CCardTaggedText("FLOGD", std::move(description)) {}
   explicit CCardFlowGroupDescription(CCardStream& stream) : CCardTaggedText("FLOGD", stream) {}
+  explicit CCardFlowGroupDescription(const CFlowGroup& group);
+  void ApplyTo(CFlowGroup& group) const;
 
   const std::string& GetDescription() const { return GetText(); }
 };
@@ -45,6 +53,9 @@ class CCardNetworkFlowGroup : public CCard {
 public:
   CCardNetworkFlowGroup(int cycleTime, int steps) : m_cycleTime(cycleTime), m_steps(steps) {}
   explicit CCardNetworkFlowGroup(CCardStream& stream) { Read(stream); }
+  explicit CCardNetworkFlowGroup(const CNetworkFlowGroup& values);
+  // Stores cycle time and steps directly, without checks.
+  void ApplyTo(CNetworkFlowGroup& values) const;
 
   int GetCycleTime() const { return m_cycleTime; }
   int GetSteps() const { return m_steps; }

@@ -17,6 +17,9 @@
 #include "cards/card.h"
 #include "platform/geometry_types.h"
 
+class CLabel;
+class CLinkTextKeyGraphics;
+
 struct CLabelValues {
   CDblPoint start;    // the base line, diagram units
   CDblPoint end;
@@ -29,6 +32,11 @@ class CCardLabel : public CCard {
 public:
   explicit CCardLabel(const CLabelValues& values) : m_values(values) {}
   explicit CCardLabel(CCardStream& stream) { Read(stream); }
+  explicit CCardLabel(const CLabel& label);
+  // The base line's start, then its end; the text and height through the label's setters
+  // (trimmed, at most 50 characters, "(blank)" for none; height clamped into 10..1000); the
+  // colour directly.
+  void ApplyTo(CLabel& label) const;
 
   // Coordinates read back are whole numbers: they are written truncated toward zero.
   const CLabelValues& GetValues() const { return m_values; }
@@ -45,6 +53,9 @@ class CCardLinkTextKeyGraphics : public CCard {
 public:
   explicit CCardLinkTextKeyGraphics(const CRect& rect) : m_rect(rect) {}
   explicit CCardLinkTextKeyGraphics(CCardStream& stream) { Read(stream); }
+  explicit CCardLinkTextKeyGraphics(const CLinkTextKeyGraphics& key);
+  // Stores the rectangle, normalised.
+  void ApplyTo(CLinkTextKeyGraphics& key) const;
 
   const CRect& GetRect() const { return m_rect; }
 

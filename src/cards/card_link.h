@@ -20,6 +20,10 @@
 #include "cards/card.h"
 #include "platform/geometry_types.h"
 
+class CKelvorLink;
+class CMasterLink;
+class CChildLink;
+
 class CCardLink : public CCard {
 public:
   CCardLink(int number, int nodeNumber) : m_number(number), m_nodeNumber(nodeNumber) {}
@@ -78,6 +82,10 @@ public:
   // The record's checksum with the VECT line's, reduced.
   int GetChecksum() const override { return ReduceChecksum((long long)m_checksum + m_vector.GetChecksum()); }
 
+  // Sets the link values with the checks off, then, when the VECT position is set, the line's
+  // start and end without laying out the major link's group again.
+  void ApplyTo(CKelvorLink& link) const;
+
 protected:
   CCardKelvorLink(int number, int nodeNumber, const CCardVector& vector, const CLinkRecordValues& values)
       : CCardLink(number, nodeNumber), m_vector(vector), m_values(values) {}
@@ -109,6 +117,12 @@ public:
                   const CMasterLinkValues& master)
       : CCardKelvorLink(number, nodeNumber, vector, values), m_master(master) {}
   explicit CCardMasterLink(CCardStream& stream) : CCardKelvorLink(stream) { Read(stream); }
+  explicit CCardMasterLink(const CMasterLink& link);
+
+  // The link part, then the controls the flags name (added or removed), the bottleneck flag,
+  // the saturation flow (only with a signal control or as a bottleneck) and the pedestrian
+  // flag. The minor link count and the master position are the loader's business.
+  void ApplyTo(CMasterLink& link) const;
 
   const CMasterLinkValues& GetMasterValues() const { return m_master; }
 
@@ -126,6 +140,8 @@ public:
                  int masterNumber)
       : CCardKelvorLink(number, nodeNumber, vector, values), m_masterNumber(masterNumber) {}
   explicit CCardChildLink(CCardStream& stream) : CCardKelvorLink(stream) { Read(stream); }
+  // The CLINK value is the number of the minor link's major link (0 when it has none).
+  explicit CCardChildLink(const CChildLink& link);
 
   int GetMasterNumber() const { return m_masterNumber; }
 

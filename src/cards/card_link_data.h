@@ -24,10 +24,22 @@
 
 #include "cards/card_tagged_text.h"
 
+class CKelvorLink;
+class CLinkFlowGroup;
+class CPriorityLinkControl;
+class CPriorityLinkFlowGroup;
+class CSignalLinkControl;
+class CFlaredLinkControl;
+class CFlaredLinkFlowGroup;
+class CKelvorLinkConnector;
+class CLinkConnectorFlowGroup;
+
 class CCardKelvorLinkDesc : public CCardTaggedText {
 public:
   explicit CCardKelvorLinkDesc(std::string description) : CCardTaggedText("KLKDS", std::move(description)) {}
   explicit CCardKelvorLinkDesc(CCardStream& stream) : CCardTaggedText("KLKDS", stream) {}
+  explicit CCardKelvorLinkDesc(const CKelvorLink& link);
+  void ApplyTo(CKelvorLink& link) const;
 
   const std::string& GetDescription() const { return GetText(); }
 };
@@ -48,6 +60,8 @@ class CCardLinkFlowGroup : public CCard {
 public:
   explicit CCardLinkFlowGroup(const CLinkFlowGroupValues& values) : m_values(values) {}
   explicit CCardLinkFlowGroup(CCardStream& stream) { Read(stream); }
+  explicit CCardLinkFlowGroup(const CLinkFlowGroup& record);
+  void ApplyTo(CLinkFlowGroup& record) const;
   const CLinkFlowGroupValues& GetValues() const { return m_values; }
 
 protected:
@@ -72,6 +86,10 @@ class CCardLinkPriorityControl : public CCard {
 public:
   explicit CCardLinkPriorityControl(const CPriorityControlValues& values) : m_values(values) {}
   explicit CCardLinkPriorityControl(CCardStream& stream) { Read(stream); }
+  // Columns 16-20 are written 0: the percentages are on the PRLFG cards.
+  explicit CCardLinkPriorityControl(const CPriorityLinkControl& control);
+  // The opposing links with their coefficients, then the maximum opposed flow, checks off.
+  void ApplyTo(CPriorityLinkControl& control) const;
   const CPriorityControlValues& GetValues() const { return m_values; }
 
 protected:
@@ -86,6 +104,8 @@ class CCardPriorityLinkFlowGroup : public CCard {
 public:
   explicit CCardPriorityLinkFlowGroup(int percentGivingWayToFirst) : m_percent(percentGivingWayToFirst) {}
   explicit CCardPriorityLinkFlowGroup(CCardStream& stream) { Read(stream); }
+  explicit CCardPriorityLinkFlowGroup(const CPriorityLinkFlowGroup& record);
+  void ApplyTo(CPriorityLinkFlowGroup& record) const;
   int GetPercentGivingWayToFirst() const { return m_percent; }
 
 protected:
@@ -104,6 +124,8 @@ public:
   CCardLinkSignalControl(int minimumGreen, bool ignoreInConsecutiveStages)
       : m_minimumGreen(minimumGreen), m_ignoreInConsecutiveStages(ignoreInConsecutiveStages) {}
   explicit CCardLinkSignalControl(CCardStream& stream) { Read(stream); }
+  explicit CCardLinkSignalControl(const CSignalLinkControl& control);
+  void ApplyTo(CSignalLinkControl& control) const;
   int GetMinimumGreen() const { return m_minimumGreen; }
   bool GetIgnoreInConsecutiveStages() const { return m_ignoreInConsecutiveStages; }
 
@@ -130,6 +152,10 @@ public:
   CCardLinkFlaredControl(const Flares& saturationFlows, const Flares& lengths)
       : m_saturationFlows(saturationFlows), m_lengths(lengths) {}
   explicit CCardLinkFlaredControl(CCardStream& stream) { Read(stream); }
+  // The saturation flows, and the lengths of the flow group at position 1 (`first`).
+  CCardLinkFlaredControl(const CFlaredLinkControl& control, const CFlaredLinkFlowGroup& first);
+  // Sets the three saturation flows; the lengths are applied by the loader for older files.
+  void ApplyTo(CFlaredLinkControl& control) const;
   const Flares& GetSaturationFlows() const { return m_saturationFlows; }
   const Flares& GetLengths() const { return m_lengths; }
 
@@ -146,6 +172,8 @@ class CCardFlaredLinkFlowGroup : public CCard {
 public:
   explicit CCardFlaredLinkFlowGroup(const CCardLinkFlaredControl::Flares& lengths) : m_lengths(lengths) {}
   explicit CCardFlaredLinkFlowGroup(CCardStream& stream) { Read(stream); }
+  explicit CCardFlaredLinkFlowGroup(const CFlaredLinkFlowGroup& record);
+  void ApplyTo(CFlaredLinkFlowGroup& record) const;
   const CCardLinkFlaredControl::Flares& GetLengths() const { return m_lengths; }
 
 protected:
@@ -160,6 +188,7 @@ class CCardLinkConnector : public CCard {
 public:
   CCardLinkConnector(int upstreamLink, int downstreamLink) : m_upstream(upstreamLink), m_downstream(downstreamLink) {}
   explicit CCardLinkConnector(CCardStream& stream) { Read(stream); }
+  explicit CCardLinkConnector(const CKelvorLinkConnector& connector);
   int GetUpstreamLink() const { return m_upstream; }
   int GetDownstreamLink() const { return m_downstream; }
 
@@ -191,6 +220,8 @@ class CCardLinkConnectorFlowGroup : public CCard {
 public:
   explicit CCardLinkConnectorFlowGroup(const CLinkConnectorFlowGroupValues& values) : m_values(values) {}
   explicit CCardLinkConnectorFlowGroup(CCardStream& stream) { Read(stream); }
+  explicit CCardLinkConnectorFlowGroup(const CLinkConnectorFlowGroup& record);
+  void ApplyTo(CLinkConnectorFlowGroup& record) const;
   const CLinkConnectorFlowGroupValues& GetValues() const { return m_values; }
 
 protected:

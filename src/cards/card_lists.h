@@ -18,6 +18,10 @@
 
 #include "cards/card.h"
 
+class CNodeList;
+class CHillClimbList;
+class CTDRoute;
+
 class CCardNodeList : public CCard {
 public:
   struct Entry {
@@ -30,6 +34,7 @@ public:
     m_count = int(m_entries.size());
   }
   explicit CCardNodeList(CCardStream& stream) { Read(stream); }
+  explicit CCardNodeList(const CNodeList& list);
 
   // The entry count the card announces; reading makes the entries match it.
   int GetCount() const { return m_count; }
@@ -56,6 +61,7 @@ public:
       : m_useDefaultIncrements(useDefaultIncrements), m_useHighestAccuracy(useHighestAccuracy),
         m_count(int(steps.size())), m_steps(std::move(steps)) {}
   explicit CCardHillClimbList(CCardStream& stream) { Read(stream); }
+  explicit CCardHillClimbList(const CHillClimbList& list);
 
   bool GetUseDefaultIncrements() const { return m_useDefaultIncrements; }
   bool GetUseHighestAccuracy() const { return m_useHighestAccuracy; }
@@ -79,6 +85,7 @@ public:
       : m_position(position), m_name(std::move(name)), m_count(int(linkNumbers.size())),
         m_linkNumbers(std::move(linkNumbers)) {}
   explicit CCardRoute(CCardStream& stream) { Read(stream); }
+  explicit CCardRoute(const CTDRoute& route);
 
   // The route's 1-based place among the routes.
   int GetPosition() const { return m_position; }

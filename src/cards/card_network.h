@@ -19,6 +19,8 @@
 
 #include "cards/card.h"
 
+class CKelvorNetwork;
+
 class CCardNetwork : public CCard {
 public:
   CCardNetwork(int nodeCount, int connectorCount, int linkCount)
@@ -69,6 +71,12 @@ public:
       : CCardNetwork(nodeCount, connectorCount, linkCount), m_values(values) {}
   // Reads the NET line, then the KNET2 or KNET line.
   explicit CCardKelvorNetwork(CCardStream& stream) : CCardNetwork(stream) { Read(stream); }
+  // The network's counts and parameters, the P.I. options as the network holds them.
+  explicit CCardKelvorNetwork(const CKelvorNetwork& network);
+
+  // Stores the parameters in the network with every check off, and the title (empty from a
+  // KNET2 line) as the project title. The counts are the loader's business.
+  void ApplyTo(CKelvorNetwork& network) const;
 
   const CNetworkParameterValues& GetValues() const { return m_values; }
   // The parameters line was the older KNET form.

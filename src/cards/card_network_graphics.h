@@ -9,6 +9,8 @@
 // model classes. Overflow: sizes are clamped with a warning.
 #include "cards/card.h"
 
+class CNetworkGraphics;
+
 struct CNetworkGraphicsValues {
   int sharedLinkSeparation = 0;
   int linkTextHeight = 0;
@@ -24,6 +26,11 @@ class CCardNetworkGraphics : public CCard {
 public:
   explicit CCardNetworkGraphics(const CNetworkGraphicsValues& values) : m_values(values) {}
   explicit CCardNetworkGraphics(CCardStream& stream) { Read(stream); }
+  explicit CCardNetworkGraphics(const CNetworkGraphics& graphics);
+
+  // Calls the seven setters with their checks off, shared link separation first (which lays
+  // the shared links out again).
+  void ApplyTo(CNetworkGraphics& graphics) const;
 
   const CNetworkGraphicsValues& GetValues() const { return m_values; }
 

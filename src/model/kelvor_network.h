@@ -129,6 +129,9 @@ public:
   int GetMinimumCycleTime(int flowGroupId) const;
   void ValidateCycleTime(int flowGroupId, int cycleTime) const;
   int SetCycleTime(int flowGroupId, int cycleTime, bool validate);
+  // Fills the flow group's error list in its fixed order; returns at once while the list is up to date.
+  void Validate(int flowGroupId);
+
   // Lengthens short stage runs of the node in every flow group; false, with nothing changed in
   // any flow group, when some flow group's cycle cannot hold the run minimums.
   bool EnsureStageMinimumsAtNode(CKelvorNode* node);
@@ -199,6 +202,12 @@ public:
   bool m_piOptionA = true;
   bool m_piOptionB = true;
   bool m_piOptionC = false;
+  // The card loader stores a document's parameters without checks, in the order of the network
+  // parameters card: time period, start and end displacement, EQUISAT, equal double cycling,
+  // flow scale, speed/time scale, cruise times or speeds, optimisation type, value of delay,
+  // value of stops, fuel coefficients A to E, PCU length, standard lane saturation flow.
+  static constexpr int kStoredParameterCount = 18;
+  void StoreParameters(const int (&values)[kStoredParameterCount]);
 
 private:
   void BuildCollections();

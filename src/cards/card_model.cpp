@@ -1,0 +1,361 @@
+// The cards' ways in from the model (the document writer) and back into it (ApplyTo, used by the
+// loader with every check off).
+#include <string>
+
+#include "cards/card_flow_group.h"
+#include "cards/card_graph_page.h"
+#include "cards/card_label.h"
+#include "cards/card_link.h"
+#include "cards/card_link_data.h"
+#include "cards/card_lists.h"
+#include "cards/card_network.h"
+#include "cards/card_network_graphics.h"
+#include "cards/card_node.h"
+#include "cards/card_signal_model.h"
+#include "model/flow_groups.h"
+#include "model/graph_plot_pages.h"
+#include "model/kelvor_network.h"
+#include "model/labels.h"
+#include "model/link_controls.h"
+#include "model/link_connectors.h"
+#include "model/link_text_key_graphics.h"
+#include "model/master_link.h"
+#include "model/node_list.h"
+#include "model/nodes.h"
+#include "model/td_routes.h"
+
+// ---- network diagram sizes and flow groups ----
+
+CCardNetworkGraphics::CCardNetworkGraphics(const CNetworkGraphics& g)
+    : m_values{g.GetSharedLinkSeparation(), g.GetLinkTextHeight(),          g.GetGridSize(),
+               g.GetLinkBandwidthSize(),    g.GetLinkConnectorBandwidthSize(), g.GetMMQBandwidthThickness(),
+               g.GetQueueBandwidthThickness()} {}
+
+void CCardNetworkGraphics::ApplyTo(CNetworkGraphics& g) const {
+  g.SetSharedLinkSeparation(m_values.sharedLinkSeparation, false);
+  g.SetLinkTextHeight(m_values.linkTextHeight, false);
+  g.SetGridSize(m_values.gridSize, false);
+  g.SetLinkBandwidthSize(m_values.linkBandwidthSize, false);
+  g.SetLinkConnectorBandwidthSize(m_values.linkConnectorBandwidthSize, false);
+  g.SetMMQBandwidthThickness(m_values.mmqBandwidthThickness, false);
+  g.SetQueueBandwidthThickness(m_values.queueBandwidthThickness, false);
+}
+
+CCardFlowGroup::CCardFlowGroup(const CFlowGroup& group) : m_title(group.GetTitle()), m_colour(group.GetColour()) {}
+
+void CCardFlowGroup::ApplyTo(CFlowGroup& group) const {
+  group.SetTitle(m_title);
+  group.SetColour(m_colour);
+}
+
+CCardFlowGroupDescription::CCardFlowGroupDescription(const CFlowGroup& group)
+    : CCardTaggedText("FLOGD", group.GetDescription()) {}
+
+void CCardFlowGroupDescription::ApplyTo(CFlowGroup& group) const { group.SetDescription(GetText()); }
+
+CCardNetworkFlowGroup::CCardNetworkFlowGroup(const CNetworkFlowGroup& values)
+    : m_cycleTime(values.GetCycleTime()), m_steps(values.GetNumberOfSteps()) {}
+
+void CCardNetworkFlowGroup::ApplyTo(CNetworkFlowGroup& values) const {
+  values.m_cycleTime = m_cycleTime;
+  values.m_numberOfSteps = m_steps;
+}
+
+// ---- link records ----
+
+namespace {
+
+CCardVector VectorOf(const CKelvorLink& link) {
+  const CSelectableLine& line = link.GetGraphics().GetLine();
+  return CCardVector(link.GetGraphics().IsPositionSet(), CDblPoint{line.startX, line.startY},
+                     CDblPoint{line.endX, line.endY});
+}
+
+CLinkRecordValues RecordValuesOf(const CKelvorLink& link) {
+  return CLinkRecordValues{link.GetLength(),       link.GetStopWeight(),         link.GetDelayWeight(),
+                           link.GetPlatoonDispersionFactor(), link.GetQueueLimit(), link.GetQueuePenalty(),
+                           link.GetIgnoreInTotals(), link.GetExcludeIfNoGreen()};
+}
+
+int NodeNumberOf(const CKelvorLink& link) {
+  const CKelvorNode* node = link.GetNode();
+  return node ? node->GetNumber() : -1;
+}
+
+CMasterLinkValues MasterValuesOf(const CMasterLink& link) {
+  CMasterLinkValues v;
+  v.saturationFlow = link.GetSaturationFlow();
+  v.childCount = link.GetChildLinkCount();
+  v.giveWay = link.HasPriorityControl();
+  v.flared = link.IsFlared();
+  v.signal = link.HasSignalControl();
+  v.bottleneck = link.IsBottleneck();
+  v.pedestrian = link.IsPedestrian();
+  v.masterPosition = link.GetChildLinks().GetMasterPosition();
+  return v;
+}
+
+}  // namespace
+
+CCardMasterLink::CCardMasterLink(const CMasterLink& link)
+    : CCardKelvorLink(link.GetNumber(), NodeNumberOf(link), VectorOf(link), RecordValuesOf(link)),
+      m_master(MasterValuesOf(link)) {}
+
+CCardChildLink::CCardChildLink(const CChildLink& link)
+    : CCardKelvorLink(link.GetNumber(), NodeNumberOf(link), VectorOf(link), RecordValuesOf(link)),
+      m_masterNumber(0) {
+  if (const CMasterLink* master = const_cast<CChildLink&>(link).GetMasterLink()) m_masterNumber = master->GetNumber();
+}
+
+void CCardKelvorLink::ApplyTo(CKelvorLink& link) const {
+  link.SetLength(m_values.length, false);
+  link.SetStopWeight(m_values.stopWeight, false);
+  link.SetDelayWeight(m_values.delayWeight, false);
+  link.SetPlatoonDispersionFactor(m_values.platoonDispersion, false);
+  link.SetQueueLimit(m_values.queueLimit, false);
+  link.SetQueuePenalty(m_values.queuePenalty, false);
+  link.SetIgnoreInTotals(m_values.ignoreInTotals);
+  link.SetExcludeIfNoGreen(m_values.excludeIfNoGreen, false);
+  if (m_vector.IsPositionSet()) {
+    link.GetGraphics().SetStartPoint(m_vector.GetStart().x, m_vector.GetStart().y, false);
+    link.GetGraphics().SetEndPoint(m_vector.GetEnd().x, m_vector.GetEnd().y, false);
+  }
+}
+
+void CCardMasterLink::ApplyTo(CMasterLink& link) const {
+  CCardKelvorLink::ApplyTo(link);
+  if (m_master.giveWay)
+    link.AddPriorityControl();
+  else
+    link.RemovePriorityControl();
+  if (m_master.flared)
+    link.AddFlareControl();
+  else
+    link.RemoveFlareControl();
+  if (m_master.signal)
+    link.AddSignalControl();
+  else
+    link.RemoveSignalControl();
+  if (m_master.bottleneck)
+    link.SetBottleneck();
+  else
+    link.ClearBottleneck();
+  if (m_master.signal || m_master.bottleneck) link.SetSaturationFlow(m_master.saturationFlow, false);
+  link.SetPedestrian(m_master.pedestrian);
+}
+
+// ---- the cards that follow a link record, and connectors ----
+
+CCardKelvorLinkDesc::CCardKelvorLinkDesc(const CKelvorLink& link) : CCardTaggedText("KLKDS", link.GetDescription()) {}
+
+void CCardKelvorLinkDesc::ApplyTo(CKelvorLink& link) const { link.SetDescription(GetText()); }
+
+CCardLinkFlowGroup::CCardLinkFlowGroup(const CLinkFlowGroup& r)
+    : m_values{r.m_totalFlow,   r.m_uniformFlow,    r.m_bus,           r.m_cruise,
+               r.m_busSpeed,    r.m_busStopTime,    r.m_flowMultiplier, r.m_cruiseMultiplier} {}
+
+void CCardLinkFlowGroup::ApplyTo(CLinkFlowGroup& r) const {
+  r.m_totalFlow = m_values.totalFlow;
+  r.m_uniformFlow = m_values.uniformFlow;
+  r.m_bus = m_values.bus;
+  r.m_cruise = m_values.cruise;
+  r.m_busSpeed = m_values.busSpeed;
+  r.m_busStopTime = m_values.busStopTime;
+  r.m_flowMultiplier = m_values.flowMultiplier;
+  r.m_cruiseMultiplier = m_values.cruiseMultiplier;
+}
+
+CCardLinkPriorityControl::CCardLinkPriorityControl(const CPriorityLinkControl& c)
+    : m_values{c.GetFirstOpposingLink(), c.GetSecondOpposingLink(), 0,
+               c.GetCoefficientA1(),     c.GetCoefficientA2(),      c.GetMaxOpposedFlow()} {}
+
+void CCardLinkPriorityControl::ApplyTo(CPriorityLinkControl& c) const {
+  c.SetFirstOpposingLink(m_values.firstOpposingLink, false);
+  c.SetCoefficientA1(m_values.coefficientA1, false);
+  c.SetSecondOpposingLink(m_values.secondOpposingLink, false);
+  c.SetCoefficientA2(m_values.coefficientA2, false);
+  c.SetMaxOpposedFlow(m_values.maximumOpposedFlow, false);
+}
+
+CCardPriorityLinkFlowGroup::CCardPriorityLinkFlowGroup(const CPriorityLinkFlowGroup& r)
+    : m_percent(r.m_percentGivingWayToFirst) {}
+
+void CCardPriorityLinkFlowGroup::ApplyTo(CPriorityLinkFlowGroup& r) const { r.m_percentGivingWayToFirst = m_percent; }
+
+CCardLinkSignalControl::CCardLinkSignalControl(const CSignalLinkControl& c)
+    : m_minimumGreen(c.GetMinimumGreen()), m_ignoreInConsecutiveStages(c.GetIgnoreMinGreenInConsecutiveStages()) {}
+
+void CCardLinkSignalControl::ApplyTo(CSignalLinkControl& c) const {
+  c.SetMinimumGreen(m_minimumGreen, false);
+  c.SetIgnoreMinGreenInConsecutiveStages(m_ignoreInConsecutiveStages, false);
+}
+
+CCardLinkFlaredControl::CCardLinkFlaredControl(const CFlaredLinkControl& c, const CFlaredLinkFlowGroup& first)
+    : m_saturationFlows{c.GetFlareSatFlow(0), c.GetFlareSatFlow(1), c.GetFlareSatFlow(2)},
+      m_lengths{first.GetFlareLength(0), first.GetFlareLength(1), first.GetFlareLength(2)} {}
+
+void CCardLinkFlaredControl::ApplyTo(CFlaredLinkControl& c) const {
+  for (int flare = 0; flare < 3; ++flare) c.SetFlareSatFlow(flare, m_saturationFlows[std::size_t(flare)], false);
+}
+
+CCardFlaredLinkFlowGroup::CCardFlaredLinkFlowGroup(const CFlaredLinkFlowGroup& r)
+    : m_lengths{r.GetFlareLength(0), r.GetFlareLength(1), r.GetFlareLength(2)} {}
+
+void CCardFlaredLinkFlowGroup::ApplyTo(CFlaredLinkFlowGroup& r) const {
+  for (int flare = 0; flare < 3; ++flare) r.SetFlareLength(flare, m_lengths[std::size_t(flare)]);
+}
+
+CCardLinkConnector::CCardLinkConnector(const CKelvorLinkConnector& connector)
+    : m_upstream(connector.GetInLinkBase()->GetNumber()), m_downstream(connector.GetOutLinkBase()->GetNumber()) {}
+
+CCardLinkConnectorFlowGroup::CCardLinkConnectorFlowGroup(const CLinkConnectorFlowGroup& r)
+    : m_values{r.m_bus, r.m_cruise, r.m_busSpeed, r.m_busStopTime, r.m_flow} {}
+
+void CCardLinkConnectorFlowGroup::ApplyTo(CLinkConnectorFlowGroup& r) const {
+  r.m_bus = m_values.bus;
+  r.m_cruise = m_values.cruise;
+  r.m_busSpeed = m_values.busSpeed;
+  r.m_busStopTime = m_values.busStopTime;
+  r.m_flow = m_values.flow;
+}
+
+// ---- lists, routes, graph pages ----
+
+namespace {
+
+std::vector<CCardNodeList::Entry> EntriesOf(const CNodeList& list) {
+  std::vector<CCardNodeList::Entry> entries;
+  for (int i = 0; i < list.GetCount(); ++i) entries.push_back({list.GetNodeNumber(i), list.GetGroupWithNext(i)});
+  return entries;
+}
+
+std::vector<CCardHillClimbList::Step> StepsOf(const CHillClimbList& list) {
+  std::vector<CCardHillClimbList::Step> steps;
+  for (int i = 0; i < list.GetCount(); ++i) steps.push_back({list.GetIncrement(i), list.GetAccuracy(i)});
+  return steps;
+}
+
+std::vector<int> LinkNumbersOf(const CTDRoute& route) {
+  std::vector<int> numbers;
+  for (int i = 0; i < route.GetCount(); ++i) numbers.push_back(route.GetLinkConst(unsigned(i))->GetLinkNumber());
+  return numbers;
+}
+
+}  // namespace
+
+CCardNodeList::CCardNodeList(const CNodeList& list) : CCardNodeList(EntriesOf(list)) {}
+
+CCardHillClimbList::CCardHillClimbList(const CHillClimbList& list)
+    : CCardHillClimbList(StepsOf(list), list.UseDefaultIncrements, list.UseHighestAccuracy) {}
+
+CCardRoute::CCardRoute(const CTDRoute& route) : CCardRoute(route.GetPosition(), route.GetName(), LinkNumbersOf(route)) {}
+
+CCardGraphPage::CCardGraphPage(const CGraphPlotPage& page) {
+  for (int place = 0; place < 4; ++place) {
+    const CKelvorLink* link = page.GetPlotLink(place);
+    m_links[std::size_t(place)] = link ? link->GetNumber() : 0;
+  }
+}
+
+// ---- labels and the link text key ----
+
+namespace {
+
+CLabelValues LabelValuesOf(const CLabel& label) {
+  const CSelectableLine& line = label.GetBaseLine();
+  return CLabelValues{CDblPoint{line.startX, line.startY}, CDblPoint{line.endX, line.endY}, label.GetHeight(),
+                      int(label.GetColour()), label.GetText()};
+}
+
+}  // namespace
+
+CCardLabel::CCardLabel(const CLabel& label) : m_values(LabelValuesOf(label)) {}
+
+void CCardLabel::ApplyTo(CLabel& label) const {
+  label.GetBaseLine().SetLineStart(m_values.start.x, m_values.start.y);
+  label.GetBaseLine().SetLineEnd(m_values.end.x, m_values.end.y);
+  label.SetText(m_values.text);
+  label.SetHeight(m_values.height);
+  label.SetColour(COLORREF(m_values.colour));
+}
+
+CCardLinkTextKeyGraphics::CCardLinkTextKeyGraphics(const CLinkTextKeyGraphics& key) : m_rect(key.GetRect()) {}
+
+void CCardLinkTextKeyGraphics::ApplyTo(CLinkTextKeyGraphics& key) const { key.SetRect(m_rect); }
+
+// ---- the network parameters record ----
+
+namespace {
+
+CNetworkParameterValues ParameterValuesOf(const CKelvorNetwork& n) {
+  CNetworkParameterValues v;
+  v.flowGroupCount = n.GetFlowGroups().GetCount();
+  v.timePeriod = n.GetTimePeriod();
+  v.startDisplacement = n.GetStartDisplacement();
+  v.endDisplacement = n.GetEndDisplacement();
+  v.equisat = n.GetEquisat();
+  v.equalDoubleCycling = n.GetEqualDoubleCycling();
+  v.flowScaleFactor = n.GetFlowScaleFactor();
+  v.speedTimeScaleFactor = n.GetSpeedTimeScaleFactor();
+  v.cruiseAsSpeeds = n.GetCruiseTimesOrSpeeds();
+  v.optimisationType = n.GetOptimisationType();
+  v.valueOfDelay = n.GetValueOfDelay();
+  v.valueOfStops = n.GetValueOfStops();
+  v.piOptionA = n.m_piOptionA;
+  v.piOptionB = n.m_piOptionB;
+  v.piOptionC = n.m_piOptionC;
+  v.fuelCoefficients[0] = n.GetFuelCoefficientA();
+  v.fuelCoefficients[1] = n.GetFuelCoefficientB();
+  v.fuelCoefficients[2] = n.GetFuelCoefficientC();
+  v.fuelCoefficients[3] = n.GetFuelCoefficientD();
+  v.fuelCoefficients[4] = n.GetFuelCoefficientE();
+  v.graphPageCount = const_cast<CKelvorNetwork&>(n).GetGraphPlotPages().GetCount();
+  v.pcuLength = n.GetPcuLength();
+  v.standardLaneSaturationFlow = n.GetStandardLaneSaturationFlow();
+  v.projectTitle = const_cast<CKelvorNetwork&>(n).GetInformation().m_title;
+  return v;
+}
+
+}  // namespace
+
+CCardKelvorNetwork::CCardKelvorNetwork(const CKelvorNetwork& n)
+    : CCardNetwork(n.GetNodes()->GetCount(), n.GetLinkConnectors()->GetCount(), n.GetLinks()->GetCount()),
+      m_values(ParameterValuesOf(n)) {}
+
+// ---- the node record ----
+
+namespace {
+
+std::vector<int> LinkNumbersAt(const CKelvorNode& node) {
+  std::vector<int> numbers;
+  for (const auto& [number, link] : node.GetLinksAtNodeBase()->ByNumber()) numbers.push_back(number);
+  return numbers;
+}
+
+CNodeRecordCounts CountsOf(const CKelvorNode& node) { return SignalCountsOf(const_cast<CKelvorNode&>(node)); }
+
+CCardPoint PointOf(const CKelvorNode& node) {
+  const CDblPoint centre = node.GetGraphics().GetCentre();
+  return CCardPoint(node.GetGraphics().IsPositionSet(), centre.x, centre.y);
+}
+
+}  // namespace
+
+CCardKelvorNode::CCardKelvorNode(const CKelvorNode& node, bool olderSchema)
+    : CCardKelvorNode(node.GetNumber(), node.GetLinksAtNodeBase()->GetCount(), LinkNumbersAt(node), CountsOf(node),
+                      PointOf(node), olderSchema) {}
+
+void CCardKelvorNetwork::ApplyTo(CKelvorNetwork& n) const {
+  const CNetworkParameterValues& v = m_values;
+  const int stored[CKelvorNetwork::kStoredParameterCount] = {
+      v.timePeriod,        v.startDisplacement,   v.endDisplacement,     v.equisat,
+      v.equalDoubleCycling, v.flowScaleFactor,    v.speedTimeScaleFactor, v.cruiseAsSpeeds,
+      v.optimisationType,  v.valueOfDelay,        v.valueOfStops,        v.fuelCoefficients[0],
+      v.fuelCoefficients[1], v.fuelCoefficients[2], v.fuelCoefficients[3], v.fuelCoefficients[4],
+      v.pcuLength,         v.standardLaneSaturationFlow};
+  n.StoreParameters(stored);
+  n.m_piOptionA = v.piOptionA;
+  n.m_piOptionB = v.piOptionB;
+  n.m_piOptionC = v.piOptionC;
+  n.GetInformation().m_title = v.projectTitle;
+}

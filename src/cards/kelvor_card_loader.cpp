@@ -1,0 +1,483 @@
+#include "cards/kelvor_card_loader.h"
+
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+
+#include "cards/card_environment.h"
+#include "cards/card_errors.h"
+#include "cards/card_file_integrity.h"
+#include "cards/card_flow_group.h"
+#include "cards/card_graph_page.h"
+#include "cards/card_graph_settings.h"
+#include "cards/card_kelvor_text.h"
+#include "cards/card_label.h"
+#include "cards/card_link.h"
+#include "cards/card_link_data.h"
+#include "cards/card_lists.h"
+#include "cards/card_network.h"
+#include "cards/card_network_graphics.h"
+#include "cards/card_node.h"
+#include "cards/card_print_page.h"
+#include "cards/card_schema.h"
+#include "cards/card_selection.h"
+#include "cards/card_signal_model.h"
+#include "cards/card_stream.h"
+#include "cards/kelvor_doc_content.h"
+#include "cards/kelvor_file_writer.h"
+#include "model/kelvor_network.h"
+#include "model/labels.h"
+#include "model/link_controls.h"
+#include "model/link_text_key_graphics.h"
+#include "model/model_common.h"
+#include "platform/file_system.h"
+#include "printing/print_pages.h"
+
+namespace {
+
+[[noreturn]] void Corrupt(const std::string& message) { throw errCorruptCardData(message); }
+
+std::string Format(const char* format, long long a) { return FormatMessage(format, a); }
+std::string Format(const char* format, long long a, long long b) { return FormatMessage(format, a, b); }
+
+// The line source of a load. It adds up the checksum of every line it hands out while counting
+// is on, so that the integrity card can be checked against what was read.
+class CCountingStream : public CCardStream {
+public:
+  explicit CCountingStream(CCardStream& source) : m_source(source) {}
+  bool ReadLine(std::string& line) override {
+    std::string record;
+    const bool produced = ReadRecord(record);
+    line = CCardFields(record).Text(1);
+    return produced;
+  }
+  bool ReadRecord(std::string& record) override {
+    const bool produced = m_source.ReadRecord(record);
+    if (m_counting) m_sum += CCard::LineChecksum(record);
+    return produced;
+  }
+  void Rewind() override {
+    m_source.Rewind();
+    m_sum = 0;
+  }
+  // Reads one line without counting it.
+  bool ReadUncounted(std::string& record) { return m_source.ReadRecord(record); }
+  long long Sum() const { return m_sum; }
+  void SetCounting(bool counting) { m_counting = counting; }
+
+private:
+  CCardStream& m_source;
+  long long m_sum = 0;
+  bool m_counting = true;
+};
+
+std::vector<int> FlowGroupIds(const CKelvorNetwork& network) {
+  std::vector<int> ids;
+  CFlowGroups::CFlowGroupIter it(network.GetFlowGroups());
+  for (CFlowGroup* group = it.First(); group; group = it.Next()) ids.push_back(group->GetId());
+  return ids;
+}
+
+// Reads the report-definition block as stored lines: the REPDS count line, then per report its
+// REPD line and per fragment a REPF line and the fragment's option line.
+std::vector<std::string> ReadReportBlock(CCountingStream& stream) {
+  std::vector<std::string> records;
+  const auto next = [&](std::string_view tag, const char* what) {
+    std::string record;
+    if (!stream.ReadUncounted(record))
+      Corrupt(std::string("The report definitions of the file end before their ") + what + ".");
+    if (!tag.empty() && record.compare(0, tag.size(), tag) != 0)
+      Corrupt(std::string("The report definitions of the file are damaged: a ") + what + " is missing.");
+    records.push_back(record);
+    return CCardFields(records.back());
+  };
+  const int reports = next("REPDS", "count card").Int(6, 5);
+  for (int report = 0; report < reports; ++report) {
+    const int fragments = next("REPD ", "report card").Int(11, 5);
+    for (int fragment = 0; fragment < fragments; ++fragment) {
+      next("REPF ", "fragment card");
+      next("", "fragment option card");
+    }
+  }
+  return records;
+}
+
+}  // namespace
+
+// The state of one Load.
+struct CKelvorCardLoader::CLoad {
+  CKelvorCardLoader& loader;
+  CCountingStream& stream;
+  CKelvorDocContent& doc;
+  CKelvorNetwork& network;
+  bool undoMode;
+  CDocumentSchemaVersion schema;
+  std::vector<int> flowGroups;
+
+  bool AtLeast(int major, int minor) const { return schema.IsAtLeast(major, minor); }
+
+  void Header();
+  void Network(int& nodeCount, int& connectorCount, int& linkCount, int& graphPageCount);
+  int ReadMajorLinkRecord(CKelvorNode* node);
+  void Connectors(int count);
+  void Rest(int graphPageCount);
+  void CheckIntegrity();
+};
+
+CKelvorCardLoader::CKelvorCardLoader(CKelvorDocContent& document) : m_document(document) {}
+
+CKelvorCardLoader::~CKelvorCardLoader() = default;
+
+void CKelvorCardLoader::AddFileDataError(const std::string& message, int cardNumber, int key) {
+  m_errors.AddError(message, CFileDataError::Error, cardNumber, key);
+}
+
+void CKelvorCardLoader::CLoad::Header() {
+  CCardSchema schemaCard(stream);
+  CCardVersion versionCard(stream);
+  loader.m_schema = schemaCard.GetSchema();
+  loader.m_version = versionCard.GetVersion();
+  schema = CDocumentSchemaVersion::Parse(loader.m_schema);
+  if (schema.IsLaterThan(CDocumentSchemaVersion::Parse(kCurrentDocumentSchema)))
+    throw errIncompatibleSchema("The file was created on version " + loader.m_version + " of Kelvor");
+}
+
+void CKelvorCardLoader::CLoad::Network(int& nodeCount, int& connectorCount, int& linkCount, int& graphPageCount) {
+  CCardKelvorNetwork record(stream);
+  record.ApplyTo(network);
+  nodeCount = record.GetNodeCount();
+  connectorCount = record.GetConnectorCount();
+  linkCount = record.GetLinkCount();
+  graphPageCount = record.GetValues().graphPageCount;
+  const int flowGroupCount = record.GetValues().flowGroupCount;
+
+  CNetworkInformation& info = network.GetInformation();
+  std::string* texts[] = {&info.m_projectName, &info.m_location, &info.m_spare, &info.m_title,
+                          &info.m_notes,       &info.m_author,   &info.m_company, &info.m_address};
+  if (AtLeast(2, 6)) {
+    CCardNetworkGraphics(stream).ApplyTo(network.GetNetworkGraphics());
+    for (std::string* text : texts) *text = CCardKelvorText(stream).GetText();
+  } else {
+    for (std::string* text : texts)
+      if (text != &info.m_title) text->clear();
+  }
+
+  if (flowGroupCount < 1) Corrupt("No Flow Groups are defined");
+  if (flowGroupCount > kMaxFlowGroups)
+    Corrupt(Format("The file holds %d Flow Groups; there can be no more than 99", flowGroupCount));
+  CFlowGroups& groups = network.GetFlowGroups();
+  for (int position = 1; position <= flowGroupCount; ++position) {
+    CCardFlowGroup groupCard(stream);
+    CFlowGroup* group = groups.InsertFlowGroup(position, 0, true);
+    if (!group) Corrupt(Format("Flow Group %d cannot be created", position));
+    groupCard.ApplyTo(*group);
+    CCardFlowGroupDescription(stream).ApplyTo(*group);
+  }
+  flowGroups = FlowGroupIds(network);
+  for (int id : flowGroups) CCardNetworkFlowGroup(stream).ApplyTo(*network.GetOrCreateNetworkFlowGroup(id));
+}
+
+int CKelvorCardLoader::CLoad::ReadMajorLinkRecord(CKelvorNode* node) {
+  CCardMasterLink record(stream);
+  if (node && record.GetNodeNumber() != node->GetNumber()) Corrupt("Major link card has incorrect node number");
+  CMasterLink* link = network.GetLinks()->CreateMajorLink(record.GetNumber());
+  if (!link) Corrupt(Format("Link %d is defined more than once", record.GetNumber()));
+  if (node && !node->GetLinksAtNode()->AddLink(link))
+    Corrupt(Format("Link %d has already been added to node %d", link->GetNumber(), node->GetNumber()));
+  record.ApplyTo(*link);
+  if (AtLeast(2, 6)) CCardKelvorLinkDesc(stream).ApplyTo(*link);
+  for (int id : flowGroups) CCardLinkFlowGroup(stream).ApplyTo(*link->GetOrCreateFlowGroup(id));
+
+  if (CPriorityLinkControl* priority = link->GetPriorityLinkControl()) {
+    CCardLinkPriorityControl control(stream);
+    control.ApplyTo(*priority);
+    for (int id : flowGroups) {
+      if (AtLeast(2, 6))
+        CCardPriorityLinkFlowGroup(stream).ApplyTo(*priority->GetFlowGroups().GetOrCreate(id));
+      else
+        priority->SetPercentGivingWayToFirst(id, control.GetValues().percentGivingWayToFirst, false);
+    }
+  }
+  if (CFlaredLinkControl* flare = link->GetFlareControl()) {
+    CCardLinkFlaredControl control(stream);
+    control.ApplyTo(*flare);
+    for (int id : flowGroups) {
+      if (AtLeast(2, 12)) {
+        CCardFlaredLinkFlowGroup(stream).ApplyTo(*flare->GetFlowGroups().GetOrCreate(id));
+      } else {
+        for (int f = 0; f < 3; ++f) flare->SetFlareLength(id, f, control.GetLengths()[std::size_t(f)], false);
+      }
+    }
+  }
+  if (AtLeast(2, 2))
+    if (CSignalLinkControl* signal = link->GetSignalControl()) CCardLinkSignalControl(stream).ApplyTo(*signal);
+
+  const int childCount = record.GetMasterValues().childCount;
+  for (int i = 0; i < childCount; ++i) {
+    CCardChildLink childRecord(stream);
+    if (childRecord.GetMasterNumber() != link->GetNumber())
+      Corrupt(Format("Minor link %d has specifies an incorrect master link of %d", childRecord.GetNumber(),
+                     childRecord.GetMasterNumber()));
+    if (node && childRecord.GetNodeNumber() != node->GetNumber()) Corrupt("Minor link card has incorrect node number");
+    CChildLink* child = network.GetLinks()->CreateMinorLink(childRecord.GetNumber());
+    if (!child) {
+      loader.AddFileDataError(Format("Link %d has been specified as a minor link more than once", childRecord.GetNumber()),
+                              CardCodeNone, 0);
+      if (AtLeast(2, 6)) CCardKelvorLinkDesc skipped(stream);
+      for (std::size_t g = 0; g < flowGroups.size(); ++g) CCardLinkFlowGroup skipped(stream);
+      continue;
+    }
+    if (node) node->GetLinksAtNode()->AddLink(child);
+    if (!link->GetChildLinks().AddChildLink(child))
+      Corrupt(Format("Minor link %d has already been assigned to master link %d", child->GetNumber(), link->GetNumber()));
+    childRecord.ApplyTo(*child);
+    if (AtLeast(2, 6)) CCardKelvorLinkDesc(stream).ApplyTo(*child);
+    for (int id : flowGroups) CCardLinkFlowGroup(stream).ApplyTo(*child->GetOrCreateFlowGroup(id));
+  }
+  link->GetChildLinks().SetMasterPosition(record.GetMasterValues().masterPosition, false);
+  if (link->GetGraphics().IsPositionSet()) link->GetGraphics().UpdateSharedLinkLines();
+  return childCount;
+}
+
+void CKelvorCardLoader::CLoad::Connectors(int count) {
+  CKelvorLinks& links = *network.GetLinks();
+  for (int i = 0; i < count; ++i) {
+    CCardLinkConnector card(stream);
+    const int up = card.GetUpstreamLink();
+    const int down = card.GetDownstreamLink();
+    CKelvorLink* upstream = links.FindLink(up);
+    CKelvorLink* downstream = links.FindLink(down);
+    const auto pedestrian = [](CKelvorLink* link) {
+      CMasterLink* master = link->GetMasterLink();
+      return master && master->IsPedestrian();
+    };
+    CKelvorLinkConnector* connector = nullptr;
+    if (!downstream)
+      loader.AddFileDataError(Format("Inflows specified for unknown link %d", down), CardCodeLinkInflow, down);
+    else if (!upstream)
+      loader.AddFileDataError(Format("Inflows specified for link %d from unknown link %d", down, up), CardCodeLinkInflow,
+                              down);
+    else if (pedestrian(upstream) || pedestrian(downstream))
+      loader.AddFileDataError(Format("Pedestrian inflows specified for link %d from link %d", down, up),
+                              CardCodeLinkInflow, down);
+    else if (!(connector = network.GetLinkConnectors()->AddConnector(upstream, downstream)))
+      loader.AddFileDataError(Format("Multiple inflows specified for link %d from link %d", down, up),
+                              CardCodeLinkInflow, down);
+    for (int id : flowGroups) {
+      CCardLinkConnectorFlowGroup record(stream);
+      if (connector) record.ApplyTo(*connector->GetOrCreateFlowGroup(id));
+    }
+  }
+}
+
+void CKelvorCardLoader::CLoad::Rest(int graphPageCount) {
+  CCardNodeList nodeList(stream);
+  if (nodeList.GetCount() != int(nodeList.GetEntries().size()))
+    Corrupt("Number of nodes in node list card does not equal the number specified");
+  for (const CCardNodeList::Entry& entry : nodeList.GetEntries()) {
+    try {
+      network.GetNodeList().AddNode(entry.nodeNumber, entry.groupWithNext, true);
+    } catch (const std::range_error& refused) {
+      loader.AddFileDataError(std::string("Node list error: ") + refused.what(), CardCodeNodeList, 0);
+    }
+  }
+  CCardHillClimbList hillClimb(stream);
+  if (hillClimb.GetCount() != int(hillClimb.GetSteps().size()))
+    Corrupt("Number of increments in hill climb list card does not equal the number specified");
+  CHillClimbList& steps = network.GetHillClimbList();
+  for (const CCardHillClimbList::Step& step : hillClimb.GetSteps()) steps.AddIncrement(step.increment, step.accuracy, false);
+  steps.UseDefaultIncrements = hillClimb.GetUseDefaultIncrements();
+  steps.UseHighestAccuracy = hillClimb.GetUseHighestAccuracy();
+
+  for (int i = 0; i < graphPageCount; ++i) {
+    CCardGraphPage card(stream);
+    CGraphPlotPage* page = network.GetGraphPlotPages().AddPage();
+    for (int place = 0; place < 4; ++place) {
+      const int number = card.GetLinkNumbers()[std::size_t(place)];
+      if (number == 0) continue;
+      if (CKelvorLink* link = network.GetLinks()->FindLink(number))
+        page->SetPlotLink(place, link);
+      else
+        loader.AddFileDataError(Format("Graph pages contains unknown link %d", number), CardCodeGraphPage, 0);
+    }
+  }
+
+  CGraphDisplaySettings& graphs = doc.GetGraphSettings();
+  if (AtLeast(2, 5)) {
+    CCardGraphStepOffsets(stream).ApplyTo(graphs.stepOffsets);
+    CCardGraphScales(stream).ApplyTo(graphs.scales);
+    CCardGraphAutoScale(stream).ApplyTo(graphs.autoScale);
+    CCardGraphUseEffectiveGreens(stream).ApplyTo(graphs.useEffectiveGreens);
+    CCardGraphFlowProfiles(stream).ApplyTo(graphs.flowProfiles);
+  }
+
+  CCardSelection selection(stream);
+  if (selection.HasSelection()) {
+    if (!undoMode) {
+      if (network.GetLinks()->FindLink(selection.GetLinkNumber())) doc.Selection = {-1, selection.GetLinkNumber()};
+      if (network.GetNodes()->FindNode(selection.GetNodeNumber())) doc.Selection = {selection.GetNodeNumber(), -1};
+    }
+    if (CFlowGroup* group = network.GetFlowGroups().GetFlowGroup(selection.GetFlowGroupPosition()))
+      network.SetCurrentFlowGroup(group);
+  }
+  if (!network.GetFlowGroups().FindFlowGroupById(network.GetCurrentFlowGroupId())) {
+    CFlowGroup* first = network.GetFlowGroups().GetFlowGroup(1);
+    if (!first) Corrupt("A Flow Group cannot be selected");
+    network.SetCurrentFlowGroup(first);
+  }
+
+  CCardEnvironment environment(stream);
+  doc.ShowLinkTextKey = environment.GetShowLinkTextKey();
+
+  const int labelCount = environment.GetLabelCount();
+  if (labelCount > 99) Corrupt(Format("The file holds %d labels; a document can have no more than 99", labelCount));
+  for (int position = 1; position <= labelCount; ++position) {
+    CCardLabel card(stream);
+    CLabel* label = doc.GetLabels().InsertLabel(position);
+    if (!label) Corrupt(Format("Label %d cannot be created", position));
+    card.ApplyTo(*label);
+  }
+  if (AtLeast(2, 6)) CCardLinkTextKeyGraphics(stream).ApplyTo(doc.GetLinkTextKey());
+
+  for (int i = 0; i < environment.GetRouteCount(); ++i) {
+    CCardRoute card(stream);
+    CTDRoute* route = network.GetRoutes().CreateRoute(card.GetPosition());
+    if (!route) Corrupt(Format("Route %d cannot be placed: there is no such route position", card.GetPosition()));
+    route->SetName(card.GetName());
+    for (int number : card.GetLinkNumbers()) {
+      if (!network.GetLinks()->FindLink(number)) Corrupt(Format("Route %d contains unknown link%d", card.GetPosition(), number));
+      route->AddDownstreamLink(number);
+    }
+  }
+
+  if (AtLeast(2, 3)) {
+    const int pageCount = environment.GetPrintPageCount();
+    if (pageCount > CPrintPages::MaxPages)
+      Corrupt(Format("The file holds %d print pages; a document can have no more than 100", pageCount));
+    const auto& sizes = environment.GetTitleBlockSizes();
+    for (int position = 1; position <= pageCount; ++position) {
+      CCardPrintPage card(stream);
+      CPrintPage* page = doc.GetPrintPages().AddPage(position);
+      if (!page) Corrupt(Format("Print page %d cannot be created", position));
+      card.ApplyTo(*page);
+      if (std::size_t(position) <= sizes.size()) {
+        page->SetTitleBlockWidth(sizes[std::size_t(position - 1)].first);
+        page->SetTitleBlockHeight(sizes[std::size_t(position - 1)].second);
+      }
+    }
+  }
+
+  if (AtLeast(2, 2)) doc.GetReportDefinitions().records = ReadReportBlock(stream);
+
+  if (!undoMode)
+    for (int i = 0; i < environment.GetViewCount(); ++i) loader.m_views.push_back(CCardViewPosition(stream).GetPlacement());
+
+  if (environment.GetStoredResults() && !undoMode) {
+    if (!loader.m_results) {
+      // Without a reader for them the results stay unread; the integrity card stands after them.
+      loader.m_errors.AddError("The TRANSYT results stored in the file were not read.", CFileDataError::Warning);
+      return;
+    }
+    loader.m_results->Read(stream, network, loader.m_errors);
+    if (selection.HasSelection()) doc.SelectedResultSet = selection.GetResultSet();
+  }
+  CheckIntegrity();
+}
+
+void CKelvorCardLoader::CLoad::CheckIntegrity() {
+  const long long sum = stream.Sum();
+  std::string record;
+  stream.ReadUncounted(record);
+  if (record.compare(0, 5, "FITGR") != 0) {
+    loader.m_errors.AddError("The file has no integrity card after its last card; it may be incomplete.",
+                             CFileDataError::Warning);
+    return;
+  }
+  // The writer reduces each card's checksum before adding it; the values agree modulo the
+  // checksum modulus.
+  const long long stored = CCardFields(record).Int(6, 5);
+  if ((sum - stored) % kCardChecksumModulus != 0)
+    loader.m_errors.AddError("The integrity value of the file does not match its contents; it may have been "
+                             "changed outside Kelvor.",
+                             CFileDataError::Warning);
+}
+
+void CKelvorCardLoader::Load(CCardStream* source, bool undoMode) {
+  m_views.clear();
+  CKelvorDocContent fresh(m_document.GetPrintPages().GetOwner());
+  m_document.PrepareNewNetwork(fresh.GetNetwork());
+  if (undoMode) fresh.Selection = m_document.Selection;
+  CCountingStream stream(*source);
+  CLoad load{*this, stream, fresh, fresh.GetNetwork(), undoMode, {}, {}};
+  try {
+    load.Header();
+    int nodeCount = 0, connectorCount = 0, linkCount = 0, graphPageCount = 0;
+    load.Network(nodeCount, connectorCount, linkCount, graphPageCount);
+    CKelvorNetwork& network = fresh.GetNetwork();
+
+    int linksRead = 0;
+    for (int i = 0; i < nodeCount; ++i) {
+      CCardKelvorNode record(stream);
+      const CNodeRecordCounts& counts = record.GetCounts();
+      CKelvorNode* node =
+          network.GetNodes()->AddNode(record.GetNumber(), counts.signalled ? NodeTypeSignalled : NodeTypeNotSignalled);
+      if (!node) {
+        AddFileDataError(Format("Node %d has been defined more than once", record.GetNumber()), CardCodeSignal,
+                         record.GetNumber());
+      } else {
+        node->GetGraphics().SetDiameter(counts.diameter, false);
+        if (record.GetPoint().IsPositionSet())
+          node->GetGraphics().SetCentre(record.GetPoint().GetX(), record.GetPoint().GetY());
+      }
+      int tally = 0;
+      while (tally < record.GetLinkCount()) tally += 1 + load.ReadMajorLinkRecord(node);
+      linksRead += tally;
+      if (counts.signalled)
+        ReadSignalCards(stream, network, node, record.GetNumber(), counts, load.flowGroups, m_errors);
+    }
+    // Doubling that was deferred while reading the stage sequences is in the runs now.
+    CCardKelvorNetwork parameters(network);
+    CNetworkParameterValues values = parameters.GetValues();
+    values.equalDoubleCycling = 1;
+    values.projectTitle = network.GetInformation().m_title;
+    CCardKelvorNetwork(0, 0, 0, values).ApplyTo(network);
+    if (linksRead > linkCount) Corrupt("More links have been found than were specified for the network");
+    while (linksRead < linkCount) linksRead += 1 + load.ReadMajorLinkRecord(nullptr);
+
+    load.Connectors(connectorCount);
+    load.Rest(graphPageCount);
+  } catch (const std::runtime_error&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw errCorruptCardData("The file holds more data than can be loaded.");
+  } catch (const std::exception& error) {
+    throw errCorruptCardData(error.what());
+  }
+  m_document.SwapContent(fresh);
+}
+
+void OpenKelvorFile(const std::string& path, CKelvorDocContent& document, CFileDataErrors* problems,
+                    std::vector<CViewPlacement>* views, CStoredResultCards* results) {
+  std::string bytes;
+  if (!kelvor::ReadWholeFile(path, bytes)) throw std::runtime_error("This file could not be opened");
+  CCardStreamMemory stream(bytes);
+  CKelvorFileReader reader(document, stream);
+  reader.SetStoredResults(results);
+  reader.Read(false);
+  if (problems) {
+    const CFileDataErrors& found = reader.GetFileDataErrors();
+    for (int i = 0; i < found.GetCount(); ++i) {
+      const CFileDataError* e = found.GetAt(i);
+      CFileDataError* copy = problems->AddError(e->Message, e->Kind, e->CardNumber, e->Key);
+      copy->Card = e->Card;
+      copy->Field = e->Field;
+    }
+  }
+  if (views) *views = reader.GetViewPlacements();
+}
+
+void RestoreKelvorSnapshot(const std::string& snapshot, CKelvorDocContent& document) {
+  CCardStreamMemory stream(snapshot);
+  CKelvorFileReader reader(document, stream);
+  reader.Read(true);
+}

@@ -1,0 +1,205 @@
+#include "cards/kelvor_file_writer.h"
+
+#include <stdexcept>
+
+#include "cards/card_environment.h"
+#include "cards/card_file_integrity.h"
+#include "cards/card_flow_group.h"
+#include "cards/card_graph_page.h"
+#include "cards/card_graph_settings.h"
+#include "cards/card_kelvor_text.h"
+#include "cards/card_label.h"
+#include "cards/card_link.h"
+#include "cards/card_link_data.h"
+#include "cards/card_lists.h"
+#include "cards/card_network.h"
+#include "cards/card_network_graphics.h"
+#include "cards/card_node.h"
+#include "cards/card_output.h"
+#include "cards/card_print_page.h"
+#include "cards/card_schema.h"
+#include "cards/card_selection.h"
+#include "cards/card_signal_model.h"
+#include "cards/kelvor_doc_content.h"
+#include "model/kelvor_network.h"
+#include "model/labels.h"
+#include "model/link_controls.h"
+#include "model/link_text_key_graphics.h"
+#include "platform/file_system.h"
+#include "printing/print_pages.h"
+
+std::string SchemaForSaveType(int saveType) {
+  if (saveType == SaveTypeOlderDocument) return std::string(kOlderDocumentSchema);
+  if (saveType == SaveTypeDocument) return std::string(kCurrentDocumentSchema);
+  return {};
+}
+
+namespace {
+
+// Writes cards one after another and keeps the running integrity total.
+class CCardSink {
+public:
+  explicit CCardSink(CCardOutput& output) : m_output(output) {}
+  void Put(CCard&& card) { m_total.Add(card.Write(m_output)); }
+  void Put(CCard& card) { m_total.Add(card.Write(m_output)); }
+  CCardOutput& Output() { return m_output; }
+  CIntegrityTotal& Total() { return m_total; }
+
+private:
+  CCardOutput& m_output;
+  CIntegrityTotal m_total;
+};
+
+std::vector<int> FlowGroupIds(const CKelvorNetwork& network) {
+  std::vector<int> ids;
+  CFlowGroups::CFlowGroupIter it(network.GetFlowGroups());
+  for (CFlowGroup* group = it.First(); group; group = it.Next()) ids.push_back(group->GetId());
+  return ids;
+}
+
+// The record of a major link with its description, flow groups, controls and minor links.
+void WriteLinkRecord(CCardSink& sink, CMasterLink& link, const std::vector<int>& flowGroups, bool olderSchema) {
+  sink.Put(CCardMasterLink(link));
+  sink.Put(CCardKelvorLinkDesc(link));
+  for (int id : flowGroups) sink.Put(CCardLinkFlowGroup(*link.GetOrCreateFlowGroup(id)));
+  if (CPriorityLinkControl* priority = link.GetPriorityLinkControl()) {
+    sink.Put(CCardLinkPriorityControl(*priority));
+    for (int id : flowGroups) sink.Put(CCardPriorityLinkFlowGroup(*priority->GetFlowGroups().GetOrCreate(id)));
+  }
+  if (CFlaredLinkControl* flare = link.GetFlareControl()) {
+    const CFlaredLinkFlowGroup* first =
+        flowGroups.empty() ? &CFlaredLinkFlowGroups::SharedDefault() : flare->GetFlowGroups().GetOrCreate(flowGroups[0]);
+    sink.Put(CCardLinkFlaredControl(*flare, *first));
+    if (!olderSchema)
+      for (int id : flowGroups) sink.Put(CCardFlaredLinkFlowGroup(*flare->GetFlowGroups().GetOrCreate(id)));
+  }
+  if (CSignalLinkControl* signal = link.GetSignalControl()) sink.Put(CCardLinkSignalControl(*signal));
+  for (CChildLink* child : link.GetChildLinks().List()) {
+    sink.Put(CCardChildLink(*child));
+    sink.Put(CCardKelvorLinkDesc(*child));
+    for (int id : flowGroups) sink.Put(CCardLinkFlowGroup(*child->GetOrCreateFlowGroup(id)));
+  }
+}
+
+int CurrentFlowGroupPosition(const CKelvorNetwork& network) {
+  const CFlowGroup* group = network.GetFlowGroups().FindFlowGroupById(network.GetCurrentFlowGroupId());
+  return group ? group->GetPosition() : 0;
+}
+
+}  // namespace
+
+bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) {
+  const bool olderSchema = saveType == SaveTypeOlderDocument;
+  CKelvorDocContent& doc = m_document;
+  CKelvorNetwork& network = doc.GetNetwork();
+  const std::vector<int> flowGroups = FlowGroupIds(network);
+  CCardSink sink(m_output);
+
+  sink.Put(CCardSchema(SchemaForSaveType(saveType)));
+  sink.Put(CCardVersion(m_programVersion));
+  sink.Put(CCardKelvorNetwork(network));
+  sink.Put(CCardNetworkGraphics(network.GetNetworkGraphics()));
+  const CNetworkInformation& info = network.GetInformation();
+  for (const std::string* text : {&info.m_projectName, &info.m_location, &info.m_spare, &info.m_title, &info.m_notes,
+                                  &info.m_author, &info.m_company, &info.m_address})
+    sink.Put(CCardKelvorText(*text));
+
+  CFlowGroups::CFlowGroupIter groups(network.GetFlowGroups());
+  for (CFlowGroup* group = groups.First(); group; group = groups.Next()) {
+    sink.Put(CCardFlowGroup(*group));
+    sink.Put(CCardFlowGroupDescription(*group));
+  }
+  for (int id : flowGroups) sink.Put(CCardNetworkFlowGroup(*network.GetOrCreateNetworkFlowGroup(id)));
+
+  CKelvorNodes::CNodeIter nodes(*network.GetNodes());
+  for (CKelvorNode* node = nodes.First(); node; node = nodes.Next()) {
+    sink.Put(CCardKelvorNode(*node, olderSchema));
+    CKelvorLinksAtNode::CLinkIter links(*node->GetLinksAtNode());
+    for (CKelvorLink* link = links.First(); link; link = links.Next())
+      if (link->IsMajorLink()) WriteLinkRecord(sink, *link->AsMasterLink(), flowGroups, olderSchema);
+    if (node->IsSignalled()) WriteSignalCards(sink.Output(), sink.Total(), *node, flowGroups, olderSchema);
+  }
+  CKelvorLinks::CLinkIter links(*network.GetLinks());
+  for (CKelvorLink* link = links.First(); link; link = links.Next())
+    if (!link->GetNode() && link->IsMajorLink()) WriteLinkRecord(sink, *link->AsMasterLink(), flowGroups, olderSchema);
+
+  CKelvorLinkConnectors::CLinkConnectorIter connectors(*network.GetLinkConnectors());
+  for (CKelvorLinkConnector* connector = connectors.First(); connector; connector = connectors.Next()) {
+    sink.Put(CCardLinkConnector(*connector));
+    for (int id : flowGroups) sink.Put(CCardLinkConnectorFlowGroup(*connector->GetOrCreateFlowGroup(id)));
+  }
+
+  sink.Put(CCardNodeList(network.GetNodeList()));
+  sink.Put(CCardHillClimbList(network.GetHillClimbList()));
+  CGraphPlotPages::CGraphPlotPageIter pages(network.GetGraphPlotPages());
+  for (CGraphPlotPage* page = pages.First(); page; page = pages.Next()) sink.Put(CCardGraphPage(*page));
+
+  CGraphDisplaySettings& graphs = doc.GetGraphSettings();
+  sink.Put(CCardGraphStepOffsets(graphs.stepOffsets));
+  sink.Put(CCardGraphScales(graphs.scales));
+  sink.Put(CCardGraphAutoScale(graphs.autoScale));
+  sink.Put(CCardGraphUseEffectiveGreens(graphs.useEffectiveGreens));
+  sink.Put(CCardGraphFlowProfiles(graphs.flowProfiles));
+
+  sink.Put(CCardSelection(CurrentFlowGroupPosition(network), doc.Selection.nodeNumber, doc.Selection.linkNumber,
+                          doc.SelectedResultSet));
+  const bool storedResults = embedResults && !undoMode && m_results;
+  sink.Put(CCardEnvironment(int(m_views.size()), doc.GetLabels().GetCount(), network.GetRoutes().GetCount(),
+                            doc.GetPrintPages(), doc.ShowLinkTextKey, storedResults));
+  CLabels::CLabelIter labels(doc.GetLabels());
+  for (CLabel* label = labels.First(); label; label = labels.Next()) sink.Put(CCardLabel(*label));
+  sink.Put(CCardLinkTextKeyGraphics(doc.GetLinkTextKey()));
+  CTDRoutes::CTDRouteIter routes(network.GetRoutes());
+  for (CTDRoute* route = routes.First(); route; route = routes.Next()) sink.Put(CCardRoute(*route));
+  CPrintPages::CPrintPageIter printPages(doc.GetPrintPages());
+  for (CPrintPage* page = printPages.First(); page; page = printPages.Next()) sink.Put(CCardPrintPage(*page));
+
+  // The report definitions go back as they were read; they take no part in the integrity value.
+  for (const std::string& record : doc.GetReportDefinitions().records) m_output.WriteRecord(record);
+
+  if (!undoMode)
+    for (const CViewPlacement& view : m_views) sink.Put(CCardViewPosition(view));
+  if (storedResults) m_results->Write(m_output, network, sink.Total());
+
+  m_integrity = sink.Total().Value();
+  CCardFileIntegrity(m_integrity).Write(m_output);
+  return true;
+}
+
+namespace {
+
+// A generous guess at the size of the document's cards: growing a buffer of megabytes step by
+// step costs more than writing the cards.
+std::size_t EstimatedBytes(CKelvorDocContent& document) {
+  const CKelvorNetwork& network = document.GetNetwork();
+  const std::size_t flowGroups = std::size_t(network.GetFlowGroups().GetCount());
+  const std::size_t lines = 64 + std::size_t(network.GetLinks()->GetCount()) * (8 + flowGroups * 2) +
+                            std::size_t(network.GetNodes()->GetCount()) * (12 + flowGroups) +
+                            std::size_t(network.GetLinkConnectors()->GetCount()) * (1 + flowGroups);
+  return lines * 48;
+}
+
+}  // namespace
+
+void SaveKelvorFile(const std::string& path, CKelvorDocContent& document, std::string_view programVersion,
+                    int saveType, const std::vector<CViewPlacement>& views, bool embedResults,
+                    CStoredResultCards* results, CFileDataErrors* warnings) {
+  std::string bytes;
+  bytes.reserve(EstimatedBytes(document));
+  CCardOutputMemory output(bytes);
+  output.Warnings = warnings;
+  CKelvorFileWriterV1 writer(document, output, std::string(programVersion));
+  writer.SetViews(views);
+  writer.SetStoredResults(results);
+  writer.Write(false, embedResults && saveType == SaveTypeDocument, saveType);
+  if (!kelvor::WriteFileAtomically(path, bytes)) throw std::runtime_error("The file could not be written.");
+}
+
+std::string WriteKelvorSnapshot(CKelvorDocContent& document, std::string_view programVersion) {
+  std::string bytes;
+  bytes.reserve(EstimatedBytes(document));
+  CCardOutputMemory output(bytes);
+  CKelvorFileWriterV1 writer(document, output, std::string(programVersion));
+  writer.Write(true, false, SaveTypeDocument);
+  return bytes;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// A check of the network's structural invariants, for tests and debugging: each collection's two
+// indexes agree, every minor link stands in exactly one major link's list, every connector stands
+// in both of its links' lists, every signalled node has timing data for exactly the network's flow
+// groups, and every stage sequence's runs add up to its cycle time. Returns one line per breach.
+#include <string>
+#include <vector>
+
+class CKelvorNetwork;
+
+std::vector<std::string> CheckModelInvariants(const CKelvorNetwork& network);

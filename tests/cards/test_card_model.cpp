@@ -1,0 +1,168 @@
+// Cards built from the model, written, read back and applied to a fresh model: the values
+// survive, at the edges of their fields too; values wider than a field are clamped with a
+// warning or refused, as each card says.
+#include <gtest/gtest.h>
+
+#include "card_test_support.h"
+#include "cards/card_errors.h"
+#include "cards/card_label.h"
+#include "cards/card_link.h"
+#include "cards/card_link_data.h"
+#include "cards/card_node.h"
+#include "cards/card_signal.h"
+#include "model/kelvor_network.h"
+#include "model/labels.h"
+#include "model/link_controls.h"
+#include "model/preferences.h"
+#include "model/signal_node_control.h"
+
+namespace {
+
+class CardModel : public ::testing::Test {
+protected:
+  CPreferences saved = Preferences();
+  ~CardModel() override { Preferences() = saved; }
+  CKelvorNetwork from{true};
+  CKelvorNetwork to{true};
+};
+
+struct LinkCase {
+  int length, stopWeight, queueLimit;
+  double startX, endY;
+  bool ignore, exclude;
+};
+
+TEST_F(CardModel, MajorLinkRecordCarriesItsValuesAtTheEdgesOfTheirFields) {
+  const LinkCase cases[] = {{50, 100, 20, 1234.9, -5.5, false, true},
+                            {99999, -9999, 0, -27767.0, 27767.0, true, false},
+                            {0, 0, -9999, 0.0, -0.9, true, true}};
+  int number = 1;
+  for (const LinkCase& c : cases) {
+    CMasterLink* link = from.GetLinks()->CreateMajorLink(number);
+    link->SetLength(c.length, false);
+    link->SetStopWeight(c.stopWeight, false);
+    link->SetQueueLimit(c.queueLimit, false);
+    link->SetIgnoreInTotals(c.ignore);
+    link->SetExcludeIfNoGreen(c.exclude, false);
+    link->GetGraphics().SetStartPoint(c.startX, 10, false);
+    link->GetGraphics().SetEndPoint(20, c.endY, false);
+    link->SetControlType(ControlBottleneck, false);
+    link->SetSaturationFlow(99999, false);
+    link->SetPedestrian(true);
+
+    CFileDataErrors warnings;
+    const CWrittenCard written = WriteCard(*std::make_unique<CCardMasterLink>(*link), &warnings);
+    EXPECT_EQ(warnings.GetCount(), 0);
+    CCardMasterLink read = ReadCard<CCardMasterLink>(written.bytes);
+    EXPECT_EQ(read.GetChecksum(), written.checksum);
+    CMasterLink* copy = to.GetLinks()->CreateMajorLink(read.GetNumber());
+    read.ApplyTo(*copy);
+    EXPECT_EQ(copy->GetLength(), c.length);
+    EXPECT_EQ(copy->GetStopWeight(), c.stopWeight);
+    EXPECT_EQ(copy->GetQueueLimit(), c.queueLimit);
+    EXPECT_EQ(copy->GetIgnoreInTotals(), c.ignore);
+    EXPECT_EQ(copy->GetExcludeIfNoGreen(), c.exclude);
+    EXPECT_EQ(copy->GetGraphics().GetLine().startX, double(int(c.startX)));  // truncated toward zero
+    EXPECT_EQ(copy->GetGraphics().GetLine().endY, double(int(c.endY)));
+    EXPECT_TRUE(copy->IsBottleneck());
+    EXPECT_EQ(copy->GetSaturationFlow(), 99999);
+    EXPECT_TRUE(copy->IsPedestrian());
+    ++number;
+  }
+}
+
+TEST_F(CardModel, SaturationFlowIsAppliedOnlyWithASignalControlOrAsABottleneck) {
+  CMasterLink* link = from.GetLinks()->CreateMajorLink(5);
+  link->SetSaturationFlow(1900, false);
+  CCardMasterLink read = ReadCard<CCardMasterLink>(WriteCard(*std::make_unique<CCardMasterLink>(*link)).bytes);
+  CMasterLink* copy = to.GetLinks()->CreateMajorLink(5);
+  copy->SetSaturationFlow(1200, false);
+  read.ApplyTo(*copy);
+  EXPECT_EQ(copy->GetSaturationFlow(), 1200);
+}
+
+TEST_F(CardModel, MeasuredValuesTooWideAreClampedWithAWarningAndNumbersAreRefused) {
+  CLinkFlowGroup record;
+  record.m_totalFlow = 123456;
+  record.m_uniformFlow = -10000;
+  CCardLinkFlowGroup card(record);
+  CFileDataErrors warnings;
+  const CWrittenCard written = WriteCard(card, &warnings);
+  ASSERT_EQ(warnings.GetCount(), 2);
+  EXPECT_EQ(warnings.GetAt(0)->Kind, CFileDataError::Warning);
+  EXPECT_EQ(warnings.GetAt(0)->Card, "LFG");
+  EXPECT_EQ(warnings.GetAt(0)->Field, 6);
+  CLinkFlowGroup back;
+  ReadCard<CCardLinkFlowGroup>(written.bytes).ApplyTo(back);
+  EXPECT_EQ(back.m_totalFlow, 99999);
+  EXPECT_EQ(back.m_uniformFlow, -9999);
+  EXPECT_EQ(back.m_flowMultiplier, 100);
+
+  CMasterLink* link = from.GetLinks()->CreateMajorLink(32767);
+  CChildLink* child = from.GetLinks()->CreateMinorLink(100);
+  link->GetChildLinks().AddChildLink(child);
+  EXPECT_NO_THROW(WriteCard(*std::make_unique<CCardChildLink>(*child)));
+  CKelvorNode* node = from.GetNodes()->AddNode(99999, NodeTypeNotSignalled);
+  EXPECT_NO_THROW(WriteCard(*std::make_unique<CCardKelvorNode>(*node, false)));
+  EXPECT_THROW(WriteCard(*std::make_unique<CCardLinkConnector>(100000, 1)), errCardFieldOverflow);
+}
+
+TEST_F(CardModel, NodeRecordChecksumIsTheSameOnBothSides) {
+  CKelvorNode* node = from.GetNodes()->AddNode(7, NodeTypeSignalled);
+  node->GetGraphics().SetCentre(-1234.5, 999999.0);
+  node->GetGraphics().SetDiameter(180, false);
+  CMasterLink* link = from.GetLinks()->CreateMajorLink(12);
+  node->GetLinksAtNode()->AddLink(link);
+  CCardKelvorNode card(*node, false);
+  const CWrittenCard written = WriteCard(card);
+  CCardKelvorNode read = ReadCard<CCardKelvorNode>(written.bytes);
+  EXPECT_EQ(read.GetChecksum(), written.checksum);
+  EXPECT_EQ(read.GetPoint().GetX(), -1234);
+  EXPECT_EQ(read.GetPoint().GetY(), 999999);
+  EXPECT_TRUE(read.GetCounts().signalled);
+  EXPECT_EQ(read.GetCounts().diameter, 180);
+  EXPECT_EQ(read.GetLinkNumbers(), std::vector<int>{12});
+}
+
+TEST_F(CardModel, StageCarriesItsMajorLinksAndReportsUnknownOnes) {
+  CKelvorNode* node = from.GetNodes()->AddNode(3, NodeTypeSignalled);
+  CMasterLink* a = from.GetLinks()->CreateMajorLink(31);
+  CMasterLink* b = from.GetLinks()->CreateMajorLink(32);
+  node->GetLinksAtNode()->AddLink(a);
+  node->GetLinksAtNode()->AddLink(b);
+  a->SetControlType(ControlSignal, false);
+  b->SetControlType(ControlSignal, false);
+  CStage* stage = node->GetSignalNodeControl()->GetStages().InsertStage(1);
+  stage->AddLink(a, false);
+  stage->AddLink(b, false);
+  stage->SetMinimum(12);
+  const std::string bytes = WriteCard(*std::make_unique<CCardStage>(*stage)).bytes;
+  EXPECT_EQ(bytes, "STAGE    1    3   12    2   31   32\r\n");
+
+  CKelvorNode* other = to.GetNodes()->AddNode(3, NodeTypeSignalled);
+  CMasterLink* only = to.GetLinks()->CreateMajorLink(31);
+  other->GetLinksAtNode()->AddLink(only);
+  only->SetControlType(ControlSignal, false);
+  CStage* target = other->GetSignalNodeControl()->GetStages().InsertStage(1);
+  EXPECT_EQ(ReadCard<CCardStage>(bytes).ApplyTo(*target), std::vector<int>{32});
+  EXPECT_TRUE(target->IsLinkRunning(only));
+  EXPECT_EQ(target->GetMinimum(), 12);
+}
+
+TEST_F(CardModel, LabelAppliesThroughTheLabelsSetters) {
+  CLabels labels;
+  CLabelValues values;
+  values.start = {10, 20};
+  values.end = {30, 40};
+  values.height = 5000;
+  values.colour = 0xFF00FF;
+  values.text = "   ";
+  CLabel* label = labels.InsertLabel(1);
+  ReadCard<CCardLabel>(WriteCard(*std::make_unique<CCardLabel>(values)).bytes).ApplyTo(*label);
+  EXPECT_EQ(label->GetText(), "(blank)");
+  EXPECT_EQ(label->GetHeight(), 1000);
+  EXPECT_EQ(label->GetColour(), 0xFF00FFu);
+  EXPECT_EQ(label->GetBaseLine().endY, 40);
+}
+
+}  // namespace
