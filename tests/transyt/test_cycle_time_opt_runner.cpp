@@ -3,14 +3,12 @@
 #include "transyt/cycle_time_opt_runner.h"
 
 #include "../model/test_cycle_time_opt_network.h"
-#include "../standin/standin_decks.h"
 #include "platform/file_system.h"
+#include "test_cycle_time_opt_support.h"
 
-#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <utility>
@@ -21,61 +19,6 @@ using namespace kelvor;
 namespace {
 
 constexpr int kFg = 1001;
-
-// The dialog's side: counts the messages and lets the test wait for the closing one.
-class CProgressLatch : public CCycleTimeOptProgress {
-public:
-  std::function<void(int)> onRun;  // on the worker thread, with the number of runs reported so far
-
-  void CombinationRun() override {
-    int n;
-    {
-      std::lock_guard lock(m_mutex);
-      n = ++m_runs;
-    }
-    if (onRun) onRun(n);
-  }
-  void OptimisationFinished() override { Close(m_finished); }
-  void OptimisationStopped() override { Close(m_stopped); }
-  void TransytRunFailed(int code, const std::string& detail) override {
-    {
-      std::lock_guard lock(m_mutex);
-      m_failCode = code;
-      m_failDetail = detail;
-    }
-    Close(m_failed);
-  }
-
-  void WaitForEnd() {
-    std::unique_lock lock(m_mutex);
-    m_ended.wait(lock, [this] { return m_finished + m_stopped + m_failed > 0; });
-  }
-  int Runs() const { return m_runs; }
-  int Finished() const { return m_finished; }
-  int Stopped() const { return m_stopped; }
-  int Failed() const { return m_failed; }
-  int FailCode() const { return m_failCode; }
-  const std::string& FailDetail() const { return m_failDetail; }
-
-private:
-  void Close(int& counter) {
-    {
-      std::lock_guard lock(m_mutex);
-      ++counter;
-    }
-    m_ended.notify_all();
-  }
-  std::mutex m_mutex;
-  std::condition_variable m_ended;
-  int m_runs = 0, m_finished = 0, m_stopped = 0, m_failed = 0, m_failCode = 0;
-  std::string m_failDetail;
-};
-
-class CLockingDocument : public CSemaphoredDocument {
-public:
-  bool locking = true;
-  bool IsLockingEnabled() const override { return locking; }
-};
 
 // What the network held when a deck was built.
 struct DeckCall {
@@ -90,11 +33,7 @@ protected:
     char pattern[] = "/tmp/kelvor-cycleopt-test-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_dir = std::string(pattern) + "/";
-    m_prefs.TranVersion = 1;
-    m_prefs.TranV11Dir = std::string(KELVOR_BINARY_DIR) + "/transyt/";
-    m_prefs.TranV11ExeName = "transyt.exe";
-    m_prefs.TranV11TempDir = m_dir + "temp/";
-    m_prefs.TransytTimeoutSeconds = 60;
+    m_prefs = StandInPreferences(m_dir + "temp/");
 
     // Nodes 1 and 2 as in the stand-in's two-node deck: links 1 and 2 at node 1, 3 and 4 at node 2.
     net.AddFlowGroup(kFg, 60, 60);
@@ -108,8 +47,7 @@ protected:
     RemoveTree(m_dir);
   }
 
-  // The stand-in's two-node deck at the network's cycle time, steps and double cycling, stage
-  // changes in proportion, without optimisation (the printed timings are the deck's).
+  // The stand-in's two-node deck at what the network holds now.
   CTransytDeckText BuildDeck(int fg) {
     const int cycle = net.GetCycleTime(fg);
     const int mask = (net.IsDoubleCycled(1, fg) ? 1 : 0) | (net.IsDoubleCycled(2, fg) ? 2 : 0);
@@ -117,18 +55,7 @@ protected:
     const int call = static_cast<int>(deckCalls.size());
     if (call == throwingDeck) throw std::runtime_error("The deck could not be built");
     if (call == brokenDeck) return CTransytDeckText{{"A deck without cards"}, cycle, 60};
-    standin_test::CDeck d(1);
-    d.Control(cycle, net.GetNumberOfSteps(fg), 0);
-    d.Card(2, {{10, 1}, {15, 2}});
-    // A double-cycled node's two stages (card 22) run in half the cycle.
-    const int c1 = mask & 1 ? cycle / 2 : cycle, c2 = mask & 2 ? cycle / 2 : cycle;
-    d.Card(mask & 1 ? 22 : 12, {{10, 1}, {15, 0}, {20, 7}, {25, c1 / 2}, {30, 7}});
-    d.Card(mask & 2 ? 22 : 12, {{10, 2}, {15, c2 / 3}, {20, 7}, {25, c2 * 5 / 6}, {30, 7}});
-    d.SignalLink(1, 1, 1, 2).SignalLink(2, 1, 2, 1).SignalLink(3, 2, 1, 2, 1800, 300).SignalLink(4, 2, 2, 1, 1800, 300);
-    d.EntryFlow(1, 600).EntryFlow(2, 500);
-    d.Card(32, {{10, 3}, {15, 500}, {20, 0}, {25, 1}, {30, 400}, {35, 25}});
-    d.Card(32, {{10, 4}, {15, 400}, {20, 0}, {25, 2}, {30, 300}, {35, 25}});
-    return MakeTransytDeckText(d.Data());
+    return StandInDeck(cycle, net.GetNumberOfSteps(fg), mask);
   }
 
   // Runs the optimisation on its worker thread and waits for its closing message.
