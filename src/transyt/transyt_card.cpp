@@ -1,5 +1,7 @@
 #include "transyt/transyt_card.h"
 
+#include <vector>
+
 #include "platform/text_encoding.h"
 
 #include <charconv>
@@ -129,6 +131,20 @@ CTransytCard* CTransytCards::AddCard(int cardNumber) {
   auto card = std::make_unique<CTransytCard>();
   card->SetCardNumber(cardNumber);
   return Insert(std::move(card));
+}
+
+int CTransytCards::RefileRenumbered() {
+  std::vector<std::unique_ptr<CTransytCard>> moved;
+  for (auto it = m_cards.begin(); it != m_cards.end();) {
+    if (it->second->GetCardNumber() == it->first) {
+      ++it;
+      continue;
+    }
+    moved.push_back(std::move(it->second));
+    it = m_cards.erase(it);
+  }
+  for (auto& card : moved) Insert(std::move(card));
+  return static_cast<int>(moved.size());
 }
 
 int CTransytCards::CountOfType(int cardNumber) const { return static_cast<int>(m_cards.count(cardNumber)); }

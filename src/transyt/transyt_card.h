@@ -60,6 +60,10 @@ public:
   CTransytCard* GetCardAt(int index) const;
   CTransytCard* GetCardAtUnchecked(int index) const;
   void ZeroFillAll();
+  // Files every card whose card number changed since it was added under its present number,
+  // after the cards already filed there (in deck order); the other cards keep their places.
+  // Returns the number of cards moved.
+  int RefileRenumbered();
 
   // A cursor over the deck in deck order.
   class CCardIter {

@@ -26,6 +26,20 @@ void WriteLine(std::ostream& out, const std::string& utf8) {
   out << kelvor::Utf8ToCp1252(utf8) << "\r\n";
 }
 
+// A TRANSYT 10/11 file begins with its title. A title that begins like the TRANSYT 12 header or
+// like a document's schema card would make the file read back as something else, so it is written
+// after one blank, which reading takes off again. Line breaks would split the title line.
+bool TitleNeedsGuard(const std::string& title) {
+  return title.compare(0, 10, "TRANSYT 12") == 0 || title.compare(0, 5, "SCHEM") == 0;
+}
+
+std::string TitleLine(std::string title, bool version12) {
+  for (char& c : title)
+    if (c == '\r' || c == '\n') c = ' ';
+  if (!version12 && TitleNeedsGuard(title)) title.insert(0, 1, ' ');
+  return title;
+}
+
 }  // namespace
 
 void CTransytFileData::SetVersionSource(VersionSource source) { g_versionSource = source; }
@@ -43,6 +57,7 @@ CTransytFileData::CTransytFileData(std::istream& file) {
   } else {
     m_version = 1;
     m_title = first;
+    if (!m_title.empty() && m_title[0] == ' ' && TitleNeedsGuard(m_title.substr(1))) m_title.erase(0, 1);
   }
   std::string line;
   while (ReadLine(file, line)) m_cards.AddFromLine(line);
@@ -53,7 +68,7 @@ std::vector<std::string> CTransytFileData::FormatLines() const {
   std::vector<std::string> lines;
   lines.reserve(m_cards.GetCount() + 2);
   if (IsVersion12()) lines.emplace_back(kVersionHeader);
-  lines.push_back(m_title);
+  lines.push_back(TitleLine(m_title, IsVersion12()));
   CTransytCards::CCardIter it(m_cards);
   for (const CTransytCard* card = it.First(); card; card = it.Next()) lines.push_back(card->FormatLine());
   return lines;

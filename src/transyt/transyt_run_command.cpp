@@ -5,11 +5,14 @@
 #include "model/kelvor_network.h"
 #include "model/preferences.h"
 #include "model/validation_errors.h"
+#include "transyt/previous_run_timings_setter.h"
+#include "transyt/transyt_file_data.h"
 #include "transyt/transyt_run_network.h"
 
 namespace {
 
 bool HasErrorsThatStopTransyt(CKelvorNetwork& network, int flowGroupId) {
+  network.Validate(flowGroupId);  // nothing to do while the list is up to date
   const CNetworkValidationErrors* errors = network.GetValidationErrors().GetErrors(flowGroupId);
   return errors && (errors->CountBySeverity(SeverityCannotRunTransyt) > 0 ||
                     errors->CountBySeverity(SeverityCannotCreateTransytFile) > 0);
@@ -23,6 +26,16 @@ CTransytRunOutcome Outcome(int code, int detail = 0) {
 }
 
 }  // namespace
+
+CTransytDeckText TransytDeckOfFlowGroup(CKelvorNetwork& network, int flowGroupId) {
+  CTransytDeckText deck;
+  CKelvorNetwork::CPreviousRunTimingsSetter previousRun(flowGroupId, &network);
+  const CTransytFileData data(&network, flowGroupId, false);
+  deck.lines = data.FormatLines();
+  deck.cycleTime = data.GetCycleTime();
+  deck.numberOfSteps = data.GetNumberOfSteps();
+  return deck;
+}
 
 std::string TransytRunOutcomeMessage(int code, int detail) {
   switch (code) {

@@ -16,6 +16,11 @@ class CTransytTimingTarget;
 // the user's message when the deck cannot be built.
 using TransytDeckBuilder = std::function<CTransytDeckText(CKelvorNetwork& network, int flowGroupId)>;
 
+// The deck the Run TRANSYT command builds: the flow group's deck from the model (without layout
+// cards, in the form of the TRANSYT version setting), built with the previous run's initial
+// timings in place when the settings ask for them.
+CTransytDeckText TransytDeckOfFlowGroup(CKelvorNetwork& network, int flowGroupId);
+
 struct CTransytRunOutcome {
   // Codes beyond the runner's (CTransytRunner::Code).
   enum Code {
@@ -37,7 +42,7 @@ struct CTransytRunOutcome {
 };
 
 struct CTransytRunRequest {
-  TransytDeckBuilder buildDeck;
+  TransytDeckBuilder buildDeck = TransytDeckOfFlowGroup;
   std::string documentName;   // the document's title; names TRANSYT's files
   bool interactive = true;    // interactive runs have the long time-out
   // The settings to run with (TRANSYT version, folders, time-out); the global ones when null.

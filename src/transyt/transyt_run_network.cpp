@@ -73,3 +73,11 @@ std::function<void(CTransytResult&)> StoredTransytResultReparser(CKelvorNetwork&
 void ReadStoredTransytResults(CCardStream& stream, CKelvorNetwork& network) {
   ReadTransytResultCards(stream, network, StoredTransytResultReparser(network));
 }
+
+void CTransytStoredResultCards::Write(CCardOutput& output, CKelvorNetwork& network, CIntegrityTotal& integrity) {
+  WriteTransytResultCards(network, output, integrity);
+}
+
+void CTransytStoredResultCards::Read(CCardStream& stream, CKelvorNetwork& network, CFileDataErrors&) {
+  ReadStoredTransytResults(stream, network);
+}

@@ -4,6 +4,7 @@
 // stage timing data the final timings are written into.
 #include <functional>
 
+#include "cards/kelvor_file_writer.h"
 #include "transyt/transyt_result_set_reader.h"
 
 class CKelvorNetwork;
@@ -41,3 +42,11 @@ std::function<void(CTransytResult&)> StoredTransytResultReparser(CKelvorNetwork&
 // Reads the stored result cards of a document into the network, with the print texts parsed
 // again. Throws what ReadTransytResultCards throws.
 void ReadStoredTransytResults(CCardStream& stream, CKelvorNetwork& network);
+
+// The stored result cards as the document writer and loader take them (SaveKelvorFile,
+// OpenKelvorFile): written from the network's results, read back with the print texts parsed again.
+class CTransytStoredResultCards : public CStoredResultCards {
+public:
+  void Write(CCardOutput& output, CKelvorNetwork& network, CIntegrityTotal& integrity) override;
+  void Read(CCardStream& stream, CKelvorNetwork& network, CFileDataErrors& problems) override;
+};

@@ -32,6 +32,8 @@ protected:
     node2->InsertStageRun(1, a, 30, false);
     node2->InsertStageRun(2, b, 30, false);
     net.SetCurrentFlowGroup(net.GetFlowGroups().FindFlowGroupById(fg));
+    // The sketched signal data would not pass validation; the command trusts a list kept up to date.
+    net.GetValidationErrors().GetErrors(fg)->m_upToDate = true;
 
     char pattern[] = "/tmp/kelvor-run-command-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -125,6 +127,12 @@ TEST_F(RunCommand, RefusalsRunNothing) {
   outcome = RunTransytForCurrentFlowGroup(net, m_request);
   EXPECT_EQ(outcome.code, CTransytRunOutcome::DeckNotBuilt);
   EXPECT_EQ(outcome.message, "Node 1 has no stages");
+
+  // A list out of date is brought up to date first: the sketched stages run no links.
+  net.GetValidationErrors().GetErrors(fg)->m_upToDate = false;
+  m_request.buildDeck = nullptr;
+  EXPECT_EQ(RunTransytForCurrentFlowGroup(net, m_request).code, CTransytRunOutcome::NetworkErrors);
+  EXPECT_GT(net.GetValidationErrors().GetErrors(fg)->CountBySeverity(SeverityCannotCreateTransytFile), 0);
 
   net.SetCurrentFlowGroup(nullptr);
   EXPECT_EQ(RunTransytForCurrentFlowGroup(net, m_request).code, CTransytRunOutcome::NoFlowGroup);

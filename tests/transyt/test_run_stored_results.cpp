@@ -2,9 +2,14 @@
 // written as result cards and read back into a second network as a document load does.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "cards/card_file_integrity.h"
 #include "cards/card_output.h"
 #include "cards/card_stream.h"
+#include "cards/kelvor_card_loader.h"
+#include "cards/kelvor_doc_content.h"
+#include "cards/kelvor_file_writer.h"
 #include "cards/transyt_result_cards.h"
 #include "model/kelvor_network.h"
 #include "model/signal_node_control.h"
@@ -102,4 +107,39 @@ TEST(RunStoredResults, EmbeddedResultsSurviveSaveAndLoad) {
   EXPECT_EQ(second.GetRunCycleTime(), 90);
   EXPECT_EQ(second.GetResultSetCount(), 0);
   EXPECT_EQ(WriteCards(loaded), bytes);
+}
+
+TEST(RunStoredResults, DocumentSavedWithEmbeddedResultsOpensWithThem) {
+  CKelvorDocContent document;
+  CKelvorNetwork& network = document.GetNetwork();
+  BuildNetwork(network);
+  network.SetCurrentFlowGroup(network.GetFlowGroups().GetFlowGroup(1));
+  CTransytResult& result = *network.GetTransytResults()->FindResult(FlowGroupId(network, 1));
+  CKelvorNetworkTransytTarget target(network);
+  ASSERT_EQ(ReadTransytOutputFiles(result, &target, TransytFixture("transyt11.prt"), TransytFixture("transyt.wrk"), 1,
+                                   60, 3),
+            TransytOutputStatus::Read);
+  document.SelectedResultSet = 2;
+
+  const std::string path = ::testing::TempDir() + "/kelvor_embedded_results.kvr";
+  CTransytStoredResultCards cards;
+  SaveKelvorFile(path, document, "2,0,0,1", SaveTypeDocument, {}, true, &cards);
+
+  CKelvorDocContent opened;
+  CFileDataErrors problems;
+  OpenKelvorFile(path, opened, &problems, nullptr, &cards);
+  EXPECT_EQ(problems.GetCount(), 0);
+  EXPECT_EQ(opened.SelectedResultSet, 2);
+  const CTransytResult& back = *opened.GetNetwork().GetTransytResults()->FindResult(FlowGroupId(opened.GetNetwork(), 1));
+  EXPECT_EQ(back.GetPrtText(), result.GetPrtText());
+  ASSERT_EQ(back.GetResultSetCount(), 2);
+  EXPECT_EQ(back.GetFinalResultSet()->FindNodeResult(1)->GetStageChangeTimes(),
+            result.GetFinalResultSet()->FindNodeResult(1)->GetStageChangeTimes());
+  EXPECT_EQ(back.GetLinkFlowProfiles().GetCount(), result.GetLinkFlowProfiles().GetCount());
+  EXPECT_NE(opened.GetNetwork().GetTransytResults()->FindResult(FlowGroupId(opened.GetNetwork(), 2)), nullptr);
+
+  // An undo snapshot carries no results.
+  const std::string snapshot = WriteKelvorSnapshot(document, "2,0,0,1");
+  EXPECT_EQ(snapshot.find("TRANR"), std::string::npos);
+  std::remove(path.c_str());
 }

@@ -1,0 +1,57 @@
+#pragma once
+// Builds the TRANSYT deck of one flow group from the model (CTransytFileData's model constructor
+// runs it). TRANSYT 10/11 and TRANSYT 12 decks differ in their node cards and route cards; the
+// layout flag adds the layout cards 100 to 103 of an export with layout.
+#include <string>
+#include <vector>
+
+class CKelvorNetwork;
+class CKelvorNode;
+class CKelvorLink;
+class CMasterLink;
+class CTDRoute;
+class CTransytCard;
+class CTransytCards;
+class CTransytFileData;
+
+class CTransytDeckBuilder {
+public:
+  CTransytDeckBuilder(CKelvorNetwork* network, int flowGroupId, bool layoutCards, CTransytFileData& deck);
+  void Build();
+
+private:
+  std::vector<CKelvorLink*> Links() const;
+  std::vector<CKelvorNode*> Nodes() const;
+  bool Ignored(CKelvorLink* link) const;
+  int OpposingLinkNumber(int stored) const;
+  std::vector<CKelvorLink*> RouteLinks(CTDRoute* route) const;
+
+  void AddControlCard();
+  void AddNodeListCards();
+  void AddHillClimbCards();
+  void AddSharedStopLineCards();
+  void AddNodeCardsTransyt11();
+  void AddNodeCardsTransyt12();
+  void AddPerformanceIndexCard();
+  void AddGiveWayCards();
+  void AddLinkDataCards();
+  void AddGreenPeriods(CMasterLink* link, CTransytCard* card);
+  void AddInflowCards();
+  void AddFlareCards();
+  void AddGraphPlotCards();
+  void AddScalingCards();
+  void AddFuelCard();
+  void AddQueueLimitCards();
+  void AddRouteCards();
+  void AddLayoutCards();
+
+  CKelvorNetwork* m_network;
+  int m_flowGroupId;
+  bool m_layout;
+  CTransytFileData& m_deck;
+  CTransytCards& m_cards;
+};
+
+// A route name as the pieces of card 41: five stored characters each, at most fourteen, the last
+// padded with blanks.
+std::vector<std::string> RouteNamePieces(const std::string& name);
