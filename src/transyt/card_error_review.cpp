@@ -1,6 +1,7 @@
 #include "transyt/card_error_review.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "cards/file_data_errors.h"
 #include "transyt/transyt_file_data.h"
@@ -68,6 +69,22 @@ int CCardErrorReview::FindFirstMatchingRow() const {
 void CCardErrorReview::SetVisibleRows(int count) {
   m_visibleRows = std::max(count, 1);
   ScrollTo(m_firstVisibleRow);
+}
+
+void CCardErrorReview::Layout(int clientWidth, int clientHeight, int fontHeightWithLeading) {
+  m_rowHeight = std::max(1, fontHeightWithLeading * 12 / 10);
+  m_fieldWidthTenths = std::max(1, clientWidth * 10 / CTransytCard::kFieldCount);
+  SetVisibleRows(std::max(0, clientHeight) / m_rowHeight + 1);
+}
+
+std::string CCardErrorReview::GetCellText(int row, int fieldIndex) const {
+  const CTransytCard* card = GetRowCard(row);
+  if (!card || fieldIndex < 0 || fieldIndex >= CTransytCard::kFieldCount) return {};
+  const int endColumn = CTransytCard::GetFieldEndColumn(fieldIndex);
+  if (card->IsFieldBlank(endColumn)) return {};
+  char text[16];
+  std::snprintf(text, sizeof text, "%5d", card->GetFieldValue(endColumn));
+  return text;
 }
 
 int CCardErrorReview::GetLastFirstRow() const { return std::max(1, GetRowCount() - m_visibleRows + 2); }

@@ -60,6 +60,15 @@ public:
   bool RowMatches(int row) const;
   int FindFirstMatchingRow() const;  // 0 when none
 
+  // Grid layout from the window: rows 1.2 times the font's height with its leading, sixteen
+  // fields across the client width (kept in tenths of a pixel), as many rows as start inside the
+  // client height.
+  void Layout(int clientWidth, int clientHeight, int fontHeightWithLeading);
+  int GetRowHeight() const { return m_rowHeight; }
+  int GetFieldWidthTenths() const { return m_fieldWidthTenths; }
+  // What a grid cell shows: the field's value as "%5d", nothing for a blank field or no card.
+  std::string GetCellText(int row, int fieldIndex) const;
+
   // Scrolling: the first visible row stays within 1 and (rows - visible rows + 2).
   void SetVisibleRows(int count);
   int GetVisibleRows() const { return m_visibleRows; }
@@ -90,5 +99,7 @@ private:
   int m_selectedCardNumber = 0;
   int m_selectedKey = 0;
   int m_visibleRows = 1;
+  int m_rowHeight = 1;
+  int m_fieldWidthTenths = 1;
   int m_firstVisibleRow = 1;
 };

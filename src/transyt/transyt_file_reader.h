@@ -7,6 +7,7 @@
 
 #include "cards/card_stream.h"
 #include "cards/file_data_errors.h"
+#include "cards/kelvor_card_loader.h"
 #include "transyt/transyt_file_data.h"
 #include "transyt/transyt_import.h"
 
@@ -41,20 +42,25 @@ public:
   // Reads every line of the stream into the document. Tolerated problems are added to `errors`;
   // fatal ones throw.
   virtual void Load(CCardStream& stream, CFileDataErrors& errors) = 0;
-  // Empties the document for the next load after a review.
-  virtual void ResetForReload() = 0;
+  // Empties the document for the next load after a review (nothing for a loader that always
+  // loads into a fresh document).
+  virtual void ResetForReload() {}
 };
 
-class CTransytFileReader {
+// The import loop: load; when problems were recorded, review them; after ReCheck convert the
+// edited deck and load again; after Accept (only without errors) keep the load; otherwise throw
+// errCorruptCardData with an empty message. A load that fails is turned into a record of its
+// message, so that the user can correct the cards instead of losing the import; with showErrors
+// false it passes to the caller.
+void RunTransytImportLoop(CCardStreamTransytFile& stream, CFileDataErrors& errors, CTransytImportTarget& target,
+                          bool showErrors, CCardErrorReviewer* reviewer, int* loads = nullptr);
+
+// The loop over any target (tests give their own).
+class CTransytImport {
 public:
   // Reads and converts the file at once. `reviewer` may be null only when showErrors is false.
-  CTransytFileReader(CTransytImportTarget& target, std::istream& file, bool showErrors,
-                     CCardErrorReviewer* reviewer);
-
-  // Loads, reviews and loads again until the result is accepted. Returns when the document holds
-  // an accepted load; throws errCorruptCardData (empty message) when the user gives up, and passes
-  // on a fatal problem of a load.
-  void Load();
+  CTransytImport(CTransytImportTarget& target, std::istream& file, bool showErrors, CCardErrorReviewer* reviewer);
+  void Load() { RunTransytImportLoop(m_stream, m_errors, m_target, m_showErrors, m_reviewer, &m_loads); }
 
   const CFileDataErrors& GetErrors() const { return m_errors; }
   CCardStreamTransytFile& GetStream() { return m_stream; }
@@ -67,4 +73,20 @@ private:
   bool m_showErrors;
   CCardErrorReviewer* m_reviewer;
   int m_loads = 0;
+};
+
+// Opening a TRANSYT data file as a document: the card loader over the converted deck. The
+// conversion records into the loader's own file-data errors, so conversion and load problems
+// stand in one collection. The document is replaced only by a load that succeeded.
+class CTransytFileReader : public CKelvorCardLoader {
+public:
+  CTransytFileReader(CKelvorDocContent& document, std::istream& file, bool showErrors, CCardErrorReviewer* reviewer);
+  // Returns when the document holds an accepted load; throws otherwise.
+  void Load();
+  CCardStreamTransytFile& GetStream() { return m_stream; }
+
+private:
+  CCardStreamTransytFile m_stream;
+  bool m_showErrors;
+  CCardErrorReviewer* m_reviewer;
 };

@@ -7,7 +7,9 @@
 #include <map>
 
 #include "cards/card_environment.h"
+#include "cards/card_file_integrity.h"
 #include "cards/card_flow_group.h"
+#include "cards/card_graph_page.h"
 #include "cards/card_graph_settings.h"
 #include "cards/card_kelvor_text.h"
 #include "cards/card_label.h"
@@ -25,6 +27,7 @@
 #include "model/model_common.h"
 #include "model/nodes.h"
 #include "model/preferences.h"
+#include "platform/text_encoding.h"
 #include "transyt/transyt_file_data.h"
 
 #ifndef KELVOR_PRODUCT_VERSION
@@ -70,12 +73,6 @@ Cruise DecodeCruise(int value) {
 }
 
 void Append(const CCard& card, std::vector<std::string>& out) { card.GetLines(out); }
-
-std::string GraphPageLine(const int links[4]) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "GRAPH%5d%5d%5d%5d", links[0], links[1], links[2], links[3]);
-  return buffer;
-}
 
 std::string ReportCountLine(int count) {
   char buffer[32];
@@ -172,8 +169,14 @@ void CCardStreamTransytFileData::Convert() {
   BuildNetworkRecord(network);
 
   for (Lines* part : {&header, &network, &flowGroup, &nodes, &layoutNodes, &freeLinks, &connectors, &nodeList,
-                      &hillClimb, &graphs, &selection, &environment, &routes, &reports})
+                      &hillClimb, &graphs, &selection, &environment, &routes})
     m_lines.insert(m_lines.end(), part->begin(), part->end());
+  // The integrity card that closes every document, so that the load finds the lines complete;
+  // the report definitions are not counted in it.
+  long long sum = 0;
+  for (const std::string& line : m_lines) sum += CCard::LineChecksum(kelvor::Utf8ToCp1252(line));
+  m_lines.insert(m_lines.end(), reports.begin(), reports.end());
+  Append(CCardFileIntegrity(CCard::ReduceChecksum(sum)), m_lines);
   Rewind();
 }
 
@@ -679,14 +682,14 @@ void CCardStreamTransytFileData::BuildHillClimbList(Lines& out) {
 void CCardStreamTransytFileData::BuildGraphPages(Lines& out) {
   for (const CTransytCard* card : CardsOf(35))
     for (int first : {10, 30}) {
-      int links[4];
+      CCardGraphPage::Places links{};
       bool any = false;
       for (int k = 0; k < 4; ++k) {
-        links[k] = std::abs(Value(card, first + 5 * k));
-        any = any || links[k] != 0;
+        links[std::size_t(k)] = std::abs(Value(card, first + 5 * k));
+        any = any || links[std::size_t(k)] != 0;
       }
       if (!any) continue;
-      out.push_back(GraphPageLine(links));
+      Append(CCardGraphPage(links), out);
       ++m_graphPageCount;
     }
   Append(CCardGraphStepOffsets(), out);

@@ -152,3 +152,17 @@ TEST(CardErrorReview, CardValueEntryIsLimitedToTheCardRange) {
     }
   }
 }
+
+TEST(CardErrorReview, GridLayoutAndCells) {
+  CDeck d = TwelveCardDeck();
+  CFileDataErrors errors;
+  CCardErrorReview review(d.Data(), errors);
+  review.Layout(803, 170, 16);  // rows of int(1.2 x 16) = 19 px; 803 px make fields of 501 tenths
+  EXPECT_EQ(review.GetRowHeight(), 19);
+  EXPECT_EQ(review.GetFieldWidthTenths(), 501);
+  EXPECT_EQ(review.GetVisibleRows(), 170 / 19 + 1);
+  EXPECT_EQ(review.GetCellText(2, 1), "    5");
+  EXPECT_EQ(review.GetCellText(2, 2), "    0");  // zero-filled, shown as 0
+  EXPECT_EQ(review.GetCellText(2, 4), "");       // blank after the last filled field
+  EXPECT_EQ(review.GetCellText(13, 0), "");      // no such row
+}

@@ -379,3 +379,26 @@ TEST(TransytDeckBuilder, StandInProgramRunsTheGoldenDecks) {
     rmdir(pattern);
   }
 }
+
+// A signal link excluded when it has no green, and without green, gets no card and is left out
+// of the cards of other links.
+TEST(TransytDeckBuilder, IgnoredLinksAreLeftOut) {
+  SmallNetwork n;
+  CMasterLink* l14 = n.net.GetLinks()->CreateMajorLink(14);
+  n.net.GetNodes()->FindNode(1)->GetLinksAtNode()->AddLink(l14);
+  l14->SetControlType(ControlSignal, false);
+  l14->SetExcludeIfNoGreen(true, false);
+  n.net.GetLinkConnectors()->AddConnector(l14, n.net.GetLinks()->FindLink(21))->SetFlow(n.fg, 99, false);
+  n.net.GetGraphPlotPages().GetPage(1)->SetPlotLink(1, l14);
+  ASSERT_TRUE(l14->IsIgnoredInTransyt(n.fg));
+  CTransytFileData deck = n.Deck(1, true);
+  CTransytCards::CCardIter it(deck.GetCards());
+  for (const CTransytCard* c = it.First(); c; c = it.Next()) {
+    if (c->GetCardNumber() == 103) continue;  // the node's non-signal links: ignored links stay there
+    for (int end = 10; end <= 80; end += 5)
+      if (c->GetCardNumber() != 1 && c->GetCardNumber() != 36) {
+        EXPECT_NE(std::abs(c->GetFieldValue(end)), 14) << c->FormatLine();
+      }
+  }
+  EXPECT_EQ(Values(it.FindFirst(35), 25), (std::vector<int>{11, 0, 0, 21}));
+}

@@ -75,7 +75,8 @@ TEST(TransytImport, DocumentOrderAndNetworkRecord) {
   EXPECT_TRUE(Contains(c.lines, CCardFlowGroup("Flow Group 1", 0xFF0000)));
   EXPECT_TRUE(Contains(c.lines, CCardSelection(1, -1, -1, 0)));
   EXPECT_TRUE(Contains(c.lines, CCardEnvironment(0, 0, 0, 0, false, false)));
-  EXPECT_EQ(c.lines.back(), "REPDS    0");
+  EXPECT_EQ(c.lines[c.lines.size() - 2], "REPDS    0");
+  EXPECT_EQ(c.lines.back().substr(0, 5), "FITGR");
 
   // The node record stands before its link, stages and sequence; the link runs in stage 1 only.
   CNodeRecordCounts counts;

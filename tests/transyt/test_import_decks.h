@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the import tests: decks written card by card, and the document lines of a card.
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "cards/card.h"
 #include "cards/file_data_errors.h"
 #include "transyt/transyt_file_data.h"
+#include "transyt/card_error_review.h"
 #include "transyt/transyt_import.h"
 
 namespace import_test {
@@ -68,5 +70,34 @@ inline bool HasRecord(const CFileDataErrors& errors, const Record& record) {
   const std::vector<Record> all = Records(errors);
   return std::find(all.begin(), all.end(), record) != all.end();
 }
+
+// Plays the user's part in the review: each review runs the next step of the script; a review
+// past the script cancels.
+class CScriptedReviewer : public CCardErrorReviewer {
+public:
+  using Step = std::function<int(CTransytFileData&, const CFileDataErrors&)>;
+  explicit CScriptedReviewer(std::vector<Step> steps = {}) : m_steps(std::move(steps)) {}
+  int Review(CTransytFileData& deck, const CFileDataErrors& errors) override {
+    seen.push_back(Records(errors));
+    return seen.size() <= m_steps.size() ? m_steps[seen.size() - 1](deck, errors) : int(ReviewCancel);
+  }
+  std::vector<std::vector<Record>> seen;
+
+private:
+  std::vector<Step> m_steps;
+};
+
+// Answers the card value prompt with one value.
+class CValueEditor : public CCardValueEditor {
+public:
+  explicit CValueEditor(int value) : m_value(value) {}
+  bool Edit(int& value) override {
+    value = m_value;
+    return true;
+  }
+
+private:
+  int m_value;
+};
 
 }  // namespace import_test

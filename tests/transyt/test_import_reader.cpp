@@ -29,33 +29,6 @@ public:
   bool loaderProblem = false;
 };
 
-// Plays the user's part: each review runs the next step of the script.
-class CScriptedReviewer : public CCardErrorReviewer {
-public:
-  using Step = std::function<int(CTransytFileData&, const CFileDataErrors&)>;
-  explicit CScriptedReviewer(std::vector<Step> steps) : m_steps(std::move(steps)) {}
-  int Review(CTransytFileData& deck, const CFileDataErrors& errors) override {
-    seen.push_back(Records(errors));
-    return m_steps.at(seen.size() - 1)(deck, errors);
-  }
-  std::vector<std::vector<Record>> seen;
-
-private:
-  std::vector<Step> m_steps;
-};
-
-class CValueEditor : public CCardValueEditor {
-public:
-  explicit CValueEditor(int value) : m_value(value) {}
-  bool Edit(int& value) override {
-    value = m_value;
-    return true;
-  }
-
-private:
-  int m_value;
-};
-
 const std::string kDeckWithMisnumberedCard =
     "Import test\r\n"
     "    1   60   60\r\n"
@@ -67,8 +40,8 @@ const std::string kDeckWithMisnumberedCard =
 TEST(TransytImportReader, DeckWithoutProblemsLoadsOnce) {
   std::istringstream file("Import test\n    1   60   60\n   31    8    0\n");
   CRecordingTarget target;
-  CScriptedReviewer reviewer({});
-  CTransytFileReader reader(target, file, true, &reviewer);
+  CScriptedReviewer reviewer;
+  CTransytImport reader(target, file, true, &reviewer);
   reader.Load();
   EXPECT_EQ(target.loads.size(), 1u);
   EXPECT_TRUE(reviewer.seen.empty());
@@ -89,7 +62,7 @@ TEST(TransytImportReader, ReviewRenumbersACardAndTheLoadIsRepeated) {
         return int(ReviewReCheck);
       },
   });
-  CTransytFileReader reader(target, file, true, &reviewer);
+  CTransytImport reader(target, file, true, &reviewer);
   reader.Load();
   ASSERT_EQ(reviewer.seen.size(), 1u);
   EXPECT_EQ(reviewer.seen[0], (std::vector<Record>{{"Invalid card number 9", 0, 9, 0}}));
@@ -108,7 +81,7 @@ TEST(TransytImportReader, ProblemsOfTheLoadAreReviewedWithTheConversionsAndReChe
   auto recheck = [](CTransytFileData&, const CFileDataErrors&) { return int(ReviewReCheck); };
   auto cancel = [](CTransytFileData&, const CFileDataErrors&) { return int(ReviewCancel); };
   CScriptedReviewer reviewer({recheck, cancel});
-  CTransytFileReader reader(target, file, true, &reviewer);
+  CTransytImport reader(target, file, true, &reviewer);
   try {
     reader.Load();
     FAIL() << "cancelling must fail the import";
@@ -130,7 +103,7 @@ TEST(TransytImportReader, AcceptKeepsALoadWithWarningsOnly) {
     EXPECT_TRUE(CCardErrorReview(deck, errors).CanAccept());
     return int(ReviewAccept);
   }});
-  CTransytFileReader reader(target, file, true, &reviewer);
+  CTransytImport reader(target, file, true, &reviewer);
   reader.Load();
   EXPECT_EQ(target.loads.size(), 1u);
   EXPECT_EQ(reader.GetErrors().CountOfKind(CFileDataError::Warning), 1);
@@ -140,14 +113,14 @@ TEST(TransytImportReader, AcceptWhileErrorsRemainFailsTheImport) {
   std::istringstream file(kDeckWithMisnumberedCard);
   CRecordingTarget target;
   CScriptedReviewer reviewer({[](CTransytFileData&, const CFileDataErrors&) { return int(ReviewAccept); }});
-  CTransytFileReader reader(target, file, true, &reviewer);
+  CTransytImport reader(target, file, true, &reviewer);
   EXPECT_THROW(reader.Load(), errCorruptCardData);
 }
 
 TEST(TransytImportReader, WithoutShowingErrorsTheFirstLoadStands) {
   std::istringstream file(kDeckWithMisnumberedCard);
   CRecordingTarget target;
-  CTransytFileReader reader(target, file, false, nullptr);
+  CTransytImport reader(target, file, false, nullptr);
   reader.Load();
   EXPECT_EQ(target.loads.size(), 1u);
   EXPECT_EQ(reader.GetErrors().GetCount(), 1);
