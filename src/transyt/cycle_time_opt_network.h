@@ -28,8 +28,9 @@ public:
   CTransytResult* GetOrCreateTransytResult(int flowGroupId) override;
   const CTransytNetworkLookup* GetResultLookup() const override { return &m_target; }
 
-  // The optimisation's deck builder over this network from the network's own (Run TRANSYT's).
-  CCycleTimeOptDeckBuilder MakeDeckBuilder(TransytDeckBuilder build);
+  // The optimisation's deck builder over this network, from a builder of the network's decks (by
+  // default Run TRANSYT's: the model's deck, starting from the previous run's timings when asked).
+  CCycleTimeOptDeckBuilder MakeDeckBuilder(TransytDeckBuilder build = TransytDeckOfFlowGroup);
 
 private:
   CSignalNodeControl* Control(int nodeNumber) const;

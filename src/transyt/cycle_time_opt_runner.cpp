@@ -1,6 +1,7 @@
 #include "transyt/cycle_time_opt_runner.h"
 
 #include "transyt/transyt_file_data.h"
+#include "transyt/transyt_run_command.h"
 
 #include <exception>
 #include <stdexcept>
@@ -117,19 +118,20 @@ bool CCycleTimeOptRunner::RunOne(int flowGroupId, CCycleTimeOptCombination* comb
   // TRANSYT runs outside the lock: nothing but this combination's result changes meanwhile.
   CTransytRunner runner(m_network->GetResultLookup(), &deck, &result, m_documentTitle);
   runner.SetTransytVersion(m_preferences.TranVersion);
-  const int code = runner.Run(false, m_preferences);
+  int code = runner.Run(false, m_preferences);
+  // A run that leaves no result set has nothing to plot: it failed too, as it does for Run TRANSYT.
+  if (code == CTransytRunner::Success && !result.GetFinalResultSet()) code = CTransytRunOutcome::NoResultSets;
   if (code != CTransytRunner::Success) {
     m_failureCode = code;
-    m_failureDetail = TransytRunMessage(code, code == CTransytRunner::StartFailed ? runner.GetSystemError()
-                                                                                 : runner.GetExitStatus());
+    m_failureDetail = TransytRunOutcomeMessage(code, code == CTransytRunner::StartFailed ? runner.GetSystemError()
+                                                                                        : runner.GetExitStatus());
     result.GetLinkFlowProfiles().RemoveAll();
     return false;
   }
 
   {
     CNetworkLock lock(m_document);
-    const CTransytResultSet* last = result.GetFinalResultSet();
-    combination->SetInvalid(last && !last->CheckNodeResults(m_network->GetResultLookup(), flowGroupId));
+    combination->SetInvalid(!result.GetFinalResultSet()->CheckNodeResults(m_network->GetResultLookup(), flowGroupId));
   }
   // Only the result sets are kept for the graph.
   result.GetLinkFlowProfiles().RemoveAll();

@@ -33,8 +33,9 @@ public:
   virtual void OptimisationFinished() = 0;
   // Stopped after Abort; the combinations are deleted.
   virtual void OptimisationStopped() = 0;
-  // A TRANSYT run failed (code of CTransytRunner, or -1 when something else went wrong) and the
-  // optimisation stopped; the combinations are deleted. detail says what happened.
+  // A TRANSYT run failed and the optimisation stopped; the combinations are deleted. code is the
+  // runner's (CTransytRunner::Code), CTransytRunOutcome::NoResultSets for a run without results,
+  // or -1 when something else went wrong (the deck could not be built); detail says what happened.
   virtual void TransytRunFailed(int code, const std::string& detail) = 0;
 };
 

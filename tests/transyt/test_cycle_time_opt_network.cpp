@@ -113,4 +113,48 @@ INSTANTIATE_TEST_SUITE_P(Endings, CycleTimeOptOnNetwork,
                                            Ending{"Failed", 0, 4}),
                          [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.what); });
 
+TEST(CycleTimeOptOnNetworkDecks, TheModelsOwnDecksRunWithTheStandIn) {
+  char pattern[] = "/tmp/kelvor-cycleopt-deck-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = std::string(pattern) + "/";
+  CKelvorDocContent doc;
+  document_fixture::BuildLargeNetwork(doc, 3, 1);
+  CKelvorNetwork& net = doc.GetNetwork();
+  const int fg = net.GetFlowGroups().GetFlowGroup(1)->GetId();
+  const std::string before = Save(doc);
+  CCycleTimeOptCombinations* combos = net.GetCycleTimeOptCombinations(fg);
+  combos->AddNode(2);
+  combos->SetMinimumCycleTime(60);
+  combos->SetMaximumCycleTime(64);
+  CKelvorCycleTimeOptNetwork adapter(net);
+  combos->Generate(&adapter);
+
+  CLockingDocument lockDoc;
+  CProgressLatch progress;
+  {
+    CCycleTimeOptRunner runner(combos, &adapter, &progress, "Row of nodes", &lockDoc);
+    // Decks are made for the TRANSYT version setting, here its default, TRANSYT 12.
+    CPreferences prefs = StandInPreferences(dir + "temp/");
+    prefs.TranVersion = 2;
+    prefs.TranV12Dir = prefs.TranV11Dir;
+    prefs.TranV12ExeName = prefs.TranV11ExeName;
+    prefs.TranV12TempDir = prefs.TranV11TempDir;
+    runner.SetPreferences(prefs);
+    runner.SetDeckBuilder(adapter.MakeDeckBuilder());
+    ASSERT_TRUE(runner.Start(fg));
+    progress.WaitForEnd();
+  }
+  ASSERT_EQ(progress.Finished(), 1) << progress.FailDetail();
+  EXPECT_EQ(progress.Runs(), 4);
+  for (int i = 0; i < combos->GetCount(); ++i) {
+    const CCycleTimeOptCombination* c = combos->GetAt(i);
+    ASSERT_TRUE(c->GetResult().GetFinalResultSet()) << c->GetDescription();
+    EXPECT_EQ(c->GetResult().GetRunCycleTime(), c->GetCycleTime());
+    EXPECT_TRUE(c->GetResult().GetFinalResultSet()->FindNodeResult(2)) << c->GetDescription();
+  }
+  EXPECT_EQ(Save(doc), before);
+  RemoveTransytInstanceFolders();
+  RemoveTree(dir);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The cycle-time optimisation's worker over a small two-node network, with the stand-in TRANSYT
 // program doing the runs. The tests wait for the worker's closing message, never for time.
 #include "transyt/cycle_time_opt_runner.h"
+#include "transyt/transyt_run_command.h"
 
 #include "../model/test_cycle_time_opt_network.h"
 #include "platform/file_system.h"
@@ -196,6 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"NoProgram", nullptr, "missing.exe", 0, 0, CTransytRunner::ExecutableNotCopied, 0},
         FailureCase{"NoOutputFiles", "exit 0", "transyt.exe", 0, 0, CTransytRunner::OutputMissing, 0},
+        FailureCase{"NoResultSets", "touch \"$(head -n 1 TRANSYT.INF | tr -d '\\r').PRT\" \"$(head -n 1 TRANSYT.INF | tr -d '\\r').WRK\"",
+                    "transyt.exe", 0, 0, CTransytRunOutcome::NoResultSets, 0},
         FailureCase{"TransytFails", "exit 3", "transyt.exe", 0, 0, CTransytRunner::TransytFailed, 0},
         FailureCase{"DeckRefusedOnThirdRun", nullptr, "transyt.exe", 3, 0, CTransytRunner::TransytFailed, 2},
         FailureCase{"DeckBuilderThrowsOnSecondRun", nullptr, "transyt.exe", 0, 2, -1, 1}),
