@@ -322,3 +322,41 @@ void CCycleTimeOptCombinationsFlowGroups::MarkAllOutOfDate() {
 void CCycleTimeOptCombinationsFlowGroups::RenumberNode(int oldNumber, int newNumber) {
   for (auto& [id, c] : m_map) c->RenumberNode(oldNumber, newNumber);
 }
+
+// ---- the plotted quantities ----
+
+bool CCycleTimeOptGraph::HasResults(const CCycleTimeOptCombination& combination) const {
+  return LastSet(combination) != nullptr;
+}
+
+int CCycleTimeOptGraphPIx10::GetNetworkValue(const CCycleTimeOptCombination& combination) const {
+  const CTransytResultSet* set = LastSet(combination);
+  return set ? set->NetworkPerformanceIndex() : 0;
+}
+
+int CCycleTimeOptGraphPIx10::GetNodeValue(const CCycleTimeOptCombination& combination, int nodeNumber) const {
+  const CTransytResultSet* set = LastSet(combination);
+  const CTransytNodeResult* node = set ? set->FindNodeResult(nodeNumber) : nullptr;
+  return node ? node->performanceIndex : 0;
+}
+
+int CCycleTimeOptGraphTotalDelayx10::GetNetworkValue(const CCycleTimeOptCombination& combination) const {
+  const CTransytResultSet* set = LastSet(combination);
+  return set ? set->NetworkDelay() : 0;
+}
+
+int CCycleTimeOptGraphTotalDelayx10::GetNodeValue(const CCycleTimeOptCombination& combination, int nodeNumber) const {
+  const CTransytResultSet* set = LastSet(combination);
+  const CTransytNodeResult* node = set ? set->FindNodeResult(nodeNumber) : nullptr;
+  return node ? node->uniformDelay + node->randomOversatDelay : 0;
+}
+
+int CCycleTimeOptGraphDegSat::GetNetworkValue(const CCycleTimeOptCombination& combination) const {
+  const CTransytResultSet* set = LastSet(combination);
+  return set ? set->NetworkDegreeOfSaturation() : 0;
+}
+
+int CCycleTimeOptGraphDegSat::GetNodeValue(const CCycleTimeOptCombination& combination, int nodeNumber) const {
+  const CTransytResultSet* set = LastSet(combination);
+  return set ? set->NodeDegreeOfSaturation(nodeNumber) : 0;
+}

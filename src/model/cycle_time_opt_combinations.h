@@ -238,3 +238,56 @@ public:
 private:
   std::map<int, std::unique_ptr<CCycleTimeOptCombinations>> m_map;
 };
+
+// One quantity the cycle-time graph plots against cycle time, taken from a run's last result set
+// (0 when the run has none). A plotted value is the integer divided by GetScale; the value axis
+// steps in multiples of GetAxisStepMultiple.
+class CCycleTimeOptGraph {
+public:
+  virtual ~CCycleTimeOptGraph() = default;
+  virtual bool HasResults(const CCycleTimeOptCombination& combination) const;
+  virtual int GetNetworkValue(const CCycleTimeOptCombination& combination) const = 0;
+  virtual int GetNodeValue(const CCycleTimeOptCombination& combination, int nodeNumber) const = 0;
+  virtual double GetScale() const = 0;
+  virtual int GetAxisStepMultiple() const = 0;
+  virtual std::string GetAxisTitle() const = 0;
+
+  // Free for the graph view's own use.
+  int m_value1 = 0;
+  int m_value2 = 0;
+
+protected:
+  static const CTransytResultSet* LastSet(const CCycleTimeOptCombination& combination) {
+    return combination.GetResult().GetFinalResultSet();
+  }
+};
+
+// Total performance index, in tenths.
+class CCycleTimeOptGraphPIx10 : public CCycleTimeOptGraph {
+public:
+  int GetNetworkValue(const CCycleTimeOptCombination& combination) const override;
+  int GetNodeValue(const CCycleTimeOptCombination& combination, int nodeNumber) const override;
+  double GetScale() const override { return 10.0; }
+  int GetAxisStepMultiple() const override { return 200; }
+  std::string GetAxisTitle() const override { return "Total P.I. (\xC2\xA3/Hr)"; }
+};
+
+// Uniform plus random and oversaturation delay, in tenths.
+class CCycleTimeOptGraphTotalDelayx10 : public CCycleTimeOptGraph {
+public:
+  int GetNetworkValue(const CCycleTimeOptCombination& combination) const override;
+  int GetNodeValue(const CCycleTimeOptCombination& combination, int nodeNumber) const override;
+  double GetScale() const override { return 10.0; }
+  int GetAxisStepMultiple() const override { return 200; }
+  std::string GetAxisTitle() const override { return "Total Delay (PCU-Hr/Hr)"; }
+};
+
+// Highest degree of saturation of the links, in percent.
+class CCycleTimeOptGraphDegSat : public CCycleTimeOptGraph {
+public:
+  int GetNetworkValue(const CCycleTimeOptCombination& combination) const override;
+  int GetNodeValue(const CCycleTimeOptCombination& combination, int nodeNumber) const override;
+  double GetScale() const override { return 1.0; }
+  int GetAxisStepMultiple() const override { return 10; }
+  std::string GetAxisTitle() const override { return "Degree Of Saturation (%)"; }
+};

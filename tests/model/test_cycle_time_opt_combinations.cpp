@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -269,6 +270,57 @@ TEST_F(CycleTimeOpt, SummaryListsSettingsAndResultsPerNode) {
                                                "TOTAL DELAY RESULTS (PCU-Hr/Hr)", "", "Node 7:\t5.7", "Total:\t9.1", "",
                                                "MAX DEGREE OF SATURATION RESULTS (%)", "", "Node 12:\t0", "Node 5:\t0",
                                                "Node 7:\t87", "Node 30:\t0", "Network:\t87"}));
+}
+
+TEST_F(CycleTimeOpt, GraphsPlotTheLastResultSetAndZeroWithoutOne) {
+  combos.SetMaximumCycleTime(50);
+  combos.Generate(&net);
+  CCycleTimeOptCombination& c = *combos.GetAt(0);
+  const CCycleTimeOptGraphPIx10 pi;
+  const CCycleTimeOptGraphTotalDelayx10 delay;
+  const CCycleTimeOptGraphDegSat degSat;
+  const CCycleTimeOptGraph* graphs[] = {&pi, &delay, &degSat};
+  for (const CCycleTimeOptGraph* g : graphs) {
+    EXPECT_FALSE(g->HasResults(c));
+    EXPECT_EQ(g->GetNetworkValue(c), 0);
+    EXPECT_EQ(g->GetNodeValue(c, 7), 0);
+  }
+  c.GetResult().AddResultSet("Initial Settings")->GetAllLinkTotals().performanceIndex = 999;
+  CTransytResultSet* last = c.GetResult().AddResultSet("Final Settings");
+  auto node = std::make_unique<CTransytNodeResult>(7);
+  node->performanceIndex = 412;
+  node->uniformDelay = 30;
+  node->randomOversatDelay = 12;
+  last->AddNodeResult(std::move(node));
+  for (auto [linkNumber, nodeNumber, x] : {std::tuple{1, 7, 64}, std::tuple{2, 7, 91}, std::tuple{3, 12, 97}}) {
+    auto link = std::make_unique<CTransytLinkResult>();
+    link->linkNumber = linkNumber;
+    link->nodeNumber = nodeNumber;
+    link->degreeOfSaturation = x;
+    last->AddLinkResult(std::move(link));
+  }
+  last->GetAllLinkTotals().performanceIndex = 1500;
+  last->GetAllLinkTotals().uniformDelay = 200;
+  last->GetAllLinkTotals().randomOversatDelay = 45;
+  struct Expected {
+    const CCycleTimeOptGraph* graph;
+    int network, node7, node12;
+    double scale;
+    int step;
+    const char* title;
+  };
+  for (const Expected& e : {Expected{&pi, 1500, 412, 0, 10.0, 200, "Total P.I. (\xC2\xA3/Hr)"},
+                            Expected{&delay, 245, 42, 0, 10.0, 200, "Total Delay (PCU-Hr/Hr)"},
+                            Expected{&degSat, 97, 91, 97, 1.0, 10, "Degree Of Saturation (%)"}}) {
+    SCOPED_TRACE(e.title);
+    EXPECT_TRUE(e.graph->HasResults(c));
+    EXPECT_EQ(e.graph->GetNetworkValue(c), e.network);
+    EXPECT_EQ(e.graph->GetNodeValue(c, 7), e.node7);
+    EXPECT_EQ(e.graph->GetNodeValue(c, 12), e.node12);
+    EXPECT_EQ(e.graph->GetScale(), e.scale);
+    EXPECT_EQ(e.graph->GetAxisStepMultiple(), e.step);
+    EXPECT_EQ(e.graph->GetAxisTitle(), e.title);
+  }
 }
 
 TEST(CycleTimeOptFlowGroups, OneRecordPerFlowGroup) {
