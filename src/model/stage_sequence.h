@@ -34,6 +34,8 @@ public:
   int GetRequiredLength() const;
   int GetInterstageLength() const;
   bool SetLength(int seconds);
+  // Stores a length as it is, for restoring saved timings exactly.
+  void SetLengthUnchecked(int seconds) { m_length = seconds; }
   bool CanShortenBy(int seconds) const;
   void MoveStartTo(int time);
   bool MoveToPosition(int position, bool checkCycleTime);
