@@ -72,7 +72,7 @@ void CKelvorCycleTimeOptNetwork::SetStageRunLengths(int nodeNumber, int flowGrou
 }
 
 CTransytResult* CKelvorCycleTimeOptNetwork::GetOrCreateTransytResult(int flowGroupId) {
-  return m_network.GetTransytResults()->GetOrAddResult(flowGroupId);
+  return m_network.GetTransytResults().GetOrAddResult(flowGroupId);
 }
 
 CCycleTimeOptDeckBuilder CKelvorCycleTimeOptNetwork::MakeDeckBuilder(TransytDeckBuilder build) {
