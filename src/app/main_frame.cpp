@@ -108,7 +108,7 @@ void CMainFrame::CreateStatusBar() {
     const char* text;
     int width;
   };
-  static const PaneSpec specs[] = {
+  static const PaneSpec paneLayout[] = {
       {kPaneCycleTime, "Cycle Time", 40},
       {kPaneFlowGroup, "Current Flow Group", 120},
       {kPaneTotalPI, "Total PI", 80},
@@ -117,13 +117,13 @@ void CMainFrame::CreateStatusBar() {
       {kPaneErrorStatus, "Error Status", 100},
       {kPaneTransytStatus, "TRANSYT Status", 300},
   };
-  for (const PaneSpec& spec : specs) {
-    auto* label = new QLabel(QString::fromUtf8(spec.text), statusBar());
+  for (const PaneSpec& pane : paneLayout) {
+    auto* label = new QLabel(QString::fromUtf8(pane.text), statusBar());
     label->setAlignment(Qt::AlignCenter);
-    label->setMinimumWidth(spec.width);
+    label->setMinimumWidth(pane.width);
     label->setFrameShape(QFrame::StyledPanel);
     statusBar()->addPermanentWidget(label);
-    panes_.insert(spec.id, label);
+    panes_.insert(pane.id, label);
   }
   statusBar()->showMessage(QStringLiteral("Ready"));
 }
