@@ -72,21 +72,9 @@ public:
   const std::string& GetKindName() const { return m_kindName; }
   static CLinkDelayKey MakeKey(const CStage* from, const CStage* to, const CKelvorLink* link);
 
-  class CLinkDelayIter {
+  class CLinkDelayIter : public CMapValueIter<Map, CLinkDelay> {
   public:
-    explicit CLinkDelayIter(const CLinkDelays& d) : m_map(&d.m_map), m_it(m_map->begin()) {}
-    CLinkDelay* First() {
-      m_it = m_map->begin();
-      return m_it == m_map->end() ? nullptr : m_it->second.get();
-    }
-    CLinkDelay* Next() {
-      if (m_it != m_map->end()) ++m_it;
-      return m_it == m_map->end() ? nullptr : m_it->second.get();
-    }
-
-  private:
-    const Map* m_map;
-    Map::const_iterator m_it;
+    explicit CLinkDelayIter(const CLinkDelays& d) : CMapValueIter(d.m_map) {}
   };
 
 private:

@@ -48,21 +48,9 @@ public:
   const Map& Entries() const { return m_map; }
   static Key MakeKey(int fromLinkId, int toLinkId) { return MakeIdPairKey(fromLinkId, toLinkId); }
 
-  class CLinkIntergreenIter {
+  class CLinkIntergreenIter : public CMapValueIter<Map, CLinkIntergreen> {
   public:
-    explicit CLinkIntergreenIter(const CLinkIntergreens& l) : m_map(&l.m_map), m_it(m_map->begin()) {}
-    CLinkIntergreen* First() {
-      m_it = m_map->begin();
-      return m_it == m_map->end() ? nullptr : m_it->second.get();
-    }
-    CLinkIntergreen* Next() {
-      if (m_it != m_map->end()) ++m_it;
-      return m_it == m_map->end() ? nullptr : m_it->second.get();
-    }
-
-  private:
-    const Map* m_map;
-    Map::const_iterator m_it;
+    explicit CLinkIntergreenIter(const CLinkIntergreens& l) : CMapValueIter(l.m_map) {}
   };
 
 private:

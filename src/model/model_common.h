@@ -3,6 +3,7 @@
 // the two link-delay lists of a signalled node, colour values, message formatting and the small
 // First/Next iterator used over the model's ordered collections.
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -40,7 +41,14 @@ std::string FormatMessage(const char* format, long long a, long long b, long lon
 // Refusals of validating setters carry the user's message.
 [[noreturn]] inline void ThrowRange(const std::string& message) { throw std::range_error(message); }
 
-// First/Next walk over an ordered map whose values are pointers; valid while the map is unchanged.
+// The element a map value points at, whether the map holds raw or owning pointers.
+template <class P>
+P* MapValuePointer(P* p) { return p; }
+template <class P>
+P* MapValuePointer(const std::unique_ptr<P>& p) { return p.get(); }
+
+// First/Next walk over an ordered map whose values are pointers (raw or owning); valid while the
+// map is unchanged.
 template <class Map, class T>
 class CMapValueIter {
 public:
@@ -55,7 +63,7 @@ public:
   }
 
 private:
-  T* Current() const { return m_it == m_map->end() ? nullptr : static_cast<T*>(m_it->second); }
+  T* Current() const { return m_it == m_map->end() ? nullptr : static_cast<T*>(MapValuePointer(m_it->second)); }
   const Map* m_map;
   typename Map::const_iterator m_it;
 };

@@ -93,21 +93,9 @@ public:
   int GetCount() const { return static_cast<int>(m_map.size()); }
   const Map& Entries() const { return m_map; }
 
-  class CPhaseIntergreenIter {
+  class CPhaseIntergreenIter : public CMapValueIter<Map, CPhaseIntergreen> {
   public:
-    explicit CPhaseIntergreenIter(const CPhaseIntergreens& l) : m_map(&l.m_map), m_it(m_map->begin()) {}
-    CPhaseIntergreen* First() {
-      m_it = m_map->begin();
-      return m_it == m_map->end() ? nullptr : m_it->second.get();
-    }
-    CPhaseIntergreen* Next() {
-      if (m_it != m_map->end()) ++m_it;
-      return m_it == m_map->end() ? nullptr : m_it->second.get();
-    }
-
-  private:
-    const Map* m_map;
-    Map::const_iterator m_it;
+    explicit CPhaseIntergreenIter(const CPhaseIntergreens& l) : CMapValueIter(l.m_map) {}
   };
 
 private:
