@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Configures and builds Kelvor into build/ (or $KELVOR_BUILD_DIR). Extra arguments go to CMake.
+# KELVOR_BUILD_TARGETS (space-separated) builds only those targets; everything by default.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KELVOR_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+targets=()
+for t in ${KELVOR_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"

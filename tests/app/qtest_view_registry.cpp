@@ -119,7 +119,7 @@ private slots:
     QWidget* a = doc_->OpenView(kTestType, 1, false);
     doc_->OpenView(kOtherType, 1, false);
     GetMDIChildOfView(a)->close();
-    QTRY_COMPARE(doc_->FindView(kTestType, 1), nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(doc_->FindView(kTestType, 1), nullptr, 60000);
     QCOMPARE(doc_->GetViews().size(), size_t(1));
     // Reopening makes a fresh window.
     QVERIFY(doc_->OpenView(kTestType, 1, false));

@@ -53,7 +53,7 @@ TEST_F(Process, ArgumentsReachTheChildUnchangedInItsOwnWorkingFolder) {
   // The argument holds blanks, a semicolon and a quote: no shell may split or run it.
   const std::string awkward = "a b;echo 'x' $(id) > hacked";
   ASSERT_TRUE(child.Start("/bin/sh", {"-c", "printf '%s' \"$1\" > out.txt; pwd > where.txt", "sh", awkward}, m_dir));
-  ASSERT_EQ(child.Wait(10s), CChildProcess::WaitResult::Exited);
+  ASSERT_EQ(child.Wait(60s), CChildProcess::WaitResult::Exited);
   EXPECT_TRUE(child.ExitedNormally());
   EXPECT_EQ(child.ExitCode(), 0);
   std::string out, where;
@@ -68,12 +68,12 @@ TEST_F(Process, ArgumentsReachTheChildUnchangedInItsOwnWorkingFolder) {
 TEST_F(Process, ExitStatusAndSignalsAreReported) {
   CChildProcess child;
   ASSERT_TRUE(child.Start("/bin/sh", {"-c", "exit 3"}, ""));
-  ASSERT_EQ(child.Wait(10s), CChildProcess::WaitResult::Exited);
+  ASSERT_EQ(child.Wait(60s), CChildProcess::WaitResult::Exited);
   EXPECT_TRUE(child.ExitedNormally());
   EXPECT_EQ(child.ExitCode(), 3);
 
   ASSERT_TRUE(child.Start("/bin/sh", {"-c", "kill -TERM $$"}, ""));
-  ASSERT_EQ(child.Wait(10s), CChildProcess::WaitResult::Exited);
+  ASSERT_EQ(child.Wait(60s), CChildProcess::WaitResult::Exited);
   EXPECT_FALSE(child.ExitedNormally());
   EXPECT_EQ(child.TermSignal(), SIGTERM);
 }

@@ -27,7 +27,9 @@ protected:
     ASSERT_TRUE(MakeFolders(m_program));
     ASSERT_TRUE(WriteFileAtomically(m_program + "TRREF.TRS", "reference data\r\n"));
     for (int v = 0; v < 3; ++v) SetFolders(v);
-    m_prefs.TransytTimeoutSeconds = 1;
+    // Generous, so that a busy machine starting a shell script never looks like a time-out; the
+    // time-out case sets its own short limit on a program that never ends by itself.
+    m_prefs.TransytTimeoutSeconds = 60;
     m_deck.lines = {"Ashby Road \xC2\xA3 test", "    1   60   12"};
     m_deck.cycleTime = 60;
     m_deck.numberOfSteps = 12;
@@ -159,10 +161,11 @@ TEST_F(Runner, FailuresGiveTheirCodesAndKeepThePreviousResults) {
            "' > \"$base.WRK\"",
        CTransytRunner::OutputIncomplete},
       {"is killed", "kill -KILL $$", CTransytRunner::TransytFailed},
-      {"runs past the time-out", "exec sleep 30", CTransytRunner::TimedOut},
+      {"runs past the time-out", "exec sleep 600", CTransytRunner::TimedOut},
   };
   for (const Case& c : cases) {
     FakeTransyt(c.script);
+    m_prefs.TransytTimeoutSeconds = c.code == CTransytRunner::TimedOut ? 1 : 60;
     CTransytResult result(1001);
     EarlierRun(result);
     EXPECT_EQ(Run(2, result), c.code) << c.what;
