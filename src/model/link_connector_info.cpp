@@ -93,9 +93,7 @@ std::unique_ptr<CLinkConnectorInfo> CLinkConnectorInfo::Create(int type) {
 
 std::string CLinkConnectorInfoDisplay::GetText(int position, int kind, const CKelvorLinkConnector* connector,
                                                int flowGroupId) const {
-  const CLinkConnectorInfo* item = GetItem(position);
-  if (!item) return {};
-  if (kind == InfoValueText) return connector ? item->GetText(*connector, flowGroupId) : std::string();
-  if (kind == InfoShortTitle) return item->GetShortTitle();
-  return {};
+  return TextAt(position, kind, [&](const CLinkConnectorInfo& item) {
+    return connector ? item.GetText(*connector, flowGroupId) : std::string();
+  });
 }

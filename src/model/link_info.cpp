@@ -637,9 +637,7 @@ std::unique_ptr<CLinkInfo> CLinkInfo::Create(int type) {
 
 std::string CLinkInfoDisplay::GetText(int position, int kind, CKelvorLink* link, int flowGroupId,
                                       const CTransytResultSet* results) const {
-  const CLinkInfo* item = GetItem(position);
-  if (!item) return {};
-  if (kind == InfoValueText) return link ? item->GetText(*link, results, flowGroupId) : std::string();
-  if (kind == InfoShortTitle) return item->GetShortTitle();
-  return {};
+  return TextAt(position, kind, [&](const CLinkInfo& item) {
+    return link ? item.GetText(*link, results, flowGroupId) : std::string();
+  });
 }

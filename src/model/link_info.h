@@ -92,6 +92,17 @@ public:
                                                           : nullptr;
   }
 
+  // The text of a kind at a position: the value that valueOf reads from the item, or its short
+  // title; empty for any other kind or position.
+  template <class ValueOf>
+  std::string TextAt(int position, int kind, ValueOf valueOf) const {
+    const Item* item = GetItem(position);
+    if (!item) return {};
+    if (kind == InfoValueText) return valueOf(*item);
+    if (kind == InfoShortTitle) return item->GetShortTitle();
+    return {};
+  }
+
   void SetAboveTailInfo(int type) { SetInfo(InfoAboveTail, type); }
   void SetAboveCentreInfo(int type) { SetInfo(InfoAboveCentre, type); }
   void SetAboveHeadInfo(int type) { SetInfo(InfoAboveHead, type); }
