@@ -40,6 +40,8 @@ CKelvorAppBase::CKelvorAppBase(Services services)
   CKelvorDoc::SetDefaultDocumentFiles(MakeDocumentFiles);
   SetDocumentFactory([] { return std::make_unique<CKelvorDoc>(); });
   promptFileDialogs_ = std::make_unique<CPromptsFileDialogView>(Prompts());
+  m_linkTextFormats.CreateBuiltInFormats();
+  m_nLinkTextFormatId = GetLinkTextFormat()->GetId();
 }
 
 CKelvorAppBase::~CKelvorAppBase() {
@@ -64,12 +66,12 @@ void CKelvorAppBase::LoadSettings() {
   Preferences().LoadSettings(*services_.userSettings, *services_.machineSettings,
                              services_.environment,
                              [this](const std::string& m) { ReportSettingsMessage(m); });
-  m_storedLinkTextFormats = LoadLinkDisplayFormats(*services_.userSettings);
+  m_nLinkTextFormatId = LoadLinkTextFormats(*services_.userSettings, m_linkTextFormats, m_nLinkTextFormatId);
 }
 
 void CKelvorAppBase::SaveSettings() {
   RecentFiles().Save(*services_.userSettings);
-  SaveLinkDisplayFormats(*services_.userSettings, m_storedLinkTextFormats);
+  SaveLinkTextFormats(*services_.userSettings, m_linkTextFormats, m_nLinkTextFormatId);
   // The user store is flushed by the settings save, after everything is written.
   Preferences().SaveSettings(*services_.userSettings, *services_.machineSettings,
                              [this](const std::string& m) { ReportSettingsMessage(m); });

@@ -11,6 +11,7 @@
 #include "document/kelvor_doc.h"
 #include "document/multi_view_app.h"
 #include "model/preferences.h"
+#include "model/link_text_formats.h"
 #include "platform/settings_store.h"
 
 class CMainFrame;
@@ -72,8 +73,12 @@ public:
   bool m_bImportingCoordinates = false;
   // This run's recovery file; opening it names the document "Recovered From AutoSave".
   std::string m_autoRecoverFileName;
-  // The link text display formats as stored, kept until the diagram's format list takes them.
-  std::vector<CStoredLinkTextFormat> m_storedLinkTextFormats;
+  // The program's link text display formats (built-ins, then the user's) and the one the network
+  // diagram shows. The choice is held by id and found at every use, so a format deleted while a
+  // view draws leaves nothing dangling: an id that has gone shows the first format.
+  CLinkTextDisplayFormats m_linkTextFormats;
+  int m_nLinkTextFormatId = 0;
+  CLinkTextDisplayFormat* GetLinkTextFormat() const { return m_linkTextFormats.FindFormatOrFirst(m_nLinkTextFormatId); }
 
 private:
   void LoadSettings();

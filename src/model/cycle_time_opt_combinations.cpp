@@ -15,14 +15,6 @@ constexpr CCycleTimeOptColour kColourTable[] = {
 };
 constexpr int kColourCount = static_cast<int>(sizeof kColourTable / sizeof kColourTable[0]);
 
-// A value held in tenths, printed with one decimal ("%.1f" of value / 10) without the locale.
-std::string Tenths(int value) {
-  const long long v = value;
-  const long long magnitude = v < 0 ? -v : v;
-  std::string text = v < 0 ? "-" : "";
-  return text + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
-}
-
 }  // namespace
 
 // ---- one run ----
@@ -63,15 +55,15 @@ std::vector<std::string> CCycleTimeOptCombination::GetSummaryLines() const {
   if (set) {
     for (int node : nodes)
       if (const CTransytNodeResult* r = set->FindNodeResult(node))
-        lines.push_back("Node " + std::to_string(node) + ":\t" + Tenths(r->performanceIndex));
-    lines.push_back("Total:\t" + Tenths(set->NetworkPerformanceIndex()));
+        lines.push_back("Node " + std::to_string(node) + ":\t" + FormatTenths(r->performanceIndex));
+    lines.push_back("Total:\t" + FormatTenths(set->NetworkPerformanceIndex()));
   }
   lines.insert(lines.end(), {"", "TOTAL DELAY RESULTS (PCU-Hr/Hr)", ""});
   if (set) {
     for (int node : nodes)
       if (const CTransytNodeResult* r = set->FindNodeResult(node))
-        lines.push_back("Node " + std::to_string(node) + ":\t" + Tenths(r->uniformDelay + r->randomOversatDelay));
-    lines.push_back("Total:\t" + Tenths(set->NetworkDelay()));
+        lines.push_back("Node " + std::to_string(node) + ":\t" + FormatTenths(r->uniformDelay + r->randomOversatDelay));
+    lines.push_back("Total:\t" + FormatTenths(set->NetworkDelay()));
   }
   lines.insert(lines.end(), {"", "MAX DEGREE OF SATURATION RESULTS (%)", ""});
   if (set) {

@@ -34,3 +34,10 @@ std::string FormatMessage(const char* format, long long a, long long b, long lon
   const long long args[] = {a, b, c};
   return Format(format, args, 3);
 }
+
+std::string FormatTenths(long long tenths) {
+  // The magnitude as unsigned, so that the smallest value keeps its digits.
+  const unsigned long long magnitude =
+      tenths < 0 ? 0ULL - static_cast<unsigned long long>(tenths) : static_cast<unsigned long long>(tenths);
+  return (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
+}

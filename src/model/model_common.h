@@ -37,6 +37,9 @@ inline constexpr const char* kBonusGreenKindName = "Bonus Green";
 std::string FormatMessage(const char* format, long long a);
 std::string FormatMessage(const char* format, long long a, long long b);
 std::string FormatMessage(const char* format, long long a, long long b, long long c);
+// A value held in tenths written with one decimal, as "%.1f" of value x 0.1, independent of the
+// locale: 123 gives "12.3", -5 gives "-0.5".
+std::string FormatTenths(long long tenths);
 
 // Refusals of validating setters carry the user's message.
 [[noreturn]] inline void ThrowRange(const std::string& message) { throw std::range_error(message); }

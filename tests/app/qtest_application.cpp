@@ -234,6 +234,24 @@ private slots:
     a.app.reset();
     CMultiViewDocument::ClearViewTypes();
   }
+
+  void linkTextFormatsComeFromTheSettingsAndGoBackAtExit() {
+    TestApp a;
+    QCOMPARE(a.app->m_linkTextFormats.GetCount(), 10);  // the built-ins, from construction
+    QCOMPARE(a.app->GetLinkTextFormat()->GetId(), 0);
+    a.t.user->Write("LinkDisplayFormats/1007", "Name", "Mine");
+    a.t.user->Write("LinkDisplayFormats/1007", "LinkAboveCentre", "2");
+    a.t.user->Write("LinkDisplayFormats/1007", "Selected", "1");
+    QVERIFY(a.app->InitInstance({}));
+    QCOMPARE(a.app->GetLinkTextFormat()->GetId(), 1001);
+    QCOMPARE(a.app->GetLinkTextFormat()->GetName(), std::string("Mine"));
+    // The format dialog may delete the format the diagram shows: the first one is shown then.
+    QVERIFY(a.app->m_linkTextFormats.DeleteFormat(1001));
+    QCOMPARE(a.app->GetLinkTextFormat()->GetId(), 0);
+    a.app->ExitInstance(0);
+    QCOMPARE(a.t.user->ReadString("LinkDisplayFormats/0", "Selected"), std::string("1"));
+    QVERIFY(!a.t.user->Has("LinkDisplayFormats/1007", "Name"));
+  }
 };
 
 QTEST_MAIN(TestApplication)
