@@ -36,6 +36,14 @@ struct CMenuWatcher {
   QStringList shown;
   bool appeared = false;
   QImage picture;
+  // Shows the view, arms the watcher and asks the view for its menu at the client point.
+  void ShowMenuOf(CMenuView& view, CPoint client) {
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    Arm();
+    view.ShowPopupMenu(client);
+  }
   void Arm() {
     QTimer::singleShot(0, [this] {
       if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -56,12 +64,8 @@ class PopupMenuTest : public QObject {
 private slots:
   void emptyMenuIsNotShown() {
     CMenuView view;
-    view.resize(300, 200);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
     CMenuWatcher watcher;
-    watcher.Arm();
-    view.ShowPopupMenu({120, 70});
+    watcher.ShowMenuOf(view, {120, 70});
     QCoreApplication::processEvents();
     QCOMPARE(view.builds, 1);
     QVERIFY(!watcher.appeared);
@@ -71,12 +75,8 @@ private slots:
   void menuWithItemsShowsThemAtTheClick() {
     CMenuView view;
     view.items = {"Properties...", "Delete Link", "Zoom To Fit"};
-    view.resize(300, 200);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
     CMenuWatcher watcher;
-    watcher.Arm();
-    view.ShowPopupMenu({120, 70});
+    watcher.ShowMenuOf(view, {120, 70});
     QVERIFY(watcher.appeared);
     QCOMPARE(watcher.shown, view.items);
     // Client (120, 70) with the origin at (100, 50) and two units a pixel.
