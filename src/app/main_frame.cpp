@@ -14,6 +14,7 @@
 #include "document/kelvor_doc.h"
 #include "document/multi_view.h"
 #include "model/preferences.h"
+#include "viewkit/zoom_commands.h"
 
 CMainFrame::CMainFrame(CKelvorAppBase& app) : app_(app) {
   setObjectName(QStringLiteral("MainFrame"));
@@ -66,6 +67,7 @@ void CMainFrame::CreateMenus() {
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   add(view, cmd::ViewStatusBar, "&Status Bar");
+  AddZoomMenu(commands, view);
   AddCommand(
       cmd::ViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
       [this](CCommandUpdate& update) { update.SetCheck(!statusBar()->isHidden()); });

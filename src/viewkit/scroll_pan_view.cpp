@@ -5,7 +5,13 @@
 
 #include "viewkit/widget_dc.h"
 
-CScrollPanView::CScrollPanView(QWidget* parent) : COSBView(parent) {}
+CScrollPanView::CScrollPanView(QWidget* parent) : COSBView(parent) {
+  for (const CZoomCommandText& text : ZoomCommandTexts()) {
+    const int id = text.id;
+    AddCommand(
+        id, [this, id] { OnZoomCommand(id); }, [this, id](CCommandUpdate& u) { u.Enable(IsZoomCommandEnabled(id)); });
+  }
+}
 
 void CScrollPanView::SetZoomLimits(double minZoom, double maxZoom) {
   m_zoomPan.m_minZoom = minZoom;

@@ -30,7 +30,8 @@ public:
   // Zooms by the factor (within the limits) keeping the logical point under the client point.
   void ZoomAboutPoint(CPoint client, double factor);
 
-  // The zoom commands (ids kCmdZoomToFit to kCmdZoomMin) and their enabling.
+  // The zoom commands (ids kCmdZoomToFit to kCmdZoomMin) and their enabling; the view handles
+  // them as a command target (zoom_commands.h makes their actions).
   bool IsZoomCommandEnabled(int id);
   void OnZoomCommand(int id);
   void OnZoomToFit() { OnZoomCommand(kCmdZoomToFit); }

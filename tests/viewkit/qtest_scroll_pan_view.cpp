@@ -6,10 +6,16 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <QAction>
+#include <QMdiArea>
+
+#include "document/command_router.h"
+#include "document/multi_view_frames.h"
 #include "view_test_support.h"
 #include "viewcore/sample_network_renderer.h"
 #include "viewkit/scroll_pan_view.h"
 #include "viewkit/widget_dc.h"
+#include "viewkit/zoom_commands.h"
 
 namespace {
 
@@ -60,58 +66,106 @@ void MiddleDrag(QWidget& w, QPoint from, QPoint to) {
 
 QImage Grab(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
+// The view maximised in a child window of a main window, so that the zoom commands reach it
+// through their shared actions.
+struct CViewWindow {
+  CMultiViewDocument doc;
+  CMultiViewMainFrame main;
+  CNetworkTestView* view = new CNetworkTestView;
+  CMultiViewChildFrame* frame = new CMultiViewChildFrame(&doc);
+
+  explicit CViewWindow(QSize size = QSize(800, 500)) {
+    frame->setWidget(view);
+    frame->SetActiveView(view);
+    main.MdiArea()->addSubWindow(frame);
+    doc.AddView(view);
+    main.resize(size);
+    main.show();
+    frame->showMaximized();
+    main.MdiArea()->setActiveSubWindow(frame);
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QVERIFY(view->HadInitialUpdate());
+  }
+  QAction* Action(int id) { return ZoomAction(main.Commands(), id); }
+  bool Enabled(int id) {
+    main.Commands().Update(id);
+    return Action(id)->isEnabled();
+  }
+  // Chooses the command as the user would: the menu brings its state up to date, then the
+  // action is triggered (a disabled action runs nothing).
+  void Run(int id) {
+    main.Commands().Update(id);
+    Action(id)->trigger();
+  }
+  void Fit() {
+    QVERIFY(Enabled(kCmdZoomToFit));
+    Run(kCmdZoomToFit);
+  }
+};
+
 }  // namespace
 
 class ScrollPanViewTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void zoomCommandsAndTheirEnabling() {
-    CNetworkTestView view;
-    view.resize(640, 400);
-    view.OnInitialUpdate();
+  void zoomCommandsThroughTheirActions() {
+    CViewWindow w;
+    CNetworkTestView& view = *w.view;
     QCOMPARE(view.GetZoom(), 1.0);
-    QVERIFY(view.IsZoomCommandEnabled(kCmdZoomIn));
-    QVERIFY(view.IsZoomCommandEnabled(kCmdZoomOut));
+    QCOMPARE(w.Action(kCmdZoomMax)->text(), QStringLiteral("Zoom Max"));
+    QCOMPARE(w.Action(kCmdZoomMax)->toolTip(), QStringLiteral("Maximum Zoom"));
+    QCOMPARE(w.Action(kCmdZoomIn)->statusTip(), QStringLiteral("Zoom in or increase magnification"));
+    for (int id : {kCmdZoomToFit, kCmdZoomIn, kCmdZoomOut, kCmdZoomMax, kCmdZoomMin}) QVERIFY(w.Enabled(id));
 
-    view.OnZoomCommand(kCmdZoomMax);
+    w.Run(kCmdZoomMax);
     QCOMPARE(view.GetZoom(), 2.5);
-    QVERIFY(!view.IsZoomCommandEnabled(kCmdZoomIn));
-    QVERIFY(!view.IsZoomCommandEnabled(kCmdZoomMax));
-    QVERIFY(view.IsZoomCommandEnabled(kCmdZoomOut));
-    view.OnZoomCommand(kCmdZoomIn);  // disabled: nothing happens
+    QVERIFY(!w.Enabled(kCmdZoomIn));
+    QVERIFY(!w.Enabled(kCmdZoomMax));
+    QVERIFY(w.Enabled(kCmdZoomOut));
+    w.Run(kCmdZoomIn);  // disabled: nothing happens
     QCOMPARE(view.GetZoom(), 2.5);
 
-    view.OnZoomCommand(kCmdZoomOut);
+    w.Run(kCmdZoomOut);
     QCOMPARE(view.GetZoom(), 2.5 * 0.95);
-    view.OnZoomCommand(kCmdZoomMin);
+    w.Run(kCmdZoomIn);
+    QCOMPARE(view.GetZoom(), 2.5 * 0.95 * 1.05);
+    w.Run(kCmdZoomIn);
+    QCOMPARE(view.GetZoom(), 2.5);  // 2.62 held at the maximum
+    w.Run(kCmdZoomMin);
     QCOMPARE(view.GetZoom(), 0.2);
-    QVERIFY(!view.IsZoomCommandEnabled(kCmdZoomOut));
-    QVERIFY(!view.IsZoomCommandEnabled(kCmdZoomMin));
-    QCOMPARE(int(view.zoomChanges.size()), 3);
+    QVERIFY(!w.Enabled(kCmdZoomOut));
+    QVERIFY(!w.Enabled(kCmdZoomMin));
+    QCOMPARE(int(view.zoomChanges.size()), 5);
 
     // Zoom To Fit: the whole drawing in the window, centred; no zoom-changed call.
-    view.OnZoomCommand(kCmdZoomToFit);
-    QCOMPARE(int(view.zoomChanges.size()), 3);
+    w.Fit();
+    QCOMPARE(int(view.zoomChanges.size()), 5);
     CRect bounds;
     view.GetDiagramBounds(bounds);
     const CDblPoint tl = view.ClientAt({double(bounds.left), double(bounds.top)});
     const CDblPoint br = view.ClientAt({double(bounds.right), double(bounds.bottom)});
-    QVERIFY(tl.x >= -1 && tl.y >= -1 && br.x <= 641 && br.y <= 401);
-    QVERIFY(std::abs(tl.x - (640 - br.x)) <= 2);
-    QVERIFY(std::abs(tl.y - (400 - br.y)) <= 2);
+    const int width = view.width(), height = view.height();
+    QVERIFY(tl.x >= -1 && tl.y >= -1 && br.x <= width + 1 && br.y <= height + 1);
+    QVERIFY(std::abs(tl.x - (width - br.x)) <= 2);
+    QVERIFY(std::abs(tl.y - (height - br.y)) <= 2);
 
     view.m_bHasDrawing = false;
-    QVERIFY(!view.IsZoomCommandEnabled(kCmdZoomToFit));
+    QVERIFY(!w.Enabled(kCmdZoomToFit));
+  }
+
+  void commandsAreDisabledWithoutTheView() {
+    CViewWindow w;
+    delete w.frame;
+    for (int id : {kCmdZoomToFit, kCmdZoomIn, kCmdZoomOut, kCmdZoomMax, kCmdZoomMin}) QVERIFY(!w.Enabled(id));
   }
 
   void wheelZoomKeepsThePointUnderTheCursor() {
-    CNetworkTestView view;
-    view.resize(640, 400);
-    view.OnInitialUpdate();
-    view.OnZoomCommand(kCmdZoomToFit);
+    CViewWindow w;
+    CNetworkTestView& view = *w.view;
+    w.Fit();
     const double fitted = view.GetZoom();
-    const QPoint cursor(500, 120);
+    const QPoint cursor(view.width() - 140, 120);
     for (int notch = 0; notch < 6; ++notch) {
       const CDblPoint logical = view.LogicalAt(cursor);
       Wheel(view, cursor, -120);  // towards the user: in, with the reversed (default) setting
@@ -129,23 +183,22 @@ private slots:
     // A wheel message outside the client area changes nothing.
     const CPoint pan = view.GetPanOffset();
     const double zoom = view.GetZoom();
-    Wheel(view, QPoint(700, 120), -120);
+    Wheel(view, QPoint(view.width() + 20, 120), -120);
     QCOMPARE(view.GetZoom(), zoom);
     QCOMPARE(view.GetPanOffset(), pan);
   }
 
   void middleDragPans() {
-    CNetworkTestView view;
-    view.resize(640, 400);
-    view.OnInitialUpdate();
-    view.OnZoomCommand(kCmdZoomToFit);
+    CViewWindow w;
+    CNetworkTestView& view = *w.view;
+    w.Fit();
     const CPoint before = view.GetPanOffset();
-    const CDblPoint node{double(view.m_renderer.GetNodes()[0].x), double(view.m_renderer.GetNodes()[0].y)};
-    const CDblPoint nodeBefore = view.ClientAt(node);
+    const CPoint first = view.m_renderer.GetNodes().front();
+    const CDblPoint nodeBefore = view.ClientAt({double(first.x), double(first.y)});
     MiddleDrag(view, QPoint(300, 200), QPoint(180, 230));
     QVERIFY(!view.IsPanning());
     QCOMPARE(view.GetPanOffset(), (CPoint{before.x - 120, before.y + 30}));
-    const CDblPoint nodeAfter = view.ClientAt(node);
+    const CDblPoint nodeAfter = view.ClientAt({double(first.x), double(first.y)});
     QVERIFY(std::abs(nodeAfter.x - (nodeBefore.x - 120)) < 1e-6);
     // Moving without a button held does not pan.
     QTest::mouseMove(&view, QPoint(10, 10));
@@ -153,15 +206,13 @@ private slots:
   }
 
   void greyBeyondTheExtentAndPicture() {
-    CNetworkTestView view;
-    view.resize(800, 450);
-    view.OnInitialUpdate();
-    view.OnZoomCommand(kCmdZoomToFit);
+    CViewWindow w;
+    CNetworkTestView& view = *w.view;
+    w.Fit();
     // Pan left so the diagram's right edge comes into the window.
     MiddleDrag(view, QPoint(600, 200), QPoint(400, 200));
-    const CDblPoint edge = view.ClientAt({27767.0, 0.0});
-    const int edgeX = int(std::lround(edge.x));
-    QVERIFY2(edgeX > 500 && edgeX < 780, qPrintable(QString::number(edgeX)));
+    const int edgeX = int(std::lround(view.ClientAt({27767.0, 0.0}).x));
+    QVERIFY2(edgeX > view.width() / 2 && edgeX < view.width() - 20, qPrintable(QString::number(edgeX)));
     const QImage img = Grab(view);
     for (int x = edgeX + 1; x < img.width(); ++x)
       for (int y = 0; y < img.height(); ++y)
