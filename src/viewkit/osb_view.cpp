@@ -47,8 +47,6 @@ void COSBView::OnInitialUpdate() {
   m_bReady = true;
 }
 
-void COSBView::OnUpdate(QWidget*, unsigned) { update(); }
-
 void COSBView::paintEvent(QPaintEvent* event) {
   // The document lock is taken around OnDraw only.
   PaintView(event);

@@ -19,9 +19,6 @@ class COSBView : public CResizeableView {
 public:
   explicit COSBView(QWidget* parent = nullptr);
   void OnInitialUpdate() override;
-  // Asks for a repaint of the whole client area; never paints at once (the change may come
-  // while a document guard is held).
-  void OnUpdate(QWidget* sender, unsigned hint) override;
   bool IsReady() const { return m_bReady; }
 
 protected:
@@ -37,6 +34,7 @@ class COSBScrollView : public CResizeableScrollView {
 public:
   explicit COSBScrollView(QWidget* parent = nullptr);
   void OnInitialUpdate() override;
+  // Resets the scroll sizes from GetDocumentSize, then asks for a repaint.
   void OnUpdate(QWidget* sender, unsigned hint) override;
   // Device pixels per inch of the screen.
   virtual CSize GetViewportExtent() const;

@@ -25,6 +25,10 @@ CViewPaintLock::CViewPaintLock(QWidget* surface, const CResizeableViewPart& view
   m_bMayPaint = m_guard->Granted();
 }
 
+void CResizeableViewPart::OnUpdate(QWidget*, unsigned) {
+  if (QWidget* client = GetClientWidget()) client->update();
+}
+
 void PaintViewThroughDC(QWidget* surface, CResizeableViewPart& view) {
   QPainter painter(surface);
   CPainterDC dc(&painter);

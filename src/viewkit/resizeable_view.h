@@ -32,6 +32,9 @@ public:
   virtual void OnPrepareDC(CDeviceContext& dc) { (void)dc; }
   // Draws the view's content; empty in the bases.
   virtual void OnDraw(CDeviceContext& dc) { (void)dc; }
+  // A change of the document: asks for a repaint of the whole client area. Never paints at
+  // once: the change may come while a document guard is held.
+  void OnUpdate(QWidget* sender, unsigned hint) override;
   // The first update of a new view: an update with no hint here. It runs by itself when the
   // view is first shown unless it ran before; overrides call the base.
   virtual void OnInitialUpdate() {
