@@ -59,6 +59,7 @@ CPainterDC::CPainterDC(QPainter* painter) : m_painter(painter) {
   m_painter->save();
   m_baseClipping = m_painter->hasClipping();
   if (m_baseClipping) m_baseClip = m_painter->clipRegion();
+  UpdateCullRect();
   m_painter->setRenderHint(QPainter::Antialiasing, false);
   m_painter->setRenderHint(QPainter::TextAntialiasing, true);
   if (QPaintDevice* device = m_painter->device()) {
@@ -95,7 +96,20 @@ void CPainterDC::OnStateChanged(EDcState what) {
       m_painter->setClipRect(QRect(c.left, c.top, c.Width(), c.Height()),
                              m_baseClipping ? Qt::IntersectClip : Qt::ReplaceClip);
     }
+    UpdateCullRect();
   }
+}
+
+void CPainterDC::UpdateCullRect() {
+  m_culling = m_painter->hasClipping();
+  if (m_culling) m_cullRect = m_painter->clipBoundingRect().toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+bool CPainterDC::IsCulled(const CRect& deviceBounds) const {
+  if (!m_culling) return false;
+  const CRect b = deviceBounds.Normalized();
+  return b.right < m_cullRect.left() || b.left > m_cullRect.right() || b.bottom < m_cullRect.top() ||
+         b.top > m_cullRect.bottom();
 }
 
 QPen CPainterDC::MakePen() const {
@@ -169,19 +183,22 @@ QPoint CPainterDC::Device(CPoint p) const {
   return {p.x, p.y};
 }
 
-void CPainterDC::DoLineTo(CPoint from, CPoint to, const CRect&) {
+void CPainterDC::DoLineTo(CPoint from, CPoint to, const CRect& deviceBounds) {
+  if (IsCulled(deviceBounds)) return;
   Prepare(false);
   m_painter->drawLine(Device(from), Device(to));
 }
 
-void CPainterDC::DoPolyline(const CPoint* points, int count, const CRect&) {
+void CPainterDC::DoPolyline(const CPoint* points, int count, const CRect& deviceBounds) {
+  if (IsCulled(deviceBounds)) return;
   Prepare(false);
   QPolygon poly;
   for (int i = 0; i < count; ++i) poly << Device(points[i]);
   m_painter->drawPolyline(poly);
 }
 
-void CPainterDC::DoPolygon(const CPoint* points, int count, const CRect&) {
+void CPainterDC::DoPolygon(const CPoint* points, int count, const CRect& deviceBounds) {
+  if (IsCulled(deviceBounds)) return;
   Prepare(true);
   QPolygon poly;
   for (int i = 0; i < count; ++i) poly << Device(points[i]);
@@ -220,7 +237,8 @@ void CPainterDC::DoRectangle(const CRect& r, const CRect&) {
   m_painter->drawRect(ShapeBox(d, true, GetCurrentPen().BaseStyle() == PS_INSIDEFRAME, DevicePenWidth()));
 }
 
-void CPainterDC::DoEllipse(const CRect& r, const CRect&) {
+void CPainterDC::DoEllipse(const CRect& r, const CRect& deviceBounds) {
+  if (IsCulled(deviceBounds)) return;
   Prepare(true);
   CRect d = r;
   LPtoDP(d);
@@ -228,7 +246,8 @@ void CPainterDC::DoEllipse(const CRect& r, const CRect&) {
   m_painter->drawEllipse(ShapeBox(d, hasPen, GetCurrentPen().BaseStyle() == PS_INSIDEFRAME, DevicePenWidth()));
 }
 
-void CPainterDC::DoArc(const CRect& r, CPoint start, CPoint end, const CRect&) {
+void CPainterDC::DoArc(const CRect& r, CPoint start, CPoint end, const CRect& deviceBounds) {
+  if (IsCulled(deviceBounds)) return;
   Prepare(false);
   CRect d = r;
   LPtoDP(d);
@@ -263,7 +282,8 @@ QRawFont CPainterDC::RawFont(double pixelSize) {
 }
 
 void CPainterDC::DoTextOut(CPoint, unsigned options, const CRect* rect, std::string_view utf8,
-                           const CTextPlacement& placement, const CRect&) {
+                           const CTextPlacement& placement, const CRect& deviceBounds) {
+  if (IsCulled(deviceBounds)) return;
   m_painter->save();
   if (rect != nullptr && (options & (ETO_OPAQUE | ETO_CLIPPED))) {
     CRect d = *rect;

@@ -43,12 +43,18 @@ protected:
 
 private:
   QPoint Device(CPoint p) const;
+  // Shapes wholly outside the painter's clip are not handed to Qt: a view repaints only the
+  // strip a pan uncovers, and laying out a turned text costs far more than testing its box.
+  void UpdateCullRect();
+  bool IsCulled(const CRect& deviceBounds) const;
   void Prepare(bool withBrush);
   QRawFont RawFont(double pixelSize);
 
   QPainter* m_painter;
   QRegion m_baseClip;
   bool m_baseClipping = false;
+  QRect m_cullRect;
+  bool m_culling = false;
   bool m_penDirty = true;
   QPen m_pen;
   // The last font used for text, kept because making a font is slow next to drawing.
