@@ -99,14 +99,13 @@ CReportTable* CReportBodies::AddTable() { return Append(std::make_unique<CReport
 
 int CReportBodies::CountTables() const {
   int count = 0;
-  for (const CReportBody& body : *this)
-    if (dynamic_cast<const CReportTable*>(&body) != nullptr) ++count;
+  for (const CReportBody& body : *this) count += body.IsTable() ? 1 : 0;
   return count;
 }
 
 const CReportTable* CReportBodies::GetFirstTable() const {
   for (const CReportBody& body : *this)
-    if (const auto* table = dynamic_cast<const CReportTable*>(&body)) return table;
+    if (const CReportTable* table = body.AsTable()) return table;
   return nullptr;
 }
 

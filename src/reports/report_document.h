@@ -82,17 +82,24 @@ public:
 
 // ---- inline data items ----
 
+// What an inline item is, so that readers of the tree need not ask the type system.
+enum class EReportDataKind { Text, SpecialChar, Field, EnhancedMetafile };
+
 class CReportData : public CReportPropertiesOwner {
 public:
-  explicit CReportData(CReportDocument* owner) : CReportPropertiesOwner(owner), m_owner(owner) {}
+  EReportDataKind GetDataKind() const { return m_kind; }
 
 protected:
+  CReportData(CReportDocument* owner, EReportDataKind kind) : CReportPropertiesOwner(owner), m_owner(owner), m_kind(kind) {}
   CReportDocument* m_owner;
+
+private:
+  EReportDataKind m_kind;
 };
 
 class CReportDataText : public CReportData {
 public:
-  using CReportData::CReportData;
+  explicit CReportDataText(CReportDocument* owner) : CReportData(owner, EReportDataKind::Text) {}
   const std::string& GetText() const { return m_text; }
   void SetText(std::string_view text) { m_text.assign(text); }
 
@@ -119,7 +126,7 @@ enum EReportSpecialChar {
 
 class CReportDataSpecialChar : public CReportData {
 public:
-  CReportDataSpecialChar(CReportDocument* owner, int kind) : CReportData(owner), m_kind(kind) {}
+  CReportDataSpecialChar(CReportDocument* owner, int kind) : CReportData(owner, EReportDataKind::SpecialChar), m_kind(kind) {}
   int GetKind() const { return m_kind; }
 
 private:
@@ -141,7 +148,7 @@ enum EReportField {
 class CReportDataField : public CReportData {
 public:
   CReportDataField(CReportDocument* owner, int kind, std::string_view instruction, std::string_view result)
-      : CReportData(owner), m_kind(kind), m_instruction(instruction), m_result(result) {}
+      : CReportData(owner, EReportDataKind::Field), m_kind(kind), m_instruction(instruction), m_result(result) {}
   int GetKind() const { return m_kind; }
   const std::string& GetInstruction() const { return m_instruction; }
   const std::string& GetResult() const { return m_result; }
@@ -156,7 +163,7 @@ private:
 // hundredths of a millimetre.
 class CReportDataEnhancedMetafile : public CReportData {
 public:
-  using CReportData::CReportData;
+  explicit CReportDataEnhancedMetafile(CReportDocument* owner) : CReportData(owner, EReportDataKind::EnhancedMetafile) {}
 
   // Copies the metafile (the bytes its header declares) and takes the frame size from the
   // header: right - left + 1 by bottom - top + 1. Data that is not a whole enhanced metafile
@@ -189,17 +196,28 @@ private:
 
 // ---- bodies: paragraphs and tables ----
 
+class CReportParagraph;
+class CReportTable;
+
+// A paragraph or a table.
 class CReportBody : public CReportPropertiesOwner {
 public:
-  explicit CReportBody(CReportDocument* owner) : CReportPropertiesOwner(owner), m_owner(owner) {}
+  bool IsTable() const { return m_isTable; }
+  // This body as a paragraph or as a table; null when it is the other kind.
+  const CReportParagraph* AsParagraph() const;
+  const CReportTable* AsTable() const;
 
 protected:
+  CReportBody(CReportDocument* owner, bool isTable) : CReportPropertiesOwner(owner), m_owner(owner), m_isTable(isTable) {}
   CReportDocument* m_owner;
+
+private:
+  bool m_isTable;
 };
 
 class CReportParagraph : public CReportBody {
 public:
-  explicit CReportParagraph(CReportDocument* owner) : CReportBody(owner), m_datas(owner) {}
+  explicit CReportParagraph(CReportDocument* owner) : CReportBody(owner, false), m_datas(owner) {}
 
   CReportDataText* AddText(std::string_view text) { return m_datas.AddText(text); }
   CReportDataSpecialChar* AddSpecialChar(int kind) { return m_datas.AddSpecialChar(kind); }
@@ -215,8 +233,6 @@ public:
 private:
   CReportDatas m_datas;
 };
-
-class CReportTable;
 
 class CReportBodies : public CReportList<CReportBody> {
 public:
@@ -301,7 +317,7 @@ private:
 
 class CReportTable : public CReportBody {
 public:
-  explicit CReportTable(CReportDocument* owner) : CReportBody(owner), m_rows(owner) {}
+  explicit CReportTable(CReportDocument* owner) : CReportBody(owner, true), m_rows(owner) {}
   CReportTableRow* AddRow() { return m_rows.AddRow(); }
   const CReportTableRows& GetRows() const { return m_rows; }
   // rows = the number of rows; the sum of the column spans of the first row's cells is added to
@@ -311,6 +327,13 @@ public:
 private:
   CReportTableRows m_rows;
 };
+
+inline const CReportParagraph* CReportBody::AsParagraph() const {
+  return m_isTable ? nullptr : static_cast<const CReportParagraph*>(this);
+}
+inline const CReportTable* CReportBody::AsTable() const {
+  return m_isTable ? static_cast<const CReportTable*>(this) : nullptr;
+}
 
 // ---- sections ----
 

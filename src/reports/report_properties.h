@@ -8,6 +8,7 @@
 // Lengths are twips (1/1440 inch); operations that take inches store inches x 1440, truncated
 // toward zero. Font sizes are whole points, colours COLORREF values (0x00BBGGRR).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,19 +102,30 @@ private:
 };
 
 // The tab stops of a paragraph, in the order they were added. A set is replaced as a whole.
+// Copies share the stops until one of them changes (the writer copies property sets at every
+// level of the tree).
 class CReportParagraphTabs {
 public:
-  void Add(int kind, int twips) { m_tabs.emplace_back(kind, twips); }
-  void Add(int kind, double inches) { m_tabs.emplace_back(kind, ReportInchesToTwips(inches)); }
-  void RemoveAll() { m_tabs.clear(); }
+  void Add(int kind, int twips) { Editable().emplace_back(kind, twips); }
+  void Add(int kind, double inches) { Editable().emplace_back(kind, ReportInchesToTwips(inches)); }
+  void RemoveAll() { m_tabs.reset(); }
   void Assign(const CReportParagraphTabs& other) { m_tabs = other.m_tabs; }
-  int GetCount() const { return int(m_tabs.size()); }
-  const CReportParagraphTab& GetAt(int i) const { return m_tabs[std::size_t(i)]; }
-  auto begin() const { return m_tabs.begin(); }
-  auto end() const { return m_tabs.end(); }
+  int GetCount() const { return m_tabs ? int(m_tabs->size()) : 0; }
+  const CReportParagraphTab& GetAt(int i) const { return (*m_tabs)[std::size_t(i)]; }
+  const CReportParagraphTab* begin() const { return m_tabs ? m_tabs->data() : nullptr; }
+  const CReportParagraphTab* end() const { return m_tabs ? m_tabs->data() + m_tabs->size() : nullptr; }
 
 private:
-  std::vector<CReportParagraphTab> m_tabs;
+  std::vector<CReportParagraphTab>& Editable() {
+    if (!m_tabs) {
+      m_tabs = std::make_shared<std::vector<CReportParagraphTab>>();
+    } else if (m_tabs.use_count() > 1) {
+      m_tabs = std::make_shared<std::vector<CReportParagraphTab>>(*m_tabs);
+    }
+    return *m_tabs;
+  }
+
+  std::shared_ptr<std::vector<CReportParagraphTab>> m_tabs;
 };
 
 // Paragraph formatting: alignment 0 left, 1 right, 2 centre, 3 justified; the tab stops, which

@@ -25,61 +25,68 @@ constexpr std::size_t kHexBytesPerLine = 40;
 
 // ---- token rules ----
 
+// Tokens are collected and handed to the sink in blocks of about this many bytes.
+constexpr std::size_t kSyntaxBufferSize = 64 * 1024;
+
+CReportRTFWriter::CRTFSyntaxWriter::~CRTFSyntaxWriter() { Flush(); }
+
+void CReportRTFWriter::CRTFSyntaxWriter::Flush() {
+  if (m_buffer.empty()) return;
+  m_sink.Write(m_buffer);
+  m_buffer.clear();
+}
+
+void CReportRTFWriter::CRTFSyntaxWriter::Put(std::string_view bytes) {
+  m_buffer.append(bytes);
+  if (m_buffer.size() >= kSyntaxBufferSize) Flush();
+}
+
 void CReportRTFWriter::CRTFSyntaxWriter::BeginGroup() {
-  m_sink.Write("{");
+  Put("{");
   m_pendingDelimiter = false;
 }
 
 void CReportRTFWriter::CRTFSyntaxWriter::EndGroup() {
-  m_sink.Write("}");
+  Put("}");
   m_pendingDelimiter = false;
 }
 
 void CReportRTFWriter::CRTFSyntaxWriter::WriteControlWord(std::string_view word) {
-  std::string token;
-  token.reserve(word.size() + 1);
-  token += '\\';
-  token += word;
-  m_sink.Write(token);
+  m_buffer += '\\';
+  Put(word);
   m_pendingDelimiter = true;
 }
 
 void CReportRTFWriter::CRTFSyntaxWriter::WriteControlWord(std::string_view word, int value) {
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  std::string token;
-  token.reserve(word.size() + 13);
-  token += '\\';
-  token += word;
-  token.append(digits, end);
-  m_sink.Write(token);
+  m_buffer += '\\';
+  m_buffer += word;
+  Put(std::string_view(digits, std::size_t(end - digits)));
   m_pendingDelimiter = true;
 }
 
 void CReportRTFWriter::CRTFSyntaxWriter::WriteControlSymbol(char c) {
   const char token[2] = {'\\', c};
-  m_sink.Write(std::string_view(token, 2));
+  Put(std::string_view(token, 2));
   m_pendingDelimiter = false;
 }
 
 void CReportRTFWriter::CRTFSyntaxWriter::WriteNewLine() {
-  m_sink.Write("\r\n");
+  Put("\r\n");
   m_pendingDelimiter = false;
 }
 
 void CReportRTFWriter::CRTFSyntaxWriter::WriteText(std::string_view utf8) {
   if (utf8.empty()) return;
-  const std::string bytes = kelvor::Utf8ToCp1252(utf8);
-  std::string token;
-  token.reserve(bytes.size() + 8);
-  if (m_pendingDelimiter) token += ' ';
+  if (m_pendingDelimiter) m_buffer += ' ';
   // One pass gives what replacing backslashes first, then the braces, gives: the backslashes
   // added before braces are never doubled.
-  for (const char ch : bytes) {
-    if (ch == '\\' || ch == '{' || ch == '}') token += '\\';
-    token += ch;
+  for (const char ch : kelvor::Utf8ToCp1252(utf8)) {
+    if (ch == '\\' || ch == '{' || ch == '}') m_buffer += '\\';
+    m_buffer += ch;
   }
-  m_sink.Write(token);
+  Put({});
   m_pendingDelimiter = true;
 }
 
@@ -105,6 +112,7 @@ void CReportRTFWriter::Write() {
     first = false;
   }
   m_syntax.EndGroup();
+  m_syntax.Flush();
 }
 
 void CReportRTFWriter::WriteHeader(CReportProperties) {
@@ -205,10 +213,10 @@ void CReportRTFWriter::WriteHeaderFooter(const CReportHeaderFooter& headerFooter
 // ---- paragraphs ----
 
 void CReportRTFWriter::WriteBody(const CReportBody& body, CReportProperties properties, bool endWithPar, bool inTable) {
-  if (const auto* paragraph = dynamic_cast<const CReportParagraph*>(&body)) {
-    WriteParagraph(*paragraph, std::move(properties), endWithPar, inTable);
-  } else if (const auto* table = dynamic_cast<const CReportTable*>(&body)) {
+  if (const CReportTable* table = body.AsTable()) {
     WriteTable(*table, std::move(properties));
+  } else {
+    WriteParagraph(*body.AsParagraph(), std::move(properties), endWithPar, inTable);
   }
 }
 
@@ -349,9 +357,8 @@ void CReportRTFWriter::WriteTableCell(int row, int column, const CReportRTFTable
     const CReportBodies& bodies = entry.GetCell()->GetBodies();
     // Nested tables are part of the grid; only the cell's paragraphs are written here.
     for (int i = 0; i < bodies.GetCount(); ++i) {
-      if (const auto* paragraph = dynamic_cast<const CReportParagraph*>(bodies.GetAt(i))) {
-        WriteBody(*paragraph, properties, i + 1 < bodies.GetCount(), true);
-      }
+      const CReportBody& body = *bodies.GetAt(i);
+      if (!body.IsTable()) WriteBody(body, properties, i + 1 < bodies.GetCount(), true);
     }
   }
   m_syntax.WriteControlWord("cell");
@@ -383,14 +390,13 @@ void CReportRTFWriter::WriteData(const CReportData& data, CReportProperties prop
   if (format.HasFontSize()) m_syntax.WriteControlWord("fs", ClampToInt(std::int64_t(format.GetFontSize()) * 2));
   if (format.HasColor()) m_syntax.WriteControlWord("cf", m_document.GetColors().IndexOf(format.GetColor()));
 
-  if (const auto* text = dynamic_cast<const CReportDataText*>(&data)) {
-    WriteText(*text);
-  } else if (const auto* special = dynamic_cast<const CReportDataSpecialChar*>(&data)) {
-    WriteSpecialChar(*special);
-  } else if (const auto* field = dynamic_cast<const CReportDataField*>(&data)) {
-    WriteField(*field);
-  } else if (const auto* picture = dynamic_cast<const CReportDataEnhancedMetafile*>(&data)) {
-    WriteEnhancedMetafile(*picture, properties);
+  switch (data.GetDataKind()) {
+    case EReportDataKind::Text: WriteText(static_cast<const CReportDataText&>(data)); break;
+    case EReportDataKind::SpecialChar: WriteSpecialChar(static_cast<const CReportDataSpecialChar&>(data)); break;
+    case EReportDataKind::Field: WriteField(static_cast<const CReportDataField&>(data)); break;
+    case EReportDataKind::EnhancedMetafile:
+      WriteEnhancedMetafile(static_cast<const CReportDataEnhancedMetafile&>(data), properties);
+      break;
   }
 }
 
@@ -487,10 +493,34 @@ void CReportRTFWriter::WriteEnhancedMetafile(const CReportDataEnhancedMetafile& 
 
 // ---- files ----
 
+namespace {
+
+// Keeps the blocks the syntax writer hands over and joins them once at the end, so that a large
+// report is not copied again and again while it grows.
+class CBlockSink : public CByteSink {
+public:
+  void Write(std::string_view bytes) override {
+    m_blocks.emplace_back(bytes);
+    m_size += bytes.size();
+  }
+  std::string Join() const {
+    std::string all;
+    all.reserve(m_size);
+    for (const std::string& block : m_blocks) all += block;
+    return all;
+  }
+
+private:
+  std::vector<std::string> m_blocks;
+  std::size_t m_size = 0;
+};
+
+}  // namespace
+
 std::string WriteReportRtf(const CReportDocument& document) {
-  CStringByteSink sink;
+  CBlockSink sink;
   CReportRTFWriter(document, sink).Write();
-  return sink.TakeBytes();
+  return sink.Join();
 }
 
 bool WriteReportRtfFile(const CReportDocument& document, const std::string& path) {

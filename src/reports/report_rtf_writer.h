@@ -39,7 +39,10 @@ public:
   class CRTFSyntaxWriter {
   public:
     explicit CRTFSyntaxWriter(CByteSink& sink) : m_sink(sink) {}
-    virtual ~CRTFSyntaxWriter() = default;
+    // Hands what is still collected to the sink.
+    virtual ~CRTFSyntaxWriter();
+    CRTFSyntaxWriter(const CRTFSyntaxWriter&) = delete;
+    CRTFSyntaxWriter& operator=(const CRTFSyntaxWriter&) = delete;
 
     void BeginGroup();
     void EndGroup();
@@ -53,16 +56,22 @@ public:
     // Nothing for an empty text. Otherwise the text in Windows-1252 with backslashes and braces
     // escaped, after one blank when a control word or text came just before.
     void WriteText(std::string_view utf8);
+    // Hands every token written so far to the sink.
+    void Flush();
 
   private:
+    void Put(std::string_view bytes);
+
     CByteSink& m_sink;
     bool m_pendingDelimiter = false;
+    std::string m_buffer;  // tokens not yet handed to the sink
   };
 
   CReportRTFWriter(const CReportDocument& document, CByteSink& sink) : m_document(document), m_syntax(sink) {}
   virtual ~CReportRTFWriter() = default;
 
-  // Writes the whole document. Neither changes the model nor registers anything in it.
+  // Writes the whole document and hands it to the sink. Neither changes the model nor registers
+  // anything in it.
   void Write();
 
 private:

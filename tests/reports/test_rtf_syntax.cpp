@@ -12,8 +12,10 @@ using Syntax = CReportRTFWriter::CRTFSyntaxWriter;
 
 std::string Written(const std::function<void(Syntax&)>& write) {
   CStringByteSink sink;
-  Syntax syntax(sink);
-  write(syntax);
+  {
+    Syntax syntax(sink);
+    write(syntax);
+  }  // the syntax writer hands what it collected to the sink when it goes
   return sink.GetBytes();
 }
 
