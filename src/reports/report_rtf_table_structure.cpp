@@ -9,6 +9,18 @@ void CReportRTFTableStructure::CCellEntry::MarkOccupied() {
   m_occupied = true;
 }
 
+CReportRTFTableStructure::CCellEntry CReportRTFTableStructure::CCellEntry::SpreadCopy(int k, bool across) const {
+  CCellEntry copy = *this;
+  bool& first = across ? copy.m_horizontalFirst : copy.m_verticalFirst;
+  bool& continuation = across ? copy.m_horizontalContinuation : copy.m_verticalContinuation;
+  if (k > 0) {
+    continuation = true;
+  } else if (!first && !continuation) {
+    first = true;
+  }
+  return copy;
+}
+
 void CReportRTFTableStructure::Allocate(int rows, int columns) {
   Free();
   m_grid.assign(std::size_t(rows) * std::size_t(columns), CCellEntry());
@@ -133,25 +145,9 @@ void CReportRTFTableStructure::ExpandNestedTable(int row, int column, const CRep
       if (y != row && x != column) {
         grown.GetEntry(map(y, row, nr), map(x, column, nc)) = entry;
       } else if (y != row) {
-        for (int k = 0; k < nc; ++k) {
-          CCellEntry copy = entry;
-          if (k > 0) {
-            copy.SetHorizontalContinuation();
-          } else if (!copy.IsHorizontalFirst() && !copy.IsHorizontalContinuation()) {
-            copy.SetHorizontalFirst();
-          }
-          grown.GetEntry(map(y, row, nr), column + k) = copy;
-        }
+        for (int k = 0; k < nc; ++k) grown.GetEntry(map(y, row, nr), column + k) = entry.SpreadCopy(k, true);
       } else if (x != column) {
-        for (int k = 0; k < nr; ++k) {
-          CCellEntry copy = entry;
-          if (k > 0) {
-            copy.SetVerticalContinuation();
-          } else if (!copy.IsVerticalFirst() && !copy.IsVerticalContinuation()) {
-            copy.SetVerticalFirst();
-          }
-          grown.GetEntry(row + k, map(x, column, nc)) = copy;
-        }
+        for (int k = 0; k < nr; ++k) grown.GetEntry(row + k, map(x, column, nc)) = entry.SpreadCopy(k, false);
       } else {
         for (int i = 0; i < nr; ++i) {
           for (int j = 0; j < nc; ++j) {

@@ -32,6 +32,10 @@ public:
     void SetTable(const CReportTable* table) { m_table = table; }
     // Throws CInvalidTableDefinitionException when a cell has been placed here already.
     void MarkOccupied();
+    // The copy of this entry for the k-th of the positions it is spread over, across (columns)
+    // or down (rows): the first copy starts a merge in that direction unless the entry already
+    // takes part in one, every other copy continues it. Flags are only ever added.
+    CCellEntry SpreadCopy(int k, bool across) const;
 
   private:
     bool m_verticalContinuation = false;
