@@ -28,8 +28,6 @@ constexpr std::size_t kHexBytesPerLine = 40;
 // Tokens are collected and handed to the sink in blocks of about this many bytes.
 constexpr std::size_t kSyntaxBufferSize = 64 * 1024;
 
-CReportRTFWriter::CRTFSyntaxWriter::~CRTFSyntaxWriter() { Flush(); }
-
 void CReportRTFWriter::CRTFSyntaxWriter::Flush() {
   if (m_buffer.empty()) return;
   m_sink.Write(m_buffer);

@@ -38,9 +38,9 @@ public:
   // blank between a control word and text that follows it.
   class CRTFSyntaxWriter {
   public:
+    // Tokens are collected and handed to the sink in blocks: Flush hands over the rest.
     explicit CRTFSyntaxWriter(CByteSink& sink) : m_sink(sink) {}
-    // Hands what is still collected to the sink.
-    virtual ~CRTFSyntaxWriter();
+    virtual ~CRTFSyntaxWriter() = default;
     CRTFSyntaxWriter(const CRTFSyntaxWriter&) = delete;
     CRTFSyntaxWriter& operator=(const CRTFSyntaxWriter&) = delete;
 

@@ -12,10 +12,9 @@ using Syntax = CReportRTFWriter::CRTFSyntaxWriter;
 
 std::string Written(const std::function<void(Syntax&)>& write) {
   CStringByteSink sink;
-  {
-    Syntax syntax(sink);
-    write(syntax);
-  }  // the syntax writer hands what it collected to the sink when it goes
+  Syntax syntax(sink);
+  write(syntax);
+  syntax.Flush();
   return sink.GetBytes();
 }
 
