@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core xvfb xauth
   python3-ezdxf emf2svg poppler-utils
+  libreoffice-writer-nogui
 )
 
 missing=()
