@@ -170,7 +170,6 @@ void CMultiViewChildFrame::paintEvent(QPaintEvent* event) {
 }
 
 void CMultiViewChildFrame::mousePressEvent(QMouseEvent* event) {
-  keyTracking_ = false;
   const QRect button = PinButtonRect();
   if (event->button() == Qt::LeftButton &&
       kelvor::snap::PinPressToggles(ToCRect(button), ToCPoint(event->position().toPoint()), isMinimized())) {
@@ -211,24 +210,10 @@ void CMultiViewChildFrame::mouseReleaseEvent(QMouseEvent* event) {
 void CMultiViewChildFrame::keyPressEvent(QKeyEvent* event) {
   const QRect before = geometry();
   QMdiSubWindow::keyPressEvent(event);
-  const int key = event->key();
-  if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-    keyTracking_ = false;
-    return;
-  }
-  const QRect after = geometry();
-  if (after == before) return;
-  // The keys move or size the window from where the last step left it; the proposal keeps
-  // the steps unsnapped, so a snapped window comes loose again.
-  if (!keyTracking_) {
-    keyTracking_ = true;
-    keyProposal_ = before;
-  }
-  keyProposal_.setCoords(keyProposal_.left() + after.left() - before.left(),
-                         keyProposal_.top() + after.top() - before.top(),
-                         keyProposal_.right() + after.right() - before.right(),
-                         keyProposal_.bottom() + after.bottom() - before.bottom());
-  SnapTo(before, keyProposal_);
+  // The keys move a position of their own (as the mouse does), so the window proposed is the
+  // unsnapped one and a snapped window comes loose again.
+  const QRect proposed = geometry();
+  if (proposed != before) SnapTo(before, proposed);
 }
 
 void CMultiViewChildFrame::SnapTo(const QRect& before, const QRect& proposed) {

@@ -87,8 +87,6 @@ private:
   Tracking tracking_ = Tracking::None;
   QPoint pressPoint_;      // global position of the press
   QRect startRect_;        // the window's rectangle at the press
-  bool keyTracking_ = false;
-  QRect keyProposal_;      // a keyboard move's or size's rectangle before snapping
   QPointer<CMultiViewDocument> document_;
   QPointer<QWidget> activeView_;
 };

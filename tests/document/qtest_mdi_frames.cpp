@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMimeData>
 #include <QStyle>
 #include <QTest>
@@ -164,6 +165,31 @@ private slots:
     CMultiViewChildFrame* frame = AddChild(m.main, QStringLiteral("Moved"), QRect(10, 300, 200, 150));
     Drag(frame, CaptionPoint(frame), {QPoint(-6, 3)});
     QCOMPARE(frame->geometry(), QRect(0, 303, 200, 150));
+  }
+
+  void keyboardMoveSnapsAndComesLoose() {
+    Main m;
+    CMultiViewChildFrame* frame = AddChild(m.main, QStringLiteral("Moved by keys"), QRect(20, 300, 200, 150));
+    frame->setKeyboardSingleStep(5);
+    m.Area()->setActiveSubWindow(frame);
+    // The system menu's Move: the arrow keys move the window a step at a time.
+    QAction* move = nullptr;
+    for (QAction* a : frame->systemMenu()->actions())
+      if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Move")) move = a;
+    QVERIFY(move);
+    move->trigger();
+    // 20, 15, 10, then 5 from the area's edge: snapped flush. One step back right the keys have
+    // it at 10, out of reach: loose again.
+    QTest::keyClick(frame, Qt::Key_Left);
+    QCOMPARE(frame->x(), 15);
+    QTest::keyClick(frame, Qt::Key_Left);
+    QCOMPARE(frame->x(), 10);
+    QTest::keyClick(frame, Qt::Key_Left);
+    QCOMPARE(frame->x(), 0);
+    QTest::keyClick(frame, Qt::Key_Right);
+    QCOMPARE(frame->x(), 10);
+    QTest::keyClick(frame, Qt::Key_Return);
+    QCOMPARE(frame->width(), 200);
   }
 
   void pinnedWindowStaysAboveTheActiveOne() {
