@@ -84,6 +84,8 @@ std::vector<CCommandTarget*> CCommandRouter::Chain() const {
   }
   AddTarget(chain, &main_);
   AddTarget(chain, app);
+  // The open document's own commands (Save, Export) work while none of its windows is active.
+  if (app) AddTarget(chain, app->GetDocument());
   return chain;
 }
 

@@ -8,9 +8,10 @@
 //   3. the child frame itself;
 //   4. the application;
 //   5. the views of the document's other windows, in the document's view order;
-//   6. the main window, then the application.
+//   6. the main window, then the application;
+//   7. the application's open document (when no window of it is active).
 //
-// Without an active child window only 6 remains. So a command that no view of the active window
+// Without an active child window only 6 and 7 remain. So a command that no view of the active window
 // handles still reaches the views of the document's other windows. A command that no target
 // handles is disabled in every menu and toolbar.
 //

@@ -3,8 +3,16 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QSvgRenderer>
 #include <QUrl>
 #include <algorithm>
 
@@ -12,10 +20,38 @@
 #include "document/command_router.h"
 #include "document/multi_view.h"
 #include "document/multi_view_app.h"
+#include "viewcore/snap_geometry.h"
 
 namespace {
 CMultiViewMainFrame* g_mainFrame = nullptr;
+
+CRect ToCRect(const QRect& r) { return CRect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+QRect ToQRect(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+CPoint ToCPoint(const QPoint& p) { return CPoint{p.x(), p.y()}; }
+
+// The pushpin artwork, 17 x 16.
+constexpr QSize kPinBitmapSize(17, 16);
+QSvgRenderer& PinArtwork(bool pinned) {
+  static QSvgRenderer unpinned(QStringLiteral(":/document/pushpin_unpinned.svg"));
+  static QSvgRenderer pinnedArt(QStringLiteral(":/document/pushpin_pinned.svg"));
+  return pinned ? pinnedArt : unpinned;
 }
+
+// The caption as the style lays it out for a sub-window (border and height as the MDI area
+// paints it).
+QStyleOptionTitleBar CaptionOptions(const QMdiSubWindow& frame) {
+  QStyleOptionTitleBar options;
+  options.initFrom(&frame);
+  options.subControls = QStyle::SC_All;
+  options.titleBarFlags = frame.windowFlags();
+  options.titleBarState = frame.windowState();
+  options.text = frame.windowTitle();
+  const int border = 4;
+  const int height = frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, &options, &frame);
+  options.rect = QRect(border, border, frame.width() - 2 * border, height - (frame.isMinimized() ? 2 : 1) * border);
+  return options;
+}
+}  // namespace
 
 CMultiViewMainFrame::CMultiViewMainFrame(QWidget* parent)
     : QMainWindow(parent), mdiArea_(new QMdiArea(this)), commands_(new CCommandRouter(*this)) {
@@ -51,14 +87,25 @@ bool CMultiViewMainFrame::IsChildPinned(const QMdiSubWindow* child) const {
 }
 
 void CMultiViewMainFrame::RaisePinnedChildren() {
-  // Raising a child can activate it, which calls back here: work on a copy, once.
+  // Raising a child changes the stacking order, which calls back here: once.
   if (raising_) return;
   raising_ = true;
   std::erase_if(pinned_, [](const auto& p) { return !p; });
-  const auto pinned = pinned_;
-  for (const auto& p : pinned)
-    if (p) p->raise();
+  // Bottom to top: the pinned ones end above the others, each group in its order.
+  if (!pinned_.empty())
+    for (QMdiSubWindow* child : mdiArea_->subWindowList(QMdiArea::StackingOrder))
+      if (IsChildPinned(child)) child->raise();
   raising_ = false;
+}
+
+QRect CMultiViewMainFrame::ComputeSnap(const QMdiSubWindow* child, const QRect& current, const QRect& proposed) const {
+  std::vector<CRect> siblings;
+  const QList<QMdiSubWindow*> stack = mdiArea_->subWindowList(QMdiArea::StackingOrder);
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+    if (*it != child && (*it)->isVisible()) siblings.push_back(ToCRect((*it)->geometry()));
+  const QSize client = mdiArea_->viewport()->size();
+  return ToQRect(kelvor::snap::ComputeSnap(ToCRect(current), ToCRect(proposed), CSize{client.width(), client.height()},
+                                           siblings, kSnapDistance));
 }
 
 void CMultiViewMainFrame::dragEnterEvent(QDragEnterEvent* event) {
@@ -82,6 +129,98 @@ CMultiViewChildFrame::CMultiViewChildFrame(CMultiViewDocument* document, QWidget
   // Child windows of this program are not maximised from a caption button.
   setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
   setAttribute(Qt::WA_DeleteOnClose);
+  // A child may be sized as large as all screens together.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) setMaximumSize(screen->virtualSize());
+}
+
+void CMultiViewChildFrame::SetCaption(const QString& text) {
+  setWindowTitle(text);
+  update(PinButtonRect());
+}
+
+QRect CMultiViewChildFrame::PinButtonRect() const {
+  const QStyleOptionTitleBar options = CaptionOptions(*this);
+  static constexpr QStyle::SubControl kButtons[] = {
+      QStyle::SC_TitleBarMinButton,   QStyle::SC_TitleBarNormalButton,      QStyle::SC_TitleBarMaxButton,
+      QStyle::SC_TitleBarCloseButton, QStyle::SC_TitleBarContextHelpButton, QStyle::SC_TitleBarShadeButton,
+      QStyle::SC_TitleBarUnshadeButton};
+  QRect leftmost;
+  for (QStyle::SubControl button : kButtons) {
+    const QRect r = style()->subControlRect(QStyle::CC_TitleBar, &options, button, this);
+    if (r.isValid() && !r.isEmpty() && (leftmost.isNull() || r.left() < leftmost.left())) leftmost = r;
+  }
+  if (leftmost.isNull()) return QRect();
+  return ToQRect(kelvor::snap::PinButtonRect(ToCRect(leftmost), CSize{kPinBitmapSize.width(), kPinBitmapSize.height()}));
+}
+
+bool CMultiViewChildFrame::event(QEvent* event) {
+  const bool handled = QMdiSubWindow::event(event);
+  if (event->type() == QEvent::ZOrderChange)
+    if (CMultiViewMainFrame* main = CMultiViewMainFrame::Current()) main->RaisePinnedChildren();
+  return handled;
+}
+
+void CMultiViewChildFrame::paintEvent(QPaintEvent* event) {
+  QMdiSubWindow::paintEvent(event);
+  const QRect button = PinButtonRect();
+  if (button.isEmpty()) return;
+  const CPoint at = kelvor::snap::PinBitmapOrigin(ToCRect(button), CSize{kPinBitmapSize.width(), kPinBitmapSize.height()});
+  QPainter painter(this);
+  PinArtwork(IsPinned()).render(&painter, QRectF(QPointF(at.x, at.y), QSizeF(kPinBitmapSize)));
+}
+
+void CMultiViewChildFrame::mousePressEvent(QMouseEvent* event) {
+  const QRect button = PinButtonRect();
+  if (event->button() == Qt::LeftButton &&
+      kelvor::snap::PinPressToggles(ToCRect(button), ToCPoint(event->position().toPoint()), isMinimized())) {
+    if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
+    SetPinned(!IsPinned());
+    update(button);
+    event->accept();
+    return;
+  }
+  QMdiSubWindow::mousePressEvent(event);
+  tracking_ = Tracking::None;
+  if (event->button() == Qt::LeftButton && !isMinimized() && !isMaximized()) {
+    tracking_ = Tracking::Pending;
+    pressPoint_ = event->globalPosition().toPoint();
+    startRect_ = geometry();
+  }
+}
+
+void CMultiViewChildFrame::mouseMoveEvent(QMouseEvent* event) {
+  const QRect before = geometry();
+  QMdiSubWindow::mouseMoveEvent(event);
+  if (tracking_ == Tracking::None || !(event->buttons() & Qt::LeftButton)) return;
+  QRect proposed = geometry();
+  if (proposed == before) return;
+  // The first change tells a move (same size) from a sizing.
+  if (tracking_ == Tracking::Pending) tracking_ = proposed.size() == before.size() ? Tracking::Move : Tracking::Size;
+  if (tracking_ == Tracking::Move)
+    proposed = ToQRect(kelvor::snap::RebuildMoveProposal(ToCRect(proposed), ToCRect(startRect_), ToCPoint(pressPoint_),
+                                                         ToCPoint(event->globalPosition().toPoint())));
+  SnapTo(before, proposed);
+}
+
+void CMultiViewChildFrame::mouseReleaseEvent(QMouseEvent* event) {
+  QMdiSubWindow::mouseReleaseEvent(event);
+  tracking_ = Tracking::None;
+}
+
+void CMultiViewChildFrame::keyPressEvent(QKeyEvent* event) {
+  const QRect before = geometry();
+  QMdiSubWindow::keyPressEvent(event);
+  // The keys move a position of their own (as the mouse does), so the window proposed is the
+  // unsnapped one and a snapped window comes loose again.
+  const QRect proposed = geometry();
+  if (proposed != before) SnapTo(before, proposed);
+}
+
+void CMultiViewChildFrame::SnapTo(const QRect& before, const QRect& proposed) {
+  CMultiViewMainFrame* main = CMultiViewMainFrame::Current();
+  if (!main || !mdiArea()) return;
+  const QRect snapped = main->ComputeSnap(this, before, proposed);
+  if (snapped != geometry()) setGeometry(snapped);
 }
 
 bool CMultiViewChildFrame::IsPinned() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The windows of the multi-view framework: the main window with its MDI area, and the
-// child frame that holds the views of one window. Pinned child windows stay above the
-// others.
+// child frame that holds the views of one window. A child frame carries a pushpin in its
+// caption: pinned child windows stay above the others. Child windows snap to each other and to
+// the MDI area's edges while they are moved or sized (viewcore/snap_geometry.h).
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -27,8 +28,13 @@ public:
   CCommandRouter& Commands() const { return *commands_; }
   void SetChildPinned(QMdiSubWindow* child, bool pinned);
   bool IsChildPinned(const QMdiSubWindow* child) const;
-  // Puts the pinned children back above the unpinned ones.
+  // Puts the pinned children back above the unpinned ones, each group in its stacking order.
+  // Runs after every activation, raise and stacking change of a child.
   void RaisePinnedChildren();
+  // Child windows snap to lines this near, in pixels.
+  static constexpr int kSnapDistance = 8;
+  // Where a child moved or sized from current to proposed goes (MDI area coordinates).
+  QRect ComputeSnap(const QMdiSubWindow* child, const QRect& current, const QRect& proposed) const;
   // Sets the text of a status bar pane (EKelvorStatusPane); a window without the pane ignores it.
   virtual void SetPaneText(int paneId, const QString& text) {
     (void)paneId;
@@ -54,7 +60,10 @@ public:
   CMultiViewDocument* GetDocument() const { return document_; }
   bool IsPinned() const;
   void SetPinned(bool pinned);
-  void SetCaption(const QString& text) { setWindowTitle(text); }
+  // Sets the caption and repaints the pushpin.
+  void SetCaption(const QString& text);
+  // The pushpin button in window coordinates: left of the caption's own buttons.
+  QRect PinButtonRect() const;
   // The view that commands and OpenView reach first; the frame's widget when not set.
   void SetActiveView(QWidget* view) { activeView_ = view; }
   QWidget* GetActiveView() const;
@@ -62,8 +71,22 @@ public:
 protected:
   // Closing the document's last window closes the document, after the save question.
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  // A move or size begins at a press, snaps at each move and ends at the release; the system
+  // menu's keyboard Move and Size snap at each step.
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  void SnapTo(const QRect& before, const QRect& proposed);
+
+  enum class Tracking { None, Pending, Move, Size };
+  Tracking tracking_ = Tracking::None;
+  QPoint pressPoint_;      // global position of the press
+  QRect startRect_;        // the window's rectangle at the press
   QPointer<CMultiViewDocument> document_;
   QPointer<QWidget> activeView_;
 };

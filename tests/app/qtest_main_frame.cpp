@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QImage>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <cstring>
@@ -85,6 +87,47 @@ private slots:
     QCOMPARE(frame->PaneText(CMainFrame::kPaneTransytStatus), QStringLiteral("No TRANSYT results"));
     QVERIFY(app.GetDocument());
     QCOMPARE(QString::fromStdString(app.GetDocument()->GetTitle()), QStringLiteral("New Kelvor 2 File 1"));
+  }
+
+  void menuCommandsFollowTheDocument() {
+    auto t = MakeTestServices();
+    t.user->Write("MainWindow", "BlankFileOnStartUp", "0");
+    CKelvorApp app(std::move(t.services));
+    QVERIFY(app.InitInstance({}));
+    CMainFrame* frame = app.MainFrame();
+    QMenu* file = TopMenu(*frame, "&File");
+    auto item = [file](const QString& text) -> QAction* {
+      for (QAction* a : file->actions())
+        if (a->text() == text) return a;
+      return nullptr;
+    };
+    // Without a document only the application's commands are there to run.
+    emit file->aboutToShow();
+    QVERIFY(item("&New\tCtrl+N")->isEnabled());
+    QVERIFY(item("&Open...\tCtrl+O")->isEnabled());
+    for (const char* text : {"&Save\tCtrl+S", "Save &As...", "Save with TRANSYT Results...", "Export TRANSYT File..."})
+      QVERIFY2(!item(QString::fromUtf8(text))->isEnabled(), text);
+    item("&New\tCtrl+N")->trigger();
+    QVERIFY(app.GetDocument());
+    emit file->aboutToShow();
+    QVERIFY(item("&Save\tCtrl+S")->isEnabled());
+    QVERIFY(item("Save &As...")->isEnabled());
+
+    // Recent files appear as numbered items of their own commands.
+    app.AddToRecentFileList("/work/a&b.kvr");
+    emit file->aboutToShow();
+    QAction* recent = item(QStringLiteral("&1 /work/a&&b.kvr"));
+    QVERIFY(recent);
+    QVERIFY(recent->isEnabled());
+
+    // The status bar item carries a check that follows the status bar.
+    QMenu* view = TopMenu(*frame, "&View");
+    QAction* statusBar = view->actions().front();
+    emit view->aboutToShow();
+    QVERIFY(statusBar->isChecked());
+    statusBar->trigger();
+    QVERIFY(frame->statusBar()->isHidden());
+    QVERIFY(!statusBar->isChecked());
   }
 
   void noDocumentWhenBlankFileOnStartUpIsOff() {

@@ -122,7 +122,8 @@ private slots:
     const std::vector<std::string> other{"c", "doc", "frame2", "app", "a", "b", "main"};
     QCOMPARE(g_asked, other);
 
-    // Without an active child window only the main window and the application are left.
+    // Without an active child window only the main window and the application are left (and the
+    // application's document, which it has none of here).
     g_asked.clear();
     w.main.MdiArea()->removeSubWindow(w.frame1);
     w.main.MdiArea()->removeSubWindow(w.frame2);
