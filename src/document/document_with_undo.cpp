@@ -123,8 +123,10 @@ bool CDocumentWithUndo::Step(int count) {
   bool restored = false;
   if (chosen != m_checkpoints.end()) {
     const CUndoCheckpoint& checkpoint = **chosen;
-    restored = checkpoint.IsWritten() && RestoreState(checkpoint.GetSnapshot(), checkpoint.GetStateTag());
-    if (!restored) OnUndoFailed();
+    if (checkpoint.IsWritten())
+      restored = RestoreState(checkpoint.GetSnapshot(), checkpoint.GetStateTag());
+    else
+      OnUndoFailed();
   }
   if (restored) {
     m_current = newCurrent;

@@ -91,7 +91,7 @@ public:
   // writing failed. An exception never reaches the editing code.
   virtual bool SaveState(std::string& snapshot) = 0;
   // Reloads the document from a snapshot taken with `stateTag`; false, with the document as it
-  // was, when the snapshot cannot be read.
+  // was, when the snapshot cannot be read (the document tells the user itself).
   virtual bool RestoreState(const std::string& snapshot, int stateTag) = 0;
   // The most checkpoints kept, the present state included; negative for no limit.
   virtual int GetMaxCheckpoints() const { return -1; }
@@ -102,7 +102,8 @@ public:
   // when the checkpoint goes).
   virtual int GetStateTag() { return 0; }
   virtual void ReleaseStateTag(int stateTag) { (void)stateTag; }
-  // An Undo or Redo could not restore its snapshot (or store the present state first).
+  // An Undo or Redo refused before reaching RestoreState: its snapshot was never written, or the
+  // present state could not be stored first.
   virtual void OnUndoFailed() {}
 
 private:

@@ -23,7 +23,10 @@ public:
     return true;
   }
   bool RestoreState(const std::string& snapshot, int stateTag) override {
-    if (failRestore) return false;
+    if (failRestore) {
+      ++failures;  // the document says so itself
+      return false;
+    }
     state = snapshot.substr(0, snapshot.size() - padding.size());
     restoredTags.push_back(stateTag);
     return true;
