@@ -6,11 +6,11 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QStatusBar>
 
 #include "app/kelvor_app.h"
+#include "document/command_ids.h"
+#include "document/command_router.h"
 #include "document/kelvor_doc.h"
 #include "document/multi_view.h"
 #include "model/preferences.h"
@@ -41,65 +41,46 @@ void CMainFrame::ShowAtStartUp() {
     show();
 }
 
-namespace {
-QAction* AddCommand(QMenu* menu, const char* text, QKeySequence shortcut = {}) {
-  QAction* action = menu->addAction(QString::fromUtf8(text));
-  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-  return action;
-}
-}  // namespace
-
 void CMainFrame::CreateMenus() {
+  namespace cmd = kelvor::cmd;
+  CCommandRouter& commands = Commands();
+  auto add = [&commands](QMenu* menu, int id, const char* text, QKeySequence shortcut = {}) {
+    QAction* action = commands.Action(id, QString::fromUtf8(text), shortcut);
+    menu->addAction(action);
+    return action;
+  };
   fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
-  connect(AddCommand(fileMenu_, "&New\tCtrl+N", QKeySequence::New), &QAction::triggered, this,
-          [this] { app_.OnFileNew(); });
-  connect(AddCommand(fileMenu_, "&Open...\tCtrl+O", QKeySequence::Open), &QAction::triggered,
-          this, [this] { app_.OnOpen(); });
-  connect(AddCommand(fileMenu_, "Import TRANSYT File..."), &QAction::triggered, this,
-          [this] { app_.OnImportTransytFile(); });
+  add(fileMenu_, cmd::FileNew, "&New\tCtrl+N", QKeySequence::New);
+  add(fileMenu_, cmd::FileOpen, "&Open...\tCtrl+O", QKeySequence::Open);
+  add(fileMenu_, cmd::ImportTransytFile, "Import TRANSYT File...");
   fileMenu_->addSeparator();
-  QAction* save = AddCommand(fileMenu_, "&Save\tCtrl+S", QKeySequence::Save);
-  connect(save, &QAction::triggered, this, [this] { app_.OnFileSave(); });
-  QAction* saveAs = AddCommand(fileMenu_, "Save &As...");
-  connect(saveAs, &QAction::triggered, this, [this] { app_.OnFileSaveAs(); });
-  QAction* saveResults = AddCommand(fileMenu_, "Save with TRANSYT Results...");
-  connect(saveResults, &QAction::triggered, this, [this] { app_.OnFileSaveWithResults(); });
-  QAction* exportTransyt = AddCommand(fileMenu_, "Export TRANSYT File...");
-  connect(exportTransyt, &QAction::triggered, this, [this] { app_.OnExportTransytFile(); });
-  // The document commands need a document; export also needs a flow group fit for TRANSYT.
-  connect(fileMenu_, &QMenu::aboutToShow, this, [this, save, saveAs, saveResults, exportTransyt] {
-    auto* doc = dynamic_cast<CKelvorDoc*>(app_.GetDocument());
-    for (QAction* a : {save, saveAs, saveResults}) a->setEnabled(doc != nullptr);
-    exportTransyt->setEnabled(doc && doc->IsValidForExport());
-  });
+  add(fileMenu_, cmd::FileSave, "&Save\tCtrl+S", QKeySequence::Save);
+  add(fileMenu_, cmd::FileSaveAs, "Save &As...");
+  add(fileMenu_, cmd::SaveWithTransytResults, "Save with TRANSYT Results...");
+  add(fileMenu_, cmd::ExportTransytFile, "Export TRANSYT File...");
   fileMenu_->addSeparator();
-  connect(AddCommand(fileMenu_, "P&rint Setup..."), &QAction::triggered, this, [this] {
-    QPageSetupDialog dialog(&app_.Printer(), this);
-    dialog.exec();
-  });
+  add(fileMenu_, cmd::FilePrintSetup, "P&rint Setup...");
   recentSeparator_ = fileMenu_->addSeparator();
   fileMenu_->addSeparator();
-  connect(AddCommand(fileMenu_, "E&xit"), &QAction::triggered, this, &QWidget::close);
+  add(fileMenu_, cmd::AppExit, "E&xit");
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-  QAction* statusBarAction = AddCommand(view, "&Status Bar");
-  statusBarAction->setCheckable(true);
-  statusBarAction->setChecked(true);
-  connect(statusBarAction, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+  add(view, cmd::ViewStatusBar, "&Status Bar");
+  AddCommand(
+      cmd::ViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
+      [this](CCommandUpdate& update) { update.SetCheck(!statusBar()->isHidden()); });
 
   QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
-  connect(AddCommand(window, "&Cascade"), &QAction::triggered, MdiArea(), &QMdiArea::cascadeSubWindows);
-  connect(AddCommand(window, "&Tile"), &QAction::triggered, MdiArea(), &QMdiArea::tileSubWindows);
+  add(window, cmd::WindowCascade, "&Cascade");
+  add(window, cmd::WindowTile, "&Tile");
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-  connect(AddCommand(help, "User Guide..."), &QAction::triggered, this,
-          [this] { app_.OnHelpUserGuide(); });
+  add(help, cmd::HelpUserGuide, "User Guide...");
   help->addSeparator();
-  connect(AddCommand(help, "About Kelvor..."), &QAction::triggered, this, [this] {
-    QMessageBox::about(this, QStringLiteral("About Kelvor"),
-                       QString::fromStdString(CKelvorAppBase::MainWindowTitle()) +
-                           QStringLiteral("\nSignal-controlled road network editor"));
-  });
+  add(help, cmd::AppAbout, "&About Kelvor...");
+
+  for (QAction* menu : menuBar()->actions()) commands.WatchMenu(menu->menu());
+  commands.UpdateAll();
 }
 
 void CMainFrame::CreateStatusBar() {
@@ -138,17 +119,17 @@ QString CMainFrame::PaneText(int paneId) const {
 }
 
 void CMainFrame::RebuildRecentFiles() {
-  for (QAction* a : recentActions_) {
-    fileMenu_->removeAction(a);
-    a->deleteLater();
-  }
+  // The actions belong to the command router and stay for the next list.
+  for (QAction* a : recentActions_) fileMenu_->removeAction(a);
   recentActions_.clear();
   const auto& entries = app_.RecentFiles().Entries();
-  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-    auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(entries[i])
-                                                                         .replace(QLatin1Char('&'), QStringLiteral("&&"))),
-                               fileMenu_);
-    connect(action, &QAction::triggered, this, [this, i] { app_.OnRecentFile(i); });
+  for (int i = 0; i < static_cast<int>(entries.size()) && i <= kelvor::cmd::FileMruLast - kelvor::cmd::FileMruFirst;
+       ++i) {
+    const int id = kelvor::cmd::FileMruFirst + i;
+    const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(
+        QString::fromStdString(entries[i]).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    QAction* action = Commands().Action(id, text);
+    Commands().SetBaseText(id, text);
     fileMenu_->insertAction(recentSeparator_, action);
     recentActions_.append(action);
   }
