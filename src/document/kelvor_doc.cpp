@@ -133,6 +133,18 @@ CKelvorDoc::CKelvorDoc(std::shared_ptr<CDocumentFiles> files)
   AddCommand(
       kelvor::cmd::ExportTransytFile, [this] { OnExportTransytFile(); },
       [this](CCommandUpdate& update) { update.Enable(IsValidForExport()); });
+  AddCommand(
+      kelvor::cmd::EditUndo, [this] { OnEditUndo(); },
+      [this](CCommandUpdate& update) {
+        update.Enable(CanUndo());
+        update.SetText(QString::fromStdString(GetUndoCommandText()));
+      });
+  AddCommand(
+      kelvor::cmd::EditRedo, [this] { OnEditRedo(); },
+      [this](CCommandUpdate& update) {
+        update.Enable(CanRedo());
+        update.SetText(QString::fromStdString(GetRedoCommandText()));
+      });
 }
 
 void CKelvorDoc::SetDefaultDocumentFiles(DocumentFilesFactory factory) { DefaultFiles() = std::move(factory); }

@@ -5,10 +5,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <chrono>
 
+#include "document/command_ids.h"
+#include "document/command_router.h"
 #include "document/document_with_undo.h"
 #include "document/multi_view_app.h"
 #include "document/user_prompts.h"
@@ -104,12 +107,13 @@ QVariant CUndoHistoryModel::headerData(int section, Qt::Orientation orientation,
 
 // View.
 
-CUndoHistoryView::CUndoHistoryView(QWidget* parent) : QTableView(parent), m_pModel(new CUndoHistoryModel(this)) {
+CUndoHistoryView::CUndoHistoryView(QWidget* parent)
+    : CResizeableListView(parent), m_pModel(new CUndoHistoryModel(this)) {
   setModel(m_pModel);
   setItemDelegate(new CUndoHistoryDelegate(this));
   setSelectionMode(QAbstractItemView::NoSelection);  // the bands show where the document stands
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
   setShowGrid(true);
+  setFrameShape(QFrame::NoFrame);
   setWordWrap(false);
   setMouseTracking(true);
   viewport()->setMouseTracking(true);
@@ -142,7 +146,6 @@ void CUndoHistoryView::Fill() {
     m_layout = CUndoHistoryLayout(0, 0);
   }
   m_pModel->SetRows(std::move(rows));
-  m_bFilled = true;
   const int rowCount = m_layout.GetRowCount();
   if (rowCount > 0) {
     const int first = m_layout.GetFirstUndoRow();
@@ -153,11 +156,6 @@ void CUndoHistoryView::Fill() {
 void CUndoHistoryView::OnUpdate(QWidget* /*sender*/, unsigned /*hint*/) {
   Fill();
   viewport()->update();
-}
-
-void CUndoHistoryView::showEvent(QShowEvent* event) {
-  if (!m_bFilled) Fill();
-  QTableView::showEvent(event);
 }
 
 int CUndoHistoryView::HitPosition(int row, const QPoint& point) const {
@@ -205,7 +203,7 @@ bool CUndoHistoryView::viewportEvent(QEvent* event) {
     viewport()->unsetCursor();
     viewport()->update();
   }
-  return QTableView::viewportEvent(event);
+  return CResizeableListView::viewportEvent(event);
 }
 
 void CUndoHistoryView::SetHotItem(int row) {
@@ -234,6 +232,21 @@ CUndoHistoryViewChildFrame::CUndoHistoryViewChildFrame(CMultiViewDocument* docum
   layout->setSpacing(0);
   layout->addWidget(m_pToolBar);
   layout->addWidget(view);
+  m_pToolBar->setIconSize(QSize(16, 16));
+  if (CCommandRouter* commands = CCommandRouter::Current()) {
+    const struct {
+      int id;
+      const char* text;
+      QStyle::StandardPixmap icon;
+    } buttons[] = {{kelvor::cmd::EditUndo, "&Undo", QStyle::SP_ArrowBack},
+                   {kelvor::cmd::EditRedo, "&Redo", QStyle::SP_ArrowForward}};
+    for (const auto& button : buttons) {
+      QAction* action = commands->Action(button.id, QString::fromUtf8(button.text));
+      if (action->icon().isNull()) action->setIcon(style()->standardIcon(button.icon));
+      m_pToolBar->addAction(action);
+    }
+    commands->WatchToolBar(m_pToolBar);
+  }
   setWidget(content);
   SetActiveView(view);
   SetCaption(QStringLiteral("Undo History View"));

@@ -7,14 +7,14 @@
 // The view keeps no copy of the history beyond the texts of its rows, rebuilt at every update of
 // the document, so it always agrees with the Edit menu's Undo and Redo.
 #include <QAbstractTableModel>
-#include <QTableView>
+#include <QColor>
 #include <string>
 #include <vector>
 
-#include "document/multi_view.h"
 #include "document/multi_view_frames.h"
 #include "document/view_with_undo.h"
 #include "viewcore/undo_history_layout.h"
+#include "viewkit/resizeable_view.h"
 
 class QToolBar;
 
@@ -36,7 +36,7 @@ private:
   std::vector<Row> rows_;
 };
 
-class CUndoHistoryView : public QTableView, public CGenericResizeableView, public CViewWithUndo {
+class CUndoHistoryView : public CResizeableListView, public CViewWithUndo {
   Q_OBJECT
 public:
   static constexpr int kRowHeight = 24;
@@ -49,6 +49,7 @@ public:
 
   // Rebuilds the rows from the document's undo list.
   void Fill();
+  // Every change of the document rebuilds the rows.
   void OnUpdate(QWidget* sender, unsigned hint) override;
 
   // The row whose far edge is nearest to `point` in row `row`, never across the current
@@ -60,7 +61,6 @@ public:
   static std::string StepQuestion(int steps);
 
 protected:
-  void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -75,7 +75,6 @@ private:
   CUndoHistoryLayout m_layout{0, 0};
   int m_nHotItem = -1;
   bool m_bAsking = false;  // the question is open: the pointer leaving the list changes nothing
-  bool m_bFilled = false;
 };
 
 // The history as a window of the program (view type 27).
@@ -87,7 +86,8 @@ public:
   int GetViewType() const override { return kViewType; }
 };
 
-// The history's window: a small Undo/Redo toolbar above the list.
+// The history's window: a small Undo/Redo toolbar (the program's Edit Undo and Redo commands)
+// above the list.
 class CUndoHistoryViewChildFrame : public CMultiViewChildFrame {
   Q_OBJECT
 public:
