@@ -121,18 +121,20 @@ bool CDocumentWithUndo::Step(int count) {
   }
 
   bool restored = false;
+  const Position before = m_current;
   if (chosen != m_checkpoints.end()) {
     const CUndoCheckpoint& checkpoint = **chosen;
-    if (checkpoint.IsWritten())
+    if (checkpoint.IsWritten()) {
+      // The position moves first: the restore's broadcast shows the views the list as it will be.
+      m_current = newCurrent;
       restored = RestoreState(checkpoint.GetSnapshot(), checkpoint.GetStateTag());
-    else
+    } else {
       OnUndoFailed();
+    }
   }
-  if (restored) {
-    m_current = newCurrent;
-    return true;
-  }
+  if (restored) return true;
   // Nothing restored: the list goes back to what it was, so that the menu's labels stay true.
+  m_current = before;
   if (presentAdded) RemoveFront();
   return false;
 }

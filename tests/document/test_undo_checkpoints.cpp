@@ -29,6 +29,7 @@ public:
     }
     state = snapshot.substr(0, snapshot.size() - padding.size());
     restoredTags.push_back(stateTag);
+    labelsDuringRestore.push_back(GetUndoDescription() + "|" + GetRedoDescription());
     return true;
   }
   int GetMaxCheckpoints() const override { return maxCheckpoints; }
@@ -52,6 +53,7 @@ public:
   bool throwOnSave = false;
   int saves = 0, failures = 0;
   std::vector<int> restoredTags, releasedTags;
+  std::vector<std::string> labelsDuringRestore;  // what the restore's broadcast shows the views
 };
 
 // A script of steps, separated by spaces:
@@ -149,6 +151,12 @@ TEST(UndoCheckpoints, FailedUndoIsReportedOnceAndLeavesTheDocument) {
   doc.failRestore = false;
   EXPECT_TRUE(doc.Step(1));
   EXPECT_EQ(doc.state, "1");
+}
+
+TEST(UndoCheckpoints, RestoreBroadcastSeesTheListAsItWillBe) {
+  FakeDocument doc;
+  RunScript(doc, "e1 e2 u1 u1 r1");
+  EXPECT_EQ(doc.labelsDuringRestore, (std::vector<std::string>{"Set 1|Set 2", "|Set 1", "Set 1|Set 2"}));
 }
 
 TEST(UndoCheckpoints, AtTheLimitTheOldestGoFirst) {
