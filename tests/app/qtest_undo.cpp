@@ -11,8 +11,8 @@
 #include "model/preferences.h"
 #include "model/transyt_results.h"
 #include "platform/file_system.h"
-#include "model/signal_node_control.h"
 #include "transyt/transyt_runner.h"
+#include "../transyt/runnable_network.h"
 #include "undo_test_support.h"
 #include "viewkit/undo_history_view.h"
 
@@ -49,40 +49,6 @@ public:
   std::unique_ptr<CDocumentFiles> real = MakeDocumentFiles();
   bool failRead = false, failWrite = false;
 };
-
-// Two signalled nodes of two stages each, cycle 60; link 11 feeds link 21.
-void BuildRunnableNetwork(CKelvorNetwork& net) {
-  const int fg = net.GetCurrentFlowGroupId();
-  net.SetCycleTime(fg, 60, false);
-  net.SetNumberOfSteps(fg, 60, false);
-  for (int nodeNumber : {1, 2}) {
-    CKelvorNode* node = net.CreateNode(nodeNumber, NodeTypeSignalled);
-    CSignalNodeControl* control = node->GetSignalNodeControl();
-    CStageSequence& sequence = *control->GetSequence(fg);
-    while (sequence.GetCount() > 0) sequence.DeleteStageRun(1);
-    for (int place = 0; place < 2; ++place) {
-      CMasterLink* link = net.GetLinks()->CreateMajorLink(nodeNumber * 10 + place + 1);
-      node->GetLinksAtNode()->AddLink(link);
-      link->SetControlType(ControlSignal, false);
-      link->SetSaturationFlow(1800, false);
-      link->SetLength(200, false);
-      link->SetStopWeight(100, false);
-      link->SetDelayWeight(100, false);
-      link->SetPlatoonDispersionFactor(35, false);
-      link->SetTotalFlow(fg, 300 + 100 * place, false);
-      link->SetCruiseSpeedOrTime(fg, 15, false);
-      CStage* stage = control->GetStages().InsertStage(place + 1);
-      stage->AddLink(link, false);
-      sequence.InsertStageRun(place + 1, stage, 30, false);
-    }
-    sequence.SetOffset(nodeNumber == 1 ? 0 : 10);
-    sequence.RebuildLinkRuns();
-  }
-  CKelvorLinkConnector* c =
-      net.GetLinkConnectors()->AddConnector(net.GetLinks()->FindLink(11), net.GetLinks()->FindLink(21));
-  c->SetFlow(fg, 400, false);
-  c->SetCruiseSpeedOrTime(fg, 20, false);
-}
 
 // The document's snapshot now, for comparing whole documents.
 std::string Snapshot(CKelvorDoc* doc) {
@@ -216,7 +182,7 @@ private slots:
     // The rich fixture covers every card but does not pass validation: a small network that does.
     QVERIFY(a.app->NewDocument());
     CKelvorDoc* doc = a.Doc();
-    BuildRunnableNetwork(doc->GetNetwork());
+    runnable_network::Build(doc->GetNetwork(), doc->GetNetwork().GetCurrentFlowGroupId());
     QVERIFY(!HasResults(doc));
     const int original = a.CycleTime();
 
