@@ -16,6 +16,7 @@ namespace {
 
 struct HistoryApp : UndoApp {
   CUndoHistoryView* view = nullptr;
+  bool exposed = false;
 
   // A new document with edits of the cycle time to 70, 80, 90, ..., and the history window open.
   explicit HistoryApp(int edits) {
@@ -24,7 +25,7 @@ struct HistoryApp : UndoApp {
     app->NewDocument();
     for (int i = 1; i <= edits; ++i) SetCycleTime("Cycle Time " + std::to_string(60 + 10 * i), 60 + 10 * i);
     view = dynamic_cast<CUndoHistoryView*>(Doc()->OpenView(CKelvorUndoHistoryView::kViewType, -1, false));
-    if (view) QTest::qWaitForWindowExposed(view);
+    exposed = view && QTest::qWaitForWindowExposed(view);
   }
 
   QString Action(int row) const { return view->model()->index(row, 1).data().toString(); }
@@ -47,7 +48,7 @@ private slots:
 
   void windowLayout() {
     HistoryApp a(3);
-    QVERIFY(a.view);
+    QVERIFY(a.view && a.exposed);
     auto* frame = dynamic_cast<CUndoHistoryViewChildFrame*>(GetMDIChildOfView(a.view));
     QVERIFY(frame);
     QCOMPARE(frame->windowTitle(), QStringLiteral("Undo History View"));
@@ -74,7 +75,7 @@ private slots:
 
   void clickOnTheThirdRowUndoesThreeStepsAfterTheQuestion() {
     HistoryApp a(3);
-    QVERIFY(a.view);
+    QVERIFY(a.view && a.exposed);
     a.Click(2);
     QCOMPARE(a.Prompts().questions.back(), std::string("Are you sure you want to Undo to this point ?"));
     QCOMPARE(a.CycleTime(), 90);  // No changes nothing
@@ -102,7 +103,7 @@ private slots:
 
   void afterOneUndoTheGreyTopRowRedoesIt() {
     HistoryApp a(3);
-    QVERIFY(a.view);
+    QVERIFY(a.view && a.exposed);
     a.Doc()->OnEditUndo();
     QCOMPARE(a.CycleTime(), 80);
     // One grey row (the undone edit) above the red band, two black rows below.
@@ -123,15 +124,29 @@ private slots:
 
   void emptyHistoryHasNoRowsAndClicksDoNothing() {
     HistoryApp a(0);
-    QVERIFY(a.view);
+    QVERIFY(a.view && a.exposed);
     QCOMPARE(a.view->model()->rowCount(), 0);
     QTest::mouseClick(a.view->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
     QVERIFY(a.Prompts().questions.empty());
+
+    // The view's undo helpers reach the document; a view without one does nothing.
+    QCOMPARE(a.view->GetUndoDocument(), static_cast<CDocumentWithUndo*>(a.Doc()));
+    a.view->AddUndoCheckpoint("Edit Cycle Time");
+    QCOMPARE(a.Doc()->GetUndoDescription(), std::string("Edit Cycle Time"));
+    a.view->BeginUndoCheckpoint("Move Node");
+    a.view->CancelUndoCheckpoint();
+    a.view->CommitUndoCheckpoint();
+    QCOMPARE(a.Doc()->GetCheckpoints().size(), std::size_t(1));
+    CKelvorUndoHistoryView alone;
+    QCOMPARE(alone.GetUndoDocument(), nullptr);
+    alone.AddUndoCheckpoint("Nothing");
+    alone.Fill();
+    QCOMPARE(alone.model()->rowCount(), 0);
   }
 
   void hotBandFollowsThePointer() {
     HistoryApp a(3);
-    QVERIFY(a.view);
+    QVERIFY(a.view && a.exposed);
     QWidget* viewport = a.view->viewport();
     QTest::mouseMove(viewport, a.In(1, false));
     QCOMPARE(a.view->GetHotItem(), 1);
@@ -158,7 +173,7 @@ private slots:
   // between them and the light-red band under the pointed row.
   void picture() {
     HistoryApp a(5);
-    QVERIFY(a.view);
+    QVERIFY(a.view && a.exposed);
     a.Doc()->OnEditUndo();
     a.Doc()->OnEditUndo();
     QTest::mouseMove(a.view->viewport(), a.In(3, false));

@@ -151,6 +151,11 @@ TEST(UndoCheckpoints, FailedUndoIsReportedOnceAndLeavesTheDocument) {
   doc.failRestore = false;
   EXPECT_TRUE(doc.Step(1));
   EXPECT_EQ(doc.state, "1");
+
+  // A snapshot never written is refused without reaching the restore.
+  RunScript(doc, "W e4 u1");
+  EXPECT_EQ(doc.failures, 3);
+  EXPECT_EQ(doc.state, "4");
 }
 
 TEST(UndoCheckpoints, RestoreBroadcastSeesTheListAsItWillBe) {
