@@ -344,8 +344,8 @@ bool CKelvorDoc::RestoreState(const std::string& snapshot, int stateTag) {
   }
   m_data.ClearSelectionState();
   m_data.RestoreSelection();
-  RefreshValidation();
   if (stateTag == 1 && Preferences().RunTransytAfterUndo) RunTransytQuietly();
+  // The broadcast validates the reloaded network (its hint carries the network-data bit).
   UpdateAllViewsWithHint(nullptr, HintUndoRefresh);
   return true;
 }
