@@ -5,10 +5,11 @@
 
 #include "app/app_paths.h"
 #include "app/ini_settings_store.h"
-#include "app/kelvor_doc.h"
+#include "document/kelvor_doc.h"
 #include "app/kelvor_doc_manager.h"
+#include "app/kelvor_document_files.h"
 #include "app/main_frame.h"
-#include "app/multi_view.h"
+#include "document/multi_view.h"
 #include "app/qt_file_dialog.h"
 #include "app/qt_user_prompts.h"
 #include "app/user_guide.h"
@@ -36,6 +37,7 @@ CKelvorAppBase::Services CKelvorAppBase::DesktopServices() {
 CKelvorAppBase::CKelvorAppBase(Services services)
     : CMultiViewApp(std::move(services.prompts), std::move(services.shell)),
       services_(std::move(services)) {
+  CKelvorDoc::SetDefaultDocumentFiles(MakeDocumentFiles);
   SetDocumentFactory([] { return std::make_unique<CKelvorDoc>(); });
   promptFileDialogs_ = std::make_unique<CPromptsFileDialogView>(Prompts());
 }

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "app/kelvor_doc_manager.h"
-#include "app/multi_view_app.h"
+#include "document/kelvor_doc.h"
+#include "document/multi_view_app.h"
 #include "model/preferences.h"
 #include "platform/settings_store.h"
 
@@ -16,7 +17,7 @@ class CMainFrame;
 class CViewTemplate;
 class QPrinter;
 
-class CKelvorAppBase : public CMultiViewApp {
+class CKelvorAppBase : public CMultiViewApp, public CDocumentFileChoice {
   Q_OBJECT
 public:
   // What the application runs on; tests give memory stores and fake prompts.
@@ -67,12 +68,8 @@ public:
   void OnFileSaveWithResults();
   void OnExportTransytFile();
 
-  // 0 TRANSYT data file, 1 document, 2 version-1 file.
-  int m_nOpenFileKind = 1;
-  // 0 TRANSYT 10/11 file, 1 TRANSYT 12 file, 2 older schema, 3 current schema, 4 version-1.
-  int m_nSaveType = 3;
+  // The open-file kind, save type and embed-results flag come from CDocumentFileChoice.
   bool m_bImportingCoordinates = false;
-  bool m_bEmbedResults = false;
   // This run's recovery file; opening it names the document "Recovered From AutoSave".
   std::string m_autoRecoverFileName;
   // The link text display formats as stored, kept until the diagram's format list takes them.

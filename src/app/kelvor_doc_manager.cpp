@@ -1,8 +1,8 @@
 #include "app/kelvor_doc_manager.h"
 
 #include "app/kelvor_app.h"
-#include "app/kelvor_doc.h"
-#include "app/user_prompts.h"
+#include "document/kelvor_doc.h"
+#include "document/user_prompts.h"
 #include "model/preferences.h"
 
 std::string StripProposedExtension(std::string name) {

@@ -11,8 +11,8 @@
 #include <QStatusBar>
 
 #include "app/kelvor_app.h"
-#include "app/kelvor_doc.h"
-#include "app/multi_view.h"
+#include "document/kelvor_doc.h"
+#include "document/multi_view.h"
 #include "model/preferences.h"
 
 CMainFrame::CMainFrame(CKelvorAppBase& app) : app_(app) {

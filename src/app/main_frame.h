@@ -4,8 +4,9 @@
 #include <QMap>
 #include <QPointer>
 
-#include "app/multi_view.h"
-#include "app/multi_view_frames.h"
+#include "document/multi_view.h"
+#include "document/multi_view_frames.h"
+#include "document/status_panes.h"
 
 class QLabel;
 class QMenu;
@@ -16,13 +17,13 @@ class CMainFrame : public CMultiViewMainFrame {
 public:
   // Status bar panes, by the id the document uses to set their texts.
   enum Pane {
-    kPaneCycleTime = 32999,
-    kPaneFlowGroup = 32882,
-    kPaneTotalPI = 32879,
-    kPaneTotalTimeSpent = 32880,
-    kPaneMeanJourneySpeed = 32881,
-    kPaneErrorStatus = 32966,
-    kPaneTransytStatus = 32873,
+    kPaneCycleTime = StatusPaneCycleTime,
+    kPaneFlowGroup = StatusPaneFlowGroup,
+    kPaneTotalPI = StatusPaneTotalPI,
+    kPaneTotalTimeSpent = StatusPaneTotalTimeSpent,
+    kPaneMeanJourneySpeed = StatusPaneMeanJourneySpeed,
+    kPaneErrorStatus = StatusPaneErrorStatus,
+    kPaneTransytStatus = StatusPaneTransytStatus,
   };
 
   explicit CMainFrame(CKelvorAppBase& app);
@@ -31,7 +32,7 @@ public:
   // Shows the window, maximised when the settings ask for it.
   void ShowAtStartUp();
   // Sets a pane's text; ids of no pane are ignored.
-  void SetPaneText(int paneId, const QString& text);
+  void SetPaneText(int paneId, const QString& text) override;
   QString PaneText(int paneId) const;
   QMenu* FileMenu() const { return fileMenu_; }
 

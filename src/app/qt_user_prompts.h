@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/user_prompts.h"
+#include "document/user_prompts.h"
 
 class CQtUserPrompts : public CUserPrompts {
 public:

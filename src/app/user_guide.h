@@ -3,7 +3,7 @@
 // with the offer to look for it when it is not found.
 #include <string>
 
-#include "app/user_prompts.h"
+#include "document/user_prompts.h"
 
 class CPreferences;
 

@@ -1,6 +1,6 @@
 #include "app/view_types.h"
 
-#include "app/multi_view.h"
+#include "document/multi_view.h"
 
 // Registration order of the windows: 1 network layout, 2 stage timings, 11 link
 // intergreens, 3 stage sequence, 4 stage, 10 TRANSYT cards, 12 network parameters,

@@ -7,7 +7,7 @@
 
 #include "app/kelvor_app.h"
 #include "app/kelvor_doc_manager.h"
-#include "app/user_prompts.h"
+#include "document/user_prompts.h"
 #include "platform/settings_store.h"
 
 // Records every message and answers questions from a queue (default: No / Cancel).

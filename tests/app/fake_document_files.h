@@ -12,8 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/document_files.h"
-#include "app/kelvor_doc.h"
+#include "document/document_files.h"
+#include "document/kelvor_doc.h"
 #include "cards/card_errors.h"
 #include "cards/file_data_errors.h"
 #include "model/preferences.h"

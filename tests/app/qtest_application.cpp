@@ -7,7 +7,7 @@
 #include <set>
 
 #include "app/main_frame.h"
-#include "app/multi_view.h"
+#include "document/multi_view.h"
 #include "app_test_support.h"
 #include "model/preferences.h"
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "app/kelvor_doc.h"
+#include "document/kelvor_doc.h"
 #include "app/main_frame.h"
 #include "app_test_support.h"
 #include "fake_document_files.h"

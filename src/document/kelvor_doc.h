@@ -8,37 +8,31 @@
 #include <memory>
 #include <string>
 
-#include "app/kelvor_doc_data.h"
-#include "app/multi_view.h"
+#include "document/change_hints.h"
+#include "document/kelvor_doc_data.h"
+#include "document/status_panes.h"
+#include "document/multi_view.h"
 
 class CDocumentFiles;
 class CFileDataErrors;
 class CNetworkValidationErrors;
 
-// The hint bits of a change; a change may combine several.
-enum EKelvorHint : unsigned {
-  HintNetworkData = 1,
-  HintNodeSelection = 2,
-  HintConnectorSelection = 4,
-  HintLinkSelection = 8,
-  HintLabelSelection = 16,
-  HintFlowGroups = 32,
-  HintGeometry = 64,
-  HintDisplay = 128,
-  HintTransytResults = 256,
-  HintCurrentFlowGroupOnly = 512,
-  HintStageTimings = 1024,
-  HintPrintPage = 2048,
-  HintAnimation = 4096,
-  HintCycleTimeGraph = 8192,
-  HintFullRefresh = 0x3AFF,  // after New and Open
-  HintUndoRefresh = 0x3BFF,  // after Undo and Redo: as after a TRANSYT run too
-};
-
 // The forms a document is saved in (the application's save type).
 enum EKelvorSaveType { SaveTransyt11 = 0, SaveTransyt12 = 1, SaveOlderSchema = 2, SaveCurrentSchema = 3, SaveVersion1 = 4 };
 // The kinds of file that File Open reads (the application's open-file kind).
 enum EOpenFileKind { OpenTransytFile = 0, OpenDocument = 1, OpenVersion1File = 2 };
+
+// What the file dialogs chose for the next open or save. The application object carries it
+// (as a second base); the document reads it there, and takes these defaults without one.
+class CDocumentFileChoice {
+public:
+  virtual ~CDocumentFileChoice() = default;
+  // 0 TRANSYT data file, 1 document, 2 version-1 file.
+  int m_nOpenFileKind = OpenDocument;
+  // 0 TRANSYT 10/11 file, 1 TRANSYT 12 file, 2 older schema, 3 current schema, 4 version-1.
+  int m_nSaveType = SaveCurrentSchema;
+  bool m_bEmbedResults = false;
+};
 
 // Status bar texts.
 inline constexpr const char* kNoTransytResults = "No TRANSYT results";
@@ -51,8 +45,12 @@ inline constexpr const char* kWarningsExist = "Warnings Exist";
 class CKelvorDoc : public CMultiViewDocument {
   Q_OBJECT
 public:
-  // files: the readers and writers of the file formats; null takes the program's own.
+  // files: the readers and writers of the file formats; null takes the default ones.
   explicit CKelvorDoc(std::shared_ptr<CDocumentFiles> files = nullptr);
+  // The file formats a document takes when it is given none; the program sets its own at
+  // start-up. Without them every read and write fails with a message.
+  using DocumentFilesFactory = std::function<std::unique_ptr<CDocumentFiles>()>;
+  static void SetDefaultDocumentFiles(DocumentFilesFactory factory);
   ~CKelvorDoc() override;
 
   CKelvorDocData& GetDocData() { return m_data; }
@@ -123,6 +121,7 @@ private:
   void ShowMessage(const std::string& text);
   void ShowProblems(const std::string& heading, const CFileDataErrors& problems);
   void ResetSaveChoice();
+  static CDocumentFileChoice* FileChoice();
 
   std::shared_ptr<CDocumentFiles> m_files;
   CKelvorDocData m_data;

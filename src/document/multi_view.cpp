@@ -1,4 +1,4 @@
-#include "app/multi_view.h"
+#include "document/multi_view.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -7,8 +7,8 @@
 #include <QMdiSubWindow>
 #include <algorithm>
 
-#include "app/multi_view_app.h"
-#include "app/multi_view_frames.h"
+#include "document/multi_view_app.h"
+#include "document/multi_view_frames.h"
 
 namespace {
 std::map<int, CViewTemplate*>& Registry() {

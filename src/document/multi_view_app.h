@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "app/recent_file_list.h"
-#include "app/user_prompts.h"
+#include "document/recent_file_list.h"
+#include "document/user_prompts.h"
 
 class CMultiViewDocument;
 

@@ -1,4 +1,4 @@
-#include "app/multi_view_frames.h"
+#include "document/multi_view_frames.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -8,8 +8,8 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "app/multi_view.h"
-#include "app/multi_view_app.h"
+#include "document/multi_view.h"
+#include "document/multi_view_app.h"
 
 namespace {
 CMultiViewMainFrame* g_mainFrame = nullptr;

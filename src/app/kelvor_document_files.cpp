@@ -1,10 +1,10 @@
-#include "app/document_files.h"
+#include "app/kelvor_document_files.h"
 
 #include <sstream>
 #include <stdexcept>
 
 #include "app/kelvor_app.h"
-#include "app/kelvor_doc.h"
+#include "document/kelvor_doc.h"
 #include "cards/card_output.h"
 #include "cards/card_stream.h"
 #include "cards/file_data_errors.h"

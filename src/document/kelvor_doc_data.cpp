@@ -1,4 +1,4 @@
-#include "app/kelvor_doc_data.h"
+#include "document/kelvor_doc_data.h"
 
 #include <memory>
 

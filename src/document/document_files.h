@@ -30,6 +30,3 @@ public:
   virtual std::string WriteSnapshot(CKelvorDoc& doc) = 0;
   virtual void ReadSnapshot(CKelvorDoc& doc, const std::string& snapshot) = 0;
 };
-
-// The formats of this build.
-std::unique_ptr<CDocumentFiles> MakeDocumentFiles();

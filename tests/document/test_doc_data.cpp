@@ -1,9 +1,8 @@
 // The document data without the document: defaults, graph settings, the exclusive selection
-// by number, and the name rules of the file prompt.
+// by number.
 #include <gtest/gtest.h>
 
-#include "app/kelvor_doc_data.h"
-#include "app/kelvor_doc_manager.h"
+#include "document/kelvor_doc_data.h"
 
 TEST(DocData, NewDataIsEmpty) {
   CKelvorDocData data(nullptr);
@@ -110,17 +109,4 @@ TEST(DocData, SelectionIsExclusiveAndMovesTheDrawingFlags) {
   data.SetSelectedNodeNumber(77);
   EXPECT_EQ(data.GetSelectedNode(), nullptr);
   EXPECT_FALSE(label->IsSelected());
-}
-
-TEST(DocManager, ProposedAndChosenNames) {
-  struct Case {
-    const char* in;
-    const char* stripped;
-  } strip[] = {{"net.kvr", "net"}, {"/a/net.dat", "/a/net"}, {"plan.", "plan"}, {"plan", "plan"}, {"", ""}, {".kvr", ""}};
-  for (const auto& c : strip) EXPECT_EQ(StripProposedExtension(c.in), c.stripped) << c.in;
-  struct Fix {
-    const char* in;
-    const char* out;
-  } fix[] = {{"plan", "plan.kvr"}, {"plan.", "plan.kvr"}, {"plan.txt", "plan.txt"}, {"/a/b.c/plan", "/a/b.c/plan.kvr"}};
-  for (const auto& c : fix) EXPECT_EQ(FixChosenExtension(c.in, "kvr"), c.out) << c.in;
 }

@@ -1,4 +1,4 @@
-#include "app/kelvor_doc.h"
+#include "document/kelvor_doc.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -6,10 +6,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
-#include "app/document_files.h"
-#include "app/kelvor_app.h"
-#include "app/main_frame.h"
+#include "document/document_files.h"
+#include "document/multi_view_app.h"
+#include "document/multi_view_frames.h"
 #include "cards/card_errors.h"
 #include "cards/file_data_errors.h"
 #include "model/preferences.h"
@@ -78,10 +79,34 @@ std::pair<std::string, std::string> FirstTwoLines(const std::string& bytes) {
 // The TRANSYT version a TRANSYT-based save type is written for.
 int TransytVersionOfSaveType(int saveType) { return saveType == SaveTransyt12 ? 2 : 1; }
 
-constexpr int kStatusPanes[] = {CMainFrame::kPaneFlowGroup,       CMainFrame::kPaneCycleTime,
-                                CMainFrame::kPaneTotalPI,         CMainFrame::kPaneTotalTimeSpent,
-                                CMainFrame::kPaneMeanJourneySpeed, CMainFrame::kPaneTransytStatus,
-                                CMainFrame::kPaneErrorStatus};
+constexpr int kStatusPanes[] = {StatusPaneFlowGroup,       StatusPaneCycleTime,     StatusPaneTotalPI,
+                                StatusPaneTotalTimeSpent,  StatusPaneMeanJourneySpeed, StatusPaneTransytStatus,
+                                StatusPaneErrorStatus};
+
+CKelvorDoc::DocumentFilesFactory& DefaultFiles() {
+  static CKelvorDoc::DocumentFilesFactory factory;
+  return factory;
+}
+
+// The formats of a document given none while no defaults are set: every read and write fails.
+class CNoDocumentFiles : public CDocumentFiles {
+public:
+  void ReadDocument(CKelvorDoc&, const std::string&, CFileDataErrors&) override { Fail(); }
+  void ImportTransytFile(CKelvorDoc&, const std::string&, CFileDataErrors&) override { Fail(); }
+  std::string WriteDocument(CKelvorDoc&, int, bool, CFileDataErrors&) override { Fail(); }
+  std::string WriteTransytFile(CKelvorDoc&, int, bool) override { Fail(); }
+  std::string WriteSnapshot(CKelvorDoc&) override { Fail(); }
+  void ReadSnapshot(CKelvorDoc&, const std::string&) override { Fail(); }
+
+private:
+  [[noreturn]] static void Fail() { throw std::runtime_error("No file formats are available."); }
+};
+
+std::shared_ptr<CDocumentFiles> TakeDefaultFiles() {
+  if (DefaultFiles())
+    if (std::unique_ptr<CDocumentFiles> files = DefaultFiles()()) return files;
+  return std::make_shared<CNoDocumentFiles>();
+}
 
 constexpr const char* kOlderSchemaWarning =
     "Kelvor 2.1 does not support Bonus Greens or different flare lengths for each flowgroup, which were added "
@@ -97,7 +122,11 @@ CKelvorDoc* GetKelvorDocument() {
 }
 
 CKelvorDoc::CKelvorDoc(std::shared_ptr<CDocumentFiles> files)
-    : m_files(files ? std::move(files) : std::shared_ptr<CDocumentFiles>(MakeDocumentFiles())), m_data(this) {}
+    : m_files(files ? std::move(files) : TakeDefaultFiles()), m_data(this) {}
+
+void CKelvorDoc::SetDefaultDocumentFiles(DocumentFilesFactory factory) { DefaultFiles() = std::move(factory); }
+
+CDocumentFileChoice* CKelvorDoc::FileChoice() { return dynamic_cast<CDocumentFileChoice*>(CMultiViewApp::Instance()); }
 
 CKelvorDoc::~CKelvorDoc() = default;
 
@@ -176,7 +205,7 @@ void CKelvorDoc::SelectPrintPage(CPrintPage* page) {
 // Status bar.
 
 void CKelvorDoc::UpdateStatusBar() {
-  auto* frame = dynamic_cast<CMainFrame*>(CMultiViewMainFrame::Current());
+  CMultiViewMainFrame* frame = CMultiViewMainFrame::Current();
   if (!frame || !IsCurrentDocument()) return;
   auto set = [frame](int pane, const std::string& text) { frame->SetPaneText(pane, QString::fromStdString(text)); };
   const int id = GetNetwork().GetCurrentFlowGroupId();
@@ -185,28 +214,28 @@ void CKelvorDoc::UpdateStatusBar() {
     for (int pane : kStatusPanes) set(pane, std::string());
     return;
   }
-  set(CMainFrame::kPaneFlowGroup, group->GetTitle());
+  set(StatusPaneFlowGroup, group->GetTitle());
   const CNetworkFlowGroup* timing = GetNetwork().GetNetworkFlowGroup(id);
-  set(CMainFrame::kPaneCycleTime, timing ? std::to_string(timing->GetCycleTime()) + "s" : std::string());
+  set(StatusPaneCycleTime, timing ? std::to_string(timing->GetCycleTime()) + "s" : std::string());
 
   const CTransytResult* result = m_data.GetTransytResult(id);
   const CTransytResultSet* resultSet = result ? result->GetResultSet(m_data.GetSelectedResultSet()) : nullptr;
   const CTransytTotalsResult* totals =
       resultSet && resultSet->GetAllLinkTotals().valid ? &resultSet->GetAllLinkTotals() : nullptr;
-  set(CMainFrame::kPaneTotalPI, totals ? "Total PI=" + FormatTenths(totals->performanceIndex) : std::string());
-  set(CMainFrame::kPaneTotalTimeSpent, totals ? "Total Time=" + FormatTenths(totals->timeSpent) : std::string());
-  set(CMainFrame::kPaneMeanJourneySpeed,
+  set(StatusPaneTotalPI, totals ? "Total PI=" + FormatTenths(totals->performanceIndex) : std::string());
+  set(StatusPaneTotalTimeSpent, totals ? "Total Time=" + FormatTenths(totals->timeSpent) : std::string());
+  set(StatusPaneMeanJourneySpeed,
       totals ? "Mean Speed=" + FormatTenths(totals->meanJourneySpeed) : std::string());
   if (!result || !result->HasResults())
-    set(CMainFrame::kPaneTransytStatus, kNoTransytResults);
+    set(StatusPaneTransytStatus, kNoTransytResults);
   else
-    set(CMainFrame::kPaneTransytStatus, result->IsUpToDate() ? kTransytResultsAvailable : kTransytResultsOutOfDate);
+    set(StatusPaneTransytStatus, result->IsUpToDate() ? kTransytResultsAvailable : kTransytResultsOutOfDate);
 
   const CNetworkValidationErrors* errors = GetValidationErrors(id);
   if (errors->CountBySeverity(SeverityCannotRunTransyt) + errors->CountBySeverity(SeverityCannotCreateTransytFile) > 0)
-    set(CMainFrame::kPaneErrorStatus, kErrorsExist);
+    set(StatusPaneErrorStatus, kErrorsExist);
   else
-    set(CMainFrame::kPaneErrorStatus, errors->CountBySeverity(SeverityWarning) == 0 ? kNetworkOK : kWarningsExist);
+    set(StatusPaneErrorStatus, errors->CountBySeverity(SeverityWarning) == 0 ? kNetworkOK : kWarningsExist);
 }
 
 // Validation.
@@ -291,7 +320,7 @@ bool CKelvorDoc::OnOpenDocument(const std::string& path) {
     ShowMessage("This file could not be opened");
     return false;
   }
-  CKelvorAppBase* app = KelvorApp();
+  CDocumentFileChoice* app = FileChoice();
   int kind = app ? app->m_nOpenFileKind : OpenDocument;
   const auto [line1, line2] = FirstTwoLines(bytes);
   if (kind == OpenDocument) {
@@ -347,7 +376,7 @@ void CKelvorDoc::ShowProblems(const std::string& heading, const CFileDataErrors&
 }
 
 void CKelvorDoc::ResetSaveChoice() {
-  if (CKelvorAppBase* app = KelvorApp()) {
+  if (CDocumentFileChoice* app = FileChoice()) {
     app->m_nSaveType = SaveCurrentSchema;
     app->m_bEmbedResults = false;
   }
@@ -387,7 +416,7 @@ bool CKelvorDoc::SaveTransytFile(const std::string& path, int saveType) {
 }
 
 bool CKelvorDoc::SaveDocumentFile(const std::string& path, int saveType) {
-  CKelvorAppBase* app = KelvorApp();
+  CDocumentFileChoice* app = FileChoice();
   const bool embed = saveType == SaveCurrentSchema && app && app->m_bEmbedResults;
   if (saveType == SaveOlderSchema) ShowMessage(kOlderSchemaWarning);
   std::string bytes;
@@ -405,7 +434,7 @@ bool CKelvorDoc::SaveDocumentFile(const std::string& path, int saveType) {
 }
 
 bool CKelvorDoc::OnSaveDocument(const std::string& path) {
-  CKelvorAppBase* app = KelvorApp();
+  CDocumentFileChoice* app = FileChoice();
   const int saveType = app ? app->m_nSaveType : SaveCurrentSchema;
   bool saved = false;
   switch (saveType) {
@@ -433,7 +462,7 @@ bool CKelvorDoc::SaveModified() {
 }
 
 void CKelvorDoc::CloseAllFrames() {
-  if (auto* frame = dynamic_cast<CMainFrame*>(CMultiViewMainFrame::Current()); frame && IsCurrentDocument())
+  if (CMultiViewMainFrame* frame = CMultiViewMainFrame::Current(); frame && IsCurrentDocument())
     for (int pane : kStatusPanes) frame->SetPaneText(pane, QString());
   CMultiViewDocument::CloseAllFrames();
 }
@@ -452,14 +481,14 @@ void CKelvorDoc::OnFileSaveAs() {
 
 void CKelvorDoc::OnFileSaveWithResults() {
   ResetSaveChoice();
-  if (CKelvorAppBase* app = KelvorApp()) app->m_bEmbedResults = true;
+  if (CDocumentFileChoice* app = FileChoice()) app->m_bEmbedResults = true;
   DoSave(std::string(), true);
   ResetSaveChoice();
 }
 
 void CKelvorDoc::OnExportTransytFile() {
   if (!IsValidForExport()) return;
-  if (CKelvorAppBase* app = KelvorApp()) {
+  if (CDocumentFileChoice* app = FileChoice()) {
     const int version = Preferences().TranVersion;
     if (version == 0 || version == 1)
       app->m_nSaveType = SaveTransyt11;

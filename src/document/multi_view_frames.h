@@ -24,6 +24,11 @@ public:
   bool IsChildPinned(const QMdiSubWindow* child) const;
   // Puts the pinned children back above the unpinned ones.
   void RaisePinnedChildren();
+  // Sets the text of a status bar pane (EKelvorStatusPane); a window without the pane ignores it.
+  virtual void SetPaneText(int paneId, const QString& text) {
+    (void)paneId;
+    (void)text;
+  }
 
 protected:
   void dragEnterEvent(QDragEnterEvent* event) override;

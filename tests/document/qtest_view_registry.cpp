@@ -5,8 +5,8 @@
 #include <QSplitter>
 #include <QTest>
 
-#include "app/multi_view.h"
-#include "app/multi_view_frames.h"
+#include "document/multi_view.h"
+#include "document/multi_view_frames.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "app/multi_view_app.h"
+#include "document/multi_view_app.h"
 
 #include <QTimer>
 
-#include "app/multi_view.h"
+#include "document/multi_view.h"
 
 namespace {
 CMultiViewApp* g_app = nullptr;
