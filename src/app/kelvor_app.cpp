@@ -12,6 +12,7 @@
 #include "document/multi_view.h"
 #include "app/qt_file_dialog.h"
 #include "app/qt_user_prompts.h"
+#include "app/update_check.h"
 #include "app/user_guide.h"
 #include "app/view_types.h"
 #include "platform/settings_store.h"
@@ -65,10 +66,16 @@ void CKelvorAppBase::LoadSettings() {
                              services_.environment,
                              [this](const std::string& m) { ReportSettingsMessage(m); });
   m_storedLinkTextFormats = LoadLinkDisplayFormats(*services_.userSettings);
+  updateChecker_.m_preferences = &Preferences();
+  updateChecker_.Load(Preferences());
+  // The schedule is made permanent at once, before a check runs.
+  updateChecker_.m_persist = [this] { Preferences().SaveSection(*services_.userSettings, kUpdateNotifierSection); };
 }
 
 void CKelvorAppBase::SaveSettings() {
   RecentFiles().Save(*services_.userSettings);
+  // The options page may have changed the check's frequency.
+  updateChecker_.Save();
   SaveLinkDisplayFormats(*services_.userSettings, m_storedLinkTextFormats);
   // The user store is flushed by the settings save, after everything is written.
   Preferences().SaveSettings(*services_.userSettings, *services_.machineSettings,
@@ -87,6 +94,7 @@ bool CKelvorAppBase::InitInstance(const QStringList& arguments) {
   if (auto* prompts = dynamic_cast<CQtUserPrompts*>(&Prompts())) prompts->SetParentWindow(mainFrame_.get());
   if (auto* dialogs = dynamic_cast<CQtFileDialogView*>(services_.fileDialogs.get()))
     dialogs->SetParentWindow(mainFrame_.get());
+  updatePrompts_ = std::make_unique<CQtUpdateNotificationPrompts>(Prompts(), mainFrame_.get());
   mainFrame_->ShowAtStartUp();
 
   // The first argument that is not an option names a document or TRANSYT file.
@@ -103,8 +111,21 @@ bool CKelvorAppBase::InitInstance(const QStringList& arguments) {
   } else if (Preferences().BlankFileOnStartUp) {
     if (!NewDocument()) return false;
   }
-  // No update check runs at start-up: no update server is set up for this program.
+  // Only where a notice location is set up; nothing is fetched from a network.
+  updateChecker_.StartupCheck(UpdateVersionSource(), *updatePrompts_);
   return true;
+}
+
+CUpdateNoticeVersionSource CKelvorAppBase::UpdateVersionSource() {
+  // The product version reads "major, minor, build, revision".
+  CUpdateNoticeVersionSource source;
+  const QStringList parts = QString::fromStdString(GetProgramVersion()).split(QLatin1Char(','));
+  for (int i = 0; i < 4 && i < parts.size(); ++i) source.version[i] = parts[i].trimmed().toInt();
+  return source;
+}
+
+void CKelvorAppBase::OnCheckForProgramUpdates() {
+  if (updatePrompts_) updateChecker_.CheckNow(UpdateVersionSource(), true, *updatePrompts_);
 }
 
 int CKelvorAppBase::ExitInstance(int exitCode) {

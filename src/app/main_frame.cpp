@@ -2,15 +2,17 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPageSetupDialog>
-#include <QStatusBar>
+#include <QToolBar>
 
 #include "app/kelvor_app.h"
+#include "app/mdi_edit_guard.h"
+#include "app/status_panes.h"
+#include "app/toolbars.h"
 #include "document/kelvor_doc.h"
 #include "document/multi_view.h"
 #include "model/preferences.h"
@@ -18,8 +20,10 @@
 CMainFrame::CMainFrame(CKelvorAppBase& app) : app_(app) {
   setObjectName(QStringLiteral("MainFrame"));
   resize(1024, 768);
+  mdiClient_ = new CKelvorMDIClient(MdiArea());
   CreateMenus();
   CreateStatusBar();
+  CreateToolBars();
   connect(MdiArea(), &QMdiArea::subWindowActivated, this, [this] { UpdateTitle(); });
   connect(&app_, &CMultiViewApp::DocumentChanged, this, [this] { WatchDocument(); });
   connect(&app_, &CMultiViewApp::RecentFilesChanged, this, [this] { RebuildRecentFiles(); });
@@ -86,6 +90,7 @@ void CMainFrame::CreateMenus() {
   statusBarAction->setCheckable(true);
   statusBarAction->setChecked(true);
   connect(statusBarAction, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+  connect(AddCommand(view, "&Toolbars..."), &QAction::triggered, this, [this] { OnViewToolbars(); });
 
   QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
   connect(AddCommand(window, "&Cascade"), &QAction::triggered, MdiArea(), &QMdiArea::cascadeSubWindows);
@@ -95,46 +100,83 @@ void CMainFrame::CreateMenus() {
   connect(AddCommand(help, "User Guide..."), &QAction::triggered, this,
           [this] { app_.OnHelpUserGuide(); });
   help->addSeparator();
-  connect(AddCommand(help, "About Kelvor..."), &QAction::triggered, this, [this] {
-    QMessageBox::about(this, QStringLiteral("About Kelvor"),
-                       QString::fromStdString(CKelvorAppBase::MainWindowTitle()) +
-                           QStringLiteral("\nSignal-controlled road network editor"));
-  });
+  connect(AddCommand(help, "About Kelvor..."), &QAction::triggered, this, [this] { ShowAbout(); });
+  // Offered only where a notice location is set up.
+  QAction* checkUpdates = AddCommand(help, "Check For Program Updates...");
+  help->insertAction(help->actions().at(1), checkUpdates);
+  connect(checkUpdates, &QAction::triggered, this, [this] { app_.OnCheckForProgramUpdates(); });
+  auto offerCheck = [this, checkUpdates] { checkUpdates->setVisible(app_.UpdateChecker().IsConfigured()); };
+  connect(help, &QMenu::aboutToShow, this, offerCheck);
+  offerCheck();
+}
+
+void CMainFrame::ShowAbout() {
+  QMessageBox::about(this, QStringLiteral("About Kelvor"),
+                     QString::fromStdString(CKelvorAppBase::MainWindowTitle()) +
+                         QStringLiteral("\nSignal-controlled road network editor"));
 }
 
 void CMainFrame::CreateStatusBar() {
-  struct PaneSpec {
-    int id;
-    const char* text;
-    int width;
-  };
-  static const PaneSpec paneLayout[] = {
-      {kPaneCycleTime, "Cycle Time", 40},
-      {kPaneFlowGroup, "Current Flow Group", 120},
-      {kPaneTotalPI, "Total PI", 80},
-      {kPaneTotalTimeSpent, "Total Time Spent", 100},
-      {kPaneMeanJourneySpeed, "Mean Journey Speed", 100},
-      {kPaneErrorStatus, "Error Status", 100},
-      {kPaneTransytStatus, "TRANSYT Status", 300},
-  };
-  for (const PaneSpec& pane : paneLayout) {
-    auto* label = new QLabel(QString::fromUtf8(pane.text), statusBar());
-    label->setAlignment(Qt::AlignCenter);
-    label->setMinimumWidth(pane.width);
-    label->setFrameShape(QFrame::StyledPanel);
-    statusBar()->addPermanentWidget(label);
-    panes_.insert(pane.id, label);
-  }
-  statusBar()->showMessage(QStringLiteral("Ready"));
+  statusBar_ = new CKelvorStatusBar(this);
+  setStatusBar(statusBar_);
+  connect(statusBar_, &CKelvorStatusBar::Clicked, this, &CMainFrame::OnStatusBarClick);
 }
 
-void CMainFrame::SetPaneText(int paneId, const QString& text) {
-  if (QLabel* pane = panes_.value(paneId)) pane->setText(text);
-}
+void CMainFrame::SetPaneText(int paneId, const QString& text) { statusBar_->SetPaneText(paneId, text); }
 
 QString CMainFrame::PaneText(int paneId) const {
-  const QLabel* pane = panes_.value(paneId);
-  return pane ? pane->text() : QString();
+  return paneId == CKelvorStatusBar::kMessagePane ? QString() : statusBar_->PaneText(paneId);
+}
+
+void CMainFrame::OnStatusBarClick(const QPoint& position) {
+  CMultiViewDocument* doc = app_.FindKelvorDocument();
+  if (!doc) return;
+  if (statusBar_->PaneRect(kPaneErrorStatus).contains(position))
+    doc->OpenView(kErrorsViewType, -1, true);
+  else if (statusBar_->PaneRect(kPaneFlowGroup).contains(position))
+    doc->OpenView(kFlowGroupsViewType, -1, true);
+}
+
+// The action of a toolbar button. Commands the program handles here are connected; the
+// others stay disabled until a window that handles them exists.
+QAction* CMainFrame::MakeCommandAction(const CToolbarButton& button) {
+  if (QAction* existing = commandActions_.value(button.command)) return existing;
+  auto* action = new QAction(ToolbarIcon(button.icon), QString::fromUtf8(button.tooltip), this);
+  action->setObjectName(QStringLiteral("Command%1").arg(button.command));
+  action->setData(button.command);
+  action->setToolTip(QString::fromUtf8(button.tooltip));
+  switch (button.command) {
+    case 57600: connect(action, &QAction::triggered, this, [this] { app_.OnFileNew(); }); break;
+    case 57601: connect(action, &QAction::triggered, this, [this] { app_.OnOpen(); }); break;
+    case 57603: connect(action, &QAction::triggered, this, [this] { app_.OnFileSave(); }); break;
+    case 57664: connect(action, &QAction::triggered, this, [this] { ShowAbout(); }); break;
+    default: action->setEnabled(false); break;
+  }
+  commandActions_.insert(button.command, action);
+  return action;
+}
+
+void CMainFrame::CreateToolBars() {
+  toolBars_ = CreateKelvorToolbars(*this, [this](const CToolbarButton& b) { return MakeCommandAction(b); });
+  // Save needs a document.
+  auto updateSave = [this] { commandActions_.value(57603)->setEnabled(app_.GetDocument() != nullptr); };
+  connect(&app_, &CMultiViewApp::DocumentChanged, this, updateSave);
+  updateSave();
+  // The layout saved at the last close replaces the first-start rows.
+  const std::string saved = app_.UserSettings().ReadString(kToolbarSection, kToolbarKey);
+  if (!saved.empty()) restoreState(QByteArray::fromBase64(QByteArray::fromStdString(saved)));
+}
+
+void CMainFrame::SaveToolBarLayout() {
+  app_.UserSettings().Write(kToolbarSection, kToolbarKey, saveState().toBase64().toStdString());
+}
+
+void CMainFrame::OnViewToolbars() {
+  CToolBarDlg dialog(this);
+  for (int i = 0; i < kToolbarCount; ++i) dialog.m_shown[i] = !toolBars_[i]->isHidden();
+  const bool ok = m_runToolbarDialog ? m_runToolbarDialog(dialog) : dialog.exec() == QDialog::Accepted;
+  if (!ok) return;
+  for (int i = 0; i < kToolbarCount; ++i) toolBars_[i]->setVisible(dialog.m_shown[i]);
 }
 
 void CMainFrame::RebuildRecentFiles() {
@@ -176,6 +218,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  SaveToolBarLayout();
   app_.CloseAllDocuments();
   event->accept();
 }

@@ -33,7 +33,7 @@ QString ArtefactFolder() {
 QStringList MenuTexts(QMenu* menu) {
   QStringList texts;
   for (QAction* a : menu->actions())
-    if (!a->isSeparator()) texts << a->text();
+    if (!a->isSeparator() && a->isVisible()) texts << a->text();
   return texts;
 }
 
