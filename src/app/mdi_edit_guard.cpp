@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QWidget>
 
 #include "document/committing_edit.h"
@@ -20,10 +22,19 @@ QMdiSubWindow* CKelvorMDIClient::ChildOf(QObject* object) const {
   return nullptr;
 }
 
+// Presses are judged where they enter the program, at the window, before the widget under
+// the pointer takes the focus from the edit field.
 bool CKelvorMDIClient::eventFilter(QObject* watched, QEvent* event) {
+  if (!area_ || !watched->isWindowType()) return false;
+  if (event->type() == QEvent::MouseButtonRelease && swallowRelease_) {
+    swallowRelease_ = false;
+    return true;  // the release that ends a swallowed press
+  }
   if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) return false;
-  if (!area_ || !watched->isWidgetType()) return false;
-  QMdiSubWindow* target = ChildOf(watched);
+  QWidget* top = area_->window();
+  if (top->windowHandle() != watched) return false;
+  auto* press = static_cast<QMouseEvent*>(event);
+  QMdiSubWindow* target = ChildOf(top->childAt(press->position().toPoint()));
   if (!target) return false;
   QWidget* focus = QApplication::focusWidget();
   auto* edit = dynamic_cast<CCommittingEdit*>(focus);
@@ -31,5 +42,6 @@ bool CKelvorMDIClient::eventFilter(QObject* watched, QEvent* event) {
   if (!edit || ChildOf(focus) == target) return false;
   if (edit->Commit()) return false;
   ++swallowed_;
+  swallowRelease_ = true;
   return true;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Keeps a refused value in its edit field: a mouse press into another child window of the
 // MDI area first asks the focused field to commit its value, and is swallowed (neither
-// activating nor reaching the other window) while the field refuses it. A press that travels
-// up to a parent is judged again; a field that has accepted its value accepts it again.
+// activating nor reaching the other window) while the field refuses it.
 #include <QObject>
 #include <QPointer>
 
@@ -26,5 +25,6 @@ private:
   QMdiSubWindow* ChildOf(QObject* object) const;
 
   QPointer<QMdiArea> area_;
+  bool swallowRelease_ = false;
   int swallowed_ = 0;
 };
