@@ -61,6 +61,7 @@ CUpdateQuestionDlg::CUpdateQuestionDlg(QWidget* parent) : QDialog(parent) {
     label->setWordWrap(true);
     texts->addWidget(label);
   }
+  texts->addStretch(1);
   body->addLayout(texts, 1);
   layout->addLayout(body);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, this);
