@@ -1,20 +1,23 @@
 #include "app/kelvor_app.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPrinter>
 
 #include "app/app_paths.h"
 #include "app/ini_settings_store.h"
-#include "document/kelvor_doc.h"
 #include "app/kelvor_doc_manager.h"
 #include "app/kelvor_document_files.h"
 #include "app/main_frame.h"
-#include "document/multi_view.h"
 #include "app/qt_file_dialog.h"
 #include "app/qt_user_prompts.h"
 #include "app/update_check.h"
 #include "app/user_guide.h"
 #include "app/view_types.h"
+#include "document/command_ids.h"
+#include "document/kelvor_doc.h"
+#include "document/multi_view.h"
 #include "platform/settings_store.h"
 #include "transyt/transyt_file_data.h"
 
@@ -40,6 +43,35 @@ CKelvorAppBase::CKelvorAppBase(Services services)
       services_(std::move(services)) {
   CKelvorDoc::SetDefaultDocumentFiles(MakeDocumentFiles);
   SetDocumentFactory([] { return std::make_unique<CKelvorDoc>(); });
+  namespace cmd = kelvor::cmd;
+  AddCommand(cmd::FileOpen, [this] { OnOpen(); });
+  AddCommand(cmd::ImportTransytFile, [this] { OnImportTransytFile(); });
+  for (int id = cmd::FileMruFirst; id <= cmd::FileMruLast; ++id)
+    AddCommand(
+        id, [this, id] { OnRecentFile(id - cmd::FileMruFirst); },
+        [this, id](CCommandUpdate& update) {
+          update.Enable(id - cmd::FileMruFirst < static_cast<int>(RecentFiles().Entries().size()));
+        });
+  AddCommand(cmd::FilePrintSetup, [this] {
+    QPageSetupDialog dialog(&Printer(), mainFrame_.get());
+    dialog.exec();
+  });
+  AddCommand(cmd::AppExit, [this] {
+    if (mainFrame_) mainFrame_->close();
+  });
+  AddCommand(cmd::HelpUserGuide, [this] { OnHelpUserGuide(); });
+  AddCommand(
+      CMainFrame::kCheckForProgramUpdates, [this] { OnCheckForProgramUpdates(); },
+      [this](CCommandUpdate& update) { update.Enable(updateChecker_.IsConfigured()); });
+  AddCommand(
+      cmd::AppAbout,
+      [this] {
+        QMessageBox::about(mainFrame_.get(), QStringLiteral("About Kelvor"),
+                           QString::fromStdString(MainWindowTitle()) +
+                               QStringLiteral("\nSignal-controlled road network editor"));
+        if (CMultiViewDocument* doc = GetDocument()) doc->UpdateAllViews(nullptr, 0);
+      },
+      [](CCommandUpdate& update) { update.SetText(QStringLiteral("About Kelvor...")); });
   promptFileDialogs_ = std::make_unique<CPromptsFileDialogView>(Prompts());
 }
 

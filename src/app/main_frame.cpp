@@ -5,14 +5,14 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QToolBar>
 
 #include "app/kelvor_app.h"
 #include "app/mdi_edit_guard.h"
 #include "app/status_panes.h"
 #include "app/toolbars.h"
+#include "document/command_ids.h"
+#include "document/command_router.h"
 #include "document/kelvor_doc.h"
 #include "document/multi_view.h"
 #include "model/preferences.h"
@@ -45,75 +45,54 @@ void CMainFrame::ShowAtStartUp() {
     show();
 }
 
-namespace {
-QAction* AddCommand(QMenu* menu, const char* text, QKeySequence shortcut = {}) {
-  QAction* action = menu->addAction(QString::fromUtf8(text));
-  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-  return action;
-}
-}  // namespace
-
 void CMainFrame::CreateMenus() {
+  namespace cmd = kelvor::cmd;
+  CCommandRouter& commands = Commands();
+  auto add = [&commands](QMenu* menu, int id, const char* text, QKeySequence shortcut = {}) {
+    QAction* action = commands.Action(id, QString::fromUtf8(text), shortcut);
+    menu->addAction(action);
+    return action;
+  };
   fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
-  connect(AddCommand(fileMenu_, "&New\tCtrl+N", QKeySequence::New), &QAction::triggered, this,
-          [this] { app_.OnFileNew(); });
-  connect(AddCommand(fileMenu_, "&Open...\tCtrl+O", QKeySequence::Open), &QAction::triggered,
-          this, [this] { app_.OnOpen(); });
-  connect(AddCommand(fileMenu_, "Import TRANSYT File..."), &QAction::triggered, this,
-          [this] { app_.OnImportTransytFile(); });
+  add(fileMenu_, cmd::FileNew, "&New\tCtrl+N", QKeySequence::New);
+  add(fileMenu_, cmd::FileOpen, "&Open...\tCtrl+O", QKeySequence::Open);
+  add(fileMenu_, cmd::ImportTransytFile, "Import TRANSYT File...");
   fileMenu_->addSeparator();
-  QAction* save = AddCommand(fileMenu_, "&Save\tCtrl+S", QKeySequence::Save);
-  connect(save, &QAction::triggered, this, [this] { app_.OnFileSave(); });
-  QAction* saveAs = AddCommand(fileMenu_, "Save &As...");
-  connect(saveAs, &QAction::triggered, this, [this] { app_.OnFileSaveAs(); });
-  QAction* saveResults = AddCommand(fileMenu_, "Save with TRANSYT Results...");
-  connect(saveResults, &QAction::triggered, this, [this] { app_.OnFileSaveWithResults(); });
-  QAction* exportTransyt = AddCommand(fileMenu_, "Export TRANSYT File...");
-  connect(exportTransyt, &QAction::triggered, this, [this] { app_.OnExportTransytFile(); });
-  // The document commands need a document; export also needs a flow group fit for TRANSYT.
-  connect(fileMenu_, &QMenu::aboutToShow, this, [this, save, saveAs, saveResults, exportTransyt] {
-    auto* doc = dynamic_cast<CKelvorDoc*>(app_.GetDocument());
-    for (QAction* a : {save, saveAs, saveResults}) a->setEnabled(doc != nullptr);
-    exportTransyt->setEnabled(doc && doc->IsValidForExport());
-  });
+  add(fileMenu_, cmd::FileSave, "&Save\tCtrl+S", QKeySequence::Save);
+  add(fileMenu_, cmd::FileSaveAs, "Save &As...");
+  add(fileMenu_, cmd::SaveWithTransytResults, "Save with TRANSYT Results...");
+  add(fileMenu_, cmd::ExportTransytFile, "Export TRANSYT File...");
   fileMenu_->addSeparator();
-  connect(AddCommand(fileMenu_, "P&rint Setup..."), &QAction::triggered, this, [this] {
-    QPageSetupDialog dialog(&app_.Printer(), this);
-    dialog.exec();
-  });
+  add(fileMenu_, cmd::FilePrintSetup, "P&rint Setup...");
   recentSeparator_ = fileMenu_->addSeparator();
   fileMenu_->addSeparator();
-  connect(AddCommand(fileMenu_, "E&xit"), &QAction::triggered, this, &QWidget::close);
+  add(fileMenu_, cmd::AppExit, "E&xit");
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-  QAction* statusBarAction = AddCommand(view, "&Status Bar");
-  statusBarAction->setCheckable(true);
-  statusBarAction->setChecked(true);
-  connect(statusBarAction, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
-  connect(AddCommand(view, "&Toolbars..."), &QAction::triggered, this, [this] { OnViewToolbars(); });
+  add(view, cmd::ViewStatusBar, "&Status Bar");
+  AddCommand(
+      cmd::ViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
+      [this](CCommandUpdate& update) { update.SetCheck(!statusBar()->isHidden()); });
+  add(view, kViewToolbars, "&Toolbars...");
+  AddCommand(kViewToolbars, [this] { OnViewToolbars(); });
 
   QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
-  connect(AddCommand(window, "&Cascade"), &QAction::triggered, MdiArea(), &QMdiArea::cascadeSubWindows);
-  connect(AddCommand(window, "&Tile"), &QAction::triggered, MdiArea(), &QMdiArea::tileSubWindows);
+  add(window, cmd::WindowCascade, "&Cascade");
+  add(window, cmd::WindowTile, "&Tile");
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-  connect(AddCommand(help, "User Guide..."), &QAction::triggered, this,
-          [this] { app_.OnHelpUserGuide(); });
+  add(help, cmd::HelpUserGuide, "User Guide...");
   help->addSeparator();
-  connect(AddCommand(help, "About Kelvor..."), &QAction::triggered, this, [this] { ShowAbout(); });
+  add(help, cmd::AppAbout, "&About Kelvor...");
   // Offered only where a notice location is set up.
-  QAction* checkUpdates = AddCommand(help, "Check For Program Updates...");
+  QAction* checkUpdates = commands.Action(kCheckForProgramUpdates, QStringLiteral("Check For Program Updates..."));
   help->insertAction(help->actions().at(1), checkUpdates);
-  connect(checkUpdates, &QAction::triggered, this, [this] { app_.OnCheckForProgramUpdates(); });
   auto offerCheck = [this, checkUpdates] { checkUpdates->setVisible(app_.UpdateChecker().IsConfigured()); };
   connect(help, &QMenu::aboutToShow, this, offerCheck);
   offerCheck();
-}
 
-void CMainFrame::ShowAbout() {
-  QMessageBox::about(this, QStringLiteral("About Kelvor"),
-                     QString::fromStdString(CKelvorAppBase::MainWindowTitle()) +
-                         QStringLiteral("\nSignal-controlled road network editor"));
+  for (QAction* menu : menuBar()->actions()) commands.WatchMenu(menu->menu());
+  commands.UpdateAll();
 }
 
 void CMainFrame::CreateStatusBar() {
@@ -137,31 +116,19 @@ void CMainFrame::OnStatusBarClick(const QPoint& position) {
     doc->OpenView(kFlowGroupsViewType, -1, true);
 }
 
-// The action of a toolbar button. Commands the program handles here are connected; the
-// others stay disabled until a window that handles them exists.
-QAction* CMainFrame::MakeCommandAction(const CToolbarButton& button) {
-  if (QAction* existing = commandActions_.value(button.command)) return existing;
-  auto* action = new QAction(ToolbarIcon(button.icon), QString::fromUtf8(button.tooltip), this);
-  action->setObjectName(QStringLiteral("Command%1").arg(button.command));
-  action->setData(button.command);
+// A toolbar button carries the command's shared action; the button's artwork and tooltip are
+// added to it. A command no window handles yet is disabled by the command layer.
+QAction* CMainFrame::ToolBarAction(const CToolbarButton& button) {
+  QAction* action = Commands().Action(button.command, QString::fromUtf8(button.tooltip));
+  action->setIcon(ToolbarIcon(button.icon));
   action->setToolTip(QString::fromUtf8(button.tooltip));
-  switch (button.command) {
-    case 57600: connect(action, &QAction::triggered, this, [this] { app_.OnFileNew(); }); break;
-    case 57601: connect(action, &QAction::triggered, this, [this] { app_.OnOpen(); }); break;
-    case 57603: connect(action, &QAction::triggered, this, [this] { app_.OnFileSave(); }); break;
-    case 57664: connect(action, &QAction::triggered, this, [this] { ShowAbout(); }); break;
-    default: action->setEnabled(false); break;
-  }
-  commandActions_.insert(button.command, action);
   return action;
 }
 
 void CMainFrame::CreateToolBars() {
-  toolBars_ = CreateKelvorToolbars(*this, [this](const CToolbarButton& b) { return MakeCommandAction(b); });
-  // Save needs a document.
-  auto updateSave = [this] { commandActions_.value(57603)->setEnabled(app_.GetDocument() != nullptr); };
-  connect(&app_, &CMultiViewApp::DocumentChanged, this, updateSave);
-  updateSave();
+  toolBars_ = CreateKelvorToolbars(*this, [this](const CToolbarButton& b) { return ToolBarAction(b); });
+  for (QToolBar* bar : toolBars_) Commands().WatchToolBar(bar);
+  Commands().UpdateAll();
   // The layout saved at the last close replaces the first-start rows.
   const std::string saved = app_.UserSettings().ReadString(kToolbarSection, kToolbarKey);
   if (!saved.empty()) restoreState(QByteArray::fromBase64(QByteArray::fromStdString(saved)));
@@ -180,17 +147,17 @@ void CMainFrame::OnViewToolbars() {
 }
 
 void CMainFrame::RebuildRecentFiles() {
-  for (QAction* a : recentActions_) {
-    fileMenu_->removeAction(a);
-    a->deleteLater();
-  }
+  // The actions belong to the command router and stay for the next list.
+  for (QAction* a : recentActions_) fileMenu_->removeAction(a);
   recentActions_.clear();
   const auto& entries = app_.RecentFiles().Entries();
-  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-    auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(entries[i])
-                                                                         .replace(QLatin1Char('&'), QStringLiteral("&&"))),
-                               fileMenu_);
-    connect(action, &QAction::triggered, this, [this, i] { app_.OnRecentFile(i); });
+  for (int i = 0; i < static_cast<int>(entries.size()) && i <= kelvor::cmd::FileMruLast - kelvor::cmd::FileMruFirst;
+       ++i) {
+    const int id = kelvor::cmd::FileMruFirst + i;
+    const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(
+        QString::fromStdString(entries[i]).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    QAction* action = Commands().Action(id, text);
+    Commands().SetBaseText(id, text);
     fileMenu_->insertAction(recentSeparator_, action);
     recentActions_.append(action);
   }

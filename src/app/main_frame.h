@@ -48,8 +48,9 @@ public:
   // The toolbars in creation order (Main, Data, Link, Network, Node/Link Diagram, Node,
   // TRANSYT, Modes, View).
   const std::vector<QToolBar*>& ToolBars() const { return toolBars_; }
-  // The action a toolbar button carries, by command id; null for no button.
-  QAction* CommandAction(int command) const { return commandActions_.value(command); }
+  // Commands of the main window and the application that the menus here carry.
+  static constexpr int kViewToolbars = 32930;
+  static constexpr int kCheckForProgramUpdates = 32989;
   // "&Toolbars...": shows or hides the toolbars as the dialog says.
   void OnViewToolbars();
   // Runs the Toolbars dialog; true on OK. Tests drive the real dialog through this.
@@ -73,9 +74,8 @@ private:
   void CreateMenus();
   void CreateStatusBar();
   void CreateToolBars();
-  QAction* MakeCommandAction(const CToolbarButton& button);
+  QAction* ToolBarAction(const CToolbarButton& button);
   void SaveToolBarLayout();
-  void ShowAbout();
   void RebuildRecentFiles();
   void UpdateTitle();
   void WatchDocument();
@@ -87,6 +87,5 @@ private:
   CKelvorStatusBar* statusBar_ = nullptr;
   CKelvorMDIClient* mdiClient_ = nullptr;
   std::vector<QToolBar*> toolBars_;
-  QMap<int, QAction*> commandActions_;
   QPointer<CMultiViewDocument> watched_;
 };

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "document/command_ids.h"
 #include "document/document_files.h"
 #include "document/multi_view_app.h"
 #include "document/multi_view_frames.h"
@@ -122,7 +123,14 @@ CKelvorDoc* GetKelvorDocument() {
 }
 
 CKelvorDoc::CKelvorDoc(std::shared_ptr<CDocumentFiles> files)
-    : m_files(files ? std::move(files) : TakeDefaultFiles()), m_data(this) {}
+    : m_files(files ? std::move(files) : TakeDefaultFiles()), m_data(this) {
+  AddCommand(kelvor::cmd::FileSave, [this] { OnFileSave(); });
+  AddCommand(kelvor::cmd::FileSaveAs, [this] { OnFileSaveAs(); });
+  AddCommand(kelvor::cmd::SaveWithTransytResults, [this] { OnFileSaveWithResults(); });
+  AddCommand(
+      kelvor::cmd::ExportTransytFile, [this] { OnExportTransytFile(); },
+      [this](CCommandUpdate& update) { update.Enable(IsValidForExport()); });
+}
 
 void CKelvorDoc::SetDefaultDocumentFiles(DocumentFilesFactory factory) { DefaultFiles() = std::move(factory); }
 

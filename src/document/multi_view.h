@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "document/command_target.h"
 #include "platform/semaphore_control.h"
 
 class QMdiArea;
@@ -20,10 +21,10 @@ class QMdiSubWindow;
 class CMultiViewDocument;
 class CMultiViewChildFrame;
 
-// Second base of every view widget of the program.
-class CGenericResizeableView {
+// Second base of every view widget of the program; views answer commands as command targets.
+class CGenericResizeableView : public CCommandTarget {
 public:
-  virtual ~CGenericResizeableView() = default;
+  ~CGenericResizeableView() override = default;
   // The view-type number of the view's class; 0 in the kit.
   virtual int GetViewType() const { return 0; }
   // Brings the view's window forward and moves the mouse pointer into the view when
@@ -66,7 +67,8 @@ private:
   FrameFactory makeFrame_;
 };
 
-class CMultiViewDocument : public QObject, public CSemaphoredDocument {
+// The document answers commands too: it comes right after the active view in the command chain.
+class CMultiViewDocument : public QObject, public CSemaphoredDocument, public CCommandTarget {
   Q_OBJECT
 public:
   explicit CMultiViewDocument(QObject* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "document/command_ids.h"
 #include "document/multi_view.h"
 
 namespace {
@@ -12,6 +13,12 @@ CMultiViewApp::CMultiViewApp(std::unique_ptr<CUserPrompts> prompts,
                              std::unique_ptr<CShellOpener> shell)
     : prompts_(std::move(prompts)), shell_(std::move(shell)) {
   if (!g_app) g_app = this;
+  AddCommand(kelvor::cmd::FileNew, [this] { OnFileNew(); });
+  AddCommand(kelvor::cmd::FileOpen, [this] { OnFileOpen(); });
+  for (int i = 0; i <= kelvor::cmd::FileMruLast - kelvor::cmd::FileMruFirst; ++i)
+    AddCommand(
+        kelvor::cmd::FileMruFirst + i, [this, i] { OnOpenRecentFile(i); },
+        [this, i](CCommandUpdate& update) { update.Enable(i < static_cast<int>(recentFiles_.Entries().size())); });
 }
 
 CMultiViewApp::~CMultiViewApp() {

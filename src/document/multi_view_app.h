@@ -9,12 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "document/command_target.h"
 #include "document/recent_file_list.h"
 #include "document/user_prompts.h"
 
 class CMultiViewDocument;
 
-class CMultiViewApp : public QObject {
+class CMultiViewApp : public QObject, public CCommandTarget {
   Q_OBJECT
 public:
   using DocumentFactory = std::function<std::unique_ptr<CMultiViewDocument>()>;

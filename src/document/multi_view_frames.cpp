@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "document/command_ids.h"
+#include "document/command_router.h"
 #include "document/multi_view.h"
 #include "document/multi_view_app.h"
 
@@ -16,7 +18,7 @@ CMultiViewMainFrame* g_mainFrame = nullptr;
 }
 
 CMultiViewMainFrame::CMultiViewMainFrame(QWidget* parent)
-    : QMainWindow(parent), mdiArea_(new QMdiArea(this)) {
+    : QMainWindow(parent), mdiArea_(new QMdiArea(this)), commands_(new CCommandRouter(*this)) {
   mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdiArea_);
@@ -24,11 +26,14 @@ CMultiViewMainFrame::CMultiViewMainFrame(QWidget* parent)
   connect(mdiArea_, &QMdiArea::subWindowActivated, this,
           [this](QMdiSubWindow*) { RaisePinnedChildren(); });
   if (!g_mainFrame) g_mainFrame = this;
+  AddCommand(kelvor::cmd::WindowCascade, [this] { mdiArea_->cascadeSubWindows(); });
+  AddCommand(kelvor::cmd::WindowTile, [this] { mdiArea_->tileSubWindows(); });
 }
 
 CMultiViewMainFrame::~CMultiViewMainFrame() {
   // The MDI area outlives this part of the window; it must not call back into it.
   disconnect(mdiArea_, nullptr, this, nullptr);
+  delete commands_;
   if (g_mainFrame == this) g_mainFrame = nullptr;
 }
 

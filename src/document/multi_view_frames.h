@@ -7,10 +7,13 @@
 #include <QPointer>
 #include <vector>
 
+#include "document/command_target.h"
+
 class QMdiArea;
+class CCommandRouter;
 class CMultiViewDocument;
 
-class CMultiViewMainFrame : public QMainWindow {
+class CMultiViewMainFrame : public QMainWindow, public CCommandTarget {
   Q_OBJECT
 public:
   explicit CMultiViewMainFrame(QWidget* parent = nullptr);
@@ -20,6 +23,8 @@ public:
   static CMultiViewMainFrame* Current();
 
   QMdiArea* MdiArea() const { return mdiArea_; }
+  // The command actions of the menus and toolbars, and the chain their commands take.
+  CCommandRouter& Commands() const { return *commands_; }
   void SetChildPinned(QMdiSubWindow* child, bool pinned);
   bool IsChildPinned(const QMdiSubWindow* child) const;
   // Puts the pinned children back above the unpinned ones.
@@ -36,11 +41,12 @@ protected:
 
 private:
   QMdiArea* mdiArea_;
+  CCommandRouter* commands_;
   std::vector<QPointer<QMdiSubWindow>> pinned_;
   bool raising_ = false;
 };
 
-class CMultiViewChildFrame : public QMdiSubWindow {
+class CMultiViewChildFrame : public QMdiSubWindow, public CCommandTarget {
   Q_OBJECT
 public:
   explicit CMultiViewChildFrame(CMultiViewDocument* document, QWidget* parent = nullptr);

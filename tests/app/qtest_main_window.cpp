@@ -18,6 +18,7 @@
 #include "app/mdi_edit_guard.h"
 #include "app/status_panes.h"
 #include "app/toolbars.h"
+#include "document/command_router.h"
 #include "app_test_support.h"
 #include "document/committing_edit.h"
 #include "document/multi_view.h"
@@ -108,11 +109,15 @@ private slots:
     for (QAction* a : bars[4]->actions()) zoomTips << a->toolTip();
     QCOMPARE(zoomTips, (QStringList{"Zoom To Fit", "Zoom In", "Zoom Out", "Maximum Zoom", "Minimum Zoom"}));
     QCOMPARE(bars[0]->actions().size(), 9);  // two separators among them
-    QVERIFY(frame->CommandAction(57600)->isEnabled());
-    QVERIFY(frame->CommandAction(57603)->isEnabled());  // a blank document is open
-    QVERIFY(!frame->CommandAction(32815)->isEnabled());
-    QVERIFY(!frame->CommandAction(32815)->icon().isNull());
-    QVERIFY(!frame->CommandAction(32815)->icon().pixmap(16, 16).isNull());
+    frame->Commands().UpdateAll();
+    QAction* run = frame->Commands().FindAction(32815);
+    QVERIFY(frame->Commands().FindAction(57600)->isEnabled());
+    QVERIFY(frame->Commands().FindAction(57603)->isEnabled());  // a blank document is open
+    // The buttons carry the menus' actions.
+    QCOMPARE(bars[0]->actions().at(0), frame->Commands().FindAction(57600));
+    QVERIFY(!run->isEnabled());
+    QCOMPARE(run->toolTip(), QStringLiteral("Run TRANSYT"));
+    QVERIFY(!run->icon().pixmap(16, 16).isNull());
   }
 
   void zoomCheckBoxHidesTheDiagramBarAlsoAfterARestart() {

@@ -1,0 +1,158 @@
+#include "document/command_router.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+
+#include "document/command_target.h"
+#include "document/multi_view.h"
+#include "document/multi_view_app.h"
+#include "document/multi_view_frames.h"
+
+namespace {
+CCommandRouter* g_router = nullptr;
+
+// Toolbar buttons follow the state of their commands this often while the program is idle.
+constexpr int kToolBarUpdateMs = 250;
+
+void AddTarget(std::vector<CCommandTarget*>& chain, CCommandTarget* target) {
+  if (target && std::find(chain.begin(), chain.end(), target) == chain.end()) chain.push_back(target);
+}
+
+CCommandTarget* TargetOf(QWidget* view) { return dynamic_cast<CCommandTarget*>(view); }
+}  // namespace
+
+CCommandRouter::CCommandRouter(CMultiViewMainFrame& mainFrame)
+    : QObject(&mainFrame), main_(mainFrame), idleTimer_(new QTimer(this)) {
+  idleTimer_->setInterval(kToolBarUpdateMs);
+  connect(idleTimer_, &QTimer::timeout, this, [this] { UpdateToolBars(); });
+  if (!g_router) g_router = this;
+}
+
+CCommandRouter::~CCommandRouter() {
+  if (g_router == this) g_router = nullptr;
+}
+
+CCommandRouter* CCommandRouter::Current() { return g_router; }
+
+QAction* CCommandRouter::Action(int id, const QString& text, const QKeySequence& shortcut, const QIcon& icon) {
+  if (QAction* existing = FindAction(id)) return existing;
+  auto* action = new QAction(icon, text, &main_);
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  action->setData(id);
+  // Shortcuts work wherever the main window has the focus, child windows included.
+  main_.addAction(action);
+  connect(action, &QAction::triggered, this, [this, id] { Run(id); });
+  actions_[id] = action;
+  baseTexts_[id] = text;
+  Apply(action, id);
+  return action;
+}
+
+QAction* CCommandRouter::FindAction(int id) const {
+  auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void CCommandRouter::SetBaseText(int id, const QString& text) {
+  baseTexts_[id] = text;
+  if (QAction* action = FindAction(id)) Apply(action, id);
+}
+
+std::vector<CCommandTarget*> CCommandRouter::Chain() const {
+  std::vector<CCommandTarget*> chain;
+  CMultiViewApp* app = CMultiViewApp::Instance();
+  QMdiArea* area = main_.MdiArea();
+  // The current child stays current while a dialog or a menu has the focus.
+  auto* frame = qobject_cast<CMultiViewChildFrame*>(area ? area->currentSubWindow() : nullptr);
+  if (frame) {
+    QWidget* active = frame->GetActiveView();
+    CMultiViewDocument* doc = frame->GetDocument();
+    AddTarget(chain, TargetOf(active));
+    AddTarget(chain, doc);
+    const std::vector<QWidget*> views = doc ? doc->GetViews() : std::vector<QWidget*>();
+    for (QWidget* v : views)
+      if (v != active && GetMDIChildOfView(v) == frame) AddTarget(chain, TargetOf(v));
+    AddTarget(chain, frame);
+    AddTarget(chain, app);
+    for (QWidget* v : views)
+      if (v != active && GetMDIChildOfView(v) != frame) AddTarget(chain, TargetOf(v));
+  }
+  AddTarget(chain, &main_);
+  AddTarget(chain, app);
+  return chain;
+}
+
+CCommandTarget* CCommandRouter::FindHandler(int id, CCommandUpdate& update) const {
+  for (CCommandTarget* target : Chain())
+    if (target->OnUpdateCommand(id, update)) return target;
+  return nullptr;
+}
+
+bool CCommandRouter::Run(int id) {
+  CCommandUpdate update(id);
+  CCommandTarget* target = FindHandler(id, update);
+  if (QAction* action = FindAction(id)) Apply(action, id);
+  if (!target || !update.IsEnabled()) return false;
+  target->OnCommand(id);
+  // The command may have closed the main window and this router with it.
+  if (g_router == this)
+    if (QAction* action = FindAction(id)) Apply(action, id);
+  return true;
+}
+
+void CCommandRouter::Apply(QAction* action, int id) {
+  CCommandUpdate update(id);
+  const CCommandTarget* target = FindHandler(id, update);
+  action->setEnabled(target && update.IsEnabled());
+  if (update.HasCheck()) action->setCheckable(true);
+  if (action->isCheckable()) action->setChecked(target && update.IsChecked());
+  const QString text = update.HasText() ? update.GetText() : baseTexts_[id];
+  if (action->text() != text) action->setText(text);
+}
+
+void CCommandRouter::Update(int id) {
+  if (QAction* action = FindAction(id)) Apply(action, id);
+}
+
+void CCommandRouter::UpdateActions(const QList<QAction*>& actions) {
+  for (QAction* action : actions) {
+    bool ok = false;
+    const int id = action->data().toInt(&ok);
+    if (ok && FindAction(id) == action) Apply(action, id);
+  }
+}
+
+void CCommandRouter::UpdateAll() {
+  for (const auto& [id, action] : actions_) Apply(action, id);
+}
+
+void CCommandRouter::WatchMenu(QMenu* menu) {
+  if (!menu) return;
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    UpdateActions(menu->actions());
+    // Submenus added later are watched too.
+    for (QAction* a : menu->actions())
+      if (QMenu* sub = a->menu(); sub && !sub->property("kelvorWatched").toBool()) WatchMenu(sub);
+  });
+  menu->setProperty("kelvorWatched", true);
+  for (QAction* a : menu->actions())
+    if (QMenu* sub = a->menu(); sub && !sub->property("kelvorWatched").toBool()) WatchMenu(sub);
+}
+
+void CCommandRouter::WatchToolBar(QToolBar* toolBar) {
+  if (!toolBar) return;
+  toolBars_.emplace_back(toolBar);
+  UpdateActions(toolBar->actions());
+  if (!idleTimer_->isActive()) idleTimer_->start();
+}
+
+void CCommandRouter::UpdateToolBars() {
+  std::erase_if(toolBars_, [](const QPointer<QToolBar>& bar) { return !bar; });
+  for (const auto& bar : toolBars_)
+    if (bar->isVisible()) UpdateActions(bar->actions());
+}

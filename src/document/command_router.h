@@ -1,0 +1,81 @@
+#pragma once
+// The command router of the main window: one QAction per command id, shared by every menu and
+// toolbar that shows the command, and the order in which a command reaches its targets
+// (command_target.h). With a child window of the framework active, first handler wins:
+//
+//   1. the child window's active view, then its document;
+//   2. the window's other views (in inner frames and splitters), in the document's view order;
+//   3. the child frame itself;
+//   4. the application;
+//   5. the views of the document's other windows, in the document's view order;
+//   6. the main window, then the application.
+//
+// Without an active child window only 6 remains. So a command that no view of the active window
+// handles still reaches the views of the document's other windows. A command that no target
+// handles is disabled in every menu and toolbar.
+//
+// The update step runs for a menu's actions just before it opens (WatchMenu), and on a light
+// idle timer for the actions of visible toolbars (WatchToolBar); running a command updates its
+// state first, so a stale action never runs a disabled command.
+#include <QIcon>
+#include <QKeySequence>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <map>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QTimer;
+class QToolBar;
+class CCommandTarget;
+class CCommandUpdate;
+class CMultiViewMainFrame;
+
+class CCommandRouter : public QObject {
+  Q_OBJECT
+public:
+  explicit CCommandRouter(CMultiViewMainFrame& mainFrame);
+  ~CCommandRouter() override;
+
+  // The router of the program's main window, while one exists.
+  static CCommandRouter* Current();
+
+  // The action of a command id. The first call makes it with the text, shortcut and icon given;
+  // later calls return the same action and leave it as it is.
+  QAction* Action(int id, const QString& text = QString(), const QKeySequence& shortcut = QKeySequence(),
+                  const QIcon& icon = QIcon());
+  // The action of an id, or null when none was made.
+  QAction* FindAction(int id) const;
+  // The text an action was made with, which it shows whenever the update step sets none.
+  void SetBaseText(int id, const QString& text);
+
+  // The targets a command is offered to, in order (see above).
+  std::vector<CCommandTarget*> Chain() const;
+  // The first target of the chain that handles the command, with its state in update; null
+  // when none does.
+  CCommandTarget* FindHandler(int id, CCommandUpdate& update) const;
+  // Runs the command; false when no target handles it or its handler has it disabled.
+  bool Run(int id);
+
+  // The update step of one command, of a list of actions, of every action.
+  void Update(int id);
+  void UpdateActions(const QList<QAction*>& actions);
+  void UpdateAll();
+
+  // Brings a menu's items (and its submenus') up to date before it opens.
+  void WatchMenu(QMenu* menu);
+  // Keeps a toolbar's buttons up to date while it is visible.
+  void WatchToolBar(QToolBar* toolBar);
+
+private:
+  void Apply(QAction* action, int id);
+  void UpdateToolBars();
+
+  CMultiViewMainFrame& main_;
+  std::map<int, QAction*> actions_;
+  std::map<int, QString> baseTexts_;
+  std::vector<QPointer<QToolBar>> toolBars_;
+  QTimer* idleTimer_;
+};
