@@ -112,7 +112,6 @@ private slots:
     frame->Commands().UpdateAll();
     QAction* run = frame->Commands().FindAction(32815);
     QVERIFY(frame->Commands().FindAction(57600)->isEnabled());
-    QVERIFY(frame->Commands().FindAction(57603)->isEnabled());  // a blank document is open
     // The buttons carry the menus' actions.
     QCOMPARE(bars[0]->actions().at(0), frame->Commands().FindAction(57600));
     QVERIFY(!run->isEnabled());

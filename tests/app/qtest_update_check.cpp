@@ -61,19 +61,24 @@ private:
   QPointer<QDialog> last_;
 };
 
-QAction* CheckCommand(CMainFrame& frame) {
+QMenu* HelpMenu(CMainFrame& frame) {
   for (QAction* top : frame.menuBar()->actions())
-    if (top->text() == QStringLiteral("&Help"))
-      for (QAction* a : top->menu()->actions())
-        if (a->text() == QStringLiteral("Check For Program Updates...")) return a;
+    if (top->text() == QStringLiteral("&Help")) return top->menu();
   return nullptr;
 }
 
+QAction* CheckCommand(CMainFrame& frame) {
+  for (QAction* a : HelpMenu(frame)->actions())
+    if (a->text() == QStringLiteral("Check For Program Updates...")) return a;
+  return nullptr;
+}
+
+// Whether the Help menu shows the command when it opens.
 bool Offered(CMainFrame& frame) {
   QAction* command = CheckCommand(frame);
   if (!command) return false;
-  emit qobject_cast<QMenu*>(command->parent())->aboutToShow();
-  return command->isVisible();
+  emit HelpMenu(frame)->aboutToShow();
+  return command->isVisible() && command->isEnabled();
 }
 
 std::string Field(int value, int width = 5) {
