@@ -26,13 +26,6 @@
 
 namespace {
 
-QString ArtefactFolder() {
-  QString folder = qEnvironmentVariable("KELVOR_TEST_ARTEFACTS");
-  if (folder.isEmpty()) folder = QDir::temp().filePath(QStringLiteral("kelvor-test-artefacts"));
-  QDir().mkpath(folder);
-  return folder;
-}
-
 QStringList Captions(const std::vector<QToolBar*>& bars) {
   QStringList captions;
   for (QToolBar* bar : bars) captions << bar->windowTitle();

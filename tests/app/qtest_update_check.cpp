@@ -29,13 +29,6 @@
 
 namespace {
 
-QString ArtefactFolder() {
-  QString folder = qEnvironmentVariable("KELVOR_TEST_ARTEFACTS");
-  if (folder.isEmpty()) folder = QDir::temp().filePath(QStringLiteral("kelvor-test-artefacts"));
-  QDir().mkpath(folder);
-  return folder;
-}
-
 // Answers every modal dialog that opens: the handler, or Cancel when there is none.
 class DialogWatcher : public QObject {
 public:

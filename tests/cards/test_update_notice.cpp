@@ -354,3 +354,39 @@ TEST(UpdateNotice, WithoutALocationStartUpNeitherAsksNorChecksNorSaves) {
   EXPECT_TRUE(f.prompts.messages.empty());
   EXPECT_TRUE(f.persisted.empty());
 }
+
+TEST(UpdateNotice, FailuresDuringACheckNameTheStepReached) {
+  NoticeFolder folder;
+  struct ThrowingPrompts : FakeUpdatePrompts {
+    bool throwOnNotice = false, throwOnQuestion = false;
+    void ShowNotice(const std::string& h, const std::string& t) override {
+      if (throwOnNotice) throw std::runtime_error("no display");
+      FakeUpdatePrompts::ShowNotice(h, t);
+    }
+    bool AskAutomaticCheck() override {
+      if (throwOnQuestion) throw std::runtime_error("no display");
+      return FakeUpdatePrompts::AskAutomaticCheck();
+    }
+  };
+  const std::string failed =
+      "An attempt was made to check for program updates from the Dravemoor website, but this failed.  Error Code ";
+  {
+    CheckerFixture f;
+    ThrowingPrompts prompts;
+    prompts.throwOnNotice = true;
+    f.checker.m_url = folder.Write(OneBlock(Apply(3, {2, 0, 0, 0}, {2, 9, 9, 9})));
+    EXPECT_FALSE(f.checker.CheckNow(kProgram, true, prompts));
+    EXPECT_EQ(prompts.messages, std::vector<std::string>{failed + "01-9."});
+  }
+  // The first-start question fails: the frequency stays as it was and is saved.
+  CheckerFixture f;
+  ThrowingPrompts prompts;
+  prompts.throwOnQuestion = true;
+  f.prefs.UpdateNotificationURL = folder.File();
+  f.prefs.NotificationFrequency = kCheckWeekly;
+  f.checker.Load(f.prefs);
+  f.checker.StartupCheck(kProgram, prompts);
+  EXPECT_EQ(prompts.messages, std::vector<std::string>{failed + "02."});
+  ASSERT_EQ(f.persisted.size(), 1u);
+  EXPECT_EQ(f.persisted[0].NotificationFrequency, kCheckWeekly);
+}

@@ -53,14 +53,19 @@ Entry Split(const std::string& line) {
 
 unsigned ThisThreadId() { return static_cast<unsigned>(::syscall(SYS_gettid)); }
 
+// A logger writing every level to the file.
+void LogTo(CLogger& log, const LoggerFile& file, int threshold = 7) {
+  log.m_fileName = file.Path();
+  log.m_enabled = true;
+  log.m_threshold = threshold;
+}
+
 }  // namespace
 
 TEST(Logger, ThresholdThreeWritesLevelsZeroToThreeWithTheirPaddedNames) {
   LoggerFile file;
   CLogger log;
-  log.m_fileName = file.Path();
-  log.m_enabled = true;
-  log.m_threshold = 3;
+  LogTo(log, file, 3);
   const char* const names[] = {"Always      ", "Error       ", "Warning     ", "Information ",
                                "Verbose     ", "DebugError  ", "DebugInfo   ", "DebugVerbose"};
   for (int level = 0; level <= 7; ++level) {
@@ -83,9 +88,7 @@ TEST(Logger, ThresholdThreeWritesLevelsZeroToThreeWithTheirPaddedNames) {
 TEST(Logger, EachLineCarriesTheIdOfTheThreadThatWroteIt) {
   LoggerFile file;
   CLogger log;
-  log.m_fileName = file.Path();
-  log.m_enabled = true;
-  log.m_threshold = 7;
+  LogTo(log, file);
   unsigned workerId = 0;
   std::thread worker([&] {
     workerId = ThisThreadId();
@@ -103,9 +106,7 @@ TEST(Logger, EachLineCarriesTheIdOfTheThreadThatWroteIt) {
 TEST(Logger, TwentyFiveNestedEntersIndentUpToTheFixedMarkerAndExitsUnwindToNone) {
   LoggerFile file;
   CLogger log;
-  log.m_fileName = file.Path();
-  log.m_enabled = true;
-  log.m_threshold = 7;
+  LogTo(log, file);
   for (int i = 0; i < 25; ++i) log.Enter(CLogger::Verbose, "in");
   for (int i = 0; i < 27; ++i) log.Exit(CLogger::Verbose, "out");
   EXPECT_EQ(log.Indent(), 0);
@@ -168,9 +169,7 @@ TEST(Logger, APathItCannotOpenDropsTheEntryAndTheSinkGetsItOnce) {
 TEST(Logger, AFileHeldByAnotherWriterIsTriedFiveTimesThenTheEntryIsDropped) {
   LoggerFile file;
   CLogger log;
-  log.m_fileName = file.Path();
-  log.m_enabled = true;
-  log.m_threshold = 7;
+  LogTo(log, file);
   ASSERT_TRUE(log.Write(CLogger::Always, "first"));
 
   const int holder = ::open(file.Path().c_str(), O_RDONLY | O_CLOEXEC);
@@ -195,9 +194,7 @@ TEST(Logger, LinesFromSeveralThreadsAndLoggersArriveWhole) {
   const std::string payload(300, 'x');
   for (int t = 0; t < 4; ++t) {
     auto log = std::make_unique<CLogger>();
-    log->m_fileName = file.Path();
-    log->m_enabled = true;
-    log->m_threshold = 7;
+    LogTo(*log, file);
     CLogger* raw = log.get();
     loggers.push_back(std::move(log));
     threads.emplace_back([raw, &payload, t] {
