@@ -101,7 +101,10 @@ void CKelvorAppBase::LoadSettings() {
   updateChecker_.m_preferences = &Preferences();
   updateChecker_.Load(Preferences());
   // The schedule is made permanent at once, before a check runs.
-  updateChecker_.m_persist = [this] { Preferences().SaveSection(*services_.userSettings, kUpdateNotifierSection); };
+  updateChecker_.m_persist = [this] {
+    Preferences().SaveSection(*services_.userSettings, kUpdateNotifierSection,
+                              [this](const std::string& m) { ReportSettingsMessage(m); });
+  };
 }
 
 void CKelvorAppBase::SaveSettings() {

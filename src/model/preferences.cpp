@@ -350,9 +350,11 @@ void CPreferences::SaveSettings(CSettingsStore& user, CSettingsStore& machine,
   ReportFlushFailure(failure.ok() ? flushed : failure, report);
 }
 
-bool CPreferences::SaveSection(CSettingsStore& user, const std::string& section) const {
+void CPreferences::SaveSection(CSettingsStore& user, const std::string& section,
+                               const SettingsMessageSink& report) const {
   const SettingsResult failure = WriteUserSettings(*this, user, &section);
-  return user.Flush().ok() && failure.ok();
+  const SettingsResult flushed = user.Flush();
+  ReportFlushFailure(failure.ok() ? flushed : failure, report);
 }
 
 namespace {

@@ -195,8 +195,9 @@ public:
   void SaveSettings(kelvor::CSettingsStore& user, kelvor::CSettingsStore& machine,
                     const SettingsMessageSink& report) const;
   // Writes the stored settings of one section of the per-user store at once and flushes it;
-  // false when a write or the flush failed.
-  bool SaveSection(kelvor::CSettingsStore& user, const std::string& section) const;
+  // a failure is reported through the sink as the full save reports it.
+  void SaveSection(kelvor::CSettingsStore& user, const std::string& section,
+                   const SettingsMessageSink& report) const;
 };
 
 // The process-wide settings object.

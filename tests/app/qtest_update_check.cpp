@@ -237,6 +237,20 @@ private slots:
     QVERIFY(t.prompts->messages.empty());
   }
 
+  void aScheduleThatCannotBeStoredIsReportedAndTheCheckGoesOn() {
+    QTemporaryDir folder;
+    auto t = MakeTestServices();
+    StoreSchedule(*t.user, folder.filePath("n.txt").toStdString(), kCheckAtStartup, std::time(nullptr) - 60);
+    t.user->failWrite = {kelvor::SettingsStatus::Failed, 28};
+    DialogWatcher watcher;
+    CKelvorApp app(std::move(t.services));
+    QVERIFY(app.InitInstance({}));
+    // Once before the check and once after it; the check itself ran (and found no notice).
+    const std::string failed = "An error occurred while attempting to write to the Windows Registry. Code 3\nError 28";
+    QCOMPARE(t.prompts->messages, (std::vector<std::string>{failed, failed}));
+    QVERIFY(watcher.titles.isEmpty());
+  }
+
   void withoutALocationNothingIsOfferedOrAsked() {
     auto t = MakeTestServices();
     DialogWatcher watcher;
