@@ -97,6 +97,12 @@ private slots:
         QVERIFY(bars[row[i]]->geometry().left() > bars[row[i - 1]]->geometry().left());
       }
     }
+    // A picture of the three rows, twice the size, so the artwork can be judged.
+    QRect rowsArea;
+    for (QToolBar* bar : bars) rowsArea |= bar->geometry();
+    const QImage rowsPicture = frame->grab(rowsArea).toImage();
+    QVERIFY(rowsPicture.scaled(rowsPicture.size() * 2).save(QDir(ArtefactFolder()).filePath("toolbars.png")));
+
     // The zoom bar's buttons and tooltips; commands no window handles yet are disabled.
     QStringList zoomTips;
     for (QAction* a : bars[4]->actions()) zoomTips << a->toolTip();
