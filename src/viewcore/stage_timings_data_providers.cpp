@@ -18,17 +18,33 @@ bool Covers(int start, int length, int second, int cycle) {
 
 }  // namespace
 
-bool CStageTimingsRendererDataProvider::ColourAt(int diagram, int row, int t, COLORREF& colour) const {
-  const int c = GetCycleTime(diagram);
+const CStageTimingsRendererDataProvider::CRowTimes& CStageTimingsRendererDataProvider::RowTimes(int diagram,
+                                                                                              int row) const {
+  const auto key = std::make_pair(diagram, row);
+  auto it = m_rowTimes.find(key);
+  if (it != m_rowTimes.end()) return it->second;
+  CRowTimes times;
+  times.cycle = GetCycleTime(diagram);
   const int greens = GetGreenCount(diagram, row);
-  for (int k = 1; k <= greens; ++k) {
-    if (GreenRunsAllCycle(diagram, row, k)) {
+  for (int k = 1; k <= greens; ++k)
+    times.greens.push_back({GetGreenStart(diagram, row, k), GetGreenDuration(diagram, row, k),
+                            GetGreenStartWithBonus(diagram, row, k), GetGreenDurationWithBonus(diagram, row, k),
+                            GetStartBonusGreen(diagram, row, k), GetEndBonusGreen(diagram, row, k),
+                            GreenRunsAllCycle(diagram, row, k)});
+  return m_rowTimes.emplace(key, std::move(times)).first->second;
+}
+
+bool CStageTimingsRendererDataProvider::ColourAt(int diagram, int row, int t, COLORREF& colour) const {
+  const CRowTimes& times = RowTimes(diagram, row);
+  const int c = times.cycle;
+  for (int k = 1; k <= int(times.greens.size()); ++k) {
+    const CGreenTimes& g = times.greens[std::size_t(k - 1)];
+    if (g.allCycle) {
       colour = GetGreenColour(diagram, row, k);
       return true;
     }
     // N: the green without bonus greens; G: with them.
-    const int ns = GetGreenStart(diagram, row, k), nl = GetGreenDuration(diagram, row, k);
-    const int gs = GetGreenStartWithBonus(diagram, row, k), gl = GetGreenDurationWithBonus(diagram, row, k);
+    const int ns = g.ns, nl = g.nl, gs = g.gs, gl = g.gl;
     const bool inN = Covers(ns, nl, t, c), inG = Covers(gs, gl, t, c);
     if (inN || inG) {
       colour = inN && inG ? GetGreenColour(diagram, row, k)
@@ -48,14 +64,13 @@ bool CStageTimingsRendererDataProvider::ColourAt(int diagram, int row, int t, CO
     // start; the end bonus first. Such a span is never longer than the bonus green itself: when
     // both are negative and G is left with no length, the end-bonus span would reach round
     // nearly the whole cycle, so it is passed over for the start-bonus one.
-    const int startBonus = GetStartBonusGreen(diagram, row, k), endBonus = GetEndBonusGreen(diagram, row, k);
     auto inLostSpan = [&](int from, int to, int bonus) {
       const int length = ReduceIntoCycle(to - from, c);
       return length <= -bonus && ReduceIntoCycle(t - from, c) < length;
     };
-    const bool endSpanFits = endBonus < 0 && ReduceIntoCycle(ns - (gs + gl), c) <= -endBonus;
-    const bool lost = endSpanFits ? inLostSpan(gs + gl, ns, endBonus)
-                                  : startBonus < 0 && inLostSpan(ns + nl, gs, startBonus);
+    const bool endSpanFits = g.endBonus < 0 && ReduceIntoCycle(ns - (gs + gl), c) <= -g.endBonus;
+    const bool lost = endSpanFits ? inLostSpan(gs + gl, ns, g.endBonus)
+                                  : g.startBonus < 0 && inLostSpan(ns + nl, gs, g.startBonus);
     if (lost) {
       colour = GetLostGreenColour(diagram, row, k);
       return true;

@@ -4,6 +4,8 @@
 // CNodeStageViewRendererDataProvider answers everything for one signalled node in one flow
 // group from the network. The stage timings view and its report picture make one for each
 // drawing or hit test.
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "viewcore/signal_timings_renderer.h"
@@ -50,9 +52,25 @@ public:
   COLORREF GetExtraLineDotOutlineColour(int, int) const override { return 0; }
 
 private:
+  // What the colour rule reads of one green.
+  struct CGreenTimes {
+    int ns, nl;  // start and duration without bonus greens
+    int gs, gl;  // with them
+    int startBonus, endBonus;
+    bool allCycle;
+  };
+  struct CRowTimes {
+    int cycle = 0;
+    std::vector<CGreenTimes> greens;
+  };
+  // The row's greens, read once: a provider lives for one drawing or hit test, and a row is
+  // asked about every second of its cycle.
+  const CRowTimes& RowTimes(int diagram, int row) const;
   // The colour of the row in that second by the first of its greens that has an answer; false
   // when the link is not green then.
   bool ColourAt(int diagram, int row, int second, COLORREF& colour) const;
+
+  mutable std::map<std::pair<int, int>, CRowTimes> m_rowTimes;
 };
 
 class CNodeStageViewRendererDataProvider : public CStageTimingsRendererDataProvider {

@@ -218,10 +218,10 @@ TEST_F(NodeStageViewProvider, BonusGreensShowAddedAndLostSeconds) {
   s2->AddLink(b, false);
   CLinkDelay* bonus = control->GetBonusGreens().AddDelay(s1, s2, b);
   Runs({s1, s2}, {30, 30});
-  CNodeStageViewRendererDataProvider p(node, fg);
-  ASSERT_EQ(p.GetRowLink(1), b);  // row 1: link 2
 
   bonus->SetValue(3);
+  CNodeStageViewRendererDataProvider p(node, fg);
+  ASSERT_EQ(p.GetRowLink(1), b);  // row 1: link 2
   EXPECT_EQ(p.GetStartBonusGreen(1, 1, 1), 3);
   const int start = p.GetGreenStart(1, 1, 1);
   EXPECT_EQ(p.GetGreenStartWithBonus(1, 1, 1), start - 3);
@@ -230,10 +230,12 @@ TEST_F(NodeStageViewProvider, BonusGreensShowAddedAndLostSeconds) {
   EXPECT_EQ(p.GetColourAt(1, 1, start), kGreen);
   EXPECT_FALSE(p.IsGreenAt(1, 1, start - 4));
 
+  // A provider is made afresh for each drawing, so it sees the edited bonus green.
   bonus->SetValue(-3);
-  EXPECT_EQ(p.GetColourAt(1, 1, start), kLost);
-  EXPECT_EQ(p.GetColourAt(1, 1, start + 2), kLost);
-  EXPECT_EQ(p.GetColourAt(1, 1, start + 3), kGreen);
+  CNodeStageViewRendererDataProvider q(node, fg);
+  EXPECT_EQ(q.GetColourAt(1, 1, start), kLost);
+  EXPECT_EQ(q.GetColourAt(1, 1, start + 2), kLost);
+  EXPECT_EQ(q.GetColourAt(1, 1, start + 3), kGreen);
 }
 
 TEST_F(NodeStageViewProvider, EmptySequenceAndNodesWithoutSignalsDrawNothingButFrames) {
