@@ -10,13 +10,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
 #include "model/kelvor_network.h"
 #include "viewcore/sample_signal_node.h"
 #include "viewcore/stage_timings_data_providers.h"
+#include "qt_benchmark_main.h"
 #include "viewkit/painter_dc.h"
 
 namespace {
@@ -61,7 +61,8 @@ public:
   CBudget(benchmark::State& state, double budgetSeconds)
       : m_state(state), m_budget(budgetSeconds), m_start(ProcessorSeconds()) {}
   ~CBudget() {
-    const double perIteration = (ProcessorSeconds() - m_start) / double(std::max<std::int64_t>(1, m_state.iterations()));
+    const double iterations = double(std::max<std::int64_t>(1, m_state.iterations()));
+    const double perIteration = (ProcessorSeconds() - m_start) / iterations;
     m_state.counters["x_budget"] = perIteration / m_budget;
     m_state.counters["budget_ms"] = m_budget * 1000.0;
   }
@@ -117,11 +118,4 @@ void HitTest(benchmark::State& state) {
 BENCHMARK(Repaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(HitTest)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

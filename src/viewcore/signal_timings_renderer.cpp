@@ -26,8 +26,6 @@ constexpr int kTitleBoxWidth = 200;
 constexpr int kGreenBarHalfHeight = 15;
 constexpr int kDotRadius = 10;
 
-int Reduce(int time, int cycle) { return ReduceIntoCycle(time, cycle); }
-
 int XAcross(const CRect& plot, double time, int t0, int t1) {
   if (t1 == t0) return plot.left;
   return int((time - t0) / (t1 - t0) * (plot.right - plot.left) + plot.left);
@@ -295,7 +293,7 @@ void CSignalTimingsRenderer::DrawDiagram(const CLayout& layout, int diagram) {
   if (showExtraLines) DrawExtraLines(f);
   if (showAnimationTime) {
     const CPen old = dc.SelectObject(CPen(PS_SOLID, 0, animationColour));
-    const int x = f.X(Reduce(animationTime, f.cycle));
+    const int x = f.X(ReduceIntoCycle(animationTime, f.cycle));
     Line(x, f.plot.top, x, f.rect.bottom);
     dc.SelectObject(old);
   }
@@ -333,7 +331,7 @@ void CSignalTimingsRenderer::DrawMinimumBars(const CDiagramFrame& f, int stripTo
     const int minimum = m_provider->GetStageRunMinimum(f.diagram, run);
     if (minimum <= 0) continue;
     const int s = m_provider->GetStageRunStart(f.diagram, run);
-    const int e = Reduce(s + minimum, f.cycle);
+    const int e = ReduceIntoCycle(s + minimum, f.cycle);
     FillAcrossCycle(f, f.X(s), f.X(e), stripTop, stripTop + kStripBoxHeight, kMinimumBarColour);
   }
 }
@@ -362,7 +360,8 @@ void CSignalTimingsRenderer::DrawStageStrip(const CDiagramFrame& f, int stripTop
     TextAt(dc, x, textTop, TA_CENTER | TA_TOP, std::to_string(m_provider->GetStageRunStageNumber(f.diagram, run)));
     const int length = m_provider->GetStageRunLength(f.diagram, run);
     if (showStageLengths && length > 0) {
-      const int mid = Reduce(nextStart > s ? (s + nextStart) / 2 : (s + nextStart + f.cycle) / 2, f.cycle);
+      const int mid =
+          ReduceIntoCycle(nextStart > s ? (s + nextStart) / 2 : (s + nextStart + f.cycle) / 2, f.cycle);
       dc.SetTextColor(kStageLengthColour);
       TextAt(dc, f.X(mid), textTop, TA_CENTER | TA_TOP, std::to_string(length));
     }
@@ -435,12 +434,14 @@ void CSignalTimingsRenderer::DrawDelayLines(const CDiagramFrame& f) {
       const auto [s1, s2] = m_provider->GetStartDelaySpan(f.diagram, row, green);
       if (s2 - s1 > 0) {
         const int change = m_provider->GetStartChangeTime(f.diagram, row, green);
-        DrawConnector(f, Reduce(change + s1, f.cycle), row, Reduce(change + s2, f.cycle), row, true, style);
+        DrawConnector(f, ReduceIntoCycle(change + s1, f.cycle), row, ReduceIntoCycle(change + s2, f.cycle), row,
+                      true, style);
       }
       const auto [e1, e2] = m_provider->GetEndDelaySpan(f.diagram, row, green);
       if (e2 - e1 > 0) {
         const int change = m_provider->GetEndChangeTime(f.diagram, row, green);
-        DrawConnector(f, Reduce(change + e1, f.cycle), row, Reduce(change + e2, f.cycle), row, true, style);
+        DrawConnector(f, ReduceIntoCycle(change + e1, f.cycle), row, ReduceIntoCycle(change + e2, f.cycle), row,
+                      true, style);
       }
     }
   }
@@ -464,7 +465,7 @@ void CSignalTimingsRenderer::DrawIntergreenLines(const CDiagramFrame& f) {
         for (int r = 1; r <= f.rowCount; ++r) {
           const int ig = m_provider->GetIntergreen(a, b, r);
           if (ig == none) continue;
-          const int to = Reduce(end + ig, f.cycle);
+          const int to = ReduceIntoCycle(end + ig, f.cycle);
           if (intergreenPerRowOnly) {
             DrawConnector(f, end, b, to, r, true, style(b, k, r, -1));
             continue;
@@ -481,7 +482,7 @@ void CSignalTimingsRenderer::DrawIntergreenLines(const CDiagramFrame& f) {
         for (int r = 1; r <= f.rowCount; ++r) {
           const int ig = m_provider->GetIntergreen(a, r, b);
           if (ig == none) continue;
-          const int from = Reduce(start - ig, f.cycle);
+          const int from = ReduceIntoCycle(start - ig, f.cycle);
           if (intergreenPerRowOnly) {
             DrawConnector(f, from, r, start, b, true, style(r, -1, b, k));
             continue;

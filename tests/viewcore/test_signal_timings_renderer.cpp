@@ -73,7 +73,8 @@ TEST(SignalTimingsLayout, StripHeightComesFromTheTextRowsThatAreShown) {
     bool minimums, startTimes;
     int plotTop;
   };
-  for (const Case& c : {Case{true, true, 185}, Case{false, true, 140}, Case{true, false, 140}, Case{false, false, 95}}) {
+  const Case cases[] = {{true, true, 185}, {false, true, 140}, {true, false, 140}, {false, false, 95}};
+  for (const Case& c : cases) {
     CDrawn d({Diagram(60, 2)});
     d.provider.diagrams[0].runs = {{12, 1, 60, 7}};
     d.renderer.showRunMinimums = c.minimums;
@@ -436,7 +437,8 @@ TEST(SignalTimingsRenderer, FramesMessagesTitleBoxAndHighlight) {
   const CRect d1 = d.renderer.GetDiagramRect(1), d2 = d.renderer.GetDiagramRect(2);
   const CRect p1 = d.renderer.GetPlotRect(1);
   std::vector<CRect> rects;
-  for (const auto& r : d.dc.Drawn("rect")) rects.push_back(CRect{r.points[0].x, r.points[0].y, r.points[1].x, r.points[1].y});
+  for (const auto& r : d.dc.Drawn("rect"))
+    rects.push_back(CRect{r.points[0].x, r.points[0].y, r.points[1].x, r.points[1].y});
   auto has = [&](const CRect& r) { return std::find(rects.begin(), rects.end(), r) != rects.end(); };
   EXPECT_TRUE(has(CRect{175, 20, 1125, 850}));                               // outer frame
   EXPECT_TRUE(has(CRect{d1.left, p1.top, d1.right, d1.bottom}));             // first diagram from its plot

@@ -84,6 +84,17 @@ public:
   }
 };
 
+// The node's diagram as the stage timings view draws it, on the default area for its rows.
+void DrawNodeDiagram(CNodeStageViewRendererDataProvider& provider, CTimingsLoggingDC& dc,
+                     CRect* drawnExtent = nullptr) {
+  CRect area;
+  ComputeSignalTimingsBounds(area, provider.GetRowCount(1));
+  CSignalTimingsRenderer renderer(area, &provider);
+  renderer.showIntergreenLines = renderer.showDelayLines = true;
+  renderer.DrawInto(dc);
+  if (drawnExtent != nullptr) *drawnExtent = renderer.MeasureDrawing();
+}
+
 std::string Pattern(std::initializer_list<std::pair<int, char>> runs) {
   std::string out;
   for (const auto& [count, c] : runs) out.append(std::size_t(count), c);
@@ -254,12 +265,8 @@ TEST_F(NodeStageViewProvider, EmptySequenceAndNodesWithoutSignalsDrawNothingButF
     EXPECT_EQ(p.GetFirstStageRun(1), 0);
     EXPECT_EQ(p.GetCycleTime(1), c.flowGroup == fg && c.node == node ? 60 : 0);
     for (int row = 1; row <= c.rows; ++row) EXPECT_EQ(p.GetGreenCount(1, row), 0);
-    CRect area;
-    ComputeSignalTimingsBounds(area, p.GetRowCount(1));
-    CSignalTimingsRenderer renderer(area, &p);
-    renderer.showIntergreenLines = renderer.showDelayLines = true;
     CTimingsLoggingDC dc;
-    renderer.DrawInto(dc);
+    DrawNodeDiagram(p, dc);
     EXPECT_TRUE(dc.FillsOf(RGB(0, 0, 255)).empty());
     EXPECT_FALSE(dc.Drawn("rect").empty());
   }
@@ -272,12 +279,16 @@ TEST_F(NodeStageViewProvider, SampleNodeDrawsGreenBonusAndLostBarsUnderItsStages
   CNodeStageViewRendererDataProvider p(sample.node, sample.flowGroupId);
   ASSERT_EQ(p.GetRowCount(1), 5);
   EXPECT_EQ(p.GetRowHeading(1, 1), "15");
-  CRect area;
-  ComputeSignalTimingsBounds(area, p.GetRowCount(1));
-  CSignalTimingsRenderer renderer(area, &p);
-  renderer.showIntergreenLines = renderer.showDelayLines = true;
   CTimingsLoggingDC dc;
-  renderer.DrawInto(dc);
+  CRect drawn;
+  DrawNodeDiagram(p, dc, &drawn);
+  // Everything, the row axis title at the left edge included, lies on the default area.
+  CRect area;
+  ComputeSignalTimingsBounds(area, 5);
+  EXPECT_GE(drawn.left, area.left);
+  EXPECT_GE(drawn.top, area.top);
+  EXPECT_LE(drawn.right, area.right);
+  EXPECT_LE(drawn.bottom, area.bottom);
   EXPECT_EQ(dc.FillsOf(RGB(0, 0, 255)).size(), 3u);
   EXPECT_FALSE(dc.FillsOf(kGreen).empty());
   EXPECT_FALSE(dc.FillsOf(kBonus).empty());
