@@ -85,9 +85,12 @@ void CDmvEditProtocol::OnFocusOut(QFocusEvent* event) {
   RefreshColour();
 }
 
-void CDmvEditProtocol::RestoreCommitted() {
+bool CDmvEditProtocol::OnKey(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) return false;
   SetText(m_committed);
   SelectAllText();
+  event->accept();
+  return true;
 }
 
 // ---- the fields ----
@@ -109,12 +112,7 @@ void CDmvEditCtrl::focusOutEvent(QFocusEvent* event) {
 }
 
 void CDmvEditCtrl::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    RestoreCommitted();
-    event->accept();
-    return;
-  }
-  QLineEdit::keyPressEvent(event);
+  if (!OnKey(event)) QLineEdit::keyPressEvent(event);
 }
 
 CDmvMultiLineEditCtrl::CDmvMultiLineEditCtrl(CDmvDialog* owner, QWidget* parent)
@@ -133,12 +131,7 @@ void CDmvMultiLineEditCtrl::focusOutEvent(QFocusEvent* event) {
 }
 
 void CDmvMultiLineEditCtrl::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    RestoreCommitted();
-    event->accept();
-    return;
-  }
-  QPlainTextEdit::keyPressEvent(event);
+  if (!OnKey(event)) QPlainTextEdit::keyPressEvent(event);
 }
 
 CDmvPropertyComboEditCtrl::CDmvPropertyComboEditCtrl(CDmvDialog* owner, CDmvPropertyComboCtrl* combo)

@@ -94,8 +94,8 @@ protected:
   // The focus leaves the field: committed within the same child window; offered without a
   // word when the focus went to another child window; nothing while a refusal is pending.
   void OnFocusOut(QFocusEvent* event);
-  // Esc: the committed text back, all of it selected.
-  void RestoreCommitted();
+  // Esc: the committed text back, all of it selected. True when the key was taken.
+  bool OnKey(QKeyEvent* event);
   virtual void SelectAllText() = 0;
 
 private:
