@@ -19,7 +19,6 @@ int RunModal(QDialog& dialog) { return Runner() ? Runner()(dialog) : dialog.exec
 
 std::optional<COLORREF> CQtColourChooser::ChooseColour(QWidget* parent, COLORREF initial) {
   QColorDialog dialog(ToQColor(initial), parent);
-  dialog.setWindowTitle(QStringLiteral("Color"));
   if (RunModal(dialog) != QDialog::Accepted) return std::nullopt;
   return ToColorRef(dialog.currentColor());
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "model/labels.h"
 #include "properties/label_properties_view.h"
@@ -138,6 +139,21 @@ private slots:
     QTest::mouseClick(b.ChangeButton(), Qt::LeftButton);
     QCOMPARE(b.Label()->GetColour(), RGB(200, 30, 30));
     QCOMPARE(b.doc->CountUndoSteps(), 1);
+  }
+
+  void aSmallPaneScrollsToItsPage() {
+    LabelBed b;
+    QVERIFY(b.shown);
+    QCOMPARE(b.pane->horizontalScrollBar()->maximum(), 0);
+    b.paneFrame->resize(180, 90);
+    QApplication::processEvents();
+    QVERIFY(b.pane->horizontalScrollBar()->maximum() > 0);
+    QVERIFY(b.pane->verticalScrollBar()->maximum() > 0);
+    // Grown again, the sheet fills the pane.
+    b.paneFrame->resize(700, 400);
+    QApplication::processEvents();
+    QCOMPARE(b.pane->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(b.pane->GetSheet()->width(), b.pane->viewport()->width());
   }
 
   void refreshFollowsTheLabelBits() {
