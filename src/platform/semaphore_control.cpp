@@ -1,6 +1,14 @@
 #include "platform/semaphore_control.h"
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
+
+namespace {
+// The documents whose semaphore a guard on this thread holds (guards live on the stack, so
+// each is made and destroyed on one thread).
+thread_local std::vector<const CSemaphoredDocument*> t_heldDocuments;
+}  // namespace
 
 bool CDocumentSemaphore::Acquire(int timeoutMs) {
   std::unique_lock lock(mutex_);
@@ -31,9 +39,17 @@ CSemaphoreControl::CSemaphoreControl(CSemaphoredDocument* document, int timeoutM
     : document_(document) {
   if (document_ && document_->IsLockingEnabled()) {
     locked_ = granted_ = document_->GetSemaphore().Acquire(timeoutMs);
+    if (locked_) t_heldDocuments.push_back(document_);
   }
 }
 
 CSemaphoreControl::~CSemaphoreControl() {
-  if (locked_) document_->GetSemaphore().Release();
+  if (!locked_) return;
+  const auto it = std::find(t_heldDocuments.rbegin(), t_heldDocuments.rend(), document_);
+  if (it != t_heldDocuments.rend()) t_heldDocuments.erase(std::next(it).base());
+  document_->GetSemaphore().Release();
+}
+
+bool CSemaphoreControl::IsHeldByThisThread(const CSemaphoredDocument* document) {
+  return document && std::find(t_heldDocuments.begin(), t_heldDocuments.end(), document) != t_heldDocuments.end();
 }

@@ -50,6 +50,10 @@ public:
   bool Granted() const { return granted_; }
   // This guard holds the semaphore.
   bool Locked() const { return locked_; }
+  // True when a guard made on the calling thread holds the document's semaphore. Taking a
+  // second guard there would wait for ever (the semaphore is not recursive); painting uses
+  // this to catch a repaint forced while the lock is held.
+  static bool IsHeldByThisThread(const CSemaphoredDocument* document);
 
 private:
   CSemaphoredDocument* document_;

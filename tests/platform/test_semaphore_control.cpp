@@ -144,3 +144,26 @@ TEST(SemaphoreControl, WorkersTakingTurnsNeverOverlap) {
   EXPECT_FALSE(overlap);
   EXPECT_TRUE(doc.GetSemaphore().IsFree());
 }
+
+TEST(SemaphoreControl, KnowsWhetherThisThreadHoldsTheLock) {
+  TestDocument doc, other;
+  doc.locking = true;
+  EXPECT_FALSE(CSemaphoreControl::IsHeldByThisThread(&doc));
+  EXPECT_FALSE(CSemaphoreControl::IsHeldByThisThread(nullptr));
+  {
+    CSemaphoreControl guard(&doc, CDocumentSemaphore::kInfinite);
+    EXPECT_TRUE(CSemaphoreControl::IsHeldByThisThread(&doc));
+    EXPECT_FALSE(CSemaphoreControl::IsHeldByThisThread(&other));
+    // Another thread does not hold it, and neither does a guard granted without locking.
+    bool seenElsewhere = true;
+    std::thread([&] { seenElsewhere = CSemaphoreControl::IsHeldByThisThread(&doc); }).join();
+    EXPECT_FALSE(seenElsewhere);
+    CSemaphoreControl unlocked(&other, 1);
+    EXPECT_TRUE(unlocked.Granted());
+    EXPECT_FALSE(CSemaphoreControl::IsHeldByThisThread(&other));
+  }
+  EXPECT_FALSE(CSemaphoreControl::IsHeldByThisThread(&doc));
+  // A guard held by another thread is not this thread's.
+  Holder holder(doc);
+  EXPECT_FALSE(CSemaphoreControl::IsHeldByThisThread(&doc));
+}

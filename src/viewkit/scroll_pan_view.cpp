@@ -1,0 +1,85 @@
+#include "viewkit/scroll_pan_view.h"
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include "viewkit/widget_dc.h"
+
+CScrollPanView::CScrollPanView(QWidget* parent) : COSBView(parent) {}
+
+void CScrollPanView::SetZoomLimits(double minZoom, double maxZoom) {
+  m_zoomPan.m_minZoom = minZoom;
+  m_zoomPan.m_maxZoom = maxZoom;
+}
+
+void CScrollPanView::OnPrepareDC(CDeviceContext& dc) { m_zoomPan.PrepareDC(dc); }
+
+void CScrollPanView::ZoomAboutPoint(CPoint client, double factor) {
+  const double zoom = m_zoomPan.ZoomAboutPoint(client, factor, logicalDpiX(), logicalDpiY());
+  OnZoomChanged(zoom);
+  update();
+}
+
+bool CScrollPanView::IsZoomCommandEnabled(int id) {
+  CRect bounds;
+  if (id == kCmdZoomToFit) GetDiagramBounds(bounds);
+  return m_zoomPan.IsCommandEnabled(id, bounds);
+}
+
+void CScrollPanView::OnZoomCommand(int id) {
+  CRect bounds;
+  if (id == kCmdZoomToFit) GetDiagramBounds(bounds);
+  if (!m_zoomPan.ApplyCommand(id, ToCRect(rect()), bounds, logicalDpiX(), logicalDpiY())) return;
+  // Zoom To Fit sets the zoom directly, without OnZoomChanged; the others zoom about the centre.
+  if (id != kCmdZoomToFit) OnZoomChanged(m_zoomPan.m_zoom);
+  update();
+}
+
+void CScrollPanView::BeginPan(CPoint client) {
+  m_lastMouse = client;
+  m_bPanning = true;
+}
+
+void CScrollPanView::EndPan() { m_bPanning = false; }
+
+void CScrollPanView::mousePressEvent(QMouseEvent* event) {
+  // Qt keeps the mouse with the widget that took the press until the last button is let go.
+  if (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton) {
+    BeginPan({event->position().toPoint().x(), event->position().toPoint().y()});
+    event->accept();
+    return;
+  }
+  COSBView::mousePressEvent(event);
+}
+
+void CScrollPanView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton) {
+    EndPan();
+    event->accept();
+    return;
+  }
+  COSBView::mouseReleaseEvent(event);
+}
+
+void CScrollPanView::mouseMoveEvent(QMouseEvent* event) {
+  if (m_bPanning) {
+    const CPoint now{event->position().toPoint().x(), event->position().toPoint().y()};
+    m_zoomPan.PanBy(m_lastMouse, now);
+    m_lastMouse = now;
+    update();
+    event->accept();
+    return;
+  }
+  COSBView::mouseMoveEvent(event);
+}
+
+void CScrollPanView::wheelEvent(QWheelEvent* event) {
+  const QPoint p = event->position().toPoint();
+  // A sideways scroll (touch pads) is not a zoom.
+  if (!rect().contains(p) || (event->angleDelta().y() == 0 && event->angleDelta().x() != 0)) {
+    COSBView::wheelEvent(event);
+    return;
+  }
+  ZoomAboutPoint({p.x(), p.y()}, m_zoomPan.WheelZoomFactor(event->angleDelta().y(), IsWheelZoomReversed()));
+  event->accept();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The zoomable, pannable drawing view: logical units are tenths of a millimetre at a
+// magnification, with no scroll bars. The user zooms with the View > Zoom commands or the
+// mouse wheel about the mouse position, and pans by dragging with the left or middle button.
+// A derived view supplies the drawing's bounds for Zoom To Fit, the wheel's direction and
+// its own zoom limits.
+#include "viewcore/zoom_pan.h"
+#include "viewkit/osb_view.h"
+
+class QMouseEvent;
+
+class CScrollPanView : public COSBView {
+  Q_OBJECT
+public:
+  explicit CScrollPanView(QWidget* parent = nullptr);
+
+  double GetZoom() const { return m_zoomPan.m_zoom; }
+  double GetMinZoom() const { return m_zoomPan.m_minZoom; }
+  double GetMaxZoom() const { return m_zoomPan.m_maxZoom; }
+  CPoint GetPanOffset() const { return m_zoomPan.m_pan; }
+  bool IsPanning() const { return m_bPanning; }
+
+  // Called after every zoom about a point; nothing here.
+  virtual void OnZoomChanged(double zoom) { (void)zoom; }
+  // The extent of the drawing (logical units) for Zoom To Fit; empty here.
+  virtual void GetDiagramBounds(CRect& bounds) { bounds = CRect{}; }
+  // True when turning the wheel away from the user zooms out.
+  virtual bool IsWheelZoomReversed() { return true; }
+
+  // Zooms by the factor (within the limits) keeping the logical point under the client point.
+  void ZoomAboutPoint(CPoint client, double factor);
+
+  // The zoom commands (ids kCmdZoomToFit to kCmdZoomMin) and their enabling.
+  bool IsZoomCommandEnabled(int id);
+  void OnZoomCommand(int id);
+  void OnZoomToFit() { OnZoomCommand(kCmdZoomToFit); }
+  void OnZoomIn() { OnZoomCommand(kCmdZoomIn); }
+  void OnZoomOut() { OnZoomCommand(kCmdZoomOut); }
+  void OnZoomMax() { OnZoomCommand(kCmdZoomMax); }
+  void OnZoomMin() { OnZoomCommand(kCmdZoomMin); }
+
+  // Zoom and pan mapping: anisotropic, 254 units per inch at the zoom, origin at the pan offset.
+  void OnPrepareDC(CDeviceContext& dc) override;
+
+protected:
+  // Derived views may set their own limits.
+  void SetZoomLimits(double minZoom, double maxZoom);
+
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+  // Starts and ends a pan drag at a client point (the mouse handlers and derived views).
+  void BeginPan(CPoint client);
+  void EndPan();
+
+private:
+  CZoomPan m_zoomPan;
+  CPoint m_lastMouse;
+  bool m_bPanning = false;
+};
