@@ -33,7 +33,12 @@ void DrawMarkers(CDeviceContext* dc, const CDiagramLine& line, int startShape, i
   for (int i = 0; i < 2; ++i) {
     if (shapes[i] != LineMarkerCircle && shapes[i] != LineMarkerSquare) continue;
     const CRect r = RectOf(ends[i][0] - half, ends[i][1] - half, ends[i][0] + half, ends[i][1] + half);
-    if (bounds != nullptr) Unite(bounds, r);
+    if (bounds != nullptr) {
+      // The outline's pen (one unit) lies half outside the marker's square.
+      CRect outlined = r;
+      outlined.InflateRect(1, 1);
+      Unite(bounds, outlined);
+    }
     else if (shapes[i] == LineMarkerCircle) dc->Ellipse(r);
     else dc->Rectangle(r);
   }
@@ -188,5 +193,7 @@ void CDiagramLine::DrawTextAlongLine(CDeviceContext* dc, CRect* bounds, std::str
     if (i == 0 || y < minY) minY = y;
     if (i == 0 || y > maxY) maxY = y;
   }
-  Unite(bounds, CRect{ref.x + int(minX), ref.y + int(minY), ref.x + int(maxX), ref.y + int(maxY)});
+  // Outwards to whole units, so that a turned text's box holds every unit the text touches.
+  Unite(bounds, CRect{ref.x + int(std::floor(minX)), ref.y + int(std::floor(minY)), ref.x + int(std::ceil(maxX)),
+                      ref.y + int(std::ceil(maxY))});
 }

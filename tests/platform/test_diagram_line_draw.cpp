@@ -185,7 +185,7 @@ TEST(DiagramLineDrawing, EndMarkersShowTheSelection) {
   CRect bounds;
   line.DrawLineEndMarkers(&plain, LineMarkerCircle, LineMarkerCircle, RGB(255, 0, 0), &bounds);
   EXPECT_TRUE(plain.calls.empty());
-  EXPECT_EQ(bounds, (CRect{0, 10, 110, 110}));
+  EXPECT_EQ(bounds, (CRect{-1, 9, 111, 111}));  // with the outlines
   line.DrawLineEndMarkers(&plain, 3, 7, RGB(255, 0, 0), nullptr);  // unknown shapes: nothing
   EXPECT_TRUE(plain.Drawn("ellipse").empty());
 }
