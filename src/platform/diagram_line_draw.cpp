@@ -95,8 +95,10 @@ void CDiagramLine::DrawArrowLine(CDeviceContext* dc, CRect* bounds, std::uint32_
     work.SetLineLength(work.GetLineLength() - (arrowLength - 1));
     work.MoveLineEndTo(endX, endY);
   }
-  if (std::fabs(startX - endX) < 0.000001) work.endX = work.startX;
-  if (std::fabs(startY - endY) < 0.000001) work.endY = work.startY;
+  // An upright or level line stays exactly on its column or row: shortening it for the
+  // arrowhead must not let the bearing's rounding move it off by a unit.
+  if (std::fabs(startX - endX) < 0.000001) work.startX = work.endX = startX;
+  if (std::fabs(startY - endY) < 0.000001) work.startY = work.endY = startY;
 
   if (bounds != nullptr) {
     CRect r = RectOf(work.startX, work.startY, work.endX, work.endY);
@@ -193,7 +195,9 @@ void CDiagramLine::DrawTextAlongLine(CDeviceContext* dc, CRect* bounds, std::str
     if (i == 0 || y < minY) minY = y;
     if (i == 0 || y > maxY) maxY = y;
   }
-  // Outwards to whole units, so that a turned text's box holds every unit the text touches.
-  Unite(bounds, CRect{ref.x + int(std::floor(minX)), ref.y + int(std::floor(minY)), ref.x + int(std::ceil(maxX)),
-                      ref.y + int(std::ceil(maxY))});
+  // Outwards to whole units, and one more: a device turning the text rounds its cell by a unit
+  // either way, and the bounds must hold every unit the text touches.
+  const auto down = [](double v) { return int(std::floor(v + 1e-6)) - 1; };
+  const auto up = [](double v) { return int(std::ceil(v - 1e-6)) + 1; };
+  Unite(bounds, CRect{ref.x + down(minX), ref.y + down(minY), ref.x + up(maxX), ref.y + up(maxY)});
 }
