@@ -41,6 +41,8 @@ TEST_F(LinkTextKeyDrawing, EmptyBoxDrawsAndMeasuresNothing) {
   CRect bounds{10, 20, 30, 40};
   key.Draw(nullptr, results, kHeight, true, true, &bounds);
   EXPECT_EQ(bounds, (CRect{10, 20, 30, 40}));
+  // Nor can it be hit, not even at its corner.
+  for (CPoint p : {CPoint{0, 0}, CPoint{5, 5}, CPoint{-5, 0}}) EXPECT_EQ(key.HitTest(p.x, p.y), 0);
 }
 
 TEST_F(LinkTextKeyDrawing, BoxWithBothSamples) {
