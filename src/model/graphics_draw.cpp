@@ -59,17 +59,6 @@ void DrawStubArrow(CDeviceContext* dc, CRect* bounds, double x, double y, double
   stub.DrawArrowLine(dc, bounds, colour, PS_SOLID, width, 0, CLinkGraphics::kArrowAngle, CLinkGraphics::kArrowLength);
 }
 
-CRect RectOfPoints(const CPoint* points, int count) {
-  CRect r{points[0].x, points[0].y, points[0].x, points[0].y};
-  for (int i = 1; i < count; ++i) {
-    r.left = std::min(r.left, points[i].x);
-    r.top = std::min(r.top, points[i].y);
-    r.right = std::max(r.right, points[i].x);
-    r.bottom = std::max(r.bottom, points[i].y);
-  }
-  return r;
-}
-
 }  // namespace
 
 // --- Node ---
@@ -197,7 +186,7 @@ void CLinkGraphics::Draw(CDeviceContext* dc, const CLinkTextDisplayFormat* forma
     CPoint points[4];
     for (int i = 0; i < 4; ++i) points[i] = {static_cast<int>(corners[i].x), static_cast<int>(corners[i].y)};
     if (bounds != nullptr) {
-      CRect r = RectOfPoints(points, 4);
+      CRect r = CRect::Around(points, 4);
       r.InflateRect(penWidth, penWidth);
       bounds->UnionWith(r);
     } else {

@@ -70,20 +70,14 @@ CRect CLabel::GetBounds(CDeviceContext* dc) const {
   const double from = std::min(0.0, (length - w) / 2), to = std::max(length, (length + w) / 2);
   // The text lies on the left of the line as it runs, or on its right when turned.
   const double height = IsTurned(GetBearing()) ? -m_height : m_height;
-  CRect r;
-  bool first = true;
-  for (double across : {0.0, height}) {
+  CPoint corners[4];
+  int n = 0;
+  for (double across : {0.0, height})
     for (double along : {from, to}) {
       const CDblPoint p = m_baseLine.GetLineOffsetPoint(across, along);
-      const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-      if (first) r = CRect{x, y, x, y};
-      r.left = std::min(r.left, x);
-      r.top = std::min(r.top, y);
-      r.right = std::max(r.right, x);
-      r.bottom = std::max(r.bottom, y);
-      first = false;
+      corners[n++] = {static_cast<int>(p.x), static_cast<int>(p.y)};
     }
-  }
+  CRect r = CRect::Around(corners, 4);
   r.InflateRect(15, 15);
   return r;
 }
