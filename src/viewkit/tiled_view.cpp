@@ -71,6 +71,9 @@ void CTiledView::mousePressEvent(QMouseEvent* event) {
       m_lastPointer = event->position().toPoint();
       BeginUndoCheckpoint(GetDragUndoLabel());
       viewport()->setCursor(Qt::SizeAllCursor);
+      // Moves without a button must arrive too: they tell of a release that went elsewhere.
+      m_bHadMouseTracking = viewport()->hasMouseTracking();
+      viewport()->setMouseTracking(true);
       m_scrollTimer.start();
       viewport()->update();
     }
@@ -129,6 +132,7 @@ void CTiledView::EndDrag(bool drop) {
   m_bDragging = false;
   m_scrollTimer.stop();
   viewport()->unsetCursor();
+  viewport()->setMouseTracking(m_bHadMouseTracking);
   if (rearranged) {
     CommitUndoCheckpoint();
     OnTilesRearranged();

@@ -64,4 +64,5 @@ private:
   // Where the pointer was last seen during the drag (client pixels; the mouse is grabbed, so
   // moves beyond the client area still arrive here).
   QPoint m_lastPointer;
+  bool m_bHadMouseTracking = false;
 };

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -242,6 +243,24 @@ private slots:
     QVERIFY(!f.doc.HasPendingCheckpoint());
     QVERIFY(f.doc.GetCheckpoints().empty());
     QVERIFY(f.doc.map == StartingMap());
+  }
+
+  void releaseThatGoesElsewhereEndsTheDrag() {
+    CFixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const QPoint to = f.InCell(0, 2, 8, 160);
+    f.Drag(f.TileCentre(0, 0), to);
+    QVERIFY(f.doc.HasPendingCheckpoint());
+    // The grab was lost and the release went to another window: the next move has no button.
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), f.view->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(f.view->viewport(), &move);
+    QVERIFY(!f.view->IsDragging());
+    QVERIFY(!f.view->IsAutoScrolling());
+    QVERIFY(!f.doc.HasPendingCheckpoint());
+    QVERIFY(f.doc.GetCheckpoints().empty());
+    QVERIFY(f.doc.map == StartingMap());
+    QCOMPARE(f.view->viewport()->cursor().shape(), Qt::ArrowCursor);
   }
 
   void noDragWhereRearrangingIsOff() {
