@@ -108,8 +108,11 @@ void CNodeStageView::ConfigureForDrawing(CSignalTimingsRenderer& renderer) const
 }
 
 void CNodeStageView::OnDraw(CDeviceContext& dc) {
-  const CRect area = GetClientArea();
   if (!HasTimingsNode()) {
+    // The message is screen text: drawn in pixels so that it has the size of the bar's text.
+    dc.SetMapMode(MM_TEXT);
+    dc.SetViewportOrg(0, 0);
+    const CRect area = ToCRect(rect());
     dc.FillSolidRect(area, RGB(255, 255, 255));
     dc.SelectStockObject(ANSI_VAR_FONT);
     dc.SetBkColor(RGB(255, 255, 255));
@@ -120,7 +123,7 @@ void CNodeStageView::OnDraw(CDeviceContext& dc) {
     return;
   }
   CNodeStageViewRendererDataProvider provider(GetTimingsNode(), GetKelvorDoc()->GetNetwork().GetCurrentFlowGroupId());
-  CSignalTimingsRenderer renderer(area, &provider);
+  CSignalTimingsRenderer renderer(GetClientArea(), &provider);
   ConfigureForDrawing(renderer);
   renderer.DrawInto(dc);
 }

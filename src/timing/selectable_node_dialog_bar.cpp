@@ -17,6 +17,14 @@ void CSelectableNodeDialogBarComponent::FillNodeList() {
   nodes = nullptr;
   selectedNode = nullptr;
   if (m_combo == nullptr) return;
+  // Animation ticks renew the title many times a second: an unchanged list is left alone, so
+  // that an open drop-down list stays as it is.
+  bool same = m_combo->count() == static_cast<int>(list.entries.size()) && m_combo->currentIndex() == list.selected;
+  for (int i = 0; same && i < m_combo->count(); ++i) {
+    const CNodeSelectorEntry& entry = list.entries[static_cast<std::size_t>(i)];
+    same = m_combo->itemText(i).toStdString() == entry.text && m_combo->itemData(i).toInt() == entry.data;
+  }
+  if (same) return;
   const QSignalBlocker blocker(m_combo);
   m_combo->clear();
   for (const CNodeSelectorEntry& entry : list.entries) m_combo->addItem(QString::fromStdString(entry.text), entry.data);
