@@ -3,7 +3,9 @@
 // held within the cycle, a right press ending the grab, the time cursor, the interval box, the
 // titles; its picture kept in build/test-artefacts/stage_timings_view.png and its DXF export,
 // made through the File menu command with a scripted dialog, read back by ezdxf.
+#include <QClipboard>
 #include <QDir>
+#include <QMimeData>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +14,7 @@
 
 #include "timing_test_support.h"
 #include "viewkit/diagram_export_commands.h"
+#include "viewkit/renderer_clipboard.h"
 
 namespace {
 
@@ -265,6 +268,22 @@ private slots:
     const QByteArray said = ezdxf.readAllStandardOutput() + ezdxf.readAllStandardError();
     if (ezdxf.exitCode() == 77) QSKIP("ezdxf is not installed");
     QVERIFY2(ezdxf.exitCode() == 0, said.constData());
+
+    // File > Copy Diagram To Clipboard: the metafile, SVG and PNG of the diagram.
+    QApplication::clipboard()->clear();
+    QAction* copyItem = a.app->MainFrame()->Commands().FindAction(kelvor::cmd::FileCopyDiagram);
+    QVERIFY(copyItem);
+    QCOMPARE(copyItem->text(), QStringLiteral("Copy Stage Timings Diagram To Clipboard"));
+    copyItem->trigger();
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied && copied->hasFormat(kEmfMimeType) && copied->hasFormat(kPngMimeType));
+    // On its default area, whatever the window's size.
+    const QSize copiedSize = QImage::fromData(copied->data(kPngMimeType), "PNG").size();
+    QVERIFY(copiedSize.width() > 100 && copiedSize.height() > 100);
+    CTimingsApp::Frame(view)->resize(500, 300);
+    QApplication::processEvents();
+    copyItem->trigger();
+    QCOMPARE(QImage::fromData(QApplication::clipboard()->mimeData()->data(kPngMimeType), "PNG").size(), copiedSize);
 
     // Without a signalled node the export is disabled and the copy does nothing.
     view->OnNodePicked(3);
