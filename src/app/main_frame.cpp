@@ -16,6 +16,7 @@
 #include "document/kelvor_doc.h"
 #include "document/multi_view.h"
 #include "model/preferences.h"
+#include "viewkit/diagram_export_commands.h"
 #include "viewkit/zoom_commands.h"
 
 CMainFrame::CMainFrame(CKelvorAppBase& app) : app_(app) {
@@ -63,6 +64,10 @@ void CMainFrame::CreateMenus() {
   add(fileMenu_, cmd::FileSaveAs, "Save &As...");
   add(fileMenu_, cmd::SaveWithTransytResults, "Save with TRANSYT Results...");
   add(fileMenu_, cmd::ExportTransytFile, "Export TRANSYT File...");
+  fileMenu_->addSeparator();
+  AddDiagramExportMenu(fileMenu_);
+  for (int id : {cmd::FileCopyDiagram, cmd::FileDiagramDxfExport})
+    AddCommand(id, [id] { RunDiagramExportCommand(id); }, [id](CCommandUpdate& u) { UpdateDiagramExportCommand(id, u); });
   fileMenu_->addSeparator();
   add(fileMenu_, cmd::FilePrintSetup, "P&rint Setup...");
   recentSeparator_ = fileMenu_->addSeparator();

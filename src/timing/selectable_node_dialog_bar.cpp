@@ -1,0 +1,32 @@
+#include "timing/selectable_node_dialog_bar.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+#include "viewcore/node_stage_view_logic.h"
+
+void CSelectableNodeDialogBarComponent::AttachCombo(QComboBox* combo, std::function<void(int)> onPick) {
+  m_combo = combo;
+  QObject::connect(combo, &QComboBox::activated, combo, [combo, onPick](int index) {
+    if (index >= 0 && onPick) onPick(combo->itemData(index).toInt());
+  });
+}
+
+void CSelectableNodeDialogBarComponent::FillNodeList() {
+  const CNodeSelectorList list = BuildNodeSelectorList(nodes, key, selectedNode);
+  nodes = nullptr;
+  selectedNode = nullptr;
+  if (m_combo == nullptr) return;
+  // Animation ticks renew the title many times a second: an unchanged list is left alone, so
+  // that an open drop-down list stays as it is.
+  bool same = m_combo->count() == static_cast<int>(list.entries.size()) && m_combo->currentIndex() == list.selected;
+  for (int i = 0; same && i < m_combo->count(); ++i) {
+    const CNodeSelectorEntry& entry = list.entries[static_cast<std::size_t>(i)];
+    same = m_combo->itemText(i).toStdString() == entry.text && m_combo->itemData(i).toInt() == entry.data;
+  }
+  if (same) return;
+  const QSignalBlocker blocker(m_combo);
+  m_combo->clear();
+  for (const CNodeSelectorEntry& entry : list.entries) m_combo->addItem(QString::fromStdString(entry.text), entry.data);
+  m_combo->setCurrentIndex(list.selected);
+}

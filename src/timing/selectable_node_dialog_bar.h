@@ -1,0 +1,32 @@
+#pragma once
+// The "Show:" combo box of the node views' bars: the entry that follows the document's
+// selection and one entry per signalled node that locks the view to it. The view keeps the
+// choice as its key; only a pick by the user (QComboBox::activated) hands it back.
+#include <functional>
+
+class CKelvorNode;
+class CKelvorNodes;
+class QComboBox;
+
+class CSelectableNodeDialogBarComponent {
+public:
+  explicit CSelectableNodeDialogBarComponent(int comboId) : m_comboId(comboId) {}
+  virtual ~CSelectableNodeDialogBarComponent() = default;
+
+  // The bar's combo box; picks by the user reach the callback with the entry's item data.
+  void AttachCombo(QComboBox* combo, std::function<void(int data)> onPick);
+  QComboBox* GetCombo() const { return m_combo; }
+  int GetComboId() const { return m_comboId; }
+
+  // Refills the combo box from the fields, without signalling; the view sets the fields first.
+  // The model pointers are only used for the fill and then let go.
+  void FillNodeList();
+
+  const CKelvorNodes* nodes = nullptr;
+  int key = -1;
+  const CKelvorNode* selectedNode = nullptr;
+
+private:
+  int m_comboId;
+  QComboBox* m_combo = nullptr;
+};

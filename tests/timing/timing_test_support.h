@@ -1,0 +1,155 @@
+#pragma once
+// The program with a new document holding two made-up signalled nodes (7 and 9) and one that
+// is not signalled (3), stage timings views opened in it, a view that counts the updates it
+// gets, and mouse events sent with the buttons and modifiers a real drag has.
+#include <QApplication>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QTest>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../app/undo_test_support.h"
+#include "model/nodes.h"
+#include "model/preferences.h"
+#include "model/signal_node_control.h"
+#include "model/stage_sequence.h"
+#include "printing/renderer_to_dxf.h"
+#include "timing/node_stage_view.h"
+#include "viewcore/sample_signal_node.h"
+#include "viewcore/signal_timings_renderer.h"
+#include "viewcore/stage_timings_data_providers.h"
+#include "viewkit/widget_dc.h"
+
+// Counts the updates the document sends it.
+class CRecordingView : public QWidget, public CGenericResizeableView {
+public:
+  void OnUpdate(QWidget*, unsigned hint) override { hints.push_back(hint); }
+  std::vector<unsigned> hints;
+};
+
+// The view with its context menu recorded instead of shown.
+class CScriptedStageView : public CNodeStageView {
+public:
+  int menusShown = 0;
+  QStringList menuTexts;
+
+protected:
+  void ShowTimingsContextMenu(QMenu& menu, const QPoint&) override {
+    ++menusShown;
+    menuTexts.clear();
+    for (QAction* a : menu.actions()) menuTexts << a->text();
+  }
+};
+
+class CScriptedSaveDialog : public CSaveFileDialog {
+public:
+  explicit CScriptedSaveDialog(std::string path) : m_path(std::move(path)) {}
+  std::optional<std::string> AskSaveFileName(const CSaveFileRequest& request) override {
+    requests.push_back(request);
+    return m_path;
+  }
+  std::vector<CSaveFileRequest> requests;
+
+private:
+  std::string m_path;
+};
+
+struct CTimingsApp : UndoApp {
+  CTimingsApp() {
+    Preferences() = CPreferences();
+    app->OnFileNew();
+    CKelvorNetwork& network = Doc()->GetNetwork();
+    CSampleSignalNodeSpec spec;
+    spec.nodeNumber = 7;
+    spec.offset = 8;
+    BuildSampleSignalNode(network, spec);
+    spec.nodeNumber = 9;
+    spec.firstLinkNumber = 31;
+    spec.linkCount = 3;
+    spec.stageCount = 2;
+    spec.offset = 0;
+    BuildSampleSignalNode(network, spec);
+    network.GetNodes()->AddNode(3, NodeTypeNotSignalled);
+    Doc()->SetModifiedFlag(false);
+  }
+
+  // A view of the test's kind in its own window, made as the view template makes it.
+  template <class View = CScriptedStageView>
+  View* Open(int key) {
+    auto* view = new View;
+    auto* frame = new CNodeStageChildFrame(Doc(), view);
+    app->MainFrame()->MdiArea()->addSubWindow(frame);
+    view->m_nKey = key;
+    Doc()->AddView(view);
+    frame->show();
+    frame->resize(900, 560);
+    app->MainFrame()->MdiArea()->setActiveSubWindow(frame);
+    QApplication::processEvents();
+    return view;
+  }
+  static CNodeStageChildFrame* Frame(QWidget* view) {
+    for (QWidget* w = view->parentWidget(); w; w = w->parentWidget())
+      if (auto* f = dynamic_cast<CNodeStageChildFrame*>(w)) return f;
+    return nullptr;
+  }
+  CStageSequence* Sequence(int node) const {
+    CKelvorNode* n = Doc()->GetNetwork().GetNodes()->FindNode(node);
+    return n->GetSignalNodeControl()->GetSequence(Doc()->GetNetwork().GetCurrentFlowGroupId());
+  }
+  std::vector<int> Starts(int node) const {
+    std::vector<int> starts;
+    CStageSequence* s = Sequence(node);
+    for (int p = 1; p <= s->GetCount(); ++p) starts.push_back(s->GetStageRun(p)->GetStartTime());
+    return starts;
+  }
+};
+
+// Device position of a logical point of the view.
+inline QPoint ToDevice(CNodeStageView* view, CPoint logical) {
+  CWidgetDC dc(view);
+  view->OnPrepareDC(dc);
+  dc.LPtoDP(&logical);
+  return {logical.x, logical.y};
+}
+
+// Where a time and a stage run's box lie in the view, from a renderer made as the view makes it.
+struct CViewGeometry {
+  CNodeStageViewRendererDataProvider provider;
+  CSignalTimingsRenderer renderer;
+  CNodeStageView* view;
+  explicit CViewGeometry(CNodeStageView* v)
+      : provider(v->GetTimingsNode(), dynamic_cast<CKelvorDoc*>(v->GetDocument())->GetNetwork().GetCurrentFlowGroupId()),
+        renderer(v->GetClientArea(), &provider), view(v) {}
+  int BoxMiddleY(int run) const {
+    const CRect box = renderer.GetStageRunBoxRect(1, run).Normalized();
+    return (box.top + box.bottom) / 2;
+  }
+  // The device point at a time, at the height of the stage strip.
+  QPoint OnStrip(int time, int run) const {
+    return ToDevice(view, {renderer.XFromTime(1, time, 0, provider.GetCycleTime(1)), BoxMiddleY(run)});
+  }
+  QPoint OnRows(int time) const {
+    const CRect line = renderer.GetTimeCursorLine(1).Normalized();
+    return ToDevice(view, {renderer.XFromTime(1, time, 0, provider.GetCycleTime(1)), (line.top + line.bottom) / 2});
+  }
+};
+
+inline void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QMouseEvent event(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons, modifiers);
+  QApplication::sendEvent(w, &event);
+}
+inline void Press(QWidget* w, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
+  SendMouse(w, QEvent::MouseButtonPress, pos, button, button);
+}
+inline void DragMove(QWidget* w, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  SendMouse(w, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton, modifiers);
+}
+inline void HoverMove(QWidget* w, QPoint pos) { SendMouse(w, QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton); }
+inline void Release(QWidget* w, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
+  SendMouse(w, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
+}
