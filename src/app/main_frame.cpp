@@ -65,6 +65,10 @@ void CMainFrame::CreateMenus() {
   fileMenu_->addSeparator();
   add(fileMenu_, cmd::AppExit, "E&xit");
 
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+  add(edit, cmd::EditUndo, "&Undo\tCtrl+Z", QKeySequence::Undo);
+  add(edit, cmd::EditRedo, "&Redo\tCtrl+Y", QKeySequence(Qt::CTRL | Qt::Key_Y));
+
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   add(view, cmd::ViewStatusBar, "&Status Bar");
   AddZoomMenu(commands, view);

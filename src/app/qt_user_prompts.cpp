@@ -20,6 +20,11 @@ bool CQtUserPrompts::AskYesNo(const std::string& text) {
                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool CQtUserPrompts::AskYesNoDefaultNo(const std::string& text) {
+  return QMessageBox::question(parent_, Caption(), QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
 CUserPrompts::Answer CQtUserPrompts::AskYesNoCancel(const std::string& text) {
   switch (QMessageBox::question(parent_, Caption(), QString::fromStdString(text),
                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {

@@ -1,10 +1,18 @@
 #include "app/view_types.h"
 
 #include "document/multi_view.h"
+#include "viewkit/undo_history_view.h"
 
 // Registration order of the windows: 1 network layout, 2 stage timings, 11 link
 // intergreens, 3 stage sequence, 4 stage, 10 TRANSYT cards, 12 network parameters,
 // 13 flow groups, 14 cycle-time optimisation, 15 time-distance diagram, 16 TRANSYT
 // graphs, 18 errors, 19 PRT viewer, 21 report builder, 23 phase intergreen conversion,
-// 26 route definition, 27 undo history. None of these windows exists yet.
-std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() { return {}; }
+// 26 route definition, 27 undo history. Only the undo history exists so far.
+std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
+  std::vector<std::unique_ptr<CViewTemplate>> templates;
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CKelvorUndoHistoryView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CUndoHistoryViewChildFrame(&doc, new CKelvorUndoHistoryView);
+      }));
+  return templates;
+}

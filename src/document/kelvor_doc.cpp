@@ -1,10 +1,12 @@
 #include "document/kelvor_doc.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCursor>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -17,6 +19,7 @@
 #include "model/preferences.h"
 #include "model/validation_errors.h"
 #include "platform/file_system.h"
+#include "transyt/transyt_run_command.h"
 
 namespace {
 CKelvorDoc::NetworkValidator& Validator() {
@@ -130,6 +133,18 @@ CKelvorDoc::CKelvorDoc(std::shared_ptr<CDocumentFiles> files)
   AddCommand(
       kelvor::cmd::ExportTransytFile, [this] { OnExportTransytFile(); },
       [this](CCommandUpdate& update) { update.Enable(IsValidForExport()); });
+  AddCommand(
+      kelvor::cmd::EditUndo, [this] { OnEditUndo(); },
+      [this](CCommandUpdate& update) {
+        update.Enable(CanUndo());
+        update.SetText(QString::fromStdString(GetUndoCommandText()));
+      });
+  AddCommand(
+      kelvor::cmd::EditRedo, [this] { OnEditRedo(); },
+      [this](CCommandUpdate& update) {
+        update.Enable(CanRedo());
+        update.SetText(QString::fromStdString(GetRedoCommandText()));
+      });
 }
 
 void CKelvorDoc::SetDefaultDocumentFiles(DocumentFilesFactory factory) { DefaultFiles() = std::move(factory); }
@@ -290,23 +305,82 @@ void CKelvorDoc::ResetForReload() {
   RefreshValidation();
 }
 
-std::string CKelvorDoc::SaveState() { return m_files->WriteSnapshot(*this); }
+// Snapshots are compressed (zlib's fastest level): a large network's snapshot shrinks about
+// twelvefold, and a hundred of them are held.
+bool CKelvorDoc::SaveState(std::string& snapshot) {
+  const std::string cards = m_files->WriteSnapshot(*this);
+  if (cards.empty()) return false;
+  const QByteArray packed = qCompress(QByteArray::fromRawData(cards.data(), qsizetype(cards.size())), 1);
+  snapshot.assign(packed.constData(), std::size_t(packed.size()));
+  return !snapshot.empty();
+}
+
+namespace {
+// The card lines of a compressed snapshot; empty when it is not one. The length it claims is
+// checked against what zlib can reach before anything is allocated for it.
+std::string UnpackSnapshot(const std::string& snapshot) {
+  if (snapshot.size() < 5) return {};
+  const auto byte = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(snapshot[i])); };
+  const std::uint64_t claimed = (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
+  constexpr std::uint64_t kMostInflation = 1032;  // zlib's highest ratio
+  if (claimed == 0 || claimed > kMostInflation * snapshot.size()) return {};
+  const QByteArray cards = qUncompress(reinterpret_cast<const uchar*>(snapshot.data()), qsizetype(snapshot.size()));
+  return std::string(cards.constData(), std::size_t(cards.size()));
+}
+}  // namespace
 
 // The snapshot is read into fresh content that replaces the document's only when the whole
 // read succeeded, so a snapshot that cannot be read leaves the document as it was.
-bool CKelvorDoc::RestoreState(const std::string& snapshot) {
+bool CKelvorDoc::RestoreState(const std::string& snapshot, int stateTag) {
+  CWaitCursor wait;
+  const std::string cards = UnpackSnapshot(snapshot);
   m_data.SaveSelection();
   try {
-    m_files->ReadSnapshot(*this, snapshot);
+    if (cards.empty()) throw std::runtime_error("not an undo snapshot");
+    m_files->ReadSnapshot(*this, cards);
   } catch (const std::exception&) {
     ShowMessage("Cannot Undo\n");
     return false;
   }
   m_data.ClearSelectionState();
   m_data.RestoreSelection();
-  RefreshValidation();
+  if (stateTag == 1 && Preferences().RunTransytAfterUndo) RunTransytQuietly();
+  // The broadcast validates the reloaded network (its hint carries the network-data bit).
   UpdateAllViewsWithHint(nullptr, HintUndoRefresh);
   return true;
+}
+
+int CKelvorDoc::GetStateTag() {
+  const CTransytResult* result = GetCurrentTransytResult();
+  return result && result->HasResults() ? 1 : 0;
+}
+
+void CKelvorDoc::OnUndoFailed() { ShowMessage("Cannot Undo\n"); }
+
+void CKelvorDoc::OnEditUndo() {
+  if (CanUndo()) Step(1);
+}
+
+void CKelvorDoc::OnEditRedo() {
+  if (CanRedo()) Step(-1);
+}
+
+std::string CKelvorDoc::GetUndoCommandText() const {
+  return CanUndo() ? "Undo " + GetUndoDescription() : "Can't Undo";
+}
+
+std::string CKelvorDoc::GetRedoCommandText() const {
+  return CanRedo() ? "Redo " + GetRedoDescription() : "Can't Redo";
+}
+
+bool CKelvorDoc::RunTransytQuietly() {
+  ValidateFlowGroup(GetNetwork().GetCurrentFlowGroupId());
+  CTransytRunRequest request;
+  request.documentName = GetTitle();
+  request.interactive = false;
+  const CTransytRunOutcome outcome = RunTransytForCurrentFlowGroup(GetNetwork(), request);
+  if (outcome.Succeeded()) m_data.SetSelectedResultSet(outcome.resultSetNumber);
+  return outcome.Succeeded();
 }
 
 // New, open, save, close.

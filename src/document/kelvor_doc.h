@@ -9,6 +9,7 @@
 #include <string>
 
 #include "document/change_hints.h"
+#include "document/document_with_undo.h"
 #include "document/kelvor_doc_data.h"
 #include "document/status_panes.h"
 #include "document/multi_view.h"
@@ -42,7 +43,7 @@ inline constexpr const char* kErrorsExist = "Errors Exist";
 inline constexpr const char* kNetworkOK = "Network OK";
 inline constexpr const char* kWarningsExist = "Warnings Exist";
 
-class CKelvorDoc : public CMultiViewDocument {
+class CKelvorDoc : public CMultiViewDocument, public CDocumentWithUndo {
   Q_OBJECT
 public:
   // files: the readers and writers of the file formats; null takes the default ones.
@@ -87,10 +88,31 @@ public:
 
   // Empties the document before a reload (undo, redo, a repeated import).
   void ResetForReload();
-  // Reloads the whole document from a snapshot (undo and redo), keeping the selection.
-  // False, after "Cannot Undo\n", when the snapshot cannot be read.
-  std::string SaveState();
-  bool RestoreState(const std::string& snapshot);
+
+  // Undo snapshots: the whole document as the card writer writes it (without views and
+  // TRANSYT results), compressed.
+  bool SaveState(std::string& snapshot) override;
+  // Reloads the whole document from a snapshot, keeping the selection; with the
+  // RunTransytAfterUndo setting, TRANSYT runs again when the snapshot was taken with results.
+  // False, after "Cannot Undo\n", with the document as it was, when the snapshot cannot be read.
+  bool RestoreState(const std::string& snapshot, int stateTag) override;
+  int GetMaxCheckpoints() const override { return kMaxUndoCheckpoints; }
+  std::size_t GetMaxSnapshotBytes() const override { return kMaxUndoBytes; }
+  // 1 when the current flow group has TRANSYT results.
+  int GetStateTag() override;
+  void OnUndoFailed() override;
+  static constexpr int kMaxUndoCheckpoints = 100;
+  static constexpr std::size_t kMaxUndoBytes = std::size_t(64) << 20;
+
+  // Edit Undo and Redo, and the texts their menu items show.
+  void OnEditUndo();
+  void OnEditRedo();
+  std::string GetUndoCommandText() const;
+  std::string GetRedoCommandText() const;
+
+  // Runs TRANSYT for the current flow group without a word to the user; on success the final
+  // result set is selected. The caller broadcasts the change.
+  bool RunTransytQuietly();
 
   bool IsLockingEnabled() const override { return m_bLockingEnabled; }
   void SetLockingEnabled(bool enabled) { m_bLockingEnabled = enabled; }

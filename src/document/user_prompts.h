@@ -12,6 +12,8 @@ public:
   virtual void ShowMessage(const std::string& text) = 0;
   // A Yes/No question with the question icon; true for Yes.
   virtual bool AskYesNo(const std::string& text) = 0;
+  // The same with No as the default button, for questions whose Yes cannot be taken back lightly.
+  virtual bool AskYesNoDefaultNo(const std::string& text) { return AskYesNo(text); }
   virtual Answer AskYesNoCancel(const std::string& text) = 0;
   // File dialogs; nullopt when cancelled. filter: "Name (*.ext);;Other (*)".
   virtual std::optional<std::string> AskOpenFileName(const std::string& title,

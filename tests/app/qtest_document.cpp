@@ -533,9 +533,10 @@ private slots:
 
     doc->SelectLinkConnector(net.GetLinkConnectors()->FindConnectorBetween(net.GetLinks()->FindLink(10),
                                                                              net.GetLinks()->FindLink(20)));
-    const std::string snapshot = doc->SaveState();
+    std::string snapshot;
+    QVERIFY(doc->SaveState(snapshot));
     view.hints.clear();
-    QVERIFY(doc->RestoreState(snapshot));
+    QVERIFY(doc->RestoreState(snapshot, 0));
     QCOMPARE(view.Last(), unsigned(HintUndoRefresh));
     const CKelvorLinkConnector* after = doc->GetDocData().GetSelectedLinkConnector();
     QVERIFY(after);  // the reloaded object, found again by its links
@@ -544,13 +545,14 @@ private slots:
     QVERIFY(const_cast<CKelvorLinkConnector*>(after)->GetGraphics().IsSelected());
 
     doc->SelectLink(net.GetLinks()->FindLink(20));
-    QVERIFY(doc->RestoreState(doc->SaveState()));
+    QVERIFY(doc->SaveState(snapshot));
+    QVERIFY(doc->RestoreState(snapshot, 0));
     QCOMPARE(doc->GetDocData().GetSelectedLinkNumber(), 20);
     QVERIFY(doc->GetDocData().GetSelectedLink()->GetGraphics().IsSelected());
     QCOMPARE(doc->GetDocData().GetSelectedOrLinkNode()->GetNumber(), 2);
 
     // A snapshot that cannot be read says so.
-    QVERIFY(!doc->RestoreState("CORRUPT broken\n"));
+    QVERIFY(!doc->RestoreState("CORRUPT broken\n", 0));
     QCOMPARE(a.Prompts().messages.back(), std::string("Cannot Undo\n"));
     doc->RemoveView(&view);
   }
@@ -589,13 +591,14 @@ private slots:
     // Undo-style reload through the real snapshot: the selected link is selected again.
     const int linkNumber = doc->GetNetwork().GetLinks()->ByNumber().begin()->first;
     doc->SelectLink(doc->GetNetwork().GetLinks()->FindLink(linkNumber));
-    const std::string snapshot = doc->SaveState();
+    std::string snapshot;
+    QVERIFY(doc->SaveState(snapshot));
     doc->SelectNode(nullptr);
-    QVERIFY(doc->RestoreState(snapshot));
+    QVERIFY(doc->RestoreState(snapshot, 0));
     QCOMPARE(doc->GetDocData().GetSelectedLinkNumber(), linkNumber);
     QVERIFY(doc->GetDocData().GetSelectedLink()->GetGraphics().IsSelected());
     // A damaged snapshot leaves the document as it was.
-    QVERIFY(!doc->RestoreState(snapshot.substr(0, snapshot.size() / 2)));
+    QVERIFY(!doc->RestoreState(snapshot.substr(0, snapshot.size() / 2), 0));
     QCOMPARE(doc->GetDocData().GetSelectedLinkNumber(), linkNumber);
     QCOMPARE(doc->GetNetwork().GetFlowGroups().GetCount(), 2);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "../model/model_fixture.h"
+#include "runnable_network.h"
 #include "model/signal_node_control.h"
 #include "platform/file_system.h"
 #include "transyt/transyt_run_command.h"
@@ -23,13 +24,7 @@ protected:
     CFlowGroup* group = AddFlowGroup();
     fg = group->GetId();
     net.SetCurrentFlowGroup(group);
-    net.SetCycleTime(fg, 60, false);
-    net.SetNumberOfSteps(fg, 60, false);
-    BuildNode(1, {11, 12}, 0);
-    BuildNode(2, {21, 22}, 10);
-    CKelvorLinkConnector* c = net.GetLinkConnectors()->AddConnector(net.GetLinks()->FindLink(11), net.GetLinks()->FindLink(21));
-    c->SetFlow(fg, 400, false);
-    c->SetCruiseSpeedOrTime(fg, 20, false);
+    runnable_network::Build(net, fg);
 
     char pattern[] = "/tmp/kelvor-run-end-to-end-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -46,30 +41,6 @@ protected:
     RemoveTree(m_dir);
   }
 
-  void BuildNode(int number, std::vector<int> links, int offset) {
-    CKelvorNode* node = net.CreateNode(number, NodeTypeSignalled);
-    CSignalNodeControl* control = node->GetSignalNodeControl();
-    CStageSequence& sequence = *control->GetSequence(fg);
-    while (sequence.GetCount() > 0) sequence.DeleteStageRun(1);
-    int place = 0;
-    for (int linkNumber : links) {
-      CMasterLink* link = Major(linkNumber, node);
-      link->SetControlType(ControlSignal, false);
-      link->SetSaturationFlow(1800, false);
-      link->SetLength(200, false);
-      link->SetStopWeight(100, false);
-      link->SetDelayWeight(100, false);
-      link->SetPlatoonDispersionFactor(35, false);
-      link->SetTotalFlow(fg, 300 + 100 * place, false);
-      link->SetCruiseSpeedOrTime(fg, 15, false);
-      CStage* stage = control->GetStages().InsertStage(place + 1);
-      stage->AddLink(link, false);
-      sequence.InsertStageRun(place + 1, stage, 30, false);
-      ++place;
-    }
-    sequence.SetOffset(offset);
-    sequence.RebuildLinkRuns();
-  }
   std::vector<int> Starts(int node) {
     CStageSequence* sequence = net.GetNodes()->FindNode(node)->GetSignalNodeControl()->GetSequence(fg);
     std::vector<int> v;

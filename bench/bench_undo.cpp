@@ -1,0 +1,112 @@
+// Undo checkpoints, Undo and Redo on the program's document holding a large network (500
+// signalled nodes, 2,000 links, 4 flow groups), without views. Every benchmark reports its
+// processor time in milliseconds and as a multiple of a baseline measured in the same run (the
+// card writer alone writing the same document into memory, "x_write"), and the share of its
+// budget that it takes ("of_budget": a checkpoint 30 ms, as every drag takes one; an Undo or a
+// Redo 100 ms). The checkpoint benchmark also reports the bytes one hundred snapshots hold.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "app/kelvor_document_files.h"
+#include "cards/kelvor_file_writer.h"
+#include "document/kelvor_doc.h"
+#include "document_fixture.h"
+
+namespace {
+
+constexpr double kCheckpointBudgetMs = 30.0;
+constexpr double kStepBudgetMs = 100.0;
+
+double Now() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+struct CLargeUndoDocument {
+  std::unique_ptr<CKelvorDoc> doc = std::make_unique<CKelvorDoc>(std::shared_ptr<CDocumentFiles>(MakeDocumentFiles()));
+  double baselineSeconds = 1e9;
+
+  CLargeUndoDocument() {
+    document_fixture::BuildLargeNetwork(doc->GetDocData().GetContent(), 500, 4);
+    for (int i = 0; i < 10; ++i) {
+      const double start = Now();
+      benchmark::DoNotOptimize(WriteKelvorSnapshot(doc->GetDocData().GetContent(), "2, 13, 0, 0"));
+      baselineSeconds = std::min(baselineSeconds, Now() - start);
+    }
+  }
+};
+
+CLargeUndoDocument& Large() {
+  static CLargeUndoDocument large;
+  return large;
+}
+
+void Report(benchmark::State& state, double seconds, double budgetMs) {
+  const double perIteration = seconds / double(state.iterations());
+  state.counters["ms"] = perIteration * 1000.0;
+  state.counters["x_write"] = perIteration / Large().baselineSeconds;
+  state.counters["of_budget"] = perIteration * 1000.0 / budgetMs;
+}
+
+// A checkpoint as every edit takes one; the list fills up to its limit of 100 and stays there.
+void BM_AddCheckpoint(benchmark::State& state) {
+  CKelvorDoc& doc = *Large().doc;
+  double total = 0.0;
+  for (auto _ : state) {
+    const double start = Now();
+    doc.AddCheckpoint("Move Node");
+    total += Now() - start;
+  }
+  Report(state, total, kCheckpointBudgetMs);
+  for (int i = 0; i < CKelvorDoc::kMaxUndoCheckpoints; ++i) doc.AddCheckpoint("Move Node");
+  state.counters["checkpoints"] = double(doc.GetCheckpoints().size());
+  state.counters["MB_100_checkpoints"] = double(doc.GetSnapshotBytes()) / (1024.0 * 1024.0);
+  state.counters["kB_each"] = double(doc.GetSnapshotBytes()) / 1024.0 / double(doc.GetCheckpoints().size());
+}
+BENCHMARK(BM_AddCheckpoint)->Unit(benchmark::kMillisecond);
+
+// Undo and Redo in turn, each timed on its own. The first Undo after an edit also stores the
+// present state; after that each step is one snapshot reloaded.
+void BM_UndoThenRedo(benchmark::State& state) {
+  CKelvorDoc& doc = *Large().doc;
+  doc.AddCheckpoint("Move Node");
+  double undo = 0.0, redo = 0.0, firstUndo = 0.0;
+  {
+    const double start = Now();
+    doc.Step(1);
+    firstUndo = Now() - start;
+    doc.Step(-1);
+  }
+  for (auto _ : state) {
+    double start = Now();
+    doc.Step(1);
+    undo += Now() - start;
+    start = Now();
+    doc.Step(-1);
+    redo += Now() - start;
+  }
+  Report(state, undo + redo, 2 * kStepBudgetMs);
+  const double n = double(state.iterations());
+  state.counters["undo_ms"] = undo / n * 1000.0;
+  state.counters["redo_ms"] = redo / n * 1000.0;
+  state.counters["first_undo_ms"] = firstUndo * 1000.0;
+  state.counters["undo_of_budget"] = undo / n * 1000.0 / kStepBudgetMs;
+  state.counters["redo_of_budget"] = redo / n * 1000.0 / kStepBudgetMs;
+}
+BENCHMARK(BM_UndoThenRedo)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);  // the document is a Qt object
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,225 @@
+// Undo and Redo on a real document (the rich fixture) through the Edit menu: the items' texts
+// and enabling follow the list, Undo then Redo gives back the very same document, and with
+// RunTransytAfterUndo the stand-in TRANSYT runs again only for snapshots taken with results.
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+#include "app/kelvor_document_files.h"
+#include "document/document_files.h"
+#include "model/preferences.h"
+#include "model/transyt_results.h"
+#include "platform/file_system.h"
+#include "transyt/transyt_runner.h"
+#include "../transyt/runnable_network.h"
+#include "undo_test_support.h"
+#include "viewkit/undo_history_view.h"
+
+namespace {
+
+bool HasResults(CKelvorDoc* doc) {
+  const CTransytResult* result = doc->GetCurrentTransytResult();
+  return result && result->HasResults();
+}
+
+// The program's own file formats, told to fail their snapshots.
+class FailingFiles : public CDocumentFiles {
+public:
+  void ReadDocument(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) override {
+    real->ReadDocument(doc, bytes, problems);
+  }
+  void ImportTransytFile(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) override {
+    real->ImportTransytFile(doc, bytes, problems);
+  }
+  std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults, CFileDataErrors& warnings) override {
+    return real->WriteDocument(doc, schema, embedResults, warnings);
+  }
+  std::string WriteTransytFile(CKelvorDoc& doc, int flowGroupId, bool layoutCards) override {
+    return real->WriteTransytFile(doc, flowGroupId, layoutCards);
+  }
+  std::string WriteSnapshot(CKelvorDoc& doc) override {
+    if (failWrite) throw std::runtime_error("Value too wide for its field");
+    return real->WriteSnapshot(doc);
+  }
+  void ReadSnapshot(CKelvorDoc& doc, const std::string& snapshot) override {
+    if (failRead) throw std::runtime_error("Corrupt card");
+    real->ReadSnapshot(doc, snapshot);
+  }
+  std::unique_ptr<CDocumentFiles> real = MakeDocumentFiles();
+  bool failRead = false, failWrite = false;
+};
+
+// The document's snapshot now, for comparing whole documents.
+std::string Snapshot(CKelvorDoc* doc) {
+  std::string snapshot;
+  doc->SaveState(snapshot);
+  return snapshot;
+}
+
+}  // namespace
+
+class TestUndo : public QObject {
+  Q_OBJECT
+private slots:
+  void init() { Preferences() = CPreferences(); }
+  void cleanup() { RemoveTransytInstanceFolders(); }
+
+  void editMenuFollowsTheUndoList() {
+    UndoApp a;
+    QVERIFY(a.app->OpenDocumentFile(KELVOR_TEST_DATA "/cards/rich_2_13.kvr"));
+    CKelvorDoc* doc = a.Doc();
+    QVERIFY(doc);
+    // Document commands reach the document through its active window.
+    QVERIFY(doc->OpenView(CKelvorUndoHistoryView::kViewType, -1, false));
+    QAction* undo = a.EditItem(kelvor::cmd::EditUndo);
+    QAction* redo = a.EditItem(kelvor::cmd::EditRedo);
+    QVERIFY(undo && redo);
+    QCOMPARE(undo->text(), QStringLiteral("Can't Undo"));
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(redo->text(), QStringLiteral("Can't Redo"));
+    QVERIFY(!redo->isEnabled());
+
+    const int original = a.CycleTime();
+    const std::string before = Snapshot(doc);
+    a.SetCycleTime("Edit Cycle Time", original + 10);
+    a.SetCycleTime("Set Cycle Time Again", original + 20);
+    const std::string present = Snapshot(doc);
+    QVERIFY(present != before);
+    a.EditItem(kelvor::cmd::EditUndo);
+    QCOMPARE(undo->text(), QStringLiteral("Undo Set Cycle Time Again"));
+    QVERIFY(undo->isEnabled());
+    QCOMPARE(redo->text(), QStringLiteral("Can't Redo"));
+    QVERIFY(!redo->isEnabled());
+
+    undo->trigger();
+    QCOMPARE(a.CycleTime(), original + 10);
+    QCOMPARE(doc->GetCheckpoints().size(), std::size_t(3));  // the present state joined the list
+    a.EditItem(kelvor::cmd::EditUndo);
+    QCOMPARE(undo->text(), QStringLiteral("Undo Edit Cycle Time"));
+    QCOMPARE(redo->text(), QStringLiteral("Redo Set Cycle Time Again"));
+    QVERIFY(redo->isEnabled());
+
+    // Redo gives back exactly the document before the Undo, card for card.
+    redo->trigger();
+    QCOMPARE(a.CycleTime(), original + 20);
+    QVERIFY(Snapshot(doc) == present);
+
+    undo->trigger();
+    undo->trigger();
+    QCOMPARE(a.CycleTime(), original);
+    QVERIFY(Snapshot(doc) == before);
+    a.EditItem(kelvor::cmd::EditUndo);
+    QCOMPARE(undo->text(), QStringLiteral("Can't Undo"));
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(redo->text(), QStringLiteral("Redo Edit Cycle Time"));
+    QVERIFY(doc->IsModified());
+
+    // A new edit drops the redo side.
+    a.SetCycleTime("Edit Cycle Time", original + 30);
+    a.EditItem(kelvor::cmd::EditUndo);
+    QCOMPARE(undo->text(), QStringLiteral("Undo Edit Cycle Time"));
+    QCOMPARE(redo->text(), QStringLiteral("Can't Redo"));
+    QVERIFY(!redo->isEnabled());
+    QVERIFY(a.Prompts().messages.empty());
+  }
+
+  // A snapshot that cannot be read leaves the document, the list and the menu as they were; a
+  // writer that fails never stops the edit, and that step's Undo is refused.
+  void failedSnapshotsKeepTheDocumentAndTheList() {
+    UndoApp a;
+    auto files = std::make_shared<FailingFiles>();
+    a.app->SetDocumentFactory([files] { return std::make_unique<CKelvorDoc>(files); });
+    QVERIFY(a.app->OpenDocumentFile(KELVOR_TEST_DATA "/cards/rich_2_13.kvr"));
+    CKelvorDoc* doc = a.Doc();
+    QVERIFY(doc);
+    const int original = a.CycleTime();
+    a.SetCycleTime("Edit Cycle Time", original + 10);
+    a.SetCycleTime("Set Cycle Time Again", original + 20);
+
+    files->failRead = true;
+    doc->OnEditUndo();
+    QCOMPARE(a.Prompts().messages, std::vector<std::string>{"Cannot Undo\n"});
+    QCOMPARE(a.CycleTime(), original + 20);
+    QCOMPARE(doc->GetCheckpoints().size(), std::size_t(2));  // the present state left again
+    QCOMPARE(doc->GetUndoCommandText(), std::string("Undo Set Cycle Time Again"));
+    QCOMPARE(doc->GetRedoCommandText(), std::string("Can't Redo"));
+    files->failRead = false;
+    doc->OnEditUndo();
+    QCOMPARE(a.CycleTime(), original + 10);
+
+    // A damaged redo step: the position stays, so Redo still offers the same step.
+    files->failRead = true;
+    doc->OnEditRedo();
+    QCOMPARE(a.CycleTime(), original + 10);
+    QCOMPARE(doc->GetRedoCommandText(), std::string("Redo Set Cycle Time Again"));
+    files->failRead = false;
+    doc->OnEditRedo();
+    QCOMPARE(a.CycleTime(), original + 20);
+
+    // The writer throws: the edit goes on, and its Undo says it cannot be done.
+    files->failWrite = true;
+    a.SetCycleTime("Edit Cycle Time", original + 30);
+    files->failWrite = false;
+    QCOMPARE(a.CycleTime(), original + 30);
+    QCOMPARE(doc->GetUndoCommandText(), std::string("Undo Edit Cycle Time"));
+    a.Prompts().messages.clear();
+    doc->OnEditUndo();
+    QCOMPARE(a.Prompts().messages, std::vector<std::string>{"Cannot Undo\n"});
+    QCOMPARE(a.CycleTime(), original + 30);
+    QCOMPARE(doc->GetUndoCommandText(), std::string("Undo Edit Cycle Time"));
+  }
+
+  void transytRunsAgainOnlyForSnapshotsWithResults() {
+    UndoApp a;  // (its start-up reads the settings)
+    QTemporaryDir temp;
+    CPreferences& prefs = Preferences();
+    const std::string standIn = std::string(KELVOR_BINARY_DIR) + "/transyt/";
+    prefs.TranV11Dir = prefs.TranV12Dir = standIn;
+    prefs.TranV11ExeName = prefs.TranV12ExeName = "transyt.exe";
+    prefs.TranV11TempDir = prefs.TranV12TempDir = temp.path().toStdString() + "/";
+    prefs.RunTransytAfterUndo = 1;
+    // The rich fixture covers every card but does not pass validation: a small network that does.
+    QVERIFY(a.app->NewDocument());
+    CKelvorDoc* doc = a.Doc();
+    runnable_network::Build(doc->GetNetwork(), doc->GetNetwork().GetCurrentFlowGroupId());
+    QVERIFY(!HasResults(doc));
+    const int original = a.CycleTime();
+
+    a.SetCycleTime("Edit Cycle Time", original + 10);  // taken without results
+    doc->AddCheckpoint("Run TRANSYT");                  // taken without results
+    QVERIFY2(doc->RunTransytQuietly(), "the stand-in TRANSYT runs on the fixture");
+    doc->UpdateAllViewsWithHint(nullptr, HintNetworkData | HintTransytResults);
+    QVERIFY(HasResults(doc));
+    const int resultSet = doc->GetDocData().GetSelectedResultSet();
+    QVERIFY(resultSet > 0);
+    a.SetCycleTime("Set Cycle Time Again", original + 20);  // taken with results
+
+    // Undo of the last edit restores a snapshot taken with results: TRANSYT runs again.
+    doc->Step(1);
+    QCOMPARE(a.CycleTime(), original + 10);
+    QVERIFY(HasResults(doc));
+    QVERIFY(doc->GetCurrentTransytResult()->IsUpToDate());
+    QCOMPARE(doc->GetDocData().GetSelectedResultSet(), resultSet);
+    QCOMPARE(a.app->MainFrame()->PaneText(CMainFrame::kPaneTransytStatus), QString(kTransytResultsAvailable));
+
+    // Undo of the run restores the snapshot taken before it: no results.
+    doc->Step(1);
+    QCOMPARE(a.CycleTime(), original + 10);
+    QVERIFY(!HasResults(doc));
+
+    // Redo returns to the state after the run (taken with results, so TRANSYT runs).
+    doc->Step(-1);
+    QVERIFY(HasResults(doc));
+
+    // With the setting off, a snapshot taken with results comes back without them.
+    prefs.RunTransytAfterUndo = 0;
+    doc->Step(1);
+    doc->Step(-1);
+    QVERIFY(!HasResults(doc));
+    QVERIFY(a.Prompts().messages.empty());
+  }
+};
+
+QTEST_MAIN(TestUndo)
+#include "qtest_undo.moc"

@@ -1,0 +1,54 @@
+#pragma once
+// The program with fake prompts and the real document files, for the undo tests: edits that
+// take their checkpoint as the editing views do, and the Edit menu's actions.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <memory>
+#include <string>
+
+#include "app/main_frame.h"
+#include "app_test_support.h"
+#include "document/command_ids.h"
+#include "document/command_router.h"
+#include "document/kelvor_doc.h"
+
+struct UndoApp {
+  TestServices t = MakeTestServices();
+  std::unique_ptr<CKelvorApp> app;
+
+  UndoApp() {
+    t.user->Write("MainWindow", "BlankFileOnStartUp", "0");
+    t.services.fileDialogs = std::make_unique<FakeFileDialogView>();
+    app = std::make_unique<CKelvorApp>(std::move(t.services));
+    app->SetDocumentFactory([] { return std::make_unique<CKelvorDoc>(); });
+    app->InitInstance({});
+  }
+  CKelvorDoc* Doc() const { return dynamic_cast<CKelvorDoc*>(app->GetDocument()); }
+  FakePrompts& Prompts() const { return *t.prompts; }
+
+  // One edit of the cycle time, as a properties page makes it: checkpoint, change, broadcast.
+  void SetCycleTime(const std::string& label, int cycleTime) const {
+    CKelvorDoc* doc = Doc();
+    doc->AddCheckpoint(label);
+    doc->GetNetwork().SetCycleTime(doc->GetNetwork().GetCurrentFlowGroupId(), cycleTime, false);
+    doc->UpdateAllViewsWithHint(nullptr, HintNetworkData);
+  }
+  int CycleTime() const {
+    CKelvorNetwork& net = Doc()->GetNetwork();
+    const CNetworkFlowGroup* group = net.GetNetworkFlowGroup(net.GetCurrentFlowGroupId());
+    return group ? group->GetCycleTime() : -1;
+  }
+
+  // The Edit menu's item of a command, brought up to date as when the menu opens.
+  QAction* EditItem(int id) const {
+    for (QAction* menuAction : app->MainFrame()->menuBar()->actions()) {
+      QMenu* menu = menuAction->menu();
+      if (!menu || menu->title() != QStringLiteral("&Edit")) continue;
+      emit menu->aboutToShow();
+      for (QAction* item : menu->actions())
+        if (item == app->MainFrame()->Commands().FindAction(id)) return item;
+    }
+    return nullptr;
+  }
+};

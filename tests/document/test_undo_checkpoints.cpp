@@ -1,0 +1,248 @@
+// The undo list's rules on a fake document whose whole state is a short text.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "document/document_with_undo.h"
+
+namespace {
+
+class FakeDocument : public CDocumentWithUndo {
+public:
+  bool SaveState(std::string& snapshot) override {
+    ++saves;
+    if (throwOnSave) {
+      throwOnSave = false;
+      snapshot = "half a docu";
+      throw std::runtime_error("writer failed");
+    }
+    snapshot = state + padding;
+    return true;
+  }
+  bool RestoreState(const std::string& snapshot, int stateTag) override {
+    if (failRestore) {
+      ++failures;  // the document says so itself
+      return false;
+    }
+    state = snapshot.substr(0, snapshot.size() - padding.size());
+    restoredTags.push_back(stateTag);
+    labelsDuringRestore.push_back(GetUndoDescription() + "|" + GetRedoDescription());
+    return true;
+  }
+  int GetMaxCheckpoints() const override { return maxCheckpoints; }
+  std::size_t GetMaxSnapshotBytes() const override { return maxBytes; }
+  int GetStateTag() override { return tag; }
+  void ReleaseStateTag(int stateTag) override { releasedTags.push_back(stateTag); }
+  void OnUndoFailed() override { ++failures; }
+
+  // One edit: the checkpoint, then the change.
+  void Edit(const std::string& to) {
+    AddCheckpoint("Set " + to);
+    state = to;
+  }
+
+  std::string state = "0";
+  std::string padding;
+  int maxCheckpoints = -1;
+  std::size_t maxBytes = 0;
+  int tag = 0;
+  bool failRestore = false;
+  bool throwOnSave = false;
+  int saves = 0, failures = 0;
+  std::vector<int> restoredTags, releasedTags;
+  std::vector<std::string> labelsDuringRestore;  // what the restore's broadcast shows the views
+};
+
+// A script of steps, separated by spaces:
+//   e<x>  edit to x (AddCheckpoint "Set x")    b<x>  BeginCheckpoint "Set x", then the change to x
+//   c     CommitCheckpoint                     x     CancelCheckpoint (and the change taken back)
+//   u<n>  Step(n)    r<n>  Step(-n)    F  the next restores fail    W  the next snapshot write throws
+void RunScript(FakeDocument& doc, const std::string& script) {
+  std::istringstream in(script);
+  std::string step, before;
+  while (in >> step) {
+    const std::string arg = step.substr(1);
+    switch (step[0]) {
+      case 'e': doc.Edit(arg); break;
+      case 'b': before = doc.state; doc.BeginCheckpoint("Set " + arg); doc.state = arg; break;
+      case 'c': doc.CommitCheckpoint(); break;
+      case 'x': doc.CancelCheckpoint(); if (!before.empty()) doc.state = before; break;
+      case 'u': doc.Step(std::stoi(arg)); break;
+      case 'r': doc.Step(-std::stoi(arg)); break;
+      case 'F': doc.failRestore = true; break;
+      case 'W': doc.throwOnSave = true; break;
+      default: FAIL() << "unknown step " << step;
+    }
+  }
+}
+
+struct ScriptCase {
+  const char* name;
+  const char* script;
+  const char* state;      // the document afterwards
+  int entries;            // checkpoints in the list
+  int redoEntries;        // entries in front of current
+  const char* undoLabel;  // empty: Undo disabled
+  const char* redoLabel;  // empty: Redo disabled
+};
+
+const ScriptCase kScripts[] = {
+    {"NoEdits", "", "0", 0, 0, "", ""},
+    {"OneEdit", "e1", "1", 1, 0, "Set 1", ""},
+    {"TwoEditsThenUndoKeepsThePresentState", "e1 e2 u1", "1", 3, 2, "Set 1", "Set 2"},
+    {"SecondUndoRestoresBeforeTheFirstEdit", "e1 e2 u1 u1", "0", 3, 3, "", "Set 1"},
+    {"ThirdUndoDoesNothing", "e1 e2 u1 u1 u1", "0", 3, 3, "", "Set 1"},
+    {"UndoThenRedoReturnsThePresentState", "e1 e2 u1 r1", "2", 3, 1, "Set 2", ""},
+    {"RedoAfterUndoingEverything", "e1 e2 u1 u1 r1", "1", 3, 2, "Set 1", "Set 2"},
+    {"UndoRedoUndoRedo", "e1 e2 u1 r1 u1 r1", "2", 3, 1, "Set 2", ""},
+    {"NewEditDropsTheRedoSide", "e1 e2 u1 e3", "3", 2, 0, "Set 3", ""},
+    {"NewEditAfterUndoingEverything", "e1 e2 u2 e3", "3", 1, 0, "Set 3", ""},
+    {"UndoSeveralStepsAtOnce", "e1 e2 e3 u3", "0", 4, 4, "", "Set 1"},
+    {"UndoMoreStepsThanHeldDoesNothing", "e1 e2 e3 u4", "3", 3, 0, "Set 3", ""},
+    {"RedoSeveralStepsAtOnce", "e1 e2 e3 u3 r2", "2", 4, 2, "Set 2", "Set 3"},
+    {"RedoEverything", "e1 e2 e3 u3 r3", "3", 4, 1, "Set 3", ""},
+    {"RedoMoreStepsThanHeldDoesNothing", "e1 e2 e3 u3 r9", "0", 4, 4, "", "Set 1"},
+    {"BeginCommitIsOneStep", "e1 b2 c", "2", 2, 0, "Set 2", ""},
+    {"BeginCancelChangesNothing", "e1 b2 x", "1", 1, 0, "Set 1", ""},
+    {"BeginCancelAfterUndoKeepsRedo", "e1 e2 u1 b3 x", "1", 3, 2, "Set 1", "Set 2"},
+    {"CommitWithoutBegin", "e1 c", "1", 1, 0, "Set 1", ""},
+    {"CommitTwiceIsOneStep", "e1 b2 c c", "2", 2, 0, "Set 2", ""},
+    {"BeginReplacesThePendingOne", "e1 b2 b3 c", "3", 2, 0, "Set 3", ""},
+    {"AddWhilePendingLeavesItPending", "b1 e2 c", "2", 2, 0, "Set 1", ""},
+    {"FailedFirstUndoKeepsTheList", "e1 e2 F u1", "2", 2, 0, "Set 2", ""},
+    {"FailedUndoKeepsThePosition", "e1 e2 u1 F u1", "1", 3, 2, "Set 1", "Set 2"},
+    {"FailedRedoKeepsThePosition", "e1 e2 u2 F r1", "0", 3, 3, "", "Set 1"},
+    {"WriterFailureNeverReachesTheEdit", "e1 W e2", "2", 2, 0, "Set 2", ""},
+    {"UndoOfAnUnwrittenSnapshotIsRefused", "e1 W e2 u1", "2", 2, 0, "Set 2", ""},
+    {"UnwrittenPresentStateRefusesTheUndo", "e1 e2 W u1", "2", 2, 0, "Set 2", ""},
+};
+
+class UndoScript : public testing::TestWithParam<ScriptCase> {};
+
+TEST_P(UndoScript, ListFollowsTheRules) {
+  const ScriptCase& c = GetParam();
+  FakeDocument doc;
+  RunScript(doc, c.script);
+  EXPECT_EQ(doc.state, c.state);
+  EXPECT_EQ(static_cast<int>(doc.GetCheckpoints().size()), c.entries);
+  EXPECT_EQ(doc.CountRedoEntries(), c.redoEntries);
+  EXPECT_EQ(doc.CountUndoSteps(), c.entries - c.redoEntries);
+  EXPECT_EQ(doc.CanUndo(), *c.undoLabel != '\0');
+  EXPECT_EQ(doc.CanRedo(), *c.redoLabel != '\0');
+  EXPECT_EQ(doc.GetUndoDescription(), c.undoLabel);
+  EXPECT_EQ(doc.GetRedoDescription(), c.redoLabel);
+  EXPECT_FALSE(doc.HasPendingCheckpoint());
+}
+
+INSTANTIATE_TEST_SUITE_P(UndoCheckpoints, UndoScript, testing::ValuesIn(kScripts),
+                         [](const testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
+
+TEST(UndoCheckpoints, FailedUndoIsReportedOnceAndLeavesTheDocument) {
+  FakeDocument doc;
+  RunScript(doc, "e1 e2 e3 u1");
+  doc.failRestore = true;
+  EXPECT_FALSE(doc.Step(1));
+  EXPECT_FALSE(doc.Step(-1));
+  EXPECT_EQ(doc.failures, 2);
+  EXPECT_EQ(doc.state, "2");
+  doc.failRestore = false;
+  EXPECT_TRUE(doc.Step(1));
+  EXPECT_EQ(doc.state, "1");
+
+  // A snapshot never written is refused without reaching the restore.
+  RunScript(doc, "W e4 u1");
+  EXPECT_EQ(doc.failures, 3);
+  EXPECT_EQ(doc.state, "4");
+}
+
+TEST(UndoCheckpoints, RestoreBroadcastSeesTheListAsItWillBe) {
+  FakeDocument doc;
+  RunScript(doc, "e1 e2 u1 u1 r1");
+  EXPECT_EQ(doc.labelsDuringRestore, (std::vector<std::string>{"Set 1|Set 2", "|Set 1", "Set 1|Set 2"}));
+}
+
+TEST(UndoCheckpoints, AtTheLimitTheOldestGoFirst) {
+  FakeDocument doc;
+  doc.maxCheckpoints = 100;
+  for (int i = 1; i <= 100; ++i) doc.Edit(std::to_string(i));
+  ASSERT_EQ(doc.GetCheckpoints().size(), 100u);
+  EXPECT_EQ(doc.GetCheckpoints().back()->GetDescription(), "Set 1");
+
+  doc.Edit("101");  // drops "Set 1"
+  EXPECT_EQ(doc.GetCheckpoints().size(), 100u);
+  EXPECT_EQ(doc.GetCheckpoints().back()->GetDescription(), "Set 2");
+
+  doc.Step(1);  // the present state joins and "Set 2" goes
+  EXPECT_EQ(doc.GetCheckpoints().size(), 100u);
+  EXPECT_TRUE(doc.GetCheckpoints().front()->GetDescription().empty());
+  EXPECT_EQ(doc.GetCheckpoints().back()->GetDescription(), "Set 3");
+  EXPECT_EQ(doc.state, "100");
+  EXPECT_EQ(doc.CountUndoSteps(), 98);
+  EXPECT_TRUE(doc.Step(98));
+  EXPECT_EQ(doc.state, "2");
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_TRUE(doc.Step(-99));
+  EXPECT_EQ(doc.state, "101");
+}
+
+TEST(UndoCheckpoints, ByteBudgetDropsTheOldestButNeverTheNewestOrThePresent) {
+  FakeDocument doc;
+  doc.padding = std::string(999, '.');  // 1,000 bytes a snapshot
+  doc.maxBytes = 3500;
+  for (int i = 1; i <= 6; ++i) doc.Edit(std::to_string(i));
+  EXPECT_EQ(doc.GetCheckpoints().size(), 3u);
+  EXPECT_LE(doc.GetSnapshotBytes(), 3500u);
+  EXPECT_EQ(doc.GetCheckpoints().back()->GetDescription(), "Set 4");
+
+  // A budget smaller than one snapshot still keeps the newest edit and, on Undo, the present.
+  doc.maxBytes = 10;
+  doc.Edit("7");
+  ASSERT_EQ(doc.GetCheckpoints().size(), 1u);
+  EXPECT_TRUE(doc.Step(1));
+  EXPECT_EQ(doc.state, "6");
+  EXPECT_EQ(doc.GetCheckpoints().size(), 2u);
+  EXPECT_TRUE(doc.Step(-1));
+  EXPECT_EQ(doc.state, "7");
+}
+
+TEST(UndoCheckpoints, StateTagsTravelWithTheirSnapshotsAndAreReleased) {
+  FakeDocument doc;
+  doc.tag = 1;
+  doc.Edit("1");  // taken with results
+  doc.tag = 0;
+  doc.Edit("2");
+  doc.Step(1);
+  doc.Step(1);
+  EXPECT_EQ(doc.restoredTags, (std::vector<int>{0, 1}));
+  doc.Edit("3");  // drops the redo side, oldest first: "Set 1", "Set 2", the present state
+  EXPECT_EQ(doc.releasedTags, (std::vector<int>{1, 0, 0}));
+  doc.BeginCheckpoint("a");
+  doc.tag = 7;
+  doc.BeginCheckpoint("b");  // releases "a"
+  doc.CancelCheckpoint();    // releases "b"
+  EXPECT_EQ(doc.releasedTags, (std::vector<int>{1, 0, 0, 0, 7}));
+}
+
+TEST(UndoCheckpoints, IterationWalksTheRedoSideThenCurrent) {
+  FakeDocument doc;
+  RunScript(doc, "e1 e2 e3 u1");
+  // [present, Set 3, Set 2, Set 1], current at "Set 2".
+  std::vector<std::string> redo;
+  for (auto* c = doc.GetFirstRedoCheckpoint(); c; c = doc.GetNextRedoCheckpoint(c)) redo.push_back(c->GetDescription());
+  EXPECT_EQ(redo, (std::vector<std::string>{"", "Set 3"}));
+  ASSERT_NE(doc.GetCurrentCheckpoint(), nullptr);
+  EXPECT_EQ(doc.GetCurrentCheckpoint()->GetDescription(), "Set 2");
+
+  RunScript(doc, "r1");
+  ASSERT_NE(doc.GetFirstRedoCheckpoint(), nullptr);
+  EXPECT_EQ(doc.GetNextRedoCheckpoint(doc.GetFirstRedoCheckpoint()), nullptr);
+  RunScript(doc, "u3");
+  EXPECT_EQ(doc.GetCurrentCheckpoint(), nullptr);
+  RunScript(doc, "e4");
+  EXPECT_EQ(doc.GetFirstRedoCheckpoint(), nullptr);
+}
+
+}  // namespace
