@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include "app/document_commands_menu.h"
 #include "app/kelvor_app.h"
 #include "document/command_ids.h"
 #include "document/command_router.h"
@@ -79,6 +80,7 @@ void CMainFrame::CreateMenus() {
   QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
   add(window, cmd::WindowCascade, "&Cascade");
   add(window, cmd::WindowTile, "&Tile");
+  AddDocumentCommandMenus(commands, menuBar(), view, window);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   add(help, cmd::HelpUserGuide, "User Guide...");
