@@ -4,12 +4,12 @@
 // strip that a pan exposes. A full repaint should stay within 16 ms.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
 #include "viewcore/sample_network_renderer.h"
 #include "viewcore/zoom_pan.h"
+#include "qt_benchmark_main.h"
 #include "viewkit/painter_dc.h"
 
 namespace {
@@ -64,11 +64,4 @@ BENCHMARK(LinesOnly)->Arg(10)->Arg(25)->Unit(benchmark::kMillisecond);
 BENCHMARK(TextsOnly)->Arg(10)->Arg(25)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanStrip)->Arg(10)->Arg(25)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

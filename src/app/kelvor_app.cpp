@@ -12,6 +12,7 @@
 #include "app/main_frame.h"
 #include "app/qt_file_dialog.h"
 #include "app/qt_user_prompts.h"
+#include "app/update_check.h"
 #include "app/user_guide.h"
 #include "app/view_types.h"
 #include "document/command_ids.h"
@@ -60,6 +61,9 @@ CKelvorAppBase::CKelvorAppBase(Services services)
   });
   AddCommand(cmd::HelpUserGuide, [this] { OnHelpUserGuide(); });
   AddCommand(
+      CMainFrame::kCheckForProgramUpdates, [this] { OnCheckForProgramUpdates(); },
+      [this](CCommandUpdate& update) { update.Enable(updateChecker_.IsConfigured()); });
+  AddCommand(
       cmd::AppAbout,
       [this] {
         QMessageBox::about(mainFrame_.get(), QStringLiteral("About Kelvor"),
@@ -96,11 +100,20 @@ void CKelvorAppBase::LoadSettings() {
                              services_.environment,
                              [this](const std::string& m) { ReportSettingsMessage(m); });
   m_nLinkTextFormatId = LoadLinkTextFormats(*services_.userSettings, m_linkTextFormats, m_nLinkTextFormatId);
+  updateChecker_.m_preferences = &Preferences();
+  updateChecker_.Load(Preferences());
+  // The schedule is made permanent at once, before a check runs.
+  updateChecker_.m_persist = [this] {
+    Preferences().SaveSection(*services_.userSettings, kUpdateNotifierSection,
+                              [this](const std::string& m) { ReportSettingsMessage(m); });
+  };
 }
 
 void CKelvorAppBase::SaveSettings() {
   RecentFiles().Save(*services_.userSettings);
   SaveLinkTextFormats(*services_.userSettings, m_linkTextFormats, m_nLinkTextFormatId);
+  // The options page may have changed the check's frequency.
+  updateChecker_.Save();
   // The user store is flushed by the settings save, after everything is written.
   Preferences().SaveSettings(*services_.userSettings, *services_.machineSettings,
                              [this](const std::string& m) { ReportSettingsMessage(m); });
@@ -118,6 +131,7 @@ bool CKelvorAppBase::InitInstance(const QStringList& arguments) {
   if (auto* prompts = dynamic_cast<CQtUserPrompts*>(&Prompts())) prompts->SetParentWindow(mainFrame_.get());
   if (auto* dialogs = dynamic_cast<CQtFileDialogView*>(services_.fileDialogs.get()))
     dialogs->SetParentWindow(mainFrame_.get());
+  updatePrompts_ = std::make_unique<CQtUpdateNotificationPrompts>(Prompts(), mainFrame_.get());
   mainFrame_->ShowAtStartUp();
 
   // The first argument that is not an option names a document or TRANSYT file.
@@ -134,8 +148,21 @@ bool CKelvorAppBase::InitInstance(const QStringList& arguments) {
   } else if (Preferences().BlankFileOnStartUp) {
     if (!NewDocument()) return false;
   }
-  // No update check runs at start-up: no update server is set up for this program.
+  // Only where a notice location is set up; nothing is fetched from a network.
+  updateChecker_.StartupCheck(UpdateVersionSource(), *updatePrompts_);
   return true;
+}
+
+CUpdateNoticeVersionSource CKelvorAppBase::UpdateVersionSource() {
+  // The product version reads "major, minor, build, revision".
+  CUpdateNoticeVersionSource source;
+  const QStringList parts = QString::fromStdString(GetProgramVersion()).split(QLatin1Char(','));
+  for (int i = 0; i < 4 && i < parts.size(); ++i) source.version[i] = parts[i].trimmed().toInt();
+  return source;
+}
+
+void CKelvorAppBase::OnCheckForProgramUpdates() {
+  if (updatePrompts_) updateChecker_.CheckNow(UpdateVersionSource(), true, *updatePrompts_);
 }
 
 int CKelvorAppBase::ExitInstance(int exitCode) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/kelvor_doc_manager.h"
+#include "cards/update_notice.h"
 #include "document/kelvor_doc.h"
 #include "document/multi_view_app.h"
 #include "model/preferences.h"
@@ -58,7 +59,15 @@ public:
   static std::string GetProgramVersion();
   static std::string MainWindowTitle();
 
+  // The per-user settings store (the main window keeps its toolbar layout there).
+  kelvor::CSettingsStore& UserSettings() { return *services_.userSettings; }
+  // The update notice check; the options page sets its frequency.
+  CUpdateNotificationChecker& UpdateChecker() { return updateChecker_; }
+  // This program's product code and version, as notices address them.
+  static CUpdateNoticeVersionSource UpdateVersionSource();
+
   // Commands.
+  void OnCheckForProgramUpdates();
   void OnOpen();
   void OnImportTransytFile();
   void OnRecentFile(int index);
@@ -90,6 +99,8 @@ private:
   std::vector<std::unique_ptr<CViewTemplate>> templates_;
   std::unique_ptr<CMainFrame> mainFrame_;
   std::unique_ptr<QPrinter> printer_;
+  CUpdateNotificationChecker updateChecker_;
+  std::unique_ptr<CUpdateNotificationPrompts> updatePrompts_;
 };
 
 class CKelvorApp : public CKelvorAppBase {

@@ -2,14 +2,16 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
+#include <QToolBar>
 
 #include "app/document_commands_menu.h"
 #include "app/kelvor_app.h"
+#include "app/mdi_edit_guard.h"
+#include "app/status_panes.h"
+#include "app/toolbars.h"
 #include "document/command_ids.h"
 #include "document/command_router.h"
 #include "document/kelvor_doc.h"
@@ -20,8 +22,10 @@
 CMainFrame::CMainFrame(CKelvorAppBase& app) : app_(app) {
   setObjectName(QStringLiteral("MainFrame"));
   resize(1024, 768);
+  mdiClient_ = new CKelvorMDIClient(MdiArea());
   CreateMenus();
   CreateStatusBar();
+  CreateToolBars();
   connect(MdiArea(), &QMdiArea::subWindowActivated, this, [this] { UpdateTitle(); });
   connect(&app_, &CMultiViewApp::DocumentChanged, this, [this] { WatchDocument(); });
   connect(&app_, &CMultiViewApp::RecentFilesChanged, this, [this] { RebuildRecentFiles(); });
@@ -76,6 +80,8 @@ void CMainFrame::CreateMenus() {
   AddCommand(
       cmd::ViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
       [this](CCommandUpdate& update) { update.SetCheck(!statusBar()->isHidden()); });
+  add(view, kViewToolbars, "&Toolbars...");
+  AddCommand(kViewToolbars, [this] { OnViewToolbars(); });
 
   QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
   add(window, cmd::WindowCascade, "&Cascade");
@@ -86,44 +92,66 @@ void CMainFrame::CreateMenus() {
   add(help, cmd::HelpUserGuide, "User Guide...");
   help->addSeparator();
   add(help, cmd::AppAbout, "&About Kelvor...");
+  // Offered only where a notice location is set up.
+  QAction* checkUpdates = commands.Action(kCheckForProgramUpdates, QStringLiteral("Check For Program Updates..."));
+  help->insertAction(help->actions().at(1), checkUpdates);
+  auto offerCheck = [this, checkUpdates] { checkUpdates->setVisible(app_.UpdateChecker().IsConfigured()); };
+  connect(help, &QMenu::aboutToShow, this, offerCheck);
+  offerCheck();
 
   for (QAction* menu : menuBar()->actions()) commands.WatchMenu(menu->menu());
   commands.UpdateAll();
 }
 
 void CMainFrame::CreateStatusBar() {
-  struct PaneSpec {
-    int id;
-    const char* text;
-    int width;
-  };
-  static const PaneSpec paneLayout[] = {
-      {kPaneCycleTime, "Cycle Time", 40},
-      {kPaneFlowGroup, "Current Flow Group", 120},
-      {kPaneTotalPI, "Total PI", 80},
-      {kPaneTotalTimeSpent, "Total Time Spent", 100},
-      {kPaneMeanJourneySpeed, "Mean Journey Speed", 100},
-      {kPaneErrorStatus, "Error Status", 100},
-      {kPaneTransytStatus, "TRANSYT Status", 300},
-  };
-  for (const PaneSpec& pane : paneLayout) {
-    auto* label = new QLabel(QString::fromUtf8(pane.text), statusBar());
-    label->setAlignment(Qt::AlignCenter);
-    label->setMinimumWidth(pane.width);
-    label->setFrameShape(QFrame::StyledPanel);
-    statusBar()->addPermanentWidget(label);
-    panes_.insert(pane.id, label);
-  }
-  statusBar()->showMessage(QStringLiteral("Ready"));
+  statusBar_ = new CKelvorStatusBar(this);
+  setStatusBar(statusBar_);
+  connect(statusBar_, &CKelvorStatusBar::Clicked, this, &CMainFrame::OnStatusBarClick);
 }
 
-void CMainFrame::SetPaneText(int paneId, const QString& text) {
-  if (QLabel* pane = panes_.value(paneId)) pane->setText(text);
-}
+void CMainFrame::SetPaneText(int paneId, const QString& text) { statusBar_->SetPaneText(paneId, text); }
 
 QString CMainFrame::PaneText(int paneId) const {
-  const QLabel* pane = panes_.value(paneId);
-  return pane ? pane->text() : QString();
+  return paneId == CKelvorStatusBar::kMessagePane ? QString() : statusBar_->PaneText(paneId);
+}
+
+void CMainFrame::OnStatusBarClick(const QPoint& position) {
+  CMultiViewDocument* doc = app_.FindKelvorDocument();
+  if (!doc) return;
+  if (statusBar_->PaneRect(kPaneErrorStatus).contains(position))
+    doc->OpenView(kErrorsViewType, -1, true);
+  else if (statusBar_->PaneRect(kPaneFlowGroup).contains(position))
+    doc->OpenView(kFlowGroupsViewType, -1, true);
+}
+
+// A toolbar button carries the command's shared action; the button's artwork and tooltip are
+// added to it. A command no window handles yet is disabled by the command layer.
+QAction* CMainFrame::ToolBarAction(const CToolbarButton& button) {
+  QAction* action = Commands().Action(button.command, QString::fromUtf8(button.tooltip));
+  action->setIcon(ToolbarIcon(button.icon));
+  action->setToolTip(QString::fromUtf8(button.tooltip));
+  return action;
+}
+
+void CMainFrame::CreateToolBars() {
+  toolBars_ = CreateKelvorToolbars(*this, [this](const CToolbarButton& b) { return ToolBarAction(b); });
+  for (QToolBar* bar : toolBars_) Commands().WatchToolBar(bar);
+  Commands().UpdateAll();
+  // The layout saved at the last close replaces the first-start rows.
+  const std::string saved = app_.UserSettings().ReadString(kToolbarSection, kToolbarKey);
+  if (!saved.empty()) restoreState(QByteArray::fromBase64(QByteArray::fromStdString(saved)));
+}
+
+void CMainFrame::SaveToolBarLayout() {
+  app_.UserSettings().Write(kToolbarSection, kToolbarKey, saveState().toBase64().toStdString());
+}
+
+void CMainFrame::OnViewToolbars() {
+  CToolBarDlg dialog(this);
+  for (int i = 0; i < kToolbarCount; ++i) dialog.m_shown[i] = !toolBars_[i]->isHidden();
+  const bool ok = m_runToolbarDialog ? m_runToolbarDialog(dialog) : dialog.exec() == QDialog::Accepted;
+  if (!ok) return;
+  for (int i = 0; i < kToolbarCount; ++i) toolBars_[i]->setVisible(dialog.m_shown[i]);
 }
 
 void CMainFrame::RebuildRecentFiles() {
@@ -165,6 +193,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  SaveToolBarLayout();
   app_.CloseAllDocuments();
   event->accept();
 }

@@ -1,16 +1,23 @@
 #pragma once
-// The program's main window: the MDI area, the menus of the application's commands,
-// and the status bar panes that the document keeps up to date.
+// The program's main window: the MDI area, the menus of the application's commands, the
+// nine toolbars with their saved layout, and the status bar panes that the document keeps
+// up to date.
 #include <QMap>
 #include <QPointer>
+#include <functional>
+#include <vector>
 
 #include "document/multi_view.h"
 #include "document/multi_view_frames.h"
 #include "document/status_panes.h"
 
-class QLabel;
 class QMenu;
+class QToolBar;
 class CKelvorAppBase;
+class CKelvorMDIClient;
+class CKelvorStatusBar;
+class CToolBarDlg;
+struct CToolbarButton;
 
 class CMainFrame : public CMultiViewMainFrame {
   Q_OBJECT
@@ -35,6 +42,30 @@ public:
   void SetPaneText(int paneId, const QString& text) override;
   QString PaneText(int paneId) const;
   QMenu* FileMenu() const { return fileMenu_; }
+  CKelvorStatusBar* KelvorStatusBar() const { return statusBar_; }
+  CKelvorMDIClient* MdiClient() const { return mdiClient_; }
+
+  // The toolbars in creation order (Main, Data, Link, Network, Node/Link Diagram, Node,
+  // TRANSYT, Modes, View).
+  const std::vector<QToolBar*>& ToolBars() const { return toolBars_; }
+  // Commands of the main window and the application that the menus here carry.
+  static constexpr int kViewToolbars = 32930;
+  static constexpr int kCheckForProgramUpdates = 32989;
+  // "&Toolbars...": shows or hides the toolbars as the dialog says.
+  void OnViewToolbars();
+  // Runs the Toolbars dialog; true on OK. Tests drive the real dialog through this.
+  std::function<bool(CToolBarDlg&)> m_runToolbarDialog;
+  // A left press in the status bar: the error pane opens the errors view, the flow group
+  // pane the flow groups view, when a document is open.
+  void OnStatusBarClick(const QPoint& position);
+
+  // The windows the status panes open.
+  static constexpr int kFlowGroupsViewType = 13;
+  static constexpr int kErrorsViewType = 18;
+
+  // Where the toolbar layout is kept in the per-user settings.
+  static constexpr const char* kToolbarSection = "Toolbars";
+  static constexpr const char* kToolbarKey = "Settings";
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -42,6 +73,9 @@ protected:
 private:
   void CreateMenus();
   void CreateStatusBar();
+  void CreateToolBars();
+  QAction* ToolBarAction(const CToolbarButton& button);
+  void SaveToolBarLayout();
   void RebuildRecentFiles();
   void UpdateTitle();
   void WatchDocument();
@@ -50,6 +84,8 @@ private:
   QMenu* fileMenu_ = nullptr;
   QAction* recentSeparator_ = nullptr;
   QList<QAction*> recentActions_;
-  QMap<int, QLabel*> panes_;
+  CKelvorStatusBar* statusBar_ = nullptr;
+  CKelvorMDIClient* mdiClient_ = nullptr;
+  std::vector<QToolBar*> toolBars_;
   QPointer<CMultiViewDocument> watched_;
 };

@@ -166,9 +166,9 @@ const Setting kUserSettings[] = {
     {"AutoSave", "AutoSaveDirectory", &CPreferences::AutoSaveDirectory},
     {"Undo", "RunTransytAfterUndo", &CPreferences::RunTransytAfterUndo},
     {"Transyt", "KeepTransytInitialSettings", &CPreferences::KeepTransytInitialSettings},
-    {"UpdateNotifier/Kelvor", "UpdateNotificationURL", &CPreferences::UpdateNotificationURL},
-    {"UpdateNotifier/Kelvor", "NextNotificationTime", &CPreferences::NextNotificationTime},
-    {"UpdateNotifier/Kelvor", "NotificationFrequency", &CPreferences::NotificationFrequency},
+    {kUpdateNotifierSection, "UpdateNotificationURL", &CPreferences::UpdateNotificationURL},
+    {kUpdateNotifierSection, "NextNotificationTime", &CPreferences::NextNotificationTime},
+    {kUpdateNotifierSection, "NotificationFrequency", &CPreferences::NotificationFrequency},
     {"ProjectSettings", "DefAuthor", &CPreferences::DefAuthor},
     {"ProjectSettings", "DefCompany", &CPreferences::DefCompany},
     {"ProjectSettings", "DefAddress", &CPreferences::DefAddress},
@@ -302,6 +302,23 @@ CPreferences DefaultsFor(const CSettingsEnvironment& env) {
 
 }  // namespace
 
+namespace {
+// Writes the per-user values (of one section only, when given); the first failure.
+SettingsResult WriteUserSettings(const CPreferences& prefs, CSettingsStore& user,
+                                 const std::string* section) {
+  SettingsResult failure;
+  for (const Setting& s : kUserSettings) {
+    if (!s.written || (section && *section != s.section)) continue;
+    std::string text = Stored(prefs, s);
+    if (text.empty() && s.member == Member(&CPreferences::NextNotificationTime))
+      text = "010100000000";
+    const SettingsResult r = user.Write(s.section, s.key, text);
+    if (!r.ok() && failure.ok()) failure = r;
+  }
+  return failure;
+}
+}  // namespace
+
 void CPreferences::SetTranV10ExecutablePath(const std::string& path) {
   SplitExecutablePath(path, TranV10Dir, TranV10ExeName);
 }
@@ -328,15 +345,14 @@ void CPreferences::SaveSettings(CSettingsStore& user, CSettingsStore& machine,
     WriteMachineSetting(machine, s.section, s.key, Stored(*this, s), report);
   ReportFlushFailure(machine.Flush(), report);
 
-  SettingsResult failure;
-  for (const Setting& s : kUserSettings) {
-    if (!s.written) continue;
-    std::string text = Stored(*this, s);
-    if (text.empty() && s.member == Member(&CPreferences::NextNotificationTime))
-      text = "010100000000";
-    const SettingsResult r = user.Write(s.section, s.key, text);
-    if (!r.ok() && failure.ok()) failure = r;
-  }
+  const SettingsResult failure = WriteUserSettings(*this, user, nullptr);
+  const SettingsResult flushed = user.Flush();
+  ReportFlushFailure(failure.ok() ? flushed : failure, report);
+}
+
+void CPreferences::SaveSection(CSettingsStore& user, const std::string& section,
+                               const SettingsMessageSink& report) const {
+  const SettingsResult failure = WriteUserSettings(*this, user, &section);
   const SettingsResult flushed = user.Flush();
   ReportFlushFailure(failure.ok() ? flushed : failure, report);
 }

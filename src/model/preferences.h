@@ -194,6 +194,10 @@ public:
   // Writes every stored setting (not TransytTimeoutSeconds) and flushes both stores.
   void SaveSettings(kelvor::CSettingsStore& user, kelvor::CSettingsStore& machine,
                     const SettingsMessageSink& report) const;
+  // Writes the stored settings of one section of the per-user store at once and flushes it;
+  // a failure is reported through the sink as the full save reports it.
+  void SaveSection(kelvor::CSettingsStore& user, const std::string& section,
+                   const SettingsMessageSink& report) const;
 };
 
 // The process-wide settings object.
@@ -201,6 +205,8 @@ CPreferences& Preferences();
 
 // Section of the machine-wide store that holds the TRANSYT folders and version.
 inline constexpr const char* kMachineTransytSection = "Kelvor/Transyt";
+// Section of the per-user store that holds the update notice check's three values.
+inline constexpr const char* kUpdateNotifierSection = "UpdateNotifier/Kelvor";
 
 // The stored form of a link text display format. Ids above 1000 are the user's own
 // formats, 0 to 9 the built-in ones, which store only whether they are selected.

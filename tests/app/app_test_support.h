@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <QDir>
+#include <QString>
+
 #include "app/kelvor_app.h"
 #include "app/kelvor_doc_manager.h"
 #include "../document/document_test_support.h"
@@ -94,3 +97,11 @@ public:
 private:
   std::vector<Seen> seen_;
 };
+
+// Where Qt tests keep their pictures: KELVOR_TEST_ARTEFACTS under CTest, else a temporary folder.
+inline QString ArtefactFolder() {
+  QString folder = qEnvironmentVariable("KELVOR_TEST_ARTEFACTS");
+  if (folder.isEmpty()) folder = QDir::temp().filePath(QStringLiteral("kelvor-test-artefacts"));
+  QDir().mkpath(folder);
+  return folder;
+}

@@ -25,17 +25,10 @@ namespace {
 
 const QString kTitle = QStringLiteral("Kelvor 2, 13, 0, 0");
 
-QString ArtefactFolder() {
-  QString folder = qEnvironmentVariable("KELVOR_TEST_ARTEFACTS");
-  if (folder.isEmpty()) folder = QDir::temp().filePath(QStringLiteral("kelvor-test-artefacts"));
-  QDir().mkpath(folder);
-  return folder;
-}
-
 QStringList MenuTexts(QMenu* menu) {
   QStringList texts;
   for (QAction* a : menu->actions())
-    if (!a->isSeparator()) texts << a->text();
+    if (!a->isSeparator() && a->isVisible()) texts << a->text();
   return texts;
 }
 

@@ -1,0 +1,121 @@
+// Cost of the stage timings diagram of a large node (40 signal-controlled links, 4 stages, a
+// 120 s cycle with intergreen and delay lines): a full repaint through the QPainter context into
+// a screen-sized image, which should stay within a frame (16 ms), and what a hit test pays to
+// make the provider and renderer and ask one geometry question, which should stay within 1 ms.
+// Each benchmark reports its mean time as a share of its budget ("x_budget", processor time).
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include <QImage>
+#include <QPainter>
+
+#include "model/kelvor_network.h"
+#include "viewcore/sample_signal_node.h"
+#include "viewcore/stage_timings_data_providers.h"
+#include "qt_benchmark_main.h"
+#include "viewkit/painter_dc.h"
+
+namespace {
+
+constexpr double kRepaintBudgetSeconds = 0.016;
+constexpr double kHitTestBudgetSeconds = 0.001;
+
+struct CLargeNode {
+  CKelvorNetwork network{true};
+  CSampleSignalNode sample;
+  CLargeNode() {
+    CSampleSignalNodeSpec spec;
+    spec.linkCount = 40;
+    spec.stageCount = 4;
+    spec.cycleTime = 120;
+    spec.offset = 17;
+    sample = BuildSampleSignalNode(network, spec);
+  }
+};
+
+CLargeNode& Node() {
+  static CLargeNode node;
+  return node;
+}
+
+void Configure(CSignalTimingsRenderer& renderer) {
+  renderer.timeScaleInterval = 5;
+  renderer.showIntergreenLines = true;
+  renderer.showDelayLines = true;
+}
+
+double ProcessorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Measures the benchmark's loop in processor time and reports its mean per iteration as a share
+// of the budget.
+class CBudget {
+public:
+  CBudget(benchmark::State& state, double budgetSeconds)
+      : m_state(state), m_budget(budgetSeconds), m_start(ProcessorSeconds()) {}
+  ~CBudget() {
+    const double iterations = double(std::max<std::int64_t>(1, m_state.iterations()));
+    const double perIteration = (ProcessorSeconds() - m_start) / iterations;
+    m_state.counters["x_budget"] = perIteration / m_budget;
+    m_state.counters["budget_ms"] = m_budget * 1000.0;
+  }
+
+private:
+  benchmark::State& m_state;
+  double m_budget;
+  double m_start;
+};
+
+void Repaint(benchmark::State& state) {
+  CLargeNode& node = Node();
+  CNodeStageViewRendererDataProvider provider(node.sample.node, node.sample.flowGroupId);
+  CRect area;
+  ComputeSignalTimingsBounds(area, provider.GetRowCount(1));
+  // 96 pixels per inch, as on the screen: about 570 by 1,670 pixels.
+  QImage image(int(area.right * 96 / 254) + 1, int(area.bottom * 96 / 254) + 1, QImage::Format_ARGB32_Premultiplied);
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  const CBudget budget(state, kRepaintBudgetSeconds);
+  for (auto _ : state) {
+    CNodeStageViewRendererDataProvider drawn(node.sample.node, node.sample.flowGroupId);
+    CSignalTimingsRenderer renderer(area, &drawn);
+    Configure(renderer);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), Qt::white);
+    CPainterDC dc(&painter);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+    renderer.DrawInto(dc);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
+void HitTest(benchmark::State& state) {
+  CLargeNode& node = Node();
+  int x = 300;
+  const CBudget budget(state, kHitTestBudgetSeconds);
+  for (auto _ : state) {
+    CNodeStageViewRendererDataProvider provider(node.sample.node, node.sample.flowGroupId);
+    CRect area;
+    ComputeSignalTimingsBounds(area, provider.GetRowCount(1));
+    CSignalTimingsRenderer renderer(area, &provider);
+    Configure(renderer);
+    benchmark::DoNotOptimize(renderer.TimeFromX(1, x, 0, provider.GetCycleTime(1)));
+    x = x < 1200 ? x + 7 : 300;
+  }
+}
+
+}  // namespace
+
+BENCHMARK(Repaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(HitTest)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

@@ -1,0 +1,136 @@
+#include "app/status_panes.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+struct PaneSpec {
+  int id;
+  const char* text;  // the pane's text until the document sends one
+  int width;         // pixels
+};
+
+const PaneSpec kPanes[CKelvorStatusBar::kPaneCount] = {
+    {CKelvorStatusBar::kMessagePane, "Ready", 250},
+    {StatusPaneCycleTime, "Cycle Time", 40},
+    {StatusPaneFlowGroup, "Current Flow Group", 120},
+    {StatusPaneTotalPI, "Total PI", 80},
+    {StatusPaneTotalTimeSpent, "Total Time Spent", 100},
+    {StatusPaneMeanJourneySpeed, "Mean Journey Speed", 100},
+    {StatusPaneErrorStatus, "Error Status", 100},
+    {StatusPaneTransytStatus, "TRANSYT Status", 300},
+};
+
+constexpr int kGap = 2;        // between panes
+constexpr int kMinMessageWidth = 100;
+constexpr int kTextMargin = 3;  // left and right of the text
+
+}  // namespace
+
+const std::array<int, CKelvorStatusBar::kPaneCount>& CKelvorStatusBar::PaneIds() {
+  static const std::array<int, kPaneCount> ids = [] {
+    std::array<int, kPaneCount> a{};
+    for (int i = 0; i < kPaneCount; ++i) a[i] = kPanes[i].id;
+    return a;
+  }();
+  return ids;
+}
+
+CKelvorStatusBar::Look CKelvorStatusBar::PaneLook(int paneId, const QString& text) {
+  const QColor red(255, 0, 0);
+  // The comparisons are exact: a text that differs only in case is drawn plainly.
+  if ((paneId == StatusPaneTransytStatus && text == QLatin1String("TRANSYT results out of date")) ||
+      (paneId == StatusPaneErrorStatus && text == QLatin1String("Errors Exist")))
+    return {std::nullopt, red, red};
+  if (paneId == StatusPaneErrorStatus && text == QLatin1String("Warnings Exist")) {
+    const QColor yellow(255, 255, 0);
+    return {yellow, yellow, Qt::black};
+  }
+  return {std::nullopt, std::nullopt, Qt::black};
+}
+
+CKelvorStatusBar::CKelvorStatusBar(QWidget* parent) : QStatusBar(parent) {
+  setObjectName(QStringLiteral("KelvorStatusBar"));
+  for (int i = 0; i < kPaneCount; ++i) texts_[i] = QString::fromUtf8(kPanes[i].text);
+  // Menu prompts and other messages go to pane 0; without one it shows the idle message.
+  connect(this, &QStatusBar::messageChanged, this, [this](const QString& message) {
+    texts_[0] = message.isEmpty() ? QString::fromUtf8(kPanes[0].text) : message;
+    update(PaneRect(kMessagePane));
+  });
+}
+
+int CKelvorStatusBar::IndexOf(int paneId) const {
+  for (int i = 0; i < kPaneCount; ++i)
+    if (kPanes[i].id == paneId) return i;
+  return -1;
+}
+
+bool CKelvorStatusBar::SetPaneText(int paneId, const QString& text) {
+  const int index = IndexOf(paneId);
+  if (index <= 0) return false;
+  if (texts_[index] != text) {
+    texts_[index] = text;
+    update(PaneRect(paneId));
+  }
+  return true;
+}
+
+QString CKelvorStatusBar::PaneText(int paneId) const {
+  const int index = IndexOf(paneId);
+  return index < 0 ? QString() : texts_[index];
+}
+
+// Pane 0 gives up width, down to a minimum, when the window is too narrow for all eight: the
+// document's panes stay whole.
+int CKelvorStatusBar::PaneWidth(int index) const {
+  if (index != 0) return kPanes[index].width;
+  int others = kGap;
+  for (int i = 1; i < kPaneCount; ++i) others += kPanes[i].width + kGap;
+  const int grip = isSizeGripEnabled() ? fontMetrics().height() : 0;
+  return std::clamp(width() - others - grip - kGap, kMinMessageWidth, kPanes[0].width);
+}
+
+QRect CKelvorStatusBar::PaneRect(int paneId) const {
+  const int index = IndexOf(paneId);
+  if (index < 0) return {};
+  int left = kGap;
+  for (int i = 0; i < index; ++i) left += PaneWidth(i) + kGap;
+  return QRect(left, kGap, PaneWidth(index), height() - 2 * kGap);
+}
+
+QSize CKelvorStatusBar::sizeHint() const {
+  int width = kGap;
+  for (const PaneSpec& p : kPanes) width += p.width + kGap;
+  return {width, fontMetrics().height() + 4 + 2 * kGap};
+}
+
+QSize CKelvorStatusBar::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+void CKelvorStatusBar::paintEvent(QPaintEvent*) {
+  // The panes are drawn here alone; the base class would draw the message a second time.
+  QPainter painter(this);
+  const QColor border = palette().color(QPalette::Mid);
+  for (int i = 0; i < kPaneCount; ++i) {
+    const QRect rect = PaneRect(kPanes[i].id);
+    // A sunken border around every pane; the item area lies inside it.
+    painter.setPen(border);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    const QRect item = rect.adjusted(1, 1, -1, -1);
+    const Look look = PaneLook(kPanes[i].id, texts_[i]);
+    painter.setPen(look.frame ? QPen(*look.frame, 0) : QPen(Qt::NoPen));
+    painter.setBrush(look.fill ? QBrush(*look.fill) : QBrush(Qt::NoBrush));
+    painter.drawRect(item.adjusted(0, 0, -1, -1));
+    painter.setPen(look.text);
+    const int align = (i == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter | Qt::TextSingleLine;
+    const QRect textRect = item.adjusted(kTextMargin, 0, -kTextMargin, 0);
+    painter.drawText(textRect, align, fontMetrics().elidedText(texts_[i], Qt::ElideRight, textRect.width()));
+  }
+}
+
+void CKelvorStatusBar::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) emit Clicked(event->position().toPoint());
+  QStatusBar::mousePressEvent(event);
+}

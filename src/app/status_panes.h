@@ -1,0 +1,55 @@
+#pragma once
+// The main window's status bar: eight panes drawn by the program itself. Pane 0 holds menu
+// prompts and the idle message; the other seven hold the texts the document sends. Three
+// texts stand out: "TRANSYT results out of date" and "Errors Exist" in red inside a red
+// frame, "Warnings Exist" in black on a yellow box.
+#include <QColor>
+#include <QStatusBar>
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "document/status_panes.h"
+
+class CKelvorStatusBar : public QStatusBar {
+  Q_OBJECT
+public:
+  static constexpr int kPaneCount = 8;
+  // Pane 0, the message pane.
+  static constexpr int kMessagePane = 0;
+
+  // How one pane's text is drawn, chosen by the pane and its exact text.
+  struct Look {
+    std::optional<QColor> fill;   // box under the text
+    std::optional<QColor> frame;  // one-pixel frame around the pane
+    QColor text;
+  };
+  static Look PaneLook(int paneId, const QString& text);
+
+  explicit CKelvorStatusBar(QWidget* parent = nullptr);
+
+  // The pane ids in their order, pane 0 first.
+  static const std::array<int, kPaneCount>& PaneIds();
+  // Sets a pane's text; false for ids of no document pane (pane 0 included).
+  bool SetPaneText(int paneId, const QString& text);
+  QString PaneText(int paneId) const;
+  // A pane's rectangle in the bar's coordinates; empty for an unknown id.
+  QRect PaneRect(int paneId) const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+signals:
+  // A left press in the bar, in the bar's coordinates.
+  void Clicked(const QPoint& position);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+private:
+  int IndexOf(int paneId) const;
+  int PaneWidth(int index) const;
+
+  std::array<QString, kPaneCount> texts_;
+};
