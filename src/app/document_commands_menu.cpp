@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <vector>
 
 #include "document/command_ids.h"
 #include "document/command_router.h"
@@ -11,28 +12,30 @@
 
 namespace {
 
-// The item of a view command; hidden while its view type is not registered.
-QAction* AddViewItem(CCommandRouter& commands, QMenu* menu, int id) {
+bool IsRegistered(int id) {
   const CDocumentViewCommand* c = FindDocumentViewCommand(id);
-  if (!c) return nullptr;
-  QAction* action = commands.Action(id, QString::fromUtf8(c->label));
-  menu->addAction(action);
-  return action;
+  return c && CMultiViewDocument::GetViewTemplate(c->viewType) != nullptr;
 }
 
-void ShowRegisteredViewsOnly(QMenu* menu) {
-  for (QAction* action : menu->actions()) {
-    bool ok = false;
-    const int id = action->data().toInt(&ok);
-    if (!ok) continue;
-    if (const CDocumentViewCommand* c = FindDocumentViewCommand(id))
-      action->setVisible(CMultiViewDocument::GetViewTemplate(c->viewType) != nullptr);
+// The view commands' items of a menu, in their order before the anchor. The item of a view type
+// that is not registered is taken out of the menu; its action stays (a toolbar button shows it
+// disabled), so only the menu loses it.
+void PlaceViewItems(CCommandRouter& commands, QMenu* menu, const std::vector<int>& ids, QAction* anchor) {
+  for (int id : ids) {
+    const CDocumentViewCommand* c = FindDocumentViewCommand(id);
+    if (!c) continue;
+    QAction* action = commands.Action(id, QString::fromUtf8(c->label));
+    menu->removeAction(action);
+    if (IsRegistered(id)) menu->insertAction(anchor, action);
   }
 }
 
-void FollowRegistration(QMenu* menu) {
-  ShowRegisteredViewsOnly(menu);
-  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { ShowRegisteredViewsOnly(menu); });
+// Places the items now and again whenever the menu opens, so a view that lands later appears.
+void FollowRegistration(CCommandRouter& commands, QMenu* menu, std::vector<int> ids, QAction* anchor) {
+  PlaceViewItems(commands, menu, ids, anchor);
+  // (Connected before the router watches the menu, so the router then updates the placed items.)
+  QObject::connect(menu, &QMenu::aboutToShow, menu,
+                   [&commands, menu, ids, anchor] { PlaceViewItems(commands, menu, ids, anchor); });
 }
 
 }  // namespace
@@ -41,24 +44,26 @@ void AddDocumentCommandMenus(CCommandRouter& commands, QMenuBar* menuBar, QMenu*
   namespace cmd = kelvor::cmd;
   if (view) {
     view->addSeparator();
-    for (int id : {cmd::ShowNetworkLayoutView, cmd::ShowStageTimingsView, cmd::ShowStageSequenceView,
-                   cmd::ShowStageView, cmd::ShowLinkIntergreensView, cmd::ShowPhaseIntergreenConverter,
-                   cmd::ShowTransytCardView, cmd::ShowFlowGroupsView, cmd::ShowCycleTimeOptView,
-                   cmd::ShowTimeDistanceView, cmd::ShowRouteDefinitionView, cmd::ShowTransytGraphsView,
-                   cmd::ShowErrorView, cmd::ShowPrtViewer, cmd::ShowReportBuilder, cmd::ShowUndoHistoryView})
-      AddViewItem(commands, view, id);
-    FollowRegistration(view);
+    // The end of the window items: anything added to the menu later stays after them.
+    QAction* end = view->addSeparator();
+    FollowRegistration(commands, view,
+                       {cmd::ShowNetworkLayoutView, cmd::ShowStageTimingsView, cmd::ShowStageSequenceView,
+                        cmd::ShowStageView, cmd::ShowLinkIntergreensView, cmd::ShowPhaseIntergreenConverter,
+                        cmd::ShowTransytCardView, cmd::ShowFlowGroupsView, cmd::ShowCycleTimeOptView,
+                        cmd::ShowTimeDistanceView, cmd::ShowRouteDefinitionView, cmd::ShowTransytGraphsView,
+                        cmd::ShowErrorView, cmd::ShowPrtViewer, cmd::ShowReportBuilder, cmd::ShowUndoHistoryView},
+                       end);
   }
 
   auto* network = new QMenu(QStringLiteral("&Network"), menuBar);
-  for (int id : {cmd::ShowNetworkParametersView, cmd::ShowNetworkCycleTime, cmd::ShowNodeList,
-                 cmd::ShowHillClimbControl, cmd::ShowPerformanceIndexOptions, cmd::ShowFuelConsumption,
-                 cmd::ShowGraphLayoutDefinition, cmd::ShowNetworkGraphicsSettings, cmd::ShowNetworkInformation})
-    AddViewItem(commands, network, id);
-  network->addSeparator();
+  QAction* transyt = network->addSeparator();
   network->addAction(commands.Action(cmd::RunTransyt, QStringLiteral("&Run TRANSYT")));
   network->addAction(commands.Action(cmd::SelectResultSet, QStringLiteral("Select Result &Set...")));
-  FollowRegistration(network);
+  FollowRegistration(commands, network,
+                     {cmd::ShowNetworkParametersView, cmd::ShowNetworkCycleTime, cmd::ShowNodeList,
+                      cmd::ShowHillClimbControl, cmd::ShowPerformanceIndexOptions, cmd::ShowFuelConsumption,
+                      cmd::ShowGraphLayoutDefinition, cmd::ShowNetworkGraphicsSettings, cmd::ShowNetworkInformation},
+                     transyt);
   if (before)
     menuBar->insertMenu(before->menuAction(), network);
   else

@@ -2,7 +2,8 @@
 // The menu items of the document's commands (document/document_commands.h): the View menu's
 // "Show ..." items of the windows, and the Network menu (before the Window menu) with the network
 // parameters pages, Run TRANSYT and Select Result Set. The item of a view whose type is not
-// registered is hidden: it appears once its view lands.
+// registered is left out of the menu (its toolbar button stays, disabled): it appears once its view
+// lands.
 class CCommandRouter;
 class QMenu;
 class QMenuBar;

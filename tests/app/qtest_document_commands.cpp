@@ -5,7 +5,6 @@
 // before any step when the network has errors, and keeps the old results when it fails; Select
 // Result Set writes the chosen set's timings and Undo takes them back; Export preselects the
 // file type of the TRANSYT version.
-#include <QDir>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,6 +12,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 #include <fstream>
 #include <memory>
@@ -184,13 +184,6 @@ std::vector<int> Offsets(CKelvorDoc* doc) {
   return offsets;
 }
 
-QString ArtefactFolder() {
-  QString folder = qEnvironmentVariable("KELVOR_TEST_ARTEFACTS");
-  if (folder.isEmpty()) folder = QDir::temp().filePath(QStringLiteral("kelvor-test-artefacts"));
-  QDir().mkpath(folder);
-  return folder;
-}
-
 std::string ErrorTexts(CKelvorDoc* doc) {
   std::string texts;
   CValidationErrors::CErrorIter it(*doc->GetValidationErrors(doc->GetNetwork().GetCurrentFlowGroupId()));
@@ -277,13 +270,20 @@ private slots:
     QVERIFY(a.ImportGolden());
     const int windows = a.Windows();
     for (int id : {cmd::ShowTimeDistanceView, cmd::ShowReportBuilder}) {
-      QAction* item = a.MenuItem(id);
-      QVERIFY(item);
-      QVERIFY(!item->isVisible());
-      QVERIFY(!item->isEnabled());
+      QCOMPARE(a.MenuItem(id), nullptr);  // in no menu
+      QAction* action = a.Commands().FindAction(id);
+      QVERIFY(action);
+      QVERIFY(!action->isEnabled());
       QVERIFY(!a.Run(id));
     }
     QCOMPARE(a.Windows(), windows);
+    // A toolbar button of such a view stays, greyed out.
+    QAction* timeDistance = a.Commands().FindAction(cmd::ShowTimeDistanceView);
+    bool onToolBar = false;
+    for (QToolBar* bar : a.app->MainFrame()->findChildren<QToolBar*>())
+      onToolBar = onToolBar || bar->actions().contains(timeDistance);
+    QVERIFY(onToolBar);
+    QVERIFY(timeDistance->isVisible());
     for (int id : {cmd::ShowNetworkLayoutView, cmd::ShowErrorView, cmd::ShowUndoHistoryView, cmd::ShowNodeList}) {
       QAction* item = a.MenuItem(id);
       QVERIFY(item);
@@ -297,6 +297,27 @@ private slots:
     QVERIFY(network->actions().contains(a.Commands().FindAction(cmd::SelectResultSet)));
     const QList<QAction*> menus = a.app->MainFrame()->menuBar()->actions();
     QCOMPARE(menus.indexOf(network->menuAction()) + 1, menus.indexOf(a.Menu(QStringLiteral("&Window"))->menuAction()));
+    // Pictures of the two menus, kept with the test's artefacts.
+    for (QMenu* menu : {a.Menu(QStringLiteral("&View")), network}) {
+      menu->popup(a.app->MainFrame()->mapToGlobal(QPoint(20, 20)));
+      QVERIFY(QTest::qWaitForWindowExposed(menu));
+      QVERIFY(menu->grab().save(ArtefactFolder() + QStringLiteral("/menu_") + menu->title().remove('&') + ".png"));
+      menu->hide();
+    }
+    // A view that lands later is offered from then on, in its place.
+    CViewTemplate timeDistanceView = CViewTemplate::ForView(
+        ViewTypeTimeDistance, [](CMultiViewDocument&) { return new TestView(ViewTypeTimeDistance); });
+    CMultiViewDocument::RegisterViewType(ViewTypeTimeDistance, &timeDistanceView);
+    QAction* item = a.MenuItem(cmd::ShowTimeDistanceView);
+    QVERIFY(item && item->isEnabled());
+    QMenu* viewMenu = a.Menu(QStringLiteral("&View"));
+    const QList<QAction*> viewItems = viewMenu->actions();
+    QCOMPARE(viewItems.indexOf(item) + 1, viewItems.indexOf(a.Commands().FindAction(cmd::ShowRouteDefinitionView)));
+    QVERIFY(a.Run(cmd::ShowTimeDistanceView));
+    QCOMPARE(Type(a.ActiveView()), int(ViewTypeTimeDistance));
+    // (The template goes before the application: nothing of it may stay registered.)
+    a.Doc()->CloseAllFrames();
+    CMultiViewDocument::ClearViewTypes();
   }
 
   void pageCommandsReachOnlyAnOpenPane() {
