@@ -87,7 +87,9 @@ public:
   // view draws leaves nothing dangling: an id that has gone shows the first format.
   CLinkTextDisplayFormats m_linkTextFormats;
   int m_nLinkTextFormatId = 0;
-  CLinkTextDisplayFormat* GetLinkTextFormat() const { return m_linkTextFormats.FindFormatOrFirst(m_nLinkTextFormatId); }
+  CLinkTextDisplayFormat* GetLinkTextFormat() const override {
+    return m_linkTextFormats.FindFormatOrFirst(m_nLinkTextFormatId);
+  }
 
 private:
   void LoadSettings();

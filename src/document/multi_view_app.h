@@ -13,6 +13,7 @@
 #include "document/recent_file_list.h"
 #include "document/user_prompts.h"
 
+class CLinkTextDisplayFormat;
 class CMultiViewDocument;
 
 class CMultiViewApp : public QObject, public CCommandTarget {
@@ -39,6 +40,9 @@ public:
 
   // Title of the Open dialog.
   virtual std::string GetOpenFileTitle() const { return "Open"; }
+  // The link text display format the network diagram shows; none here (the program's
+  // application object keeps the list of formats).
+  virtual CLinkTextDisplayFormat* GetLinkTextFormat() const { return nullptr; }
   // Asks for a file name to open (open true) or to save the document as; the document
   // manager's dialog replaces this.
   virtual std::optional<std::string> DoPromptFileName(const std::string& title, bool open,

@@ -260,6 +260,7 @@ void CNetworkGraphics::SetQueueBandwidthThickness(int value, bool validate) {
 // --- Link text key ---
 
 int CLinkTextKeyGraphics::HitTest(int x, int y) const {
+  if (m_rect.IsEmpty()) return 0;  // no box on the diagram
   const int L = m_rect.left, T = m_rect.top, R = m_rect.right, B = m_rect.bottom;
   auto near = [](int v, int edge) { return edge - 10 < v && v < edge + 10; };
   if (near(x, L) && near(y, T)) return 6;

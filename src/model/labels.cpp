@@ -1,6 +1,11 @@
 #include "model/labels.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/device_context.h"
+#include "platform/drawing_state.h"
+#include "platform/pen_ext.h"
 
 void CLabel::SetText(const std::string& text) {
   const auto first = text.find_first_not_of(" \t");
@@ -24,6 +29,58 @@ void CLabel::SetText(const std::string& text) {
 }
 
 void CLabel::SetHeight(int height) { m_height = std::clamp(height, 10, 1000); }
+
+namespace {
+// Texts of bearings outside [0, 180) are turned to stay upright, which puts them on the other
+// side of the base line.
+bool IsTurned(double bearing) { return bearing < 0.0 || bearing >= 180.0; }
+}  // namespace
+
+int CLabel::TextWidth(CDeviceContext* dc) const {
+  const CBearingFont font(GetBearing(), m_height, true);
+  if (dc == nullptr) return kelvor::GetTextExtentOf(font.Desc(), m_text).cx;
+  const CFont old = dc->SelectObject(font);
+  const int width = dc->GetTextExtent(m_text).cx;
+  dc->SelectObject(old);
+  return width;
+}
+
+int CLabel::HitTest(CDeviceContext* dc, int x, int y) const {
+  if (const int hit = m_baseLine.HitTestLine(x, y); hit != LineHitMiss) return hit;
+  const double w = TextWidth(dc), length = m_baseLine.GetLineLength();
+  const CDblPoint p = m_baseLine.ToLineCoordinates(x, y);
+  const int along = static_cast<int>(p.x);
+  int across = static_cast<int>(p.y);
+  if (IsTurned(GetBearing())) across = -across;
+  return across > 0 && across <= m_height && (length - w) / 2 < along && along < (length + w) / 2 ? 1 : 0;
+}
+
+void CLabel::Draw(CDeviceContext* dc, bool showSelection, COLORREF selectionColour, CRect* bounds) const {
+  const CKeepDrawingState keep(bounds ? nullptr : dc);
+  if (showSelection && IsSelected()) {
+    m_baseLine.DrawArrowLine(dc, bounds, RGB(0, 0, 0), PS_DOT, 5, -1, 20, 19);
+    m_baseLine.DrawLineEndMarkers(dc, LineMarkerCircle, LineMarkerCircle, RGB(0, 0, 0), selectionColour, bounds);
+  }
+  m_baseLine.DrawTextAlongLine(dc, bounds, m_text, m_height, m_colour, LineTextAbove | LineTextAtMiddle | LineTextOnBaseline,
+                               0);
+}
+
+CRect CLabel::GetBounds(CDeviceContext* dc) const {
+  const double w = TextWidth(dc), length = m_baseLine.GetLineLength();
+  const double from = std::min(0.0, (length - w) / 2), to = std::max(length, (length + w) / 2);
+  // The text lies on the left of the line as it runs, or on its right when turned.
+  const double height = IsTurned(GetBearing()) ? -m_height : m_height;
+  CPoint corners[4];
+  int n = 0;
+  for (double across : {0.0, height})
+    for (double along : {from, to}) {
+      const CDblPoint p = m_baseLine.GetLineOffsetPoint(across, along);
+      corners[n++] = {static_cast<int>(p.x), static_cast<int>(p.y)};
+    }
+  CRect r = CRect::Around(corners, 4);
+  r.InflateRect(15, 15);
+  return r;
+}
 
 CLabels::~CLabels() { DeleteAllLabels(); }
 

@@ -7,6 +7,7 @@
 #include "model/model_common.h"
 #include "platform/diagram_line.h"
 
+class CDeviceContext;
 class CLabels;
 
 class CLabel {
@@ -29,7 +30,19 @@ public:
   bool IsSelected() const { return m_baseLine.selected; }
   void SetSelected(bool selected) { m_baseLine.selected = selected; }
 
+  // 0 miss, 1 on the label (its line or its text), 2 at the base line's start, 3 at its end.
+  // The context measures the text; it may be null.
+  int HitTest(CDeviceContext* dc, int x, int y) const;
+  // The text along the base line, and the selected line dotted with its end circles when
+  // showSelection. Given bounds, draws nothing and unites the extent into them.
+  void Draw(CDeviceContext* dc, bool showSelection, COLORREF selectionColour, CRect* bounds) const;
+  // The rectangle covering the text and the base line, with a margin of 15. The context
+  // measures the text; it may be null.
+  CRect GetBounds(CDeviceContext* dc) const;
+
 private:
+  int TextWidth(CDeviceContext* dc) const;
+
   friend class CLabels;
   int m_height = 50;
   COLORREF m_colour = 0;

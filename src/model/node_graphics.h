@@ -1,9 +1,13 @@
 #pragma once
 // Diagram parts of a node (centre, diameter, selection) and of a major link's stop line (computed
 // from the link lines on every use).
+#include <cstdint>
+#include <string>
+
 #include "platform/diagram_line.h"
 #include "platform/geometry_types.h"
 
+class CDeviceContext;
 class CKelvorNode;
 class CMasterLink;
 
@@ -26,6 +30,11 @@ public:
   bool CanMove(double dx, double dy, bool withLinks) const;
   CKelvorNode* GetNode() const { return m_node; }
 
+  // The circle (a plain ellipse, or dash by dash when not plain) and the node number centred in
+  // it, moved by the offset. Given bounds, draws nothing and unites the extent into them.
+  void Draw(CDeviceContext* dc, std::uint32_t colour, int penWidth, int penStyle, int dx, int dy, bool plainCircle,
+            CRect* bounds) const;
+
 private:
   CKelvorNode* m_node;
   CDblPoint m_centre;
@@ -43,6 +52,11 @@ public:
   CDiagramLine GetLeftTick() const;
   CDiagramLine GetRightTick() const;
   CMasterLink* GetLink() const { return m_link; }
+
+  // The stop line with its two ticks, and the text on its downstream side at its left end.
+  // Given bounds, draws nothing and unites the extent into them.
+  void Draw(CDeviceContext* dc, const std::string& text, int textHeight, int penStyle, int penWidth,
+            std::uint32_t colour, CRect* bounds) const;
 
 private:
   CMasterLink* m_link;

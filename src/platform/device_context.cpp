@@ -266,13 +266,7 @@ int CDeviceContext::DevicePenWidth() const {
 }
 
 CRect CDeviceContext::Accumulate(const CPoint* points, int count, int outset) {
-  CRect logical{points[0].x, points[0].y, points[0].x, points[0].y};
-  for (int i = 1; i < count; ++i) {
-    logical.left = std::min(logical.left, points[i].x);
-    logical.top = std::min(logical.top, points[i].y);
-    logical.right = std::max(logical.right, points[i].x);
-    logical.bottom = std::max(logical.bottom, points[i].y);
-  }
+  CRect logical = CRect::Around(points, count);
   logical.InflateRect(outset, outset);
   const CDblPoint corners[2] = {{double(logical.left), double(logical.top)},
                                 {double(logical.right), double(logical.bottom)}};

@@ -33,7 +33,12 @@ void DrawMarkers(CDeviceContext* dc, const CDiagramLine& line, int startShape, i
   for (int i = 0; i < 2; ++i) {
     if (shapes[i] != LineMarkerCircle && shapes[i] != LineMarkerSquare) continue;
     const CRect r = RectOf(ends[i][0] - half, ends[i][1] - half, ends[i][0] + half, ends[i][1] + half);
-    if (bounds != nullptr) Unite(bounds, r);
+    if (bounds != nullptr) {
+      // The outline's pen (one unit) lies half outside the marker's square.
+      CRect outlined = r;
+      outlined.InflateRect(1, 1);
+      Unite(bounds, outlined);
+    }
     else if (shapes[i] == LineMarkerCircle) dc->Ellipse(r);
     else dc->Rectangle(r);
   }
@@ -90,8 +95,10 @@ void CDiagramLine::DrawArrowLine(CDeviceContext* dc, CRect* bounds, std::uint32_
     work.SetLineLength(work.GetLineLength() - (arrowLength - 1));
     work.MoveLineEndTo(endX, endY);
   }
-  if (std::fabs(startX - endX) < 0.000001) work.endX = work.startX;
-  if (std::fabs(startY - endY) < 0.000001) work.endY = work.startY;
+  // An upright or level line stays exactly on its column or row: shortening it for the
+  // arrowhead must not let the bearing's rounding move it off by a unit.
+  if (std::fabs(startX - endX) < 0.000001) work.startX = work.endX = startX;
+  if (std::fabs(startY - endY) < 0.000001) work.startY = work.endY = startY;
 
   if (bounds != nullptr) {
     CRect r = RectOf(work.startX, work.startY, work.endX, work.endY);
@@ -188,5 +195,9 @@ void CDiagramLine::DrawTextAlongLine(CDeviceContext* dc, CRect* bounds, std::str
     if (i == 0 || y < minY) minY = y;
     if (i == 0 || y > maxY) maxY = y;
   }
-  Unite(bounds, CRect{ref.x + int(minX), ref.y + int(minY), ref.x + int(maxX), ref.y + int(maxY)});
+  // Outwards to whole units, and one more: a device turning the text rounds its cell by a unit
+  // either way, and the bounds must hold every unit the text touches.
+  const auto down = [](double v) { return int(std::floor(v + 1e-6)) - 1; };
+  const auto up = [](double v) { return int(std::ceil(v - 1e-6)) + 1; };
+  Unite(bounds, CRect{ref.x + down(minX), ref.y + down(minY), ref.x + up(maxX), ref.y + up(maxY)});
 }

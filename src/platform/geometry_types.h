@@ -51,6 +51,17 @@ struct CRect {
   }
   void InflateRect(int dx, int dy) { left -= dx; top -= dy; right += dx; bottom += dy; }
   void OffsetRect(int dx, int dy) { left += dx; top += dy; right += dx; bottom += dy; }
+  // From the least to the greatest coordinates of the points (count at least 1).
+  static CRect Around(const CPoint* points, int count) {
+    CRect r{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (int i = 1; i < count; ++i) {
+      r.left = std::min(r.left, points[i].x);
+      r.top = std::min(r.top, points[i].y);
+      r.right = std::max(r.right, points[i].x);
+      r.bottom = std::max(r.bottom, points[i].y);
+    }
+    return r;
+  }
   CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
   bool Contains(const CPoint& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
   friend bool operator==(const CRect&, const CRect&) = default;

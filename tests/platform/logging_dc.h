@@ -14,6 +14,7 @@ struct CLoggedCall {
   CFontDesc font;
   unsigned align = 0;
   std::string text;
+  COLORREF textColor = 0;
 };
 
 class CLoggingDC : public CDeviceContext {
@@ -30,7 +31,7 @@ public:
 protected:
   void Log(const std::string& op, std::vector<CPoint> points, std::string text = {}) {
     calls.push_back({op, std::move(points), GetCurrentPen(), GetCurrentBrush(), GetCurrentFont(), GetTextAlign(),
-                     std::move(text)});
+                     std::move(text), GetTextColor()});
   }
   void DoMoveTo(CPoint p) override { Log("move", {p}); }
   void DoLineTo(CPoint from, CPoint to, const CRect&) override { Log("line", {from, to}); }

@@ -143,7 +143,8 @@ TEST(DiagramLineDrawing, TextAlongLineBoundsDrawNothingAndTurnWithTheText) {
     EXPECT_TRUE(dc.calls.empty());
     EXPECT_EQ(dc.GetTextColor(), RGB(1, 1, 1));
     EXPECT_EQ(dc.GetCurrentFont(), StockFont(SYSTEM_FONT));
-    EXPECT_EQ(bounds, (CRect{100 - w / 2 - 1, 64, 100 + w / 2 + 1, 94}));
+    // The text's box with a unit to spare all round.
+    EXPECT_EQ(bounds, (CRect{100 - w / 2 - 2, 63, 100 + w / 2 + 2, 95}));
   }
   {
     // A vertical line, start on top: with the program's pi its bearing comes out a hair below
@@ -152,7 +153,7 @@ TEST(DiagramLineDrawing, TextAlongLineBoundsDrawNothingAndTurnWithTheText) {
     ASSERT_GT(line.GetLineBearing(), 359.0);
     CRect bounds;
     line.DrawTextAlongLine(nullptr, &bounds, "Ab", 30, 0, LineTextAbove | LineTextAtStart, 0);
-    EXPECT_EQ(bounds, (CRect{106, 0, 106 + 30, w}));
+    EXPECT_EQ(bounds, (CRect{105, -1, 106 + 30 + 1, w + 1}));
   }
 }
 
@@ -185,7 +186,7 @@ TEST(DiagramLineDrawing, EndMarkersShowTheSelection) {
   CRect bounds;
   line.DrawLineEndMarkers(&plain, LineMarkerCircle, LineMarkerCircle, RGB(255, 0, 0), &bounds);
   EXPECT_TRUE(plain.calls.empty());
-  EXPECT_EQ(bounds, (CRect{0, 10, 110, 110}));
+  EXPECT_EQ(bounds, (CRect{-1, 9, 111, 111}));  // with the outlines
   line.DrawLineEndMarkers(&plain, 3, 7, RGB(255, 0, 0), nullptr);  // unknown shapes: nothing
   EXPECT_TRUE(plain.Drawn("ellipse").empty());
 }

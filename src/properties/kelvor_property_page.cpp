@@ -1,0 +1,171 @@
+#include "properties/kelvor_property_page.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <charconv>
+#include <exception>
+
+#include "document/multi_view_app.h"
+#include "viewcore/field_text.h"
+
+CKelvorDoc* CKelvorPropertyPage::GetDocument() const {
+  return dynamic_cast<CKelvorDoc*>(CDmvPropertyPage::GetDocument());
+}
+
+FieldValue CKelvorPropertyPage::ReadField(const CFieldSpec& spec) const {
+  const CDmvEditProtocol* edit = FindEditCtrl(spec.id);
+  const std::string text = edit ? edit->GetTextUtf8() : std::string();
+  switch (spec.reading.kind) {
+    case CFieldReading::Kind::Int:
+      return kelvor::FieldTextToInt(text);
+    case CFieldReading::Kind::Scaled:
+      return kelvor::FieldTextToScaledInt(text, spec.reading.decimals);
+    case CFieldReading::Kind::Double:
+      return kelvor::FieldTextToDouble(text);
+    case CFieldReading::Kind::Text:
+      return text;
+    case CFieldReading::Kind::Combo:
+      if (auto* combo = qobject_cast<CDmvPropertyComboCtrl*>(FindControl(spec.id))) return combo->GetValue();
+      return kelvor::FieldTextToInt(text);
+  }
+  return 0;
+}
+
+namespace {
+std::string FormatDouble(double value, int decimals) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string();
+}
+}  // namespace
+
+void CKelvorPropertyPage::ShowField(const CFieldSpec& spec, const FieldValue& value) const {
+  QWidget* control = FindControl(spec.id);
+  if (spec.reading.kind == CFieldReading::Kind::Combo) {
+    if (auto* combo = qobject_cast<CDmvPropertyComboCtrl*>(control)) combo->SetValue(std::get<int>(value));
+    return;
+  }
+  CDmvEditProtocol* edit = FindKitEdit(control);
+  if (!edit) return;
+  if (const int* number = std::get_if<int>(&value))
+    edit->SetText(spec.reading.kind == CFieldReading::Kind::Scaled ? kelvor::FormatScaledInt(*number, spec.reading.decimals)
+                                                                   : std::to_string(*number));
+  else if (const double* decimal = std::get_if<double>(&value))
+    edit->SetText(FormatDouble(*decimal, spec.reading.decimals));
+  else
+    edit->SetText(std::get<std::string>(value));
+}
+
+// The standard form of an edit field's commit.
+bool CKelvorPropertyPage::ApplyControlValue(int controlId) {
+  const CFieldSpec* spec = nullptr;
+  for (const CFieldSpec& s : m_fields)
+    if (s.id == controlId) spec = &s;
+  if (!spec) return true;
+  const std::optional<FieldValue> present = spec->get();
+  const CDmvEditProtocol* edit = FindEditCtrl(controlId);
+  if (!present || !edit || !edit->IsModified()) return true;
+  const FieldValue typed = ReadField(*spec);
+  if (typed == *present) {
+    UpdateControls();
+    return true;
+  }
+  try {
+    BeginUndoCheckpoint(spec->undoLabel);
+    spec->set(typed);
+    // A setter that corrects the value may end where the model already was: no step then.
+    if (spec->get() == present) {
+      CancelUndoCheckpoint();
+      UpdateControls();
+      return true;
+    }
+    CommitUndoCheckpoint();
+    NotifyChange(spec->hint);
+  } catch (const std::exception& e) {
+    CancelUndoCheckpoint();
+    m_pendingError = e.what();
+    return false;
+  }
+  return true;
+}
+
+void CKelvorPropertyPage::UpdateControls() {
+  for (const CFieldSpec& spec : m_fields) {
+    const std::optional<FieldValue> value = spec.get();
+    if (!value) continue;
+    ShowField(spec, *value);
+    if (QWidget* control = FindControl(spec.id)) control->setEnabled(!spec.enabled || spec.enabled());
+  }
+}
+
+void CKelvorPropertyPage::NotifyChange(unsigned hint) const {
+  if (CKelvorDoc* doc = GetDocument()) doc->UpdateAllViewsWithHint(nullptr, hint);
+}
+
+void CKelvorPropertyPage::ApplyStep(const std::string& undoLabel, unsigned hint, const std::function<void()>& change) {
+  AddUndoCheckpoint(undoLabel);
+  change();
+  NotifyChange(hint);
+}
+
+bool CKelvorPropertyPage::ApplyTransaction(const std::string& undoLabel, unsigned hint,
+                                           const std::function<void()>& change) {
+  try {
+    BeginUndoCheckpoint(undoLabel);
+    change();
+    CommitUndoCheckpoint();
+    NotifyChange(hint);
+    return true;
+  } catch (const std::exception& e) {
+    CancelUndoCheckpoint();
+    if (CMultiViewApp* app = CMultiViewApp::Instance()) app->Prompts().ShowMessage(e.what());
+    UpdateControls();
+    return false;
+  }
+}
+
+QFormLayout* CKelvorPropertyPage::Form() {
+  if (!m_pForm) {
+    // The rows keep their natural heights at the top of the page.
+    auto* page = new QVBoxLayout(this);
+    m_pForm = new QFormLayout;
+    page->addLayout(m_pForm);
+    page->addStretch(1);
+    m_pForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    m_pForm->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  return m_pForm;
+}
+
+CKelvorEditCtrl* CKelvorPropertyPage::AddEditRow(int id, const QString& label, const QString& unit) {
+  auto* edit = new CKelvorEditCtrl(this, this);
+  edit->setObjectName(QString::number(id));
+  if (unit.isEmpty()) {
+    Form()->addRow(label, edit);
+    return edit;
+  }
+  auto* row = new QHBoxLayout;
+  row->addWidget(edit);
+  row->addWidget(new QLabel(unit, this));
+  row->addStretch(1);
+  Form()->addRow(label, row);
+  return edit;
+}
+
+CDmvMultiLineEditCtrl* CKelvorPropertyPage::AddMultiLineRow(int id, const QString& label) {
+  auto* edit = new CDmvMultiLineEditCtrl(this, this);
+  edit->setObjectName(QString::number(id));
+  Form()->addRow(label, edit);
+  return edit;
+}
+
+CDmvPropertyComboCtrl* CKelvorPropertyPage::AddComboRow(int id, const QString& label,
+                                                        const std::vector<std::pair<QString, int>>& entries) {
+  auto* combo = new CDmvPropertyComboCtrl(this, this);
+  combo->setObjectName(QString::number(id));
+  for (const auto& [text, data] : entries) combo->addItem(text, data);
+  Form()->addRow(label, combo);
+  return combo;
+}

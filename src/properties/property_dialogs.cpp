@@ -1,0 +1,34 @@
+#include "properties/property_dialogs.h"
+
+#include <QColorDialog>
+
+namespace {
+ModalRunner& Runner() {
+  static ModalRunner runner;
+  return runner;
+}
+std::unique_ptr<CColourChooser>& Chooser() {
+  static std::unique_ptr<CColourChooser> chooser;
+  return chooser;
+}
+}  // namespace
+
+void SetModalRunner(ModalRunner runner) { Runner() = std::move(runner); }
+
+int RunModal(QDialog& dialog) { return Runner() ? Runner()(dialog) : dialog.exec(); }
+
+std::optional<COLORREF> CQtColourChooser::ChooseColour(QWidget* parent, COLORREF initial) {
+  QColorDialog dialog(ToQColor(initial), parent);
+  if (RunModal(dialog) != QDialog::Accepted) return std::nullopt;
+  return ToColorRef(dialog.currentColor());
+}
+
+CColourChooser& GetColourChooser() {
+  if (!Chooser()) Chooser() = std::make_unique<CQtColourChooser>();
+  return *Chooser();
+}
+
+void SetColourChooser(std::unique_ptr<CColourChooser> chooser) { Chooser() = std::move(chooser); }
+
+QColor ToQColor(COLORREF colour) { return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
+COLORREF ToColorRef(const QColor& colour) { return RGB(colour.red(), colour.green(), colour.blue()); }

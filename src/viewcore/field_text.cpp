@@ -1,0 +1,104 @@
+#include "viewcore/field_text.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+namespace kelvor {
+namespace {
+
+bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The decimal number at the start of a text, split into its parts.
+struct DecimalText {
+  bool negative = false;
+  std::string digits;  // integer and fraction digits together
+  int pointAt = 0;     // how many of the digits stand before the decimal point
+  bool any = false;    // a digit was read
+};
+
+DecimalText ReadDecimal(std::string_view text) {
+  DecimalText d;
+  std::size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) d.negative = text[i++] == '-';
+  for (; i < text.size() && IsDigit(text[i]); ++i) d.digits += text[i];
+  d.pointAt = int(d.digits.size());
+  if (i < text.size() && text[i] == '.')
+    for (++i; i < text.size() && IsDigit(text[i]); ++i) d.digits += text[i];
+  d.any = !d.digits.empty();
+  // An exponent counts only when digits follow it.
+  if (d.any && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    bool negativeExponent = false;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) negativeExponent = text[j++] == '-';
+    if (j < text.size() && IsDigit(text[j])) {
+      long exponent = 0;
+      for (; j < text.size() && IsDigit(text[j]); ++j)
+        if (exponent < 100000) exponent = exponent * 10 + (text[j] - '0');
+      d.pointAt += int(negativeExponent ? -exponent : exponent);
+    }
+  }
+  return d;
+}
+
+int Saturate(bool negative, long long magnitude) {
+  const long long value = negative ? -magnitude : magnitude;
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return int(value);
+}
+
+}  // namespace
+
+int FieldTextToInt(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long magnitude = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i)
+    if (magnitude <= INT_MAX) magnitude = magnitude * 10 + (text[i] - '0');
+  return Saturate(negative, magnitude);
+}
+
+double FieldTextToDouble(std::string_view text) {
+  const DecimalText d = ReadDecimal(text);
+  if (!d.any) return 0.0;
+  // Rebuilt in the one form from_chars reads, whatever the locale.
+  std::string plain = d.digits + "e" + std::to_string(d.pointAt - int(d.digits.size()));
+  double value = 0.0;
+  const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), value, std::chars_format::scientific);
+  if (result.ec == std::errc::result_out_of_range) value = d.pointAt > 0 ? HUGE_VAL : 0.0;
+  return d.negative ? -value : value;
+}
+
+int FieldTextToScaledInt(std::string_view text, int decimals) {
+  const DecimalText d = ReadDecimal(text);
+  // The digits before the shifted decimal point are the whole units; the rest are cut off.
+  const long long wholeDigits = (long long)d.pointAt + decimals;
+  long long magnitude = 0;
+  for (long long k = 0; k < wholeDigits && magnitude <= INT_MAX; ++k) {
+    const int digit = k < (long long)d.digits.size() ? d.digits[std::size_t(k)] - '0' : 0;
+    magnitude = magnitude * 10 + digit;
+  }
+  return Saturate(d.negative, magnitude);
+}
+
+std::string FormatScaledInt(int value, int decimals) {
+  if (decimals <= 0) return std::to_string(value);
+  const bool negative = value < 0;
+  std::string digits = std::to_string(negative ? -(long long)value : (long long)value);
+  if (int(digits.size()) <= decimals) digits.insert(0, std::size_t(decimals + 1 - int(digits.size())), '0');
+  digits.insert(digits.size() - std::size_t(decimals), ".");
+  return negative ? "-" + digits : digits;
+}
+
+int ComboTextValue(std::string_view text, const std::vector<std::pair<std::string, int>>& entries) {
+  for (const auto& [entryText, data] : entries)
+    if (entryText == text) return data;
+  return FieldTextToInt(text);
+}
+
+}  // namespace kelvor
