@@ -78,8 +78,8 @@ public:
   void OnFileSaveWithResults();
   void OnExportTransytFile();
 
-  // The open-file kind, save type and embed-results flag come from CDocumentFileChoice.
-  bool m_bImportingCoordinates = false;
+  // The open-file kind, save type, embed-results and importing-coordinates flags come from
+  // CDocumentFileChoice.
   // This run's recovery file; opening it names the document "Recovered From AutoSave".
   std::string m_autoRecoverFileName;
   // The program's link text display formats (built-ins, then the user's) and the one the network

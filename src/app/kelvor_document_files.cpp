@@ -29,19 +29,27 @@ void CopyProblems(const CFileDataErrors& found, CFileDataErrors& problems) {
 class CKelvorDocumentFiles : public CDocumentFiles {
 public:
   void ReadDocument(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) override {
-    CCardStreamMemory stream(bytes);
-    CKelvorFileReader reader(doc.GetDocData().GetContent(), stream);
-    CTransytStoredResultCards storedResults;
-    reader.SetStoredResults(&storedResults);
-    reader.Read(false);
-    CopyProblems(reader.GetFileDataErrors(), problems);
+    ReadDetachedContent(doc.GetDocData().GetContent(), bytes, false, problems);
   }
   // Without the card-error review window the import keeps what it could load and hands its
   // problems back, for the document to list to the user.
   void ImportTransytFile(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) override {
-    std::istringstream file(bytes);
-    CTransytFileReader reader(doc.GetDocData().GetContent(), file, false, nullptr);
-    reader.Load();
+    ReadDetachedContent(doc.GetDocData().GetContent(), bytes, true, problems);
+  }
+  void ReadDetachedContent(CKelvorDocContent& content, const std::string& bytes, bool transytFile,
+                           CFileDataErrors& problems) override {
+    if (transytFile) {
+      std::istringstream file(bytes);
+      CTransytFileReader reader(content, file, false, nullptr);
+      reader.Load();
+      CopyProblems(reader.GetFileDataErrors(), problems);
+      return;
+    }
+    CCardStreamMemory stream(bytes);
+    CKelvorFileReader reader(content, stream);
+    CTransytStoredResultCards storedResults;
+    reader.SetStoredResults(&storedResults);
+    reader.Read(false);
     CopyProblems(reader.GetFileDataErrors(), problems);
   }
   std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults, CFileDataErrors& warnings) override {

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include "app/document_commands_menu.h"
 #include "app/kelvor_app.h"
 #include "app/mdi_edit_guard.h"
 #include "app/status_panes.h"
@@ -90,6 +91,7 @@ void CMainFrame::CreateMenus() {
   QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
   add(window, cmd::WindowCascade, "&Cascade");
   add(window, cmd::WindowTile, "&Tile");
+  AddDocumentCommandMenus(commands, menuBar(), view, window);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   add(help, cmd::HelpUserGuide, "User Guide...");

@@ -7,9 +7,11 @@
 // errIncompatibleSchema, other std::runtime_error and std::logic_error. What a load tolerates
 // but changes or drops is recorded in the errors it is given.
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 class CKelvorDoc;
+class CKelvorDocContent;
 class CFileDataErrors;
 
 class CDocumentFiles {
@@ -29,4 +31,12 @@ public:
   // document.
   virtual std::string WriteSnapshot(CKelvorDoc& doc) = 0;
   virtual void ReadSnapshot(CKelvorDoc& doc, const std::string& snapshot) = 0;
+  // Reads a second file into content of its own that no document shows (the coordinates
+  // import): a document file (transytFile false) through the card reader, a TRANSYT or
+  // version-1 data file through the import without the card-error review.
+  virtual void ReadDetachedContent(CKelvorDocContent& content, const std::string& bytes, bool transytFile,
+                                   CFileDataErrors& problems) {
+    (void)content, (void)bytes, (void)transytFile, (void)problems;
+    throw std::runtime_error("No file formats are available.");
+  }
 };

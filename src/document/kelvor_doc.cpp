@@ -112,6 +112,12 @@ std::shared_ptr<CDocumentFiles> TakeDefaultFiles() {
   return std::make_shared<CNoDocumentFiles>();
 }
 
+constexpr const char* kCoordinatesQuestion =
+    "The file you have loaded does not contain any graphical coordinates for the nodes and links.\n\nIf you have "
+    "an existing Kelvor file for this network, it can be used to obtain the graphical coordinates of the nodes and "
+    "links.\n\n"
+    "Do you want to use an existing Kelvor file to obtain the graphical coordinate information ?";
+
 constexpr const char* kOlderSchemaWarning =
     "Kelvor 2.1 does not support Bonus Greens or different flare lengths for each flowgroup, which were added "
     "in Kelvor 2.2. If these new features are used in your network, their data cannot be exported to the "
@@ -145,6 +151,7 @@ CKelvorDoc::CKelvorDoc(std::shared_ptr<CDocumentFiles> files)
         update.Enable(CanRedo());
         update.SetText(QString::fromStdString(GetRedoCommandText()));
       });
+  AddDocumentCommands();
 }
 
 void CKelvorDoc::SetDefaultDocumentFiles(DocumentFilesFactory factory) { DefaultFiles() = std::move(factory); }
@@ -403,13 +410,7 @@ bool CKelvorDoc::OnOpenDocument(const std::string& path) {
     return false;
   }
   CDocumentFileChoice* app = FileChoice();
-  int kind = app ? app->m_nOpenFileKind : OpenDocument;
-  const auto [line1, line2] = FirstTwoLines(bytes);
-  if (kind == OpenDocument) {
-    if (StartsWithNoCase(line1, "TRANSYT") || StartsWithNoCase(line2, "    1")) kind = OpenTransytFile;
-  } else if (StartsWithNoCase(line1, "SCHEM")) {
-    kind = OpenDocument;
-  }
+  const int kind = DetectOpenFileKind(app ? app->m_nOpenFileKind : OpenDocument, bytes);
   if (app) app->m_nOpenFileKind = kind;
 
   CFileDataErrors problems;
@@ -420,22 +421,8 @@ bool CKelvorDoc::OnOpenDocument(const std::string& path) {
       m_files->ImportTransytFile(*this, bytes, problems);
       m_bImportedFromTransyt = true;
     }
-  } catch (const errCorruptCardData& e) {
-    ShowMessage(std::string("The file is not a valid Kelvor file. Please consult Technical Support\n") + e.what());
-    return false;
-  } catch (const errIncompatibleSchema& e) {
-    ShowMessage(
-        std::string("The file was created on a later version of Kelvor which is not compatible with this version.\n") +
-        e.what());
-    return false;
-  } catch (const std::runtime_error& e) {
-    ShowMessage(std::string("The file contains invalid data.\n\n") + e.what() + "\n\nPlease consult Technical Support");
-    return false;
-  } catch (const std::logic_error& e) {
-    ShowMessage(e.what());
-    return false;
   } catch (const std::exception& e) {
-    ShowMessage(std::string("The file contains invalid data.\n\n") + e.what() + "\n\nPlease consult Technical Support");
+    ShowOpenFailure(e);
     return false;
   }
 
@@ -444,7 +431,42 @@ bool CKelvorDoc::OnOpenDocument(const std::string& path) {
 
   // A load that had to drop or change something says what.
   ShowProblems("The file was opened, but some of its data could not be loaded as it was:\n\n", problems);
+
+  // A file without a diagram (an imported data file) may take its positions from a document of
+  // the same network; never while such a second file is being read.
+  if (!(app && app->m_bImportingCoordinates) && !GetNetwork().HasGraphicalCoordinates()) {
+    CMultiViewApp* multiViewApp = CMultiViewApp::Instance();
+    if (multiViewApp && multiViewApp->Prompts().AskYesNo(kCoordinatesQuestion)) {
+      if (app) app->m_bImportingCoordinates = true;
+      ImportGraphicalCoordinates();
+      if (app) app->m_bImportingCoordinates = false;
+    }
+  }
   return true;
+}
+
+void CKelvorDoc::ShowOpenFailure(const std::exception& e) {
+  if (dynamic_cast<const errCorruptCardData*>(&e)) {
+    ShowMessage(std::string("The file is not a valid Kelvor file. Please consult Technical Support\n") + e.what());
+  } else if (dynamic_cast<const errIncompatibleSchema*>(&e)) {
+    ShowMessage(
+        std::string("The file was created on a later version of Kelvor which is not compatible with this version.\n") +
+        e.what());
+  } else if (dynamic_cast<const std::logic_error*>(&e) && !dynamic_cast<const std::runtime_error*>(&e)) {
+    ShowMessage(e.what());
+  } else {
+    ShowMessage(std::string("The file contains invalid data.\n\n") + e.what() + "\n\nPlease consult Technical Support");
+  }
+}
+
+int CKelvorDoc::DetectOpenFileKind(int kind, const std::string& bytes) {
+  const auto [line1, line2] = FirstTwoLines(bytes);
+  if (kind == OpenDocument) {
+    if (StartsWithNoCase(line1, "TRANSYT") || StartsWithNoCase(line2, "    1")) kind = OpenTransytFile;
+  } else if (StartsWithNoCase(line1, "SCHEM")) {
+    kind = OpenDocument;
+  }
+  return kind;
 }
 
 // Lists what a load or save dropped or changed, if anything.

@@ -4,6 +4,7 @@
 // modified flag, stale validation, stale TRANSYT results, the status bar). The selection is
 // exclusive and held by number in the document data. New, open (a document or an imported
 // TRANSYT data file), save in five forms and the close checks live here too.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 class CDocumentFiles;
 class CFileDataErrors;
 class CNetworkValidationErrors;
+class CTransytResultSelectDlg;
 
 // The forms a document is saved in (the application's save type).
 enum EKelvorSaveType { SaveTransyt11 = 0, SaveTransyt12 = 1, SaveOlderSchema = 2, SaveCurrentSchema = 3, SaveVersion1 = 4 };
@@ -33,6 +35,8 @@ public:
   // 0 TRANSYT 10/11 file, 1 TRANSYT 12 file, 2 older schema, 3 current schema, 4 version-1.
   int m_nSaveType = SaveCurrentSchema;
   bool m_bEmbedResults = false;
+  // Set while the graphical coordinates of a second file are imported.
+  bool m_bImportingCoordinates = false;
 };
 
 // Status bar texts.
@@ -114,6 +118,44 @@ public:
   // result set is selected. The caller broadcasts the change.
   bool RunTransytQuietly();
 
+  // Document commands and services (kelvor_doc_commands.cpp).
+  // Runs TRANSYT for the current flow group, keeping the previous results when the run fails.
+  // Interactive: every failure sets the result state to 2 and shows its message, and a result
+  // set that cannot be read back shows the reader's text. On success the last result set is
+  // selected and its timings are in the network. The caller takes the checkpoint and broadcasts.
+  bool RunTransyt(bool interactive);
+  // Run TRANSYT (32815): refused with a message, before any checkpoint, when the current flow
+  // group has errors that stop TRANSYT; else checkpoint "Run TRANSYT", the run, hint 257.
+  void OnRunTransyt();
+  // Select Result Set (32816), enabled while the current flow group's result holds a set.
+  void OnSelectResultSet();
+  bool CanSelectResultSet();
+  // Makes the set of that number the selected one and writes its timings into the network; a
+  // set that cannot be written back completely shows the reader's text when interactive.
+  void SelectResultSet(int number, bool interactive);
+  // The Select Result Set dialog is shown by this function; tests replace it. It answers
+  // whether the user pressed OK. Null restores the modal dialog.
+  using ResultSetDialogRunner = std::function<bool(CTransytResultSelectDlg&)>;
+  static void SetResultSetDialogRunner(ResultSetDialogRunner runner);
+  // A view command: opens or activates the view (document/document_commands.h), then sends
+  // its page command.
+  void OnViewCommand(int id);
+  // A page command: the open properties pane of its type shows the page; nothing without one.
+  void OnPageCommand(int id);
+
+  // Renumbering. Each refuses with a std::range_error carrying the user's message before anything
+  // changes; a selected link or node is selected again under its new number (which broadcasts).
+  // The callers take the checkpoint and broadcast the change.
+  void ChangeLinkNumber(int oldNumber, int newNumber);
+  void ChangeNodeNumber(int oldNumber, int newNumber);
+  // The network's cruise values are times (setting 0), not speeds (1).
+  bool UsesCruiseTimes();
+
+  // Takes the node and link positions of a second file of the same network, which the user
+  // picks (asked again after a file that cannot be read); the second file is read into content
+  // of its own and never becomes a document. Says when not every node and link found a position.
+  void ImportGraphicalCoordinates();
+
   bool IsLockingEnabled() const override { return m_bLockingEnabled; }
   void SetLockingEnabled(bool enabled) { m_bLockingEnabled = enabled; }
 
@@ -134,6 +176,15 @@ public:
   bool m_bImportedFromTransyt = false;
 
 private:
+  void AddDocumentCommands();
+  // The kind of file the bytes hold, starting from the kind asked for (the open's content check).
+  static int DetectOpenFileKind(int kind, const std::string& bytes);
+  // The open failure's message of a reader's exception (the message boxes of a failed open).
+  void ShowOpenFailure(const std::exception& e);
+  // Reads a second file into content of its own; false, after the failure's message, when it
+  // cannot be read.
+  bool ReadCoordinatesFile(const std::string& path, CKelvorDocContent& content);
+  void TakeGraphicalCoordinates(CKelvorNetwork& from, std::string& warning);
   bool IsCurrentDocument() const;
   void ChangeSelection(unsigned own, LinkConnectorKey stored, LinkConnectorKey wanted, bool nodeShownChanges,
                        const std::function<void()>& store);

@@ -9,6 +9,7 @@
 
 #include "document/multi_view_app.h"
 #include "document/multi_view_frames.h"
+#include "platform/file_system.h"
 
 namespace {
 std::map<int, CViewTemplate*>& Registry() {
@@ -195,7 +196,12 @@ void CMultiViewDocument::CloseAllFrames() {
   for (QWidget* v : GetViews()) RemoveView(v);
 }
 
-bool CMultiViewDocument::DoFileSave() { return DoSave(path_, true); }
+// A path that is not an existing file this program may write (none yet, an imported file's name
+// without its extension, a read-only or vanished file) asks for a name, proposing the path's.
+bool CMultiViewDocument::DoFileSave() {
+  if (path_.empty() || !kelvor::IsWritableFile(path_)) return DoSave(std::string(), true);
+  return DoSave(path_, true);
+}
 
 bool CMultiViewDocument::DoSave(const std::string& path, bool replace) {
   CMultiViewApp* app = CMultiViewApp::Instance();
@@ -204,6 +210,9 @@ bool CMultiViewDocument::DoSave(const std::string& path, bool replace) {
     name = path_;
     if (replace && name.empty()) {
       name = title_.substr(0, title_.find_first_of(" #%;/\\"));
+      name += GetDefaultExtension();
+    } else if (!name.empty() && name.substr(name.rfind('/') + 1).find('.') == std::string::npos) {
+      // A path without an extension (an imported file's) is proposed as a document.
       name += GetDefaultExtension();
     }
     if (!app) return false;

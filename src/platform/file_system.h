@@ -30,6 +30,9 @@ bool MakePrivateFolders(const std::string& folder);
 bool FileExists(const std::string& path);       // any kind of file system entry
 bool IsRegularFile(const std::string& path);
 bool IsDirectory(const std::string& path);
+// True for an existing regular file that has a write permission bit and that this program may
+// write; a file without any write bit counts as read-only also for the superuser.
+bool IsWritableFile(const std::string& path);
 // True when folder is a directory this program may create and remove files in.
 bool IsWritableFolder(const std::string& folder);
 

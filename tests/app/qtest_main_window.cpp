@@ -113,7 +113,8 @@ private slots:
     QVERIFY(frame->Commands().FindAction(57600)->isEnabled());
     // The buttons carry the menus' actions.
     QCOMPARE(bars[0]->actions().at(0), frame->Commands().FindAction(57600));
-    QVERIFY(!run->isEnabled());
+    QVERIFY(run->isEnabled());  // the blank document runs TRANSYT
+    QVERIFY(!frame->Commands().FindAction(32885)->isEnabled());  // no time-distance window yet
     QCOMPARE(run->toolTip(), QStringLiteral("Run TRANSYT"));
     QVERIFY(!run->icon().pixmap(16, 16).isNull());
   }

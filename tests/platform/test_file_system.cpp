@@ -109,6 +109,19 @@ TEST_F(FileSystem, CopyReplacesReadOnlyTargetAndKeepsPermissionBits) {
   EXPECT_FALSE(CopyFile(m_dir, m_dir + "x")) << "a folder is not copied";
 }
 
+TEST_F(FileSystem, WritableFilesHaveAWriteBitAlsoForTheSuperuser) {
+  const std::string file = m_dir + "network.kvr";
+  EXPECT_FALSE(IsWritableFile(file)) << "a missing file";
+  ASSERT_TRUE(WriteFileAtomically(file, "SCHEMA"));
+  chmod(file.c_str(), 0644);
+  EXPECT_TRUE(IsWritableFile(file));
+  chmod(file.c_str(), 0444);
+  EXPECT_FALSE(IsWritableFile(file)) << "no write bit: read-only, whoever asks";
+  chmod(file.c_str(), 0464);
+  EXPECT_EQ(IsWritableFile(file), access(file.c_str(), W_OK) == 0);
+  EXPECT_FALSE(IsWritableFile(m_dir)) << "a folder";
+}
+
 TEST_F(FileSystem, FoldersExistsRemoveAndRead) {
   EXPECT_TRUE(MakeFolders(m_dir + "a/b/c/"));
   EXPECT_TRUE(IsDirectory(m_dir + "a/b/c"));

@@ -1,0 +1,71 @@
+#include "app/document_commands_menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <vector>
+
+#include "document/command_ids.h"
+#include "document/command_router.h"
+#include "document/document_commands.h"
+#include "document/multi_view.h"
+
+namespace {
+
+bool IsRegistered(int id) {
+  const CDocumentViewCommand* c = FindDocumentViewCommand(id);
+  return c && CMultiViewDocument::GetViewTemplate(c->viewType) != nullptr;
+}
+
+// The view commands' items of a menu, in their order before the anchor. The item of a view type
+// that is not registered is taken out of the menu; its action stays (a toolbar button shows it
+// disabled), so only the menu loses it.
+void PlaceViewItems(CCommandRouter& commands, QMenu* menu, const std::vector<int>& ids, QAction* anchor) {
+  for (int id : ids) {
+    const CDocumentViewCommand* c = FindDocumentViewCommand(id);
+    if (!c) continue;
+    QAction* action = commands.Action(id, QString::fromUtf8(c->label));
+    menu->removeAction(action);
+    if (IsRegistered(id)) menu->insertAction(anchor, action);
+  }
+}
+
+// Places the items now and again whenever the menu opens, so a view that lands later appears.
+void FollowRegistration(CCommandRouter& commands, QMenu* menu, std::vector<int> ids, QAction* anchor) {
+  PlaceViewItems(commands, menu, ids, anchor);
+  // (Connected before the router watches the menu, so the router then updates the placed items.)
+  QObject::connect(menu, &QMenu::aboutToShow, menu,
+                   [&commands, menu, ids, anchor] { PlaceViewItems(commands, menu, ids, anchor); });
+}
+
+}  // namespace
+
+void AddDocumentCommandMenus(CCommandRouter& commands, QMenuBar* menuBar, QMenu* view, QMenu* before) {
+  namespace cmd = kelvor::cmd;
+  if (view) {
+    view->addSeparator();
+    // The end of the window items: anything added to the menu later stays after them.
+    QAction* end = view->addSeparator();
+    FollowRegistration(commands, view,
+                       {cmd::ShowNetworkLayoutView, cmd::ShowStageTimingsView, cmd::ShowStageSequenceView,
+                        cmd::ShowStageView, cmd::ShowLinkIntergreensView, cmd::ShowPhaseIntergreenConverter,
+                        cmd::ShowTransytCardView, cmd::ShowFlowGroupsView, cmd::ShowCycleTimeOptView,
+                        cmd::ShowTimeDistanceView, cmd::ShowRouteDefinitionView, cmd::ShowTransytGraphsView,
+                        cmd::ShowErrorView, cmd::ShowPrtViewer, cmd::ShowReportBuilder, cmd::ShowUndoHistoryView},
+                       end);
+  }
+
+  auto* network = new QMenu(QStringLiteral("&Network"), menuBar);
+  QAction* transyt = network->addSeparator();
+  network->addAction(commands.Action(cmd::RunTransyt, QStringLiteral("&Run TRANSYT")));
+  network->addAction(commands.Action(cmd::SelectResultSet, QStringLiteral("Select Result &Set...")));
+  FollowRegistration(commands, network,
+                     {cmd::ShowNetworkParametersView, cmd::ShowNetworkCycleTime, cmd::ShowNodeList,
+                      cmd::ShowHillClimbControl, cmd::ShowPerformanceIndexOptions, cmd::ShowFuelConsumption,
+                      cmd::ShowGraphLayoutDefinition, cmd::ShowNetworkGraphicsSettings, cmd::ShowNetworkInformation},
+                     transyt);
+  if (before)
+    menuBar->insertMenu(before->menuAction(), network);
+  else
+    menuBar->addMenu(network);
+}

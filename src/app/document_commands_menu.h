@@ -1,0 +1,12 @@
+#pragma once
+// The menu items of the document's commands (document/document_commands.h): the View menu's
+// "Show ..." items of the windows, and the Network menu (before the Window menu) with the network
+// parameters pages, Run TRANSYT and Select Result Set. The item of a view whose type is not
+// registered is left out of the menu (its toolbar button stays, disabled): it appears once its view
+// lands.
+class CCommandRouter;
+class QMenu;
+class QMenuBar;
+
+// view: the View menu; before: the menu the Network menu goes in front of (null: at the end).
+void AddDocumentCommandMenus(CCommandRouter& commands, QMenuBar* menuBar, QMenu* view, QMenu* before);
