@@ -113,4 +113,15 @@ TEST(FuzzReproducers, NodeTotalsOfThePrintFileAreSummedWithoutOverflow) {
   EXPECT_TRUE(outcome.IsClean()) << outcome.Describe();
 }
 
+TEST(FuzzReproducers, WorkFileCountsAreBoundedAndQueueSumsSaturate) {
+  // 20 profiles of 999999 values each announced in 900 bytes: refused as damage.
+  const kelvor_fuzz::COutcome amplified = kelvor_fuzz::ParseWorkFile(Corpus("work_file", "wrk_amplified-counts.min"));
+  EXPECT_TRUE(amplified.IsClean()) << amplified.Describe();
+  EXPECT_FALSE(amplified.accepted);
+  // 300 values of 99999999: the cumulative queue profiles stay within the int range.
+  const kelvor_fuzz::COutcome sums = kelvor_fuzz::ParseWorkFile(Corpus("work_file", "wrk_queue-sum-overflow.min"));
+  EXPECT_TRUE(sums.IsClean()) << sums.Describe();
+  EXPECT_TRUE(sums.accepted);
+}
+
 }  // namespace
