@@ -1,5 +1,6 @@
 #include "cards/card.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "cards/card_output.h"
 #include "cards/card_stream.h"
 #include "cards/file_data_errors.h"
+#include "platform/diagram_line.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -84,8 +86,16 @@ double CCardFields::ParseDecimal(std::string_view text) {
 
 int CCardFields::Int(int column, int width) const { return ParseInt(Field(column, width)); }
 
+int CCardFields::FieldsOnLine(int column, int width) const {
+  if (column < 1 || width <= 0 || column > Length()) return 0;
+  return (Length() - column) / width + 1;
+}
+
 std::vector<int> CCardFields::IntList(int column, int count) const {
   std::vector<int> values;
+  count = std::min(count, FieldsOnLine(column, 5));
+  if (count <= 0) return values;
+  values.reserve(std::size_t(count));
   for (int i = 0; i < count; ++i) values.push_back(Int(column + 5 * i, 5));
   return values;
 }
@@ -252,6 +262,27 @@ void CCard::Read(CCardStream& stream) {
   stream.ReadRecord(record);
   m_checksum += LineChecksum(record);
   ParseRecord(CCardFields(record));
+}
+
+int CCard::ReadCoordinate(const CCardFields& fields, const CCardCoordinateLayout& layout, int index) {
+  const int value = layout.Read(fields, index);
+  if (value >= -kDiagramExtent && value <= kDiagramExtent) return value;
+  const int read = value > 0 ? kDiagramExtent : -kDiagramExtent;
+  m_clamped.push_back({layout.Column(index), layout.Width(), value, read});
+  m_clampedTag = std::string(TagName(fields.Field(1, 5)));
+  return read;
+}
+
+void CCard::RecordClampedValues(CFileDataErrors& problems) const {
+  for (const CCardClampedValue& c : m_clamped) {
+    CFileDataError* warning = problems.AddError(
+        "The value " + std::to_string(c.value) + " in columns " + std::to_string(c.column) + "-" +
+            std::to_string(c.column + c.width - 1) + " of the " + m_clampedTag +
+            " card lies outside the diagram and was read as " + std::to_string(c.read) + ".",
+        CFileDataError::Warning);
+    warning->Card = m_clampedTag;
+    warning->Field = c.column;
+  }
 }
 
 bool CCard::HasTag(const CCardFields& fields, std::string_view tag) {

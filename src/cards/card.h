@@ -50,9 +50,12 @@ public:
   // digits up to the first other character; a blank or missing field reads 0. Values beyond
   // the int range saturate.
   int Int(int column, int width) const;
-  // `count` consecutive five-column integers from the column (fields past the end of the line
-  // read 0); a count of 0 or less gives none.
+  // Up to `count` consecutive five-column integers from the column: a count asks for no more
+  // values than the line holds, so only the fields that begin on the line are read (a damaged
+  // count cannot make more values than the line's bytes). A count of 0 or less gives none.
   std::vector<int> IntList(int column, int count) const;
+  // How many fields of `width` columns, one after another from the column, begin on the line.
+  int FieldsOnLine(int column, int width) const;
   // The integer when the line holds the whole field, else the fallback.
   int IntIfPresent(int column, int width, int fallback) const;
   bool Flag(int column, int width) const { return Int(column, width) != 0; }
@@ -151,9 +154,24 @@ private:
   std::string m_tag;
 };
 
+// A field value that a card read clamped to its range (see CCard::ReadCoordinate).
+struct CCardClampedValue {
+  int column = 0;
+  int width = 0;
+  long long value = 0;  // as stored
+  long long read = 0;   // as read
+};
+
 class CCard {
 public:
   virtual ~CCard() = default;
+
+  // The fields this card clamped while reading (empty for nearly every card). The caller
+  // records them as file-data warnings (RecordClampedValues).
+  const std::vector<CCardClampedValue>& GetClampedValues() const { return m_clamped; }
+  // Records each clamped field of the card as a file-data warning (kind 1, the card's tag and
+  // the field's first column), as the writer records the fields it clamps.
+  void RecordClampedValues(CFileDataErrors& problems) const;
 
   // Writes the card's lines and returns the card checksum: the sum of the line checksums,
   // reduced. Clamped fields are recorded in the output's warnings.
@@ -187,6 +205,12 @@ protected:
   // Appends the lines of a card that a compound record embeds.
   static void FormatEmbedded(const CCard& card, CCardLineWriter& writer) { card.FormatRecords(writer); }
 
+  // The index-th diagram coordinate of the line. A coordinate beyond the diagram's extent
+  // (kDiagramExtent either way) is read as the nearest value inside it and noted in
+  // GetClampedValues: the format holds wider values (the writer clamps to the field), the model
+  // does not.
+  int ReadCoordinate(const CCardFields& fields, const CCardCoordinateLayout& layout, int index);
+
   // The tag check of every card: the first five bytes must equal the padded tag exactly.
   static bool HasTag(const CCardFields& fields, std::string_view tag);
   // Throws errExpectedCardNotFound ("Cannot find <tag> card", or `message`) on a mismatch.
@@ -194,4 +218,6 @@ protected:
   static void ExpectTag(const CCardFields& fields, std::string_view tag, const std::string& message);
 
   int m_checksum = 0;
+  std::vector<CCardClampedValue> m_clamped;
+  std::string m_clampedTag;
 };

@@ -19,8 +19,8 @@ void CCardLabel::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "LABEL");
   const auto layout = CCardCoordinateLayout::Of(fields);
   CLabelValues& v = m_values;
-  v.start = CDblPoint{double(layout.Read(fields, 0)), double(layout.Read(fields, 1))};
-  v.end = CDblPoint{double(layout.Read(fields, 2)), double(layout.Read(fields, 3))};
+  v.start = CDblPoint{double(ReadCoordinate(fields, layout, 0)), double(ReadCoordinate(fields, layout, 1))};
+  v.end = CDblPoint{double(ReadCoordinate(fields, layout, 2)), double(ReadCoordinate(fields, layout, 3))};
   const int column = layout.After(4);
   v.height = fields.Int(column, 5);
   v.colour = fields.Int(column + 5, 10);

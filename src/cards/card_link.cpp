@@ -19,8 +19,8 @@ void CCardVector::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "VECT ");
   m_positionSet = fields.Flag(6, 5);
   const auto layout = CCardCoordinateLayout::Of(fields, 11);
-  m_start = CDblPoint{double(layout.Read(fields, 0)), double(layout.Read(fields, 1))};
-  m_end = CDblPoint{double(layout.Read(fields, 2)), double(layout.Read(fields, 3))};
+  m_start = CDblPoint{double(ReadCoordinate(fields, layout, 0)), double(ReadCoordinate(fields, layout, 1))};
+  m_end = CDblPoint{double(ReadCoordinate(fields, layout, 2)), double(ReadCoordinate(fields, layout, 3))};
 }
 
 void CCardKelvorLink::FormatRecords(CCardLineWriter& writer) const {

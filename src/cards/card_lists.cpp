@@ -11,7 +11,9 @@ void CCardNodeList::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "NLIST");
   m_count = fields.Int(6, 5);
   m_entries.clear();
-  for (int i = 0; i < m_count; ++i) m_entries.push_back({fields.Int(11 + 10 * i, 5), fields.Flag(16 + 10 * i, 5)});
+  // No more entries than the line holds: a larger count then differs from the entries read.
+  const int entries = std::min(m_count, fields.FieldsOnLine(11, 10));
+  for (int i = 0; i < entries; ++i) m_entries.push_back({fields.Int(11 + 10 * i, 5), fields.Flag(16 + 10 * i, 5)});
 }
 
 void CCardHillClimbList::FormatRecords(CCardLineWriter& writer) const {
@@ -25,7 +27,8 @@ void CCardHillClimbList::ParseRecord(const CCardFields& fields) {
   m_useHighestAccuracy = fields.Flag(11, 5);
   m_count = fields.Int(16, 5);
   m_steps.clear();
-  for (int i = 0; i < m_count; ++i) m_steps.push_back({fields.Int(21 + 10 * i, 5), fields.Int(26 + 10 * i, 5)});
+  const int steps = std::min(m_count, fields.FieldsOnLine(21, 10));
+  for (int i = 0; i < steps; ++i) m_steps.push_back({fields.Int(21 + 10 * i, 5), fields.Int(26 + 10 * i, 5)});
 }
 
 void CCardRoute::FormatRecords(CCardLineWriter& writer) const {

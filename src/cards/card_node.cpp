@@ -21,8 +21,8 @@ void CCardPoint::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "POINT");
   m_positionSet = fields.Flag(6, 5);
   const auto layout = CCardCoordinateLayout::Of(fields, 11);
-  m_x = layout.Read(fields, 0);
-  m_y = layout.Read(fields, 1);
+  m_x = ReadCoordinate(fields, layout, 0);
+  m_y = ReadCoordinate(fields, layout, 1);
 }
 
 CCardKelvorNode::CCardKelvorNode(int number, int linkCount, std::vector<int> linkNumbers,

@@ -1,5 +1,7 @@
 #include "cards/card_signal.h"
 
+#include <algorithm>
+
 void CCardStage::FormatRecords(CCardLineWriter& writer) const {
   writer.Begin("STAGE").Int(m_stageNumber, 5).Int(m_nodeNumber, 5).ClampedInt(m_minimum, 5).Int(m_count, 5);
   writer.IntList(m_linkNumbers);
@@ -60,9 +62,11 @@ void CCardStageSequence::FormatRecords(CCardLineWriter& writer) const {
 void CCardStageSequence::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "STSEQ");
   m_nodeNumber = fields.Int(6, 5);
-  const int count = fields.Int(11, 5);
+  m_count = fields.Int(11, 5);
   m_doubleCycled = fields.Flag(16, 5);
   m_offset = fields.Int(21, 5);
   m_runs.clear();
-  for (int i = 0; i < count; ++i) m_runs.push_back({fields.Int(26 + 10 * i, 5), fields.Int(31 + 10 * i, 5)});
+  // No more runs than the line holds: a larger count then differs from the runs read.
+  const int runs = std::min(m_count, fields.FieldsOnLine(26, 10));
+  for (int i = 0; i < runs; ++i) m_runs.push_back({fields.Int(26 + 10 * i, 5), fields.Int(31 + 10 * i, 5)});
 }

@@ -178,7 +178,8 @@ public:
   };
 
   CCardStageSequence(int nodeNumber, bool doubleCycled, int offset, std::vector<Run> runs)
-      : m_nodeNumber(nodeNumber), m_doubleCycled(doubleCycled), m_offset(offset), m_runs(std::move(runs)) {}
+      : m_nodeNumber(nodeNumber), m_doubleCycled(doubleCycled), m_offset(offset), m_count(int(runs.size())),
+        m_runs(std::move(runs)) {}
   explicit CCardStageSequence(CCardStream& stream) { Read(stream); }
   explicit CCardStageSequence(const CStageTimingData& timing);
 
@@ -186,6 +187,8 @@ public:
   bool GetDoubleCycled() const { return m_doubleCycled; }
   int GetOffset() const { return m_offset; }
   const std::vector<Run>& GetRuns() const { return m_runs; }
+  // The count of runs the card announces (read: may differ from the runs its line holds).
+  int GetCount() const { return m_count; }
 
 protected:
   void FormatRecords(CCardLineWriter& writer) const override;
@@ -195,5 +198,6 @@ private:
   int m_nodeNumber = 0;
   bool m_doubleCycled = false;
   int m_offset = 0;
+  int m_count = 0;
   std::vector<Run> m_runs;
 };

@@ -46,18 +46,21 @@ CCardStage::CCardStage(const CStage& stage)
                  RunningMajorLinks(stage)) {}
 
 std::vector<int> CCardStage::ApplyTo(CStage& stage) const {
-  std::vector<int> unknown;
-  CKelvorNetwork* network = stage.GetNode() ? stage.GetNode()->GetNetwork() : nullptr;
+  std::vector<int> refused;
+  CKelvorNode* node = stage.GetNode();
+  CKelvorNetwork* network = node ? node->GetNetwork() : nullptr;
   for (int number : m_linkNumbers) {
     CKelvorLink* link = network ? network->GetLinks()->FindLink(number) : nullptr;
     CMasterLink* master = link ? link->GetMasterLink() : nullptr;
-    if (master)
+    // A stage runs links of its own node only: a link of another node would outlive its
+    // deletion in this stage (only the link's own node forgets it).
+    if (master && master->GetNode() == node)
       stage.AddLink(master, false);
     else
-      unknown.push_back(number);
+      refused.push_back(number);
   }
   stage.SetMinimum(m_minimum);
-  return unknown;
+  return refused;
 }
 
 CCardLinkDelay::CCardLinkDelay(const CLinkDelay& d)
@@ -155,6 +158,11 @@ void ReadStageChangeValues(CCardStream& stream, CKelvorNetwork& network, CKelvor
       continue;
     }
     if (!delays || !node) continue;
+    if (link->GetNode() != node) {
+      Record(problems, FormatMessage((k + " refers to link %d which belongs to another node").c_str(), number), 31,
+             number);
+      continue;
+    }
     CStages& stages = node->GetSignalNodeControl()->GetStages();
     CStage* to = stages.GetStage(card.GetToStage());
     CStage* from = stages.GetStage(card.GetFromStage());
@@ -204,10 +212,17 @@ void ReadSignalCards(CCardStream& stream, CKelvorNetwork& network, CKelvorNode* 
     if (!control) continue;
     CStage* stage = control->GetStages().InsertStage(card.GetStageNumber());
     if (!stage) Corrupt(FormatMessage("Cannot add stage %d to node %d.", card.GetStageNumber(), nodeNumber));
-    for (int number : card.ApplyTo(*stage))
-      Record(problems, FormatMessage("Stage %d of node %d refers to link %d which is not a major link of the network",
-                                     card.GetStageNumber(), nodeNumber, number),
-             10, nodeNumber);
+    for (int number : card.ApplyTo(*stage)) {
+      CKelvorLink* link = network.GetLinks()->FindLink(number);
+      if (link && link->GetMasterLink())
+        Record(problems, FormatMessage("Stage %d of node %d refers to link %d which belongs to another node",
+                                       card.GetStageNumber(), nodeNumber, number),
+               10, nodeNumber);
+      else
+        Record(problems, FormatMessage("Stage %d of node %d refers to link %d which is not a major link of the network",
+                                       card.GetStageNumber(), nodeNumber, number),
+               10, nodeNumber);
+    }
   }
 
   ReadStageChangeValues<CCardLinkDelay>(stream, network, node, control ? &control->GetLinkDelays() : nullptr,
@@ -224,7 +239,17 @@ void ReadSignalCards(CCardStream& stream, CKelvorNetwork& network, CKelvorNode* 
                                     "Link intergreen refers to link %d which is not a major link");
     CMasterLink* to = MajorLinkOf(network, card.GetTo(), "Link intergreen refers to link %d which doesn't exist",
                                   "Link intergreen refers to link %d which is not a major link");
-    if (control) control->GetLinkIntergreens().SetIntergreen(from, to, card.GetValue(), false);
+    if (!control) continue;
+    // An intergreen holds both links: each must be a link of this node, or it would outlive the
+    // link's deletion (only the link's own node forgets it).
+    if (from->GetNode() != node || to->GetNode() != node) {
+      Record(problems,
+             FormatMessage("Link intergreen of node %d from link %d to link %d refers to a link of another node",
+                           nodeNumber, card.GetFrom(), card.GetTo()),
+             10, nodeNumber);
+      continue;
+    }
+    control->GetLinkIntergreens().SetIntergreen(from, to, card.GetValue(), false);
   }
 
   CPhaseIntergreenConversionData* phaseData = control ? &control->GetPhaseConversionData() : nullptr;
@@ -248,6 +273,13 @@ void ReadSignalCards(CCardStream& stream, CKelvorNetwork& network, CKelvorNode* 
     CMasterLink* link = MajorLinkOf(network, card.GetLinkNumber(), "Phase Conversion refers to link %d which doesn't exist",
                                     "Phase Conversion refers to link %d which is not a major link");
     if (!phaseData) continue;
+    if (link->GetNode() != node) {
+      Record(problems,
+             FormatMessage("Phase Conversion of node %d refers to link %d which belongs to another node", nodeNumber,
+                           card.GetLinkNumber()),
+             10, nodeNumber);
+      continue;
+    }
     PhaseSet phases;
     for (int number : card.GetPhaseNumbers()) {
       CPhase* found = phaseData->GetPhases().GetPhase(number);
@@ -260,6 +292,10 @@ void ReadSignalCards(CCardStream& stream, CKelvorNetwork& network, CKelvorNode* 
   for (int id : flowGroupIds) {
     CCardStageSequence card(stream);
     if (!control) continue;
+    if (card.GetCount() > int(card.GetRuns().size()))
+      Corrupt(FormatMessage("Number of stage runs in the stage sequence card of node %d does not equal the number "
+                            "specified",
+                            nodeNumber));
     CStageTimingData* timing = control->GetTimingData(id);
     if (!timing) timing = control->GetTimingDatas().AddTimingData(id);
     const bool deferred = network.GetEqualDoubleCycling() == 0 && card.GetDoubleCycled();
@@ -283,6 +319,8 @@ void ReadSignalCards(CCardStream& stream, CKelvorNetwork& network, CKelvorNode* 
     if (!sequence.EnsureMinimumLengths())
       Record(problems, FormatMessage("Length of stage minimums on node %d is greater than the cycle time", nodeNumber),
              10, nodeNumber);
+    // Runs always add up to the cycle, also when its minimums do not fit (recorded above).
+    if (sequence.GetSumOfLengths() != sequence.GetCycleTime()) sequence.ForceLengthsToCycleTime();
     sequence.RebuildLinkRuns();
   }
 }

@@ -1,5 +1,6 @@
 #include "cards/kelvor_card_loader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -40,35 +41,25 @@ namespace {
 std::string Format(const char* format, long long a) { return FormatMessage(format, a); }
 std::string Format(const char* format, long long a, long long b) { return FormatMessage(format, a, b); }
 
-// The line source of a load. It adds up the checksum of every line it hands out while counting
-// is on, so that the integrity card can be checked against what was read.
-class CCountingStream : public CCardStream {
+// The line source of a load. The integrity card is written for other programs and not checked
+// on reading (its modulus is ours, so every file written elsewhere would seem changed), so the
+// lines are handed out as they are.
+class CLoadStream : public CCardStream {
 public:
-  explicit CCountingStream(CCardStream& source) : m_source(source) {}
+  explicit CLoadStream(CCardStream& source) : m_source(source) {}
   bool ReadLine(std::string& line) override {
     std::string record;
     const bool produced = ReadRecord(record);
     line = CCardFields(record).Text(1);
     return produced;
   }
-  bool ReadRecord(std::string& record) override {
-    const bool produced = m_source.ReadRecord(record);
-    if (m_counting) m_sum += CCard::LineChecksum(record);
-    return produced;
-  }
-  void Rewind() override {
-    m_source.Rewind();
-    m_sum = 0;
-  }
-  // Reads one line without counting it.
-  bool ReadUncounted(std::string& record) { return m_source.ReadRecord(record); }
-  long long Sum() const { return m_sum; }
-  void SetCounting(bool counting) { m_counting = counting; }
+  bool ReadRecord(std::string& record) override { return m_source.ReadRecord(record); }
+  void Rewind() override { m_source.Rewind(); }
+  // Reads one line (the report block and the integrity card read their lines whole).
+  bool ReadNextRecord(std::string& record) { return m_source.ReadRecord(record); }
 
 private:
   CCardStream& m_source;
-  long long m_sum = 0;
-  bool m_counting = true;
 };
 
 std::vector<int> FlowGroupIds(const CKelvorNetwork& network) {
@@ -80,11 +71,11 @@ std::vector<int> FlowGroupIds(const CKelvorNetwork& network) {
 
 // Reads the report-definition block as stored lines: the REPDS count line, then per report its
 // REPD line and per fragment a REPF line and the fragment's option line.
-std::vector<std::string> ReadReportBlock(CCountingStream& stream) {
+std::vector<std::string> ReadReportBlock(CLoadStream& stream) {
   std::vector<std::string> records;
   const auto next = [&](std::string_view tag, const char* what) {
     std::string record;
-    if (!stream.ReadUncounted(record))
+    if (!stream.ReadNextRecord(record))
       Corrupt(std::string("The report definitions of the file end before their ") + what + ".");
     if (!tag.empty() && record.compare(0, tag.size(), tag) != 0)
       Corrupt(std::string("The report definitions of the file are damaged: a ") + what + " is missing.");
@@ -107,7 +98,7 @@ std::vector<std::string> ReadReportBlock(CCountingStream& stream) {
 // The state of one Load.
 struct CKelvorCardLoader::CLoad {
   CKelvorCardLoader& loader;
-  CCountingStream& stream;
+  CLoadStream& stream;
   CKelvorDocContent& doc;
   CKelvorNetwork& network;
   bool undoMode;
@@ -174,7 +165,22 @@ void CKelvorCardLoader::CLoad::Network(int& nodeCount, int& connectorCount, int&
     CCardFlowGroupDescription(stream).ApplyTo(*group);
   }
   flowGroups = FlowGroupIds(network);
-  for (int id : flowGroups) CCardNetworkFlowGroup(stream).ApplyTo(*network.GetOrCreateNetworkFlowGroup(id));
+  for (std::size_t i = 0; i < flowGroups.size(); ++i) {
+    CNetworkFlowGroup& values = *network.GetOrCreateNetworkFlowGroup(flowGroups[i]);
+    CCardNetworkFlowGroup(stream).ApplyTo(values);
+    // A cycle too short for any stage sequence (0 or negative, which no runs can add up to) is
+    // read as the least cycle time the program accepts; the writer clamps this field too.
+    if (values.m_cycleTime < kMinimumCycleTime) {
+      CFileDataError* warning = loader.m_errors.AddError(
+          FormatMessage("The cycle time %d of Flow Group %d is shorter than the least cycle time and was read as %d "
+                        "seconds.",
+                        values.m_cycleTime, (long long)(i + 1), kMinimumCycleTime),
+          CFileDataError::Warning);
+      warning->Card = "NETFG";
+      warning->Field = 6;
+      values.m_cycleTime = kMinimumCycleTime;
+    }
+  }
 }
 
 int CKelvorCardLoader::CLoad::ReadMajorLinkRecord(CKelvorNode* node) {
@@ -185,6 +191,7 @@ int CKelvorCardLoader::CLoad::ReadMajorLinkRecord(CKelvorNode* node) {
   if (node && !node->GetLinksAtNode()->AddLink(link))
     Corrupt(Format("Link %d has already been added to node %d", link->GetNumber(), node->GetNumber()));
   record.ApplyTo(*link);
+  record.GetVector().RecordClampedValues(loader.m_errors);
   if (AtLeast(2, 6)) CCardKelvorLinkDesc(stream).ApplyTo(*link);
   for (int id : flowGroups) CCardLinkFlowGroup(stream).ApplyTo(*link->GetOrCreateFlowGroup(id));
 
@@ -231,10 +238,17 @@ int CKelvorCardLoader::CLoad::ReadMajorLinkRecord(CKelvorNode* node) {
     if (!link->GetChildLinks().AddChildLink(child))
       Corrupt(Format("Minor link %d has already been assigned to master link %d", child->GetNumber(), link->GetNumber()));
     childRecord.ApplyTo(*child);
+    childRecord.GetVector().RecordClampedValues(loader.m_errors);
     if (AtLeast(2, 6)) CCardKelvorLinkDesc(stream).ApplyTo(*child);
     for (int id : flowGroups) CCardLinkFlowGroup(stream).ApplyTo(*child->GetOrCreateFlowGroup(id));
   }
-  link->GetChildLinks().SetMasterPosition(record.GetMasterValues().masterPosition, false);
+  // The master position is a place in the list of minor links (0 to their count); the writer
+  // refuses any other, so the reader does too. Minor links skipped above shorten the list.
+  const int masterPosition = record.GetMasterValues().masterPosition;
+  if (masterPosition < 0 || masterPosition > childCount)
+    Corrupt(FormatMessage("Major link %d has master position %d, outside its %d minor links", link->GetNumber(),
+                          masterPosition, childCount));
+  link->GetChildLinks().SetMasterPosition(std::min(masterPosition, link->GetChildLinks().GetCount()), false);
   if (link->GetGraphics().IsPositionSet()) link->GetGraphics().UpdateSharedLinkLines();
   return childCount;
 }
@@ -336,11 +350,14 @@ void CKelvorCardLoader::CLoad::Rest(int graphPageCount) {
     CLabel* label = doc.GetLabels().InsertLabel(position);
     if (!label) Corrupt(Format("Label %d cannot be created", position));
     card.ApplyTo(*label);
+    card.RecordClampedValues(loader.m_errors);
   }
   if (AtLeast(2, 6)) CCardLinkTextKeyGraphics(stream).ApplyTo(doc.GetLinkTextKey());
 
   for (int i = 0; i < environment.GetRouteCount(); ++i) {
     CCardRoute card(stream);
+    if (card.GetCount() > int(card.GetLinkNumbers().size()))
+      Corrupt(Format("Number of links in route card %d does not equal the number specified", card.GetPosition()));
     CTDRoute* route = network.GetRoutes().CreateRoute(card.GetPosition());
     if (!route) Corrupt(Format("Route %d cannot be placed: there is no such route position", card.GetPosition()));
     route->SetName(card.GetName());
@@ -385,20 +402,12 @@ void CKelvorCardLoader::CLoad::Rest(int graphPageCount) {
 }
 
 void CKelvorCardLoader::CLoad::CheckIntegrity() {
-  const long long sum = stream.Sum();
+  // Only its presence is checked: a file without it may have been cut short. Its value is for
+  // other programs and not compared (see CLoadStream).
   std::string record;
-  stream.ReadUncounted(record);
-  if (record.compare(0, 5, "FITGR") != 0) {
+  stream.ReadNextRecord(record);
+  if (record.compare(0, 5, "FITGR") != 0)
     loader.m_errors.AddError("The file has no integrity card after its last card; it may be incomplete.",
-                             CFileDataError::Warning);
-    return;
-  }
-  // The writer reduces each card's checksum before adding it; the values agree modulo the
-  // checksum modulus.
-  const long long stored = CCardFields(record).Int(6, 5);
-  if ((sum - stored) % kCardChecksumModulus != 0)
-    loader.m_errors.AddError("The integrity value of the file does not match its contents; it may have been "
-                             "changed outside Kelvor.",
                              CFileDataError::Warning);
 }
 
@@ -407,7 +416,7 @@ void CKelvorCardLoader::Load(CCardStream* source, bool undoMode) {
   CKelvorDocContent fresh(m_document.GetPrintPages().GetOwner());
   m_document.PrepareNewNetwork(fresh.GetNetwork());
   if (undoMode) fresh.Selection = m_document.Selection;
-  CCountingStream stream(*source);
+  CLoadStream stream(*source);
   CLoad load{*this, stream, fresh, fresh.GetNetwork(), undoMode, {}, {}};
   try {
     load.Header();
@@ -425,6 +434,7 @@ void CKelvorCardLoader::Load(CCardStream* source, bool undoMode) {
         AddFileDataError(Format("Node %d has been defined more than once", record.GetNumber()), CardCodeSignal,
                          record.GetNumber());
       } else {
+        record.GetPoint().RecordClampedValues(m_errors);
         node->GetGraphics().SetDiameter(counts.diameter, false);
         if (record.GetPoint().IsPositionSet())
           node->GetGraphics().SetCentre(record.GetPoint().GetX(), record.GetPoint().GetY());

@@ -16,6 +16,17 @@
 // model operation the loader does not guard. Anything else the model raises is turned into
 // errCorruptCardData, so a caller that catches std::runtime_error catches every load failure.
 // Tolerable problems are recorded in GetFileDataErrors() and the load goes on.
+//
+// Damaged and hostile files. Every reference a card makes is checked against the collection it
+// must belong to before the model takes it: a stage, link delay, bonus green, link intergreen or
+// phases-of-a-link card naming a link of another node is recorded and left out (the model keeps
+// such pointers only for its own node's links); unknown links and nodes are refused or recorded
+// as before. Counts make no more values than their line holds (CCardFields::IntList); a list
+// card whose count exceeds its line (NLIST, HILCL, ROUTE, STSEQ) is refused. A MLINK master
+// position outside 0..the minor-link count is refused (the writer refuses it too). Values the
+// writer clamps are clamped on reading with a warning: diagram coordinates beyond
+// ±kDiagramExtent (POINT, VECT, LABEL) and a cycle time below kMinimumCycleTime (NETFG). The
+// integrity card (FITGR) is written for other programs: only its absence is reported.
 #include <string>
 #include <vector>
 

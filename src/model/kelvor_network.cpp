@@ -218,7 +218,7 @@ int CKelvorNetwork::GetMinimumCycleTime(int flowGroupId) const {
 }
 
 void CKelvorNetwork::ValidateCycleTime(int flowGroupId, int cycleTime) const {
-  if (cycleTime < 30 || cycleTime > 300) ThrowRange("Cycle time must be in the range 30 to 300 seconds.");
+  if (cycleTime < kMinimumCycleTime || cycleTime > kMaximumCycleTime) ThrowRange("Cycle time must be in the range 30 to 300 seconds.");
   if (cycleTime < GetMinimumCycleTime(flowGroupId))
     ThrowRange("Cycle Time must be greater than the sum of stage minimums for each node.");
   bool doubleCycled = false, bonusTooLong = false;

@@ -45,6 +45,10 @@ public:
   std::string m_projectName, m_location, m_spare, m_title, m_notes, m_author, m_company, m_address;
 };
 
+// The range of a flow group's cycle time in seconds, as the program accepts it.
+inline constexpr int kMinimumCycleTime = 30;
+inline constexpr int kMaximumCycleTime = 300;
+
 // Cycle time and number of steps of one flow group.
 class CNetworkFlowGroup {
 public:

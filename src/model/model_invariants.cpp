@@ -130,7 +130,18 @@ private:
     }
   }
 
+  // Every link the network holds, by address: a pointer held elsewhere is looked up here before
+  // it is followed, so a freed link is reported, never read.
+  std::set<const CKelvorLink*> LiveLinks() const {
+    std::set<const CKelvorLink*> live;
+    for (auto& [number, l] : m_net.GetLinks()->ByNumber()) live.insert(static_cast<const CKelvorLink*>(l));
+    return live;
+  }
+
   void CheckSignalData() {
+    const std::set<const CKelvorLink*> live = LiveLinks();
+    // A link the node's signal data may hold: one of the network's, at this node.
+    const auto atNode = [&live](const CKelvorLink* l, const CNode* node) { return live.count(l) && l->GetNode() == node; };
     for (auto& [number, n] : m_net.GetNodes()->ByNumber()) {
       CSignalNodeControl* control = static_cast<CKelvorNode*>(n)->GetSignalNodeControl();
       if (!control) continue;
@@ -142,20 +153,22 @@ private:
       for (int s = 1; s <= stages.GetCount(); ++s) {
         CStage* stage = stages.GetStage(s);
         if (stage->GetNumber() != s || stages.FindStageById(stage->GetId()) != stage) Fail("stage indexes" + at);
+        // Every stage link belongs to the stage's node.
         for (CKelvorLink* l : stage->GetRunningLinks())
-          if (m_net.GetLinks()->FindLinkById(l->GetId()) != l || l->GetNode() != n)
-            Fail("stage " + N(s) + at + " runs a link that is not at the node");
+          if (!atNode(l, n)) Fail("stage " + N(s) + at + " runs a link that is not at the node");
       }
       for (const CLinkDelays* delays : {&control->GetLinkDelays(), &control->GetBonusGreens()})
         for (auto& [key, d] : delays->Entries())
           if (stages.FindStageById(key.fromStageId) != d->GetFromStage() ||
-              stages.FindStageById(key.toStageId) != d->GetToStage() ||
+              stages.FindStageById(key.toStageId) != d->GetToStage() || !atNode(d->GetLink(), n) ||
               m_net.GetLinks()->FindLinkById(key.linkId) != d->GetLink())
-            Fail(delays->GetKindName() + at + " refers to a stage or link that has gone");
+            Fail(delays->GetKindName() + at + " refers to a stage or link that has gone or is not at the node");
       for (auto& [key, ig] : control->GetLinkIntergreens().Entries())
-        if (m_net.GetLinks()->FindLinkById(ig->GetFromLink()->GetId()) != ig->GetFromLink() ||
-            m_net.GetLinks()->FindLinkById(ig->GetToLink()->GetId()) != ig->GetToLink())
-          Fail("intergreen" + at + " refers to a link that has gone");
+        if (!atNode(ig->GetFromLink(), n) || !atNode(ig->GetToLink(), n))
+          Fail("intergreen" + at + " refers to a link that has gone or is not at the node");
+      for (auto& [linkId, running] : control->GetPhaseConversionData().GetPhasesRunningLinks().Entries())
+        if (!atNode(running->GetLink(), n) || running->GetLink()->GetId() != linkId)
+          Fail("phases of a link" + at + " refer to a link that has gone or is not at the node");
       for (auto& [fg, data] : control->GetTimingDatas().Entries()) {
         const CStageSequence& seq = data->GetSequence();
         if (seq.GetCount() == 0) continue;

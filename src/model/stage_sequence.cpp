@@ -240,6 +240,33 @@ bool CStageSequence::FitLengthsToCycleTime() {
   return true;
 }
 
+bool CStageSequence::ForceLengthsToCycleTime() {
+  if (m_runs.empty()) return false;
+  bool changed = false;
+  long long sum = 0;
+  for (CStageRun* run : m_runs) {
+    if (run->m_length < 0) {
+      run->m_length = 0;
+      changed = true;
+    }
+    sum += run->m_length;
+  }
+  const long long cycle = std::max(GetCycleTime(), 0);
+  if (sum < cycle) {
+    m_runs.front()->m_length += int(cycle - sum);
+    return true;
+  }
+  long long excess = sum - cycle;
+  for (CStageRun* run : m_runs) {
+    if (excess <= 0) break;
+    const long long taken = std::min<long long>(excess, run->m_length);
+    run->m_length -= int(taken);
+    excess -= taken;
+    changed = true;
+  }
+  return changed;
+}
+
 bool CStageSequence::EnsureMinimumLengths() {
   if (GetSumOfRunMinimums() > GetCycleTime()) return false;
   for (CStageRun* run : m_runs) {

@@ -79,6 +79,11 @@ public:
   bool MoveStageRun(int from, int to, bool checkCycleTime);
   void RemoveRunsOfStage(int stageNumber);
   bool FitLengthsToCycleTime();
+  // Makes the run lengths add up to the cycle time whatever the minimums: negative lengths become
+  // 0, a shortfall goes to the first run, an excess is taken from the runs in order. For a
+  // sequence read from a file whose minimums the cycle cannot hold (the loader records that), so
+  // that the runs still add up to the cycle. Returns true when a length changed.
+  bool ForceLengthsToCycleTime();
   bool EnsureMinimumLengths();
   int GetSumOfRunMinimums() const;
   int GetSumOfLengths() const;

@@ -1,6 +1,7 @@
 #include "model/transyt_results.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -170,13 +171,18 @@ void CTransytLinkFlowProfile::MakeUniformQueueProfiles(int cycleTime, int endGre
   const int n = m_in.GetCount();
   if (n == 0) return;
   const int start = OffsetStep(cycleTime, endGreenDisplacement);
+  // Running sums in 64 bits, each kept within the int range (a damaged work file may hold any
+  // value of the range in every step).
+  const auto clamped = [](long long v) {
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+  };
   std::vector<int> departures, arrivals;
   departures.reserve(static_cast<std::size_t>(n));
   arrivals.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     int c = IntoCycle(static_cast<long long>(start) + i, n);
-    int d = m_out.GetAt(c) + (i > 0 ? departures.back() : 0);
-    int a = m_in.GetAt(c) + (i > 0 ? arrivals.back() : 0);
+    int d = clamped(static_cast<long long>(m_out.GetAt(c)) + (i > 0 ? departures.back() : 0));
+    int a = clamped(static_cast<long long>(m_in.GetAt(c)) + (i > 0 ? arrivals.back() : 0));
     if (d >= a) d = a = 0;  // the queue has cleared
     departures.push_back(d);
     arrivals.push_back(a);

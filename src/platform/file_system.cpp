@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -87,27 +89,93 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// The common road of every atomic replacement: a temporary file beside the target is filled by
-// fill, given mode, flushed to disk and renamed over the target. Any failure removes the
-// temporary file and leaves the target as it was.
+// Temporary files of an atomic replacement: ".<name>.XXXXXX" beside the target, the six
+// characters from mkstemp's alphabet. Their writer holds an exclusive flock on the file from
+// the moment it has made it until it has closed it; a file of this pattern that nobody holds
+// locked was left by a writer that died (a kill, a power cut) and may be removed.
+constexpr std::size_t kTemporarySuffixLength = 6;
+
+std::string TemporaryPrefix(const std::string& path) { return "." + NameOf(path) + "."; }
+
+bool IsTemporaryNameOf(std::string_view entry, std::string_view prefix) {
+  if (entry.size() != prefix.size() + kTemporarySuffixLength || entry.substr(0, prefix.size()) != prefix) return false;
+  for (char c : entry.substr(prefix.size()))
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Removes the temporary files of earlier replacements of path that their writers left behind:
+// regular files of this user, of the pattern, that no living writer holds locked. One pass over
+// the folder's names; a file that is being written is never touched.
+void RemoveStaleTemporaryFiles(const std::string& folder, const std::string& path) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  const std::string prefix = TemporaryPrefix(path);
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(dir))
+    if (IsTemporaryNameOf(entry->d_name, prefix)) stale.push_back(JoinPath(folder, entry->d_name));
+  closedir(dir);
+  for (const std::string& candidate : stale) {
+    int fd = open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat held, named;
+    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(candidate.c_str(), &named) == 0 && SameFile(held, named))
+      unlink(candidate.c_str());
+    close(fd);  // also releases the lock
+  }
+}
+
+// Makes and locks a new temporary file for path; the name is stored in name. A cleaner of
+// another process may have removed the file between its making and its locking: then the name
+// no longer leads to it and another is made.
+int MakeLockedTemporaryFile(const std::string& folder, const std::string& path, std::vector<char>& name) {
+  const std::string pattern = JoinPath(folder, TemporaryPrefix(path) + "XXXXXX");
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name.assign(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat held, named;
+    if (flock(fd, LOCK_EX) == 0 && fstat(fd, &held) == 0 && lstat(name.data(), &named) == 0 && SameFile(held, named))
+      return fd;
+    const int savedErrno = errno;
+    close(fd);
+    errno = savedErrno;
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
+// The common road of every atomic replacement: stale temporary files of earlier replacements
+// of the same target are removed; a new, locked temporary file beside the target is filled by
+// fill, given mode, flushed to disk and renamed over the target. Any failure (an exception of
+// fill included) removes the temporary file and leaves the target as it was.
 template <class Fill>
 bool ReplaceAtomically(const std::string& path, mode_t mode, Fill fill) {
   std::string folder = FolderOf(path);
-  std::string pattern = JoinPath(folder, "." + NameOf(path) + ".XXXXXX");
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = mkostemp(name.data(), O_CLOEXEC);
+  RemoveStaleTemporaryFiles(folder, path);
+  std::vector<char> name;
+  int fd = MakeLockedTemporaryFile(folder, path, name);
   if (fd < 0) return false;
-  bool ok = fill(fd) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-  int savedErrno = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    savedErrno = errno;
+  bool ok = false;
+  try {
+    ok = fill(fd) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+  } catch (...) {
+    close(fd);
+    unlink(name.data());
+    throw;
   }
+  int savedErrno = errno;
   if (ok && rename(name.data(), path.c_str()) != 0) {
     ok = false;
     savedErrno = errno;
   }
+  // Closed after the rename: the lock marks the file as in use until it has its final name (its
+  // data reached the disk with fsync).
+  close(fd);
   if (!ok) {
     unlink(name.data());
     errno = savedErrno;

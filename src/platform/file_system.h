@@ -51,7 +51,10 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 
 // Writes bytes to path atomically: a temporary file in the target's folder is written, flushed
 // to disk and renamed over the target. On any failure the temporary file is removed and the old
-// target, if any, is left untouched. A new file gets mode 0666 less the umask; a replaced one
+// target, if any, is left untouched. The temporary file is ".<name>.XXXXXX" (six letters or
+// digits), locked (flock) by its writer while it exists; temporary files of that pattern for the
+// same target that no writer holds (left by a process that was killed) are removed first. The
+// same holds for CopyFile. A new file gets mode 0666 less the umask; a replaced one
 // keeps its mode. A path that is a symbolic link to a file replaces that file.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 

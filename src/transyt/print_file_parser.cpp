@@ -2,9 +2,11 @@
 
 #include "platform/text_encoding.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <map>
 
 namespace kelvor {
 
@@ -288,14 +290,31 @@ CTransytPrintFileParser::SetOutcome CTransytPrintFileParser::ReadResultSet(CTran
       if (const CTransytLinkResult* shared = set.FindLinkResult(link->sharedSatFlowLink))
         link->averageSatFlow = shared->averageSatFlow;
 
-  // Node sums over the links the network knows and counts in its totals.
+  // Node sums over the links the network knows and counts in its totals: added up in 64 bits
+  // (each link value may be anything up to the int range) and clamped once, at the end.
+  struct NodeSums {
+    CTransytNodeResult* node;
+    long long performanceIndex, uniformDelay, randomOversatDelay;
+  };
+  std::map<int, NodeSums> sums;
   for (const auto& [number, link] : set.LinkResults()) {
     if (link->nodeNumber < 0) continue;
     CTransytNodeResult* node = set.FindNodeResult(link->nodeNumber);
     if (!node) node = set.AddNodeResult(std::make_unique<CTransytNodeResult>(link->nodeNumber));
     CTransytNetworkLookup::LinkInfo info;
-    if (node && m_network && m_network->FindLink(link->linkNumber, info) && !info.ignoreInTotals)
-      node->AddLinkContribution(*link);
+    if (node && m_network && m_network->FindLink(link->linkNumber, info) && !info.ignoreInTotals) {
+      auto [it, added] = sums.try_emplace(link->nodeNumber, NodeSums{node, node->performanceIndex, node->uniformDelay,
+                                                                        node->randomOversatDelay});
+      it->second.performanceIndex += link->performanceIndex;
+      it->second.uniformDelay += link->uniformDelay;
+      it->second.randomOversatDelay += link->randomOversatDelay;
+    }
+  }
+  const auto clamped = [](long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+  for (const auto& [number, sum] : sums) {
+    sum.node->performanceIndex = clamped(sum.performanceIndex);
+    sum.node->uniformDelay = clamped(sum.uniformDelay);
+    sum.node->randomOversatDelay = clamped(sum.randomOversatDelay);
   }
 
   return ReadTotals(set);

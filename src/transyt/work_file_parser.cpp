@@ -10,6 +10,11 @@ namespace {
 
 bool Contains(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
 
+// The most values a flow profile of a work file has: one per step of the cycle, and a cycle has
+// at most 300 steps (the network's number-of-steps range). A larger count is damage; it would
+// make the reader fill that many values however short the file.
+constexpr int kMostProfileValues = 300;
+
 int Scaled(long long value, int multiplier) {
   long long v = value * multiplier;
   if (v > INT_MAX) return INT_MAX;
@@ -80,6 +85,10 @@ bool ParseTransytWorkFile(CTransytResult& result, CTransytTextLines& lines, int 
     CTransytLinkFlowProfile* profile = profiles.FindLinkProfile(field::Integer(line, 1, 6));
     const int count = field::Integer(line, 8, 13);
     if (!profile || count < 0) continue;
+    if (count > kMostProfileValues) {
+      complete = false;
+      continue;
+    }
     profile->GetInProfile().Clear();
     profile->GetOutProfile().Clear();
     complete &= ReadTransytProfileValues(lines, profile->GetInProfile(), count, 8, false, 1);

@@ -10,6 +10,7 @@ namespace kelvor {
 // Replaces the result's link flow profiles with those of the work file's lines. cycleTime is the
 // flow group's cycle time, endGreenDisplacement the network's end effective green
 // displacement. False when the text ends inside a record (a partial file); what was read stays.
+// A profile whose count exceeds the most steps a cycle has (300) is left out, and false too.
 bool ParseTransytWorkFile(CTransytResult& result, CTransytTextLines& lines, int cycleTime, int endGreenDisplacement);
 
 // Reads count values, ten to a line, each field width characters wide from column 1, into

@@ -22,9 +22,15 @@ TEST(CardNodeList, RoundTripAndShortLines) {
   EXPECT_EQ(read.GetEntries(), list.GetEntries());
   EXPECT_EQ(read.GetChecksum(), written.checksum);
 
-  // A count of 2 on a line that ends after the first entry: the second reads as node 0, false.
+  // A count of 2 on a line that ends after the first entry: a count asks for no more entries
+  // than the line holds, so one is read (and the loader refuses the difference).
   const auto cut = ReadCard<CCardNodeList>("NLIST    2    4    1\n");
-  EXPECT_EQ(cut.GetEntries(), (Entries{{4, true}, {0, false}}));
+  EXPECT_EQ(cut.GetCount(), 2);
+  EXPECT_EQ(cut.GetEntries(), (Entries{{4, true}}));
+  // An entry whose flag the line leaves out still begins on the line: its flag reads false.
+  EXPECT_EQ(ReadCard<CCardNodeList>("NLIST    2    4    1    7\n").GetEntries(), (Entries{{4, true}, {7, false}}));
+  // A count of 99999 on a short line makes no more entries than the line holds.
+  EXPECT_EQ(ReadCard<CCardNodeList>("NLIST99999    4    1\n").GetEntries().size(), 1u);
   EXPECT_TRUE(ReadCard<CCardNodeList>("NLIST   -3    4    1\n").GetEntries().empty());
   EXPECT_THROW(RecordOf(CCardNodeList(Entries{{100000, false}})), errCardFieldOverflow);
 }

@@ -10,6 +10,7 @@
 #include "cards/card_link_data.h"
 #include "cards/card_node.h"
 #include "cards/card_signal.h"
+#include "cards/file_data_errors.h"
 #include "model/kelvor_network.h"
 #include "model/labels.h"
 #include "model/link_controls.h"
@@ -118,7 +119,17 @@ TEST_F(CardModel, NodeRecordChecksumIsTheSameOnBothSides) {
   CCardKelvorNode read = ReadCard<CCardKelvorNode>(written.bytes);
   EXPECT_EQ(read.GetChecksum(), written.checksum);
   EXPECT_EQ(read.GetPoint().GetX(), -1234);
-  EXPECT_EQ(read.GetPoint().GetY(), 999999);
+  // Beyond the diagram's extent: read as its edge, and noted for the loader to record.
+  EXPECT_EQ(read.GetPoint().GetY(), 27767);
+  ASSERT_EQ(read.GetPoint().GetClampedValues().size(), 1u);
+  EXPECT_EQ(read.GetPoint().GetClampedValues()[0].value, 999999);
+  CFileDataErrors problems;
+  read.GetPoint().RecordClampedValues(problems);
+  ASSERT_EQ(problems.GetCount(), 1);
+  EXPECT_EQ(problems.GetAt(0)->Message,
+            "The value 999999 in columns 26-35 of the POINT card lies outside the diagram and was read as 27767.");
+  EXPECT_EQ(problems.GetAt(0)->Kind, CFileDataError::Warning);
+  EXPECT_EQ(problems.GetAt(0)->Card, "POINT");
   EXPECT_TRUE(read.GetCounts().signalled);
   EXPECT_EQ(read.GetCounts().diameter, 180);
   EXPECT_EQ(read.GetLinkNumbers(), std::vector<int>{12});

@@ -88,9 +88,10 @@ TEST(CardNodeRecord, OlderKnodeLinesAndPoints) {
     EXPECT_EQ(read.GetPoint().GetX(), 12);
     EXPECT_EQ(read.GetPoint().GetY(), 34);
   }
-  // A NODE list shorter than its count reads the missing numbers as 0.
+  // A NODE list shorter than its count gives the numbers the line holds (the count stays).
   const auto cut = ReadCard<CCardKelvorNode>("NODE     5    3   40\nPOINT    0\nKNODE\n");
-  EXPECT_EQ(cut.GetLinkNumbers(), (std::vector<int>{40, 0, 0}));
+  EXPECT_EQ(cut.GetLinkCount(), 3);
+  EXPECT_EQ(cut.GetLinkNumbers(), (std::vector<int>{40}));
 }
 
 TEST(CardNodeRecord, EachLineChecksItsTag) {
@@ -117,9 +118,11 @@ TEST(CardSignal, StageCard) {
   EXPECT_EQ(read.GetMinimum(), 7);
   EXPECT_EQ(read.GetCount(), 3);
   EXPECT_EQ(read.GetLinkNumbers(), (std::vector<int>{30, 21, 7}));
-  // Count 3 with two link numbers: the third reads 0.
+  // Count 3 with two link numbers: a count asks for no more values than the line holds.
   EXPECT_EQ(ReadCard<CCardStage>("STAGE    1   12    7    3   30   21\n").GetLinkNumbers(),
-            (std::vector<int>{30, 21, 0}));
+            (std::vector<int>{30, 21}));
+  // A count of 99999 makes no more numbers than the line's fields either.
+  EXPECT_EQ(ReadCard<CCardStage>("STAGE    1   12    799999   30   2\n").GetLinkNumbers(), (std::vector<int>{30, 2}));
 }
 
 TEST(CardSignal, DelaysAndBonusGreensDifferOnlyInTagAndMarker) {
@@ -169,7 +172,9 @@ TEST(CardSignal, StageSequence) {
   const auto doubled = ReadCard<CCardStageSequence>("STSEQ    3    2    1   -4    1   30\n");
   EXPECT_TRUE(doubled.GetDoubleCycled());
   EXPECT_EQ(doubled.GetOffset(), -4);
-  EXPECT_EQ(doubled.GetRuns(), (std::vector<CCardStageSequence::Run>{{1, 30}, {0, 0}}));
+  // Two runs announced, one on the line: one is read, and the count stays for the loader to refuse.
+  EXPECT_EQ(doubled.GetRuns(), (std::vector<CCardStageSequence::Run>{{1, 30}}));
+  EXPECT_EQ(doubled.GetCount(), 2);
   // Times are clamped, numbers refused.
   CFileDataErrors warnings;
   RecordOf(CCardStageSequence(3, false, 0, {{1, 100000}}), &warnings);

@@ -172,27 +172,24 @@ TEST_F(KelvorFile, FailedLoadLeavesTheDocumentAsItWas) {
   EXPECT_EQ(Save(doc), before);
 }
 
-TEST_F(KelvorFile, IntegrityMismatchIsAWarningAndTheFileStillOpens) {
+TEST_F(KelvorFile, TheIntegrityValueIsNotCheckedOnlyItsCardMissing) {
   CKelvorDocContent doc;
   document_fixture::BuildRichDocument(doc);
   std::string bytes = Save(doc);
   CKelvorDocContent loaded;
   EXPECT_EQ(Load(loaded, bytes), "");
 
+  // The integrity card is written for other programs; a file changed or written elsewhere (whose
+  // value does not match ours) opens without a warning.
   std::string changed = bytes;
   changed.replace(changed.find("Ring road"), 9, "Ring ROAD");
-  CCardStreamMemory stream(changed);
-  CKelvorFileReader reader(loaded, stream);
-  reader.Read(false);
-  ASSERT_EQ(reader.GetFileDataErrors().GetCount(), 1);
-  EXPECT_EQ(reader.GetFileDataErrors().GetAt(0)->Kind, CFileDataError::Warning);
+  EXPECT_EQ(Load(loaded, changed), "");
   EXPECT_EQ(loaded.GetNetwork().GetInformation().m_projectName, "Ring ROAD");
+  std::string otherValue = bytes;
+  otherValue.replace(otherValue.rfind("FITGR") + 5, 5, "   17");
+  EXPECT_EQ(Load(loaded, otherValue), "");
 
-  // Blanks added inside a card leave the integrity value alone.
-  std::string blanks = bytes;
-  blanks.replace(blanks.find("Ring road"), 9, "Ring  road ");
-  EXPECT_EQ(Load(loaded, blanks), "");
-
+  // A file without it may have been cut short: that is still said.
   const std::string truncated = bytes.substr(0, bytes.rfind("FITGR"));
   EXPECT_NE(Load(loaded, truncated).find("no integrity card"), std::string::npos);
 }

@@ -242,8 +242,8 @@ TEST_F(KelvorFileFixtures, TolerableProblemsAreRecordedAndReturned) {
     } catch (const std::exception& e) {
       problems = std::string("failed: ") + e.what();
     }
-    // Every change also breaks the integrity value, reported last as a warning.
-    EXPECT_EQ(problems.substr(0, problems.find("The integrity value")), c.problems) << c.to;
+    // The changed integrity value is not reported (the card is not read back).
+    EXPECT_EQ(problems, c.problems) << c.to;
   }
 }
 

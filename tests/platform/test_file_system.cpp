@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +94,33 @@ TEST_F(FileSystem, FailedAtomicWriteLeavesTheOldStateAlone) {
   EXPECT_EQ(entries, 1);
   // A folder that does not exist.
   EXPECT_FALSE(WriteFileAtomically(m_dir + "missing/file.txt", "x"));
+}
+
+TEST_F(FileSystem, AtomicWriteRemovesStaleTemporaryFilesOfItsTargetOnly) {
+  const std::string path = m_dir + "doc.kvr";
+  ASSERT_TRUE(WriteFileAtomically(path, "old"));
+  // Left by writers that were killed: the target's own pattern, no lock held.
+  for (const char* name : {".doc.kvr.Ab12Cd", ".doc.kvr.zzzzzz"}) ASSERT_TRUE(WriteFileAtomically(m_dir + name, "left"));
+  // Not ours to remove: other names, another target's temporary file, and one whose writer is
+  // still at work (it holds the lock).
+  const std::set<std::string> others = {".doc.kvr.Ab12C", ".doc.kvr.Ab12Cde", ".doc.kvr.Ab-2Cd", "doc.kvr.Ab12Cd",
+                                        ".other.kvr.Ab12Cd", ".doc.kvr.Locked"};
+  for (const std::string& name : others) ASSERT_TRUE(WriteFileAtomically(m_dir + name, "keep"));
+  const int held = open((m_dir + ".doc.kvr.Locked").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+  ASSERT_TRUE(WriteFileAtomically(path, "new"));
+  EXPECT_EQ(Read(path), "new");
+  std::set<std::string> left;
+  for (auto& e : std::filesystem::directory_iterator(m_dir)) left.insert(e.path().filename().string());
+  std::set<std::string> expected = others;
+  expected.insert("doc.kvr");
+  EXPECT_EQ(left, expected);
+  close(held);
+  // Once its writer is gone, the locked one is stale too.
+  ASSERT_TRUE(WriteFileAtomically(path, "newer"));
+  EXPECT_FALSE(FileExists(m_dir + ".doc.kvr.Locked"));
 }
 
 TEST_F(FileSystem, CopyReplacesReadOnlyTargetAndKeepsPermissionBits) {

@@ -158,3 +158,13 @@ TEST(FlowProfile, QueueAccumulatesFromRedUntilItClears) {
   EXPECT_EQ(link.GetQueuedArrivals().Values(), (std::vector<int>{14, 16, 18, 20, 22, 0, 2, 4, 6, 8, 10, 12}));
   EXPECT_EQ(link.GetQueuedDepartures().Values(), (std::vector<int>{4, 8, 12, 16, 20, 0, 0, 0, 0, 0, 0, 0}));
 }
+
+TEST(WorkFile, ACountBeyondTheMostStepsIsDamageAndReadsNothing) {
+  // 999999 values announced on a short file: no more than a cycle's steps are ever made.
+  CTransytTextLines lines(" LINK 1 GREEN TIMES\n      1\n IN PROFILE AND LINK NO.\n     1 999999\n       5\n");
+  CTransytResult result(1001);
+  EXPECT_FALSE(ParseTransytWorkFile(result, lines, 60, 3));
+  const CTransytLinkFlowProfile* one = result.GetLinkFlowProfiles().FindLinkProfile(1);
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(one->GetInProfile().GetCount(), 0);
+}
