@@ -102,7 +102,7 @@ struct CommandsApp {
     t.services.fileDialogs = std::move(d);
     app = std::make_unique<CKelvorApp>(std::move(t.services));
     app->InitInstance({});
-    QTest::qWaitForWindowExposed(app->MainFrame());
+    if (!QTest::qWaitForWindowExposed(app->MainFrame())) qWarning("the main window was not exposed");
   }
   CKelvorDoc* Doc() const { return dynamic_cast<CKelvorDoc*>(app->GetDocument()); }
   FakePrompts& Prompts() const { return *t.prompts; }
