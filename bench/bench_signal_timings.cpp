@@ -28,12 +28,12 @@ struct CLargeNode {
   CKelvorNetwork network{true};
   CSampleSignalNode sample;
   CLargeNode() {
-    CSampleSignalNodeSpec spec;
-    spec.linkCount = 40;
-    spec.stageCount = 4;
-    spec.cycleTime = 120;
-    spec.offset = 17;
-    sample = BuildSampleSignalNode(network, spec);
+    CSampleSignalNodeShape def;
+    def.linkCount = 40;
+    def.stageCount = 4;
+    def.cycleTime = 120;
+    def.offset = 17;
+    sample = BuildSampleSignalNode(network, def);
   }
 };
 

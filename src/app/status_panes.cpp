@@ -6,13 +6,13 @@
 
 namespace {
 
-struct PaneSpec {
+struct PaneLayout {
   int id;
   const char* text;  // the pane's text until the document sends one
   int width;         // pixels
 };
 
-const PaneSpec kPanes[CKelvorStatusBar::kPaneCount] = {
+const PaneLayout kPanes[CKelvorStatusBar::kPaneCount] = {
     {CKelvorStatusBar::kMessagePane, "Ready", 250},
     {StatusPaneCycleTime, "Cycle Time", 40},
     {StatusPaneFlowGroup, "Current Flow Group", 120},
@@ -102,7 +102,7 @@ QRect CKelvorStatusBar::PaneRect(int paneId) const {
 
 QSize CKelvorStatusBar::sizeHint() const {
   int width = kGap;
-  for (const PaneSpec& p : kPanes) width += p.width + kGap;
+  for (const PaneLayout& p : kPanes) width += p.width + kGap;
   return {width, fontMetrics().height() + 4 + 2 * kGap};
 }
 

@@ -11,8 +11,8 @@
 
 #include "resources/resources.h"
 
-const std::vector<CToolbarSpec>& KelvorToolbarSpecs() {
-  static const std::vector<CToolbarSpec> specs = {
+const std::vector<CToolbarLayout>& KelvorToolbarLayouts() {
+  static const std::vector<CToolbarLayout> defs = {
       {"Main", 59392, "Main",
        {{57600, "New", "new"},
         {57601, "Open", "open"},
@@ -82,20 +82,20 @@ const std::vector<CToolbarSpec>& KelvorToolbarSpecs() {
         {32968, "Display Grid", "grid"},
         {32970, "Snap To Grid", "snap_to_grid"}}},
   };
-  return specs;
+  return defs;
 }
 
 QIcon ToolbarIcon(const char* name) { return KelvorIcon("toolbar", name); }
 
 std::vector<QToolBar*> CreateKelvorToolbars(QMainWindow& window, const CommandActionSource& actions) {
   std::vector<QToolBar*> bars;
-  for (const CToolbarSpec& spec : KelvorToolbarSpecs()) {
-    auto* bar = new QToolBar(QString::fromUtf8(spec.caption), &window);
+  for (const CToolbarLayout& def : KelvorToolbarLayouts()) {
+    auto* bar = new QToolBar(QString::fromUtf8(def.caption), &window);
     // The saved layout finds each bar again by this name.
-    bar->setObjectName(QStringLiteral("ToolBar%1").arg(spec.controlId));
+    bar->setObjectName(QStringLiteral("ToolBar%1").arg(def.controlId));
     bar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     bar->setIconSize(QSize(16, 16));
-    for (const CToolbarButton& button : spec.buttons) {
+    for (const CToolbarButton& button : def.buttons) {
       if (button.command == 0)
         bar->addSeparator();
       else
@@ -119,10 +119,10 @@ CToolBarDlg::CToolBarDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Toolbars"));
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
-  const auto& specs = KelvorToolbarSpecs();
+  const auto& defs = KelvorToolbarLayouts();
   for (int i = 0; i < kToolbarCount; ++i) {
-    boxes_[i] = new QCheckBox(QString::fromUtf8(specs[i].checkLabel), this);
-    boxes_[i]->setObjectName(QString::fromUtf8(specs[i].checkLabel));
+    boxes_[i] = new QCheckBox(QString::fromUtf8(defs[i].checkLabel), this);
+    boxes_[i]->setObjectName(QString::fromUtf8(defs[i].checkLabel));
     grid->addWidget(boxes_[i], i % 5, i / 5);
   }
   layout->addLayout(grid);

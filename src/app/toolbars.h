@@ -18,7 +18,7 @@ struct CToolbarButton {
   const char* icon;     // artwork name in the program's resources
 };
 
-struct CToolbarSpec {
+struct CToolbarLayout {
   const char* caption;     // window text when floating; names the bar in the saved layout
   int controlId;
   const char* checkLabel;  // its check box in the Toolbars dialog
@@ -27,7 +27,7 @@ struct CToolbarSpec {
 
 // The nine toolbars in creation order: Main, Data, Link, Network, Node/Link Diagram, Node,
 // TRANSYT, Modes, View.
-const std::vector<CToolbarSpec>& KelvorToolbarSpecs();
+const std::vector<CToolbarLayout>& KelvorToolbarLayouts();
 inline constexpr int kToolbarCount = 9;
 
 // The shared action of a command, made or found by the main window.

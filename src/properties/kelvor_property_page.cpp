@@ -14,20 +14,20 @@ CKelvorDoc* CKelvorPropertyPage::GetDocument() const {
   return dynamic_cast<CKelvorDoc*>(CDmvPropertyPage::GetDocument());
 }
 
-FieldValue CKelvorPropertyPage::ReadField(const CFieldSpec& spec) const {
-  const CDmvEditProtocol* edit = FindEditCtrl(spec.id);
+FieldValue CKelvorPropertyPage::ReadField(const CFieldDef& def) const {
+  const CDmvEditProtocol* edit = FindEditCtrl(def.id);
   const std::string text = edit ? edit->GetTextUtf8() : std::string();
-  switch (spec.reading.kind) {
+  switch (def.reading.kind) {
     case CFieldReading::Kind::Int:
       return kelvor::FieldTextToInt(text);
     case CFieldReading::Kind::Scaled:
-      return kelvor::FieldTextToScaledInt(text, spec.reading.decimals);
+      return kelvor::FieldTextToScaledInt(text, def.reading.decimals);
     case CFieldReading::Kind::Double:
       return kelvor::FieldTextToDouble(text);
     case CFieldReading::Kind::Text:
       return text;
     case CFieldReading::Kind::Combo:
-      if (auto* combo = qobject_cast<CDmvPropertyComboCtrl*>(FindControl(spec.id))) return combo->GetValue();
+      if (auto* combo = qobject_cast<CDmvPropertyComboCtrl*>(FindControl(def.id))) return combo->GetValue();
       return kelvor::FieldTextToInt(text);
   }
   return 0;
@@ -41,48 +41,48 @@ std::string FormatDouble(double value, int decimals) {
 }
 }  // namespace
 
-void CKelvorPropertyPage::ShowField(const CFieldSpec& spec, const FieldValue& value) const {
-  QWidget* control = FindControl(spec.id);
-  if (spec.reading.kind == CFieldReading::Kind::Combo) {
+void CKelvorPropertyPage::ShowField(const CFieldDef& def, const FieldValue& value) const {
+  QWidget* control = FindControl(def.id);
+  if (def.reading.kind == CFieldReading::Kind::Combo) {
     if (auto* combo = qobject_cast<CDmvPropertyComboCtrl*>(control)) combo->SetValue(std::get<int>(value));
     return;
   }
   CDmvEditProtocol* edit = FindKitEdit(control);
   if (!edit) return;
   if (const int* number = std::get_if<int>(&value))
-    edit->SetText(spec.reading.kind == CFieldReading::Kind::Scaled ? kelvor::FormatScaledInt(*number, spec.reading.decimals)
+    edit->SetText(def.reading.kind == CFieldReading::Kind::Scaled ? kelvor::FormatScaledInt(*number, def.reading.decimals)
                                                                    : std::to_string(*number));
   else if (const double* decimal = std::get_if<double>(&value))
-    edit->SetText(FormatDouble(*decimal, spec.reading.decimals));
+    edit->SetText(FormatDouble(*decimal, def.reading.decimals));
   else
     edit->SetText(std::get<std::string>(value));
 }
 
 // The standard form of an edit field's commit.
 bool CKelvorPropertyPage::ApplyControlValue(int controlId) {
-  const CFieldSpec* spec = nullptr;
-  for (const CFieldSpec& s : m_fields)
-    if (s.id == controlId) spec = &s;
-  if (!spec) return true;
-  const std::optional<FieldValue> present = spec->get();
+  const CFieldDef* def = nullptr;
+  for (const CFieldDef& s : m_fields)
+    if (s.id == controlId) def = &s;
+  if (!def) return true;
+  const std::optional<FieldValue> present = def->get();
   const CDmvEditProtocol* edit = FindEditCtrl(controlId);
   if (!present || !edit || !edit->IsModified()) return true;
-  const FieldValue typed = ReadField(*spec);
+  const FieldValue typed = ReadField(*def);
   if (typed == *present) {
     UpdateControls();
     return true;
   }
   try {
-    BeginUndoCheckpoint(spec->undoLabel);
-    spec->set(typed);
+    BeginUndoCheckpoint(def->undoLabel);
+    def->set(typed);
     // A setter that corrects the value may end where the model already was: no step then.
-    if (spec->get() == present) {
+    if (def->get() == present) {
       CancelUndoCheckpoint();
       UpdateControls();
       return true;
     }
     CommitUndoCheckpoint();
-    NotifyChange(spec->hint);
+    NotifyChange(def->hint);
   } catch (const std::exception& e) {
     CancelUndoCheckpoint();
     m_pendingError = e.what();
@@ -92,11 +92,11 @@ bool CKelvorPropertyPage::ApplyControlValue(int controlId) {
 }
 
 void CKelvorPropertyPage::UpdateControls() {
-  for (const CFieldSpec& spec : m_fields) {
-    const std::optional<FieldValue> value = spec.get();
+  for (const CFieldDef& def : m_fields) {
+    const std::optional<FieldValue> value = def.get();
     if (!value) continue;
-    ShowField(spec, *value);
-    if (QWidget* control = FindControl(spec.id)) control->setEnabled(!spec.enabled || spec.enabled());
+    ShowField(def, *value);
+    if (QWidget* control = FindControl(def.id)) control->setEnabled(!def.enabled || def.enabled());
   }
 }
 

@@ -2,7 +2,7 @@
 // The program's property pages: the kit page with the program's document, and the one place
 // where a typed value is read, compared with the model, offered to the model's setter inside
 // an undo checkpoint, and committed or refused. A page describes each edit field once (a field
-// spec); it looks its object up on every call and keeps no model pointers.
+// def); it looks its object up on every call and keeps no model pointers.
 #include <QString>
 #include <functional>
 #include <optional>
@@ -36,7 +36,7 @@ struct CFieldReading {
 };
 
 // One edit field: where its value lives and how the model changes it.
-struct CFieldSpec {
+struct CFieldDef {
   int id = 0;
   CFieldReading reading;
   // The model's present value; nullopt when the page has no object.
@@ -57,16 +57,16 @@ public:
   CKelvorDoc* GetDocument() const override;
   const CKelvorDoc* GetDocumentConst() const override { return GetDocument(); }
 
-  // The standard form for every field with a spec; any other id is accepted.
+  // The standard form for every field with a def; any other id is accepted.
   bool ApplyControlValue(int controlId) override;
-  // Loads every field with a spec and sets its enabled state; pages with more controls add
+  // Loads every field with a def and sets its enabled state; pages with more controls add
   // theirs after calling this.
   void UpdateControls() override;
 
-  const std::vector<CFieldSpec>& GetFieldSpecs() const { return m_fields; }
+  const std::vector<CFieldDef>& GetFieldDefs() const { return m_fields; }
 
 protected:
-  void AddFieldSpec(CFieldSpec spec) { m_fields.push_back(std::move(spec)); }
+  void AddFieldDef(CFieldDef def) { m_fields.push_back(std::move(def)); }
   // The change notice of an edit (sent by no view, so this pane reloads too).
   void NotifyChange(unsigned hint) const;
   // A change that cannot be refused (check boxes, buttons): one checkpoint, the change, the
@@ -83,14 +83,14 @@ protected:
   CDmvPropertyComboCtrl* AddComboRow(int id, const QString& label, const std::vector<std::pair<QString, int>>& entries);
 
 private:
-  FieldValue ReadField(const CFieldSpec& spec) const;
-  void ShowField(const CFieldSpec& spec, const FieldValue& value) const;
+  FieldValue ReadField(const CFieldDef& def) const;
+  void ShowField(const CFieldDef& def, const FieldValue& value) const;
 
-  std::vector<CFieldSpec> m_fields;
+  std::vector<CFieldDef> m_fields;
   QFormLayout* m_pForm = nullptr;
 };
 
-// The typed side of field specs for a page that shows one kind of object.
+// The typed side of field defs for a page that shows one kind of object.
 template <class Object>
 class TKelvorObjectPage : public CKelvorPropertyPage {
 public:
@@ -104,25 +104,25 @@ protected:
   void AddField(int id, CFieldReading reading, std::function<V(const Object&)> get,
                 std::function<void(Object&, V)> set, std::string undoLabel, unsigned hint = HintNetworkData,
                 std::function<bool(const Object&)> enabled = {}) {
-    CFieldSpec spec;
-    spec.id = id;
-    spec.reading = reading;
-    spec.get = [this, get]() -> std::optional<FieldValue> {
+    CFieldDef def;
+    def.id = id;
+    def.reading = reading;
+    def.get = [this, get]() -> std::optional<FieldValue> {
       const Object* object = FindObject();
       if (!object) return std::nullopt;
       return FieldValue(get(*object));
     };
-    spec.set = [this, set](const FieldValue& value) {
+    def.set = [this, set](const FieldValue& value) {
       if (Object* object = FindObject()) set(*object, std::get<V>(value));
     };
-    spec.undoLabel = std::move(undoLabel);
-    spec.hint = hint;
+    def.undoLabel = std::move(undoLabel);
+    def.hint = hint;
     if (enabled)
-      spec.enabled = [this, enabled] {
+      def.enabled = [this, enabled] {
         const Object* object = FindObject();
         return object && enabled(*object);
       };
-    AddFieldSpec(std::move(spec));
+    AddFieldDef(std::move(def));
   }
 
   void ApplyObjectStep(const std::string& undoLabel, unsigned hint, const std::function<void(Object&)>& change) {

@@ -6,7 +6,7 @@
 class CKelvorNetwork;
 class CKelvorNode;
 
-struct CSampleSignalNodeSpec {
+struct CSampleSignalNodeShape {
   int nodeNumber = 1;
   int firstLinkNumber = 11;  // links are numbered on from here
   int linkCount = 5;
@@ -22,4 +22,4 @@ struct CSampleSignalNode {
 
 // Builds the node in the network, in its first flow group (made when there is none, before the
 // node so that the node has its timing data). Throws when the cycle cannot hold the stages.
-CSampleSignalNode BuildSampleSignalNode(CKelvorNetwork& network, const CSampleSignalNodeSpec& spec);
+CSampleSignalNode BuildSampleSignalNode(CKelvorNetwork& network, const CSampleSignalNodeShape& def);

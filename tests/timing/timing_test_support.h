@@ -63,16 +63,16 @@ struct CTimingsApp : UndoApp {
     Preferences() = CPreferences();
     app->OnFileNew();
     CKelvorNetwork& network = Doc()->GetNetwork();
-    CSampleSignalNodeSpec spec;
-    spec.nodeNumber = 7;
-    spec.offset = 8;
-    BuildSampleSignalNode(network, spec);
-    spec.nodeNumber = 9;
-    spec.firstLinkNumber = 31;
-    spec.linkCount = 3;
-    spec.stageCount = 2;
-    spec.offset = 0;
-    BuildSampleSignalNode(network, spec);
+    CSampleSignalNodeShape def;
+    def.nodeNumber = 7;
+    def.offset = 8;
+    BuildSampleSignalNode(network, def);
+    def.nodeNumber = 9;
+    def.firstLinkNumber = 31;
+    def.linkCount = 3;
+    def.stageCount = 2;
+    def.offset = 0;
+    BuildSampleSignalNode(network, def);
     network.GetNodes()->AddNode(3, NodeTypeNotSignalled);
     Doc()->SetModifiedFlag(false);
   }

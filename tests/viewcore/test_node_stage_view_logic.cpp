@@ -88,9 +88,9 @@ struct CSampleScene {
   CSampleSignalNode sample;
   CStageSequence* sequence = nullptr;
   CSampleScene() {
-    CSampleSignalNodeSpec spec;
-    spec.offset = 8;
-    sample = BuildSampleSignalNode(network, spec);
+    CSampleSignalNodeShape def;
+    def.offset = 8;
+    sample = BuildSampleSignalNode(network, def);
     sequence = sample.node->GetSignalNodeControl()->GetSequence(sample.flowGroupId);
   }
 };

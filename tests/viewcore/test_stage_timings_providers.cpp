@@ -274,8 +274,8 @@ TEST_F(NodeStageViewProvider, EmptySequenceAndNodesWithoutSignalsDrawNothingButF
 
 TEST_F(NodeStageViewProvider, SampleNodeDrawsGreenBonusAndLostBarsUnderItsStages) {
   CKelvorNetwork network(true);
-  CSampleSignalNodeSpec spec;
-  const CSampleSignalNode sample = BuildSampleSignalNode(network, spec);
+  CSampleSignalNodeShape def;
+  const CSampleSignalNode sample = BuildSampleSignalNode(network, def);
   CNodeStageViewRendererDataProvider p(sample.node, sample.flowGroupId);
   ASSERT_EQ(p.GetRowCount(1), 5);
   EXPECT_EQ(p.GetRowHeading(1, 1), "15");

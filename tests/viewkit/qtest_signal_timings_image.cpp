@@ -29,9 +29,9 @@ struct CTimingsScene {
   CKelvorNetwork network{true};
   CSampleSignalNode sample;
   CTimingsScene() {
-    CSampleSignalNodeSpec spec;
-    spec.offset = 8;
-    sample = BuildSampleSignalNode(network, spec);
+    CSampleSignalNodeShape def;
+    def.offset = 8;
+    sample = BuildSampleSignalNode(network, def);
   }
 };
 
