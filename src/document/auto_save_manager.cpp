@@ -1,0 +1,203 @@
+#include "document/auto_save_manager.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace {
+
+bool IsOwnRegularFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == geteuid(); }
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+CAutoSaveManager::CAutoSaveManager(Clock clock) : m_clock(std::move(clock)) {
+  if (!m_clock) m_clock = [] { return std::chrono::steady_clock::now(); };
+  m_nextSaveTime = m_clock();
+}
+
+CAutoSaveManager::~CAutoSaveManager() { CloseLock(); }
+
+void CAutoSaveManager::SetClock(Clock clock) {
+  if (clock) m_clock = std::move(clock);
+}
+
+std::string CAutoSaveManager::Folder() const {
+  std::string folder = GetDirectory();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string CAutoSaveManager::GetSearchPattern() const { return Folder() + GetBaseName() + "*." + GetExtension(); }
+
+void CAutoSaveManager::Tick(CAutoSaveDocument* document) {
+  if (!document) return;
+  const auto now = m_clock();
+  if (!(now > m_nextSaveTime)) return;
+  if (document->IsModified()) {
+    const std::string name = GetFileName();
+    // Never write a name whose lock this run does not hold: it could be another run's copy.
+    if (!name.empty()) LockFile();
+    if (!name.empty() && IsLocked()) {
+      try {
+        document->WriteRecoveryCopy(name);
+      } catch (...) {
+        // A recovery copy that cannot be written is tried again after the interval.
+      }
+    }
+  }
+  m_nextSaveTime = now + kSaveInterval;
+}
+
+bool CAutoSaveManager::TakeLock(const std::string& recoveryFile) {
+  CloseLock();
+  const std::string lockName = LockFileName(recoveryFile);
+  // A holder that exits removes its lock file while it holds it: a lock taken on a file that no
+  // longer has the name is worth nothing, so it is taken again on the new one.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int fd = open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      close(fd);
+      return false;
+    }
+    struct stat held{}, named{};
+    if (fstat(fd, &held) == 0 && lstat(lockName.c_str(), &named) == 0 && SameFile(held, named)) {
+      if (!IsOwnRegularFile(held)) {
+        close(fd);
+        return false;
+      }
+      m_lockFd = fd;
+      return true;
+    }
+    close(fd);
+  }
+  return false;
+}
+
+void CAutoSaveManager::LockFile() {
+  if (m_fileName.empty() || IsLocked()) return;
+  TakeLock(m_fileName);
+}
+
+void CAutoSaveManager::CloseLock() {
+  if (m_lockFd < 0) return;
+  close(m_lockFd);
+  m_lockFd = -1;
+}
+
+std::string CAutoSaveManager::GetFileName() {
+  if (m_bNameChosen) return m_fileName;
+  m_bNameChosen = true;
+  const std::string folder = Folder();
+  if (folder.empty()) return m_fileName;
+  // A missing folder is made with its parents; one that exists (perhaps shared) is left as it is.
+  if (!kelvor::IsDirectory(folder) && !kelvor::MakePrivateFolders(folder)) return m_fileName;
+  for (int i = 0; i < kMaxRecoveryFiles; ++i) {
+    const std::string candidate = folder + GetBaseName() + std::to_string(i) + "." + GetExtension();
+    if (kelvor::FileExists(candidate) || !TakeLock(candidate)) continue;
+    if (kelvor::FileExists(candidate)) {  // written by a run that keeps no lock
+      CloseLock();
+      continue;
+    }
+    m_fileName = candidate;
+    break;
+  }
+  return m_fileName;
+}
+
+bool CAutoSaveManager::OfferRecovery(std::string& fileToOpen, const std::function<bool(const std::string&)>& ask) {
+  if (m_bNameChosen) return false;
+  const std::string folder = Folder();
+  if (folder.empty()) return false;
+  const std::string prefix = GetBaseName(), suffix = "." + GetExtension();
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+
+  std::string found;
+  std::optional<std::time_t> lastSaved;
+  for (const std::string& name : names) {
+    const std::string path = folder + name;
+    struct stat st{};
+    if (lstat(path.c_str(), &st) != 0 || !IsOwnRegularFile(st)) continue;
+    if (!TakeLock(path)) continue;  // a running copy holds it
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      CloseLock();
+      continue;
+    }
+    struct stat opened{};
+    const bool known = fstat(fd, &opened) == 0;
+    close(fd);
+    if (known && !IsOwnRegularFile(opened)) {
+      CloseLock();
+      continue;
+    }
+    found = path;
+    if (known) lastSaved = opened.st_mtime;
+    break;
+  }
+  if (found.empty()) return false;
+
+  const bool open = ask && ask(RecoveryQuestion(lastSaved));
+  // Either way the file is this run's: after No its content is replaced by the first recovery
+  // save and it goes at a normal exit.
+  m_fileName = found;
+  m_bNameChosen = true;
+  if (open) fileToOpen = found;
+  return open;
+}
+
+void CAutoSaveManager::DeleteRecoveryFile() {
+  if (!m_fileName.empty()) {
+    LockFile();
+    // Only while this run holds the name: otherwise the file may be another run's by now.
+    if (IsLocked()) {
+      kelvor::RemoveFile(m_fileName);
+      unlink(LockFileName(m_fileName).c_str());
+    }
+  }
+  CloseLock();
+}
+
+std::string CAutoSaveManager::RecoveryQuestion(std::optional<std::time_t> lastSaved) {
+  std::string text =
+      "An AutoRecovered file has been found.  This has most likely occurred because  your last session crashed or "
+      "closed improperly.\n\n";
+  const std::string when = lastSaved ? FormatLongDateTime(*lastSaved) : std::string();
+  if (!when.empty()) text += "The AutoRecovered file was last saved on " + when + "\n\n";
+  text += "Would you like to open the AutoRecovered file so that you can resave it ?";
+  return text;
+}
+
+std::string CAutoSaveManager::FormatLongDateTime(std::time_t time) {
+  static constexpr const char* kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                            "July",    "August",   "September", "October", "November", "December"};
+  std::tm local{};
+  if (!localtime_r(&time, &local) || local.tm_wday < 0 || local.tm_wday > 6 || local.tm_mon < 0 || local.tm_mon > 11)
+    return {};
+  char text[96];
+  std::snprintf(text, sizeof text, "%s, %s %d, %lld, %02d:%02d:%02d", kDays[local.tm_wday], kMonths[local.tm_mon],
+                local.tm_mday, static_cast<long long>(local.tm_year) + 1900, local.tm_hour, local.tm_min,
+                local.tm_sec);
+  return text;
+}

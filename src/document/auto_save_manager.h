@@ -1,0 +1,104 @@
+#pragma once
+// Recovery copies of the open document. While the document is modified, the idle tick writes a
+// copy at most every 10 seconds into a recovery file whose name is chosen once per run
+// (KelvorAutoRecover0.kvr, 1, ... in the recovery folder). A normal exit deletes the copy; after
+// a crash it stays, and the next start offers to open it.
+//
+// Running copies of the program keep apart through a lock file beside each recovery file
+// ("<copy>.lock", flock LOCK_EX | LOCK_NB), held for the whole run: the copy itself is replaced
+// by atomic renames, which would drop a lock taken on it. Choosing a name takes its lock, so two
+// copies starting together never choose the same name; the offer skips a copy whose lock another
+// process holds. The kernel drops the lock of a killed process, so the next start offers its
+// copy. A copy that is not a regular file of this user (a shared recovery folder) is never
+// offered or opened.
+//
+// The application is the manager (a second base): it supplies the folder, base name and
+// extension and drives it from start-up (OfferRecovery, StartupComplete), its idle timer (Tick)
+// and exit (DeleteRecoveryFile). No Qt here, so the logic is tested without a display.
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+
+// What a recovery save needs of the document.
+class CAutoSaveDocument {
+public:
+  virtual ~CAutoSaveDocument() = default;
+  virtual bool IsModified() const = 0;
+  // Writes the document to path in the current schema without TRANSYT results, atomically and
+  // without a word to the user, leaving its path, title and modified flag as they are. False
+  // when it could not be written.
+  virtual bool WriteRecoveryCopy(const std::string& path) = 0;
+};
+
+class CAutoSaveManager {
+public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  static constexpr std::chrono::seconds kSaveInterval{10};
+  static constexpr int kMaxRecoveryFiles = 1000;
+
+  // clock: where the time comes from (tests inject one); the steady clock when empty.
+  explicit CAutoSaveManager(Clock clock = {});
+  CAutoSaveManager(const CAutoSaveManager&) = delete;
+  CAutoSaveManager& operator=(const CAutoSaveManager&) = delete;
+  // Gives up the lock; the recovery file stays (only DeleteRecoveryFile removes it).
+  virtual ~CAutoSaveManager();
+
+  // The recovery folder (with or without a trailing '/'), the base name and the extension
+  // (without the dot).
+  virtual std::string GetDirectory() const = 0;
+  virtual std::string GetBaseName() const = 0;
+  virtual std::string GetExtension() const = 0;
+
+  // One idle tick with the open document (or null): once the next save time has passed, writes
+  // the recovery copy when the document is modified, silently, and moves the next save time on
+  // by the interval whether or not it saved.
+  void Tick(CAutoSaveDocument* document);
+
+  // Start-up, before the command line is processed: finds the first recovery file (by name)
+  // that is this user's regular file and whose lock no running copy holds, asks `ask` the
+  // recovery question and adopts the file as this run's recovery file whatever the answer.
+  // True, with fileToOpen set to the copy, when the user wants it opened.
+  bool OfferRecovery(std::string& fileToOpen, const std::function<bool(const std::string&)>& ask);
+  // After the start-up command was processed: the adopted recovery file's lock is held.
+  void StartupComplete() { LockFile(); }
+  // Normal exit: deletes this run's recovery file and its lock file.
+  void DeleteRecoveryFile();
+
+  // This run's recovery file, chosen (and its lock taken) on first use: the first name of
+  // KelvorAutoRecover0 to 999 whose file does not exist and whose lock is free. Empty when
+  // none is free or the folder cannot be made; the choice then stands for the run.
+  std::string GetFileName();
+  // The name if one was chosen or adopted, else empty; chooses nothing.
+  const std::string& GetChosenFileName() const { return m_fileName; }
+  // folder/base*.ext, the recovery files of every run.
+  std::string GetSearchPattern() const;
+  // Takes the lock of the chosen recovery file when it is not held; failures are ignored.
+  void LockFile();
+  void CloseLock();
+  bool IsLocked() const { return m_lockFd >= 0; }
+
+  // The lock file of a recovery file.
+  static std::string LockFileName(const std::string& recoveryFile) { return recoveryFile + ".lock"; }
+  // The start-up question, with the "last saved on" line only when the time can be given.
+  static std::string RecoveryQuestion(std::optional<std::time_t> lastSaved);
+  // A time in local time in the long form "Monday, December 14, 2026, 21:57:31", the same in
+  // every locale; empty when the time cannot be converted.
+  static std::string FormatLongDateTime(std::time_t time);
+
+  // Tests move the clock.
+  void SetClock(Clock clock);
+
+private:
+  std::string Folder() const;
+  // Opens and locks the lock file of recoveryFile into m_lockFd; false when another process
+  // holds it or it cannot be had.
+  bool TakeLock(const std::string& recoveryFile);
+
+  Clock m_clock;
+  std::chrono::steady_clock::time_point m_nextSaveTime;
+  std::string m_fileName;
+  bool m_bNameChosen = false;
+  int m_lockFd = -1;
+};

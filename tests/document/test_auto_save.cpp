@@ -1,0 +1,288 @@
+// Recovery copies: when they are written, how their name is chosen and reserved against other
+// running copies, the start-up offer and the exit. Each test has a temporary folder of its own
+// and moves an injected clock.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+
+#include "document/auto_save_manager.h"
+#include "platform/file_system.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using TimePoint = std::chrono::steady_clock::time_point;
+
+class TestAutoSave : public CAutoSaveManager {
+public:
+  TestAutoSave(std::string folder, const TimePoint* now)
+      : CAutoSaveManager([now] { return *now; }), m_folder(std::move(folder)) {}
+  std::string GetDirectory() const override { return m_folder; }
+  std::string GetBaseName() const override { return "KelvorAutoRecover"; }
+  std::string GetExtension() const override { return "kvr"; }
+
+private:
+  std::string m_folder;
+};
+
+class FakeDocument : public CAutoSaveDocument {
+public:
+  bool IsModified() const override { return modified; }
+  bool WriteRecoveryCopy(const std::string& path) override {
+    writes.push_back(path);
+    if (fails) throw std::runtime_error("disk full");
+    return kelvor::WriteFileAtomically(path, "copy " + std::to_string(writes.size()));
+  }
+  bool modified = false;
+  bool fails = false;
+  std::vector<std::string> writes;
+};
+
+// A descriptor of another "process" holding a lock file (flock locks belong to the open file,
+// so a second open in this process conflicts like another process would).
+class HeldLock {
+public:
+  explicit HeldLock(const std::string& lockFile) {
+    m_fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    EXPECT_GE(m_fd, 0);
+    EXPECT_EQ(flock(m_fd, LOCK_EX | LOCK_NB), 0);
+  }
+  ~HeldLock() { close(m_fd); }
+
+private:
+  int m_fd = -1;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::string bytes;
+  kelvor::ReadWholeFile(path, bytes);
+  return bytes;
+}
+
+class AutoSave : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_root = kelvor::MakeUniqueFolder(std::filesystem::temp_directory_path().string(), "kelvor-autosave-");
+    ASSERT_FALSE(m_root.empty());
+    m_folder = m_root + "recovery/";
+    ASSERT_TRUE(kelvor::MakeFolders(m_folder));
+  }
+  void TearDown() override { kelvor::RemoveTree(m_root); }
+  std::string Copy(int i) const { return m_folder + "KelvorAutoRecover" + std::to_string(i) + ".kvr"; }
+
+  std::string m_root, m_folder;
+  TimePoint m_now{};
+};
+
+TEST_F(AutoSave, UnmodifiedDocumentIsNeverWrittenAndTheNextTimeStillMovesOn) {
+  TestAutoSave manager(m_folder, &m_now);
+  FakeDocument doc;
+  m_now += 11s;
+  manager.Tick(&doc);  // checked, nothing to save: the next check is at 21 s
+  EXPECT_TRUE(doc.writes.empty());
+  EXPECT_TRUE(manager.GetChosenFileName().empty());  // no name is chosen for nothing
+
+  doc.modified = true;
+  m_now += 9s;  // 20 s
+  manager.Tick(&doc);
+  EXPECT_TRUE(doc.writes.empty());
+  m_now += 2s;  // 22 s
+  manager.Tick(&doc);
+  EXPECT_EQ(doc.writes, std::vector<std::string>{Copy(0)});
+
+  // No document: nothing happens and the time is not moved.
+  m_now += 11s;
+  manager.Tick(nullptr);
+  manager.Tick(&doc);
+  EXPECT_EQ(doc.writes.size(), 2u);
+}
+
+TEST_F(AutoSave, CopiesAreAtLeastTheIntervalApartIntoOneFile) {
+  TestAutoSave manager(m_folder, &m_now);
+  FakeDocument doc;
+  doc.modified = true;
+  std::vector<int> savedAt;
+  for (int second = 0; second <= 40; ++second) {
+    m_now = TimePoint{} + std::chrono::seconds(second);
+    const size_t before = doc.writes.size();
+    manager.Tick(&doc);
+    if (doc.writes.size() != before) savedAt.push_back(second);
+  }
+  // The first tick after the start saves; then strictly later than the next save time, so
+  // whole seconds give 11 s steps.
+  EXPECT_EQ(savedAt, (std::vector<int>{1, 12, 23, 34}));
+  EXPECT_EQ(doc.writes, std::vector<std::string>(4, Copy(0)));
+  EXPECT_EQ(ReadFile(Copy(0)), "copy 4");
+  EXPECT_TRUE(doc.modified);
+
+  // A failing save is silent and tried again after the interval.
+  doc.fails = true;
+  m_now += 11s;
+  EXPECT_NO_THROW(manager.Tick(&doc));
+  EXPECT_EQ(doc.writes.size(), 5u);
+  doc.fails = false;
+  m_now += 5s;
+  manager.Tick(&doc);
+  EXPECT_EQ(doc.writes.size(), 5u);
+  m_now += 6s;
+  manager.Tick(&doc);
+  EXPECT_EQ(doc.writes.size(), 6u);
+  EXPECT_EQ(ReadFile(Copy(0)), "copy 6");
+}
+
+TEST_F(AutoSave, NameSkipsHeldLocksExistingCopiesAndIsReservedByItsLock) {
+  {
+    // Another process holds 0's lock (its copy may not be written yet).
+    HeldLock other(CAutoSaveManager::LockFileName(Copy(0)));
+    TestAutoSave manager(m_folder, &m_now);
+    EXPECT_EQ(manager.GetFileName(), Copy(1));
+    EXPECT_TRUE(manager.IsLocked());
+    // The name stands for the run.
+    EXPECT_EQ(manager.GetFileName(), Copy(1));
+
+    // A copy starting together takes the next free name: 1 is reserved by its lock.
+    TestAutoSave second(m_folder, &m_now);
+    EXPECT_EQ(second.GetFileName(), Copy(2));
+  }
+  // A copy left by a crashed run is skipped though nobody holds its lock.
+  ASSERT_TRUE(kelvor::WriteFileAtomically(Copy(0), "old"));
+  TestAutoSave third(m_folder, &m_now);
+  EXPECT_EQ(third.GetFileName(), Copy(1));
+  EXPECT_EQ(ReadFile(Copy(0)), "old");
+}
+
+TEST_F(AutoSave, AllNamesTakenOrNoFolderMeansNoCopy) {
+  for (int i = 0; i < CAutoSaveManager::kMaxRecoveryFiles; ++i) {
+    const int fd = open(Copy(i).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    close(fd);
+  }
+  TestAutoSave full(m_folder, &m_now);
+  FakeDocument doc;
+  doc.modified = true;
+  m_now += 11s;
+  full.Tick(&doc);
+  EXPECT_TRUE(doc.writes.empty());
+  EXPECT_TRUE(full.GetFileName().empty());
+
+  // A plain file where the folder should be.
+  ASSERT_TRUE(kelvor::WriteFileAtomically(m_root + "file", ""));
+  TestAutoSave blocked(m_root + "file/recovery", &m_now);
+  blocked.Tick(&doc);
+  EXPECT_TRUE(doc.writes.empty());
+  EXPECT_TRUE(blocked.GetFileName().empty());
+}
+
+TEST_F(AutoSave, MissingFolderTreeIsMadePrivate) {
+  const std::string folder = m_root + "a/b/c";  // without the trailing slash
+  TestAutoSave manager(folder, &m_now);
+  EXPECT_EQ(manager.GetSearchPattern(), folder + "/KelvorAutoRecover*.kvr");
+  EXPECT_EQ(manager.GetFileName(), folder + "/KelvorAutoRecover0.kvr");
+  struct stat st{};
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(AutoSave, NoAdoptsTheFileAndExitDeletesIt) {
+  ASSERT_TRUE(kelvor::WriteFileAtomically(Copy(0), "crashed run"));
+  TestAutoSave manager(m_folder, &m_now);
+  std::vector<std::string> asked;
+  std::string fileToOpen = "/home/user/net.kvr";
+  EXPECT_FALSE(manager.OfferRecovery(fileToOpen, [&](const std::string& q) {
+    asked.push_back(q);
+    return false;
+  }));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(fileToOpen, "/home/user/net.kvr");
+  EXPECT_EQ(manager.GetFileName(), Copy(0));
+  manager.StartupComplete();
+  EXPECT_TRUE(manager.IsLocked());
+
+  // Held now: another start is not offered it.
+  TestAutoSave other(m_folder, &m_now);
+  std::string otherFile;
+  EXPECT_FALSE(other.OfferRecovery(otherFile, [](const std::string&) {
+    ADD_FAILURE() << "a held copy was offered";
+    return true;
+  }));
+  EXPECT_TRUE(other.GetChosenFileName().empty());
+
+  // The first recovery save replaces the old content; the exit deletes file and lock.
+  FakeDocument doc;
+  doc.modified = true;
+  m_now += 11s;
+  manager.Tick(&doc);
+  EXPECT_EQ(ReadFile(Copy(0)), "copy 1");
+  manager.DeleteRecoveryFile();
+  EXPECT_FALSE(kelvor::FileExists(Copy(0)));
+  EXPECT_FALSE(kelvor::FileExists(CAutoSaveManager::LockFileName(Copy(0))));
+  EXPECT_FALSE(manager.IsLocked());
+}
+
+TEST_F(AutoSave, YesOpensTheFirstCopyThatIsFreeOwnAndRegular) {
+  // By name: 0 is a link, 1 is held by a running copy, 2 is the one; 3 comes later.
+  ASSERT_TRUE(kelvor::WriteFileAtomically(m_root + "elsewhere.kvr", "not a copy"));
+  ASSERT_EQ(symlink((m_root + "elsewhere.kvr").c_str(), Copy(0).c_str()), 0);
+  ASSERT_TRUE(kelvor::WriteFileAtomically(Copy(1), "running"));
+  HeldLock running(CAutoSaveManager::LockFileName(Copy(1)));
+  ASSERT_TRUE(kelvor::WriteFileAtomically(Copy(2), "crashed"));
+  ASSERT_TRUE(kelvor::WriteFileAtomically(Copy(3), "crashed too"));
+  ASSERT_TRUE(kelvor::MakeFolders(m_folder + "KelvorAutoRecoverDir.kvr"));
+  ASSERT_TRUE(kelvor::WriteFileAtomically(m_folder + "KelvorAutoRecover4.kvr.lock", ""));
+  ASSERT_TRUE(kelvor::WriteFileAtomically(m_folder + "Other0.kvr", ""));
+
+  TestAutoSave manager(m_folder, &m_now);
+  std::string fileToOpen;
+  std::string question;
+  EXPECT_TRUE(manager.OfferRecovery(fileToOpen, [&](const std::string& q) {
+    question = q;
+    return true;
+  }));
+  EXPECT_EQ(fileToOpen, Copy(2));
+  EXPECT_EQ(manager.GetFileName(), Copy(2));
+  EXPECT_NE(question.find("The AutoRecovered file was last saved on "), std::string::npos);
+  EXPECT_EQ(ReadFile(Copy(0)), "not a copy");
+
+  // Nothing to offer: no question.
+  kelvor::RemoveTree(m_folder);
+  TestAutoSave empty(m_folder, &m_now);
+  std::string none;
+  EXPECT_FALSE(empty.OfferRecovery(none, [](const std::string&) {
+    ADD_FAILURE() << "asked without a copy";
+    return true;
+  }));
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(AutoSaveQuestion, UnknownModificationTimeLeavesItsLineOut) {
+  const std::string head =
+      "An AutoRecovered file has been found.  This has most likely occurred because  your last session crashed or "
+      "closed improperly.\n\n";
+  const std::string tail = "Would you like to open the AutoRecovered file so that you can resave it ?";
+  EXPECT_EQ(CAutoSaveManager::RecoveryQuestion(std::nullopt), head + tail);
+  // A time the calendar cannot hold counts as unknown.
+  EXPECT_EQ(CAutoSaveManager::RecoveryQuestion(std::numeric_limits<std::time_t>::max()), head + tail);
+
+  const char* oldZone = std::getenv("TZ");
+  const std::string saved = oldZone ? oldZone : "";
+  setenv("TZ", "UTC", 1);
+  tzset();
+  EXPECT_EQ(CAutoSaveManager::RecoveryQuestion(std::time_t{1797285451}),
+            head + "The AutoRecovered file was last saved on Monday, December 14, 2026, 21:57:31\n\n" + tail);
+  EXPECT_EQ(CAutoSaveManager::FormatLongDateTime(0), "Thursday, January 1, 1970, 00:00:00");
+  if (oldZone)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
+
+}  // namespace
