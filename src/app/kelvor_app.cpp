@@ -1,9 +1,11 @@
 #include "app/kelvor_app.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QTimer>
 
 #include "app/app_paths.h"
 #include "app/ini_settings_store.h"
@@ -38,9 +40,18 @@ CKelvorAppBase::Services CKelvorAppBase::DesktopServices() {
   return s;
 }
 
+namespace {
+// The auto-save looks at the document this often between commands; it writes at most every
+// 10 seconds.
+constexpr int kIdleTickMs = 1000;
+}  // namespace
+
 CKelvorAppBase::CKelvorAppBase(Services services)
     : CMultiViewApp(std::move(services.prompts), std::move(services.shell)),
-      services_(std::move(services)) {
+      services_(std::move(services)),
+      idleTimer_(new QTimer(this)) {
+  idleTimer_->setInterval(kIdleTickMs);
+  connect(idleTimer_, &QTimer::timeout, this, [this] { OnIdle(); });
   CKelvorDoc::SetDefaultDocumentFiles(MakeDocumentFiles);
   SetDocumentFactory([] { return std::make_unique<CKelvorDoc>(); });
   namespace cmd = kelvor::cmd;
@@ -142,12 +153,17 @@ bool CKelvorAppBase::InitInstance(const QStringList& arguments) {
       break;
     }
   }
+  // A recovery copy that a crashed run left is offered before the command line is processed;
+  // Yes opens it in place of the command line's file.
+  OfferRecovery(fileToOpen, [this](const std::string& question) { return Prompts().AskYesNo(question); });
   if (!fileToOpen.empty()) {
     m_nOpenFileKind = 1;
     if (!OpenDocumentFile(fileToOpen)) return false;
   } else if (Preferences().BlankFileOnStartUp) {
     if (!NewDocument()) return false;
   }
+  StartupComplete();
+  idleTimer_->start();
   // Only where a notice location is set up; nothing is fetched from a network.
   updateChecker_.StartupCheck(UpdateVersionSource(), *updatePrompts_);
   return true;
@@ -167,7 +183,24 @@ void CKelvorAppBase::OnCheckForProgramUpdates() {
 
 int CKelvorAppBase::ExitInstance(int exitCode) {
   SaveSettings();
+  idleTimer_->stop();
+  DeleteRecoveryFile();
   return exitCode;
+}
+
+std::string CKelvorAppBase::GetDirectory() const {
+  return Preferences().AutoSaveDirectory.empty() ? services_.environment.tempFolder : Preferences().AutoSaveDirectory;
+}
+
+void CKelvorAppBase::OnIdle() {
+  // Never inside a command: not under a modal dialog or an open menu, nor while the cycle-time
+  // optimisation's worker works on the document.
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+  auto* doc = dynamic_cast<CKelvorDoc*>(GetDocument());
+  if (!doc) return Tick(nullptr);
+  if (doc->IsLockingEnabled()) return;
+  TAutoSaveDocument<CKelvorDoc> recovery(*doc);
+  Tick(&recovery);
 }
 
 std::optional<std::string> CKelvorAppBase::DoPromptFileName(const std::string& title, bool open,
@@ -196,7 +229,10 @@ void CKelvorAppBase::OnExportTransytFile() {
 CMultiViewDocument* CKelvorAppBase::OpenDocumentFile(const std::string& path) {
   CMultiViewDocument* doc = CMultiViewApp::OpenDocumentFile(path);
   if (!doc) return nullptr;
-  if (auto* kelvorDoc = dynamic_cast<CKelvorDoc*>(doc)) kelvorDoc->UpdateStatusBar();
+  if (auto* kelvorDoc = dynamic_cast<CKelvorDoc*>(doc)) {
+    kelvorDoc->ReopenSavedViews();
+    kelvorDoc->UpdateStatusBar();
+  }
   if (m_nOpenFileKind != 1) {
     // Also when the document found a TRANSYT file behind a document's name: an import is
     // never a recent file.
@@ -209,7 +245,8 @@ CMultiViewDocument* CKelvorAppBase::OpenDocumentFile(const std::string& path) {
     doc->SetPathName(newPath, false);
     doc->SetTitle(title);
   }
-  if (!m_autoRecoverFileName.empty() && doc->GetPathName() == m_autoRecoverFileName) {
+  const std::string& recoveryFile = GetChosenFileName().empty() ? m_autoRecoverFileName : GetChosenFileName();
+  if (!recoveryFile.empty() && doc->GetPathName() == recoveryFile) {
     doc->SetModifiedFlag(true);
     doc->SetPathName("Recovered From AutoSave.kvr", false);
     doc->SetTitle("Recovered From AutoSave");

@@ -9,6 +9,7 @@
 
 #include "app/kelvor_doc_manager.h"
 #include "cards/update_notice.h"
+#include "document/auto_save_manager.h"
 #include "document/kelvor_doc.h"
 #include "document/multi_view_app.h"
 #include "model/preferences.h"
@@ -18,8 +19,9 @@
 class CMainFrame;
 class CViewTemplate;
 class QPrinter;
+class QTimer;
 
-class CKelvorAppBase : public CMultiViewApp, public CDocumentFileChoice {
+class CKelvorAppBase : public CMultiViewApp, public CDocumentFileChoice, public CAutoSaveManager {
   Q_OBJECT
 public:
   // What the application runs on; tests give memory stores and fake prompts.
@@ -42,8 +44,15 @@ public:
   // Start-up; false ends the process (no main window, or the file named on the command
   // line could not be opened). arguments: the command line without the program name.
   bool InitInstance(const QStringList& arguments);
-  // Saves the settings; returns the exit code to use.
+  // Saves the settings and deletes this run's recovery copy; returns the exit code to use.
   int ExitInstance(int exitCode);
+  // The idle timer's work: the auto-save tick with the open document, between commands only.
+  void OnIdle();
+
+  // Recovery copies go to the AutoSaveDirectory setting, else the private cache folder.
+  std::string GetDirectory() const override;
+  std::string GetBaseName() const override { return "KelvorAutoRecover"; }
+  std::string GetExtension() const override { return "kvr"; }
 
   CMultiViewDocument* OpenDocumentFile(const std::string& path) override;
   std::string GetOpenFileTitle() const override { return "Open File"; }
@@ -80,7 +89,8 @@ public:
 
   // The open-file kind, save type, embed-results and importing-coordinates flags come from
   // CDocumentFileChoice.
-  // This run's recovery file; opening it names the document "Recovered From AutoSave".
+  // Opening this run's recovery file (the auto-save's, else this one) names the document
+  // "Recovered From AutoSave".
   std::string m_autoRecoverFileName;
   // The program's link text display formats (built-ins, then the user's) and the one the network
   // diagram shows. The choice is held by id and found at every use, so a format deleted while a
@@ -103,6 +113,7 @@ private:
   std::unique_ptr<QPrinter> printer_;
   CUpdateNotificationChecker updateChecker_;
   std::unique_ptr<CUpdateNotificationPrompts> updatePrompts_;
+  QTimer* idleTimer_;
 };
 
 class CKelvorApp : public CKelvorAppBase {

@@ -5,6 +5,7 @@
 
 #include "app/kelvor_app.h"
 #include "document/kelvor_doc.h"
+#include "document/view_placements.h"
 #include "cards/card_output.h"
 #include "cards/card_stream.h"
 #include "cards/file_data_errors.h"
@@ -28,8 +29,11 @@ void CopyProblems(const CFileDataErrors& found, CFileDataErrors& problems) {
 // Documents through the card files, TRANSYT data files through the deck builder and import.
 class CKelvorDocumentFiles : public CDocumentFiles {
 public:
+  // The windows the file kept are reopened once the open has made its first window.
   void ReadDocument(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) override {
-    ReadDetachedContent(doc.GetDocData().GetContent(), bytes, false, problems);
+    std::vector<CViewPlacement> views;
+    ReadCards(doc.GetDocData().GetContent(), bytes, problems, &views);
+    doc.SetSavedViews(std::move(views));
   }
   // Without the card-error review window the import keeps what it could load and hands its
   // problems back, for the document to list to the user.
@@ -45,12 +49,7 @@ public:
       CopyProblems(reader.GetFileDataErrors(), problems);
       return;
     }
-    CCardStreamMemory stream(bytes);
-    CKelvorFileReader reader(content, stream);
-    CTransytStoredResultCards storedResults;
-    reader.SetStoredResults(&storedResults);
-    reader.Read(false);
-    CopyProblems(reader.GetFileDataErrors(), problems);
+    ReadCards(content, bytes, problems, nullptr);
   }
   std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults, CFileDataErrors& warnings) override {
     std::string bytes;
@@ -59,6 +58,7 @@ public:
     CKelvorFileWriterV1 writer(doc.GetDocData().GetContent(), output, CKelvorAppBase::GetProgramVersion());
     CTransytStoredResultCards storedResults;
     writer.SetStoredResults(&storedResults);
+    writer.SetViews(CollectViewPlacements(doc));
     // With "Re-use TRANSYT Initial Timings" the saved timings are the previous run's initial ones.
     CKelvorNetwork::CPreviousRunTimingsSetter timings(&doc.GetNetwork());
     writer.Write(false, embedResults && schema == SaveTypeDocument, schema);
@@ -78,6 +78,18 @@ public:
   }
   void ReadSnapshot(CKelvorDoc& doc, const std::string& snapshot) override {
     RestoreKelvorSnapshot(snapshot, doc.GetDocData().GetContent());
+  }
+
+private:
+  static void ReadCards(CKelvorDocContent& content, const std::string& bytes, CFileDataErrors& problems,
+                        std::vector<CViewPlacement>* views) {
+    CCardStreamMemory stream(bytes);
+    CKelvorFileReader reader(content, stream);
+    CTransytStoredResultCards storedResults;
+    reader.SetStoredResults(&storedResults);
+    reader.Read(false);
+    CopyProblems(reader.GetFileDataErrors(), problems);
+    if (views) *views = reader.GetViewPlacements();
   }
 };
 }  // namespace

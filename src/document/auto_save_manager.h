@@ -32,6 +32,18 @@ public:
   virtual bool WriteRecoveryCopy(const std::string& path) = 0;
 };
 
+// A document class with IsModified and WriteRecoveryCopy as the auto-save sees it.
+template <class Document>
+class TAutoSaveDocument : public CAutoSaveDocument {
+public:
+  explicit TAutoSaveDocument(Document& document) : m_document(document) {}
+  bool IsModified() const override { return m_document.IsModified(); }
+  bool WriteRecoveryCopy(const std::string& path) override { return m_document.WriteRecoveryCopy(path); }
+
+private:
+  Document& m_document;
+};
+
 class CAutoSaveManager {
 public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;

@@ -14,6 +14,7 @@
 #include "document/document_files.h"
 #include "document/multi_view_app.h"
 #include "document/multi_view_frames.h"
+#include "document/view_placements.h"
 #include "cards/card_errors.h"
 #include "cards/file_data_errors.h"
 #include "model/preferences.h"
@@ -535,6 +536,23 @@ bool CKelvorDoc::SaveDocumentFile(const std::string& path, int saveType) {
   SetModifiedFlag(false);
   ShowProblems("The file was saved, but some values did not fit the file and were written changed:\n\n", warnings);
   return true;
+}
+
+bool CKelvorDoc::WriteRecoveryCopy(const std::string& path) {
+  std::string bytes;
+  try {
+    CFileDataErrors warnings;
+    bytes = m_files->WriteDocument(*this, SaveCurrentSchema, false, warnings);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return kelvor::WriteFileAtomically(path, bytes);
+}
+
+void CKelvorDoc::ReopenSavedViews() {
+  const std::vector<CViewPlacement> views = std::move(m_savedViews);
+  m_savedViews.clear();
+  RestoreViewPlacements(*this, views);
 }
 
 bool CKelvorDoc::OnSaveDocument(const std::string& path) {

@@ -14,6 +14,7 @@
 #include "document/kelvor_doc_data.h"
 #include "document/status_panes.h"
 #include "document/multi_view.h"
+#include "cards/card_view_position.h"
 
 class CDocumentFiles;
 class CFileDataErrors;
@@ -166,6 +167,14 @@ public:
   // Empties the status bar, then closes the windows.
   void CloseAllFrames() override;
 
+  // The recovery copy of the auto-save: the current schema without TRANSYT results, written
+  // atomically and without a word to the user; path, title and modified flag stay as they are.
+  bool WriteRecoveryCopy(const std::string& path);
+  // The windows a document file kept, held from the read until the open's first window is made;
+  // ReopenSavedViews opens them and forgets them.
+  void SetSavedViews(std::vector<CViewPlacement> views) { m_savedViews = std::move(views); }
+  void ReopenSavedViews();
+
   // Commands.
   void OnFileSave();
   void OnFileSaveAs();
@@ -198,6 +207,7 @@ private:
 
   std::shared_ptr<CDocumentFiles> m_files;
   CKelvorDocData m_data;
+  std::vector<CViewPlacement> m_savedViews;
   bool m_bLockingEnabled = false;
 };
 

@@ -197,9 +197,10 @@ void CMultiViewDocument::CloseAllFrames() {
 }
 
 // A path that is not an existing file this program may write (none yet, an imported file's name
-// without its extension, a read-only or vanished file) asks for a name, proposing the path's.
+// without its extension, a read-only or vanished file, a bare name such as a recovered copy's,
+// which would otherwise land in the working folder) asks for a name, proposing the path's.
 bool CMultiViewDocument::DoFileSave() {
-  if (path_.empty() || !kelvor::IsWritableFile(path_)) return DoSave(std::string(), true);
+  if (path_.empty() || path_[0] != '/' || !kelvor::IsWritableFile(path_)) return DoSave(std::string(), true);
   return DoSave(path_, true);
 }
 

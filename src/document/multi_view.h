@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/command_target.h"
+#include "platform/geometry_types.h"
 #include "platform/semaphore_control.h"
 
 class QMdiArea;
@@ -41,6 +42,13 @@ public:
   // a view outside a child frame of the framework.
   static bool IsFrameKeptOnTop(const QWidget* view);
   static void SetFrameKeptOnTop(const QWidget* view, bool keepOnTop);
+  // The zoom factor and pan offset of a view that zooms and pans, saved with its window and
+  // set again when the document is opened; false and no effect for other views.
+  virtual bool GetZoomAndPan(double& zoom, CPoint& pan) const {
+    (void)zoom, (void)pan;
+    return false;
+  }
+  virtual void SetZoomAndPan(double zoom, CPoint pan) { (void)zoom, (void)pan; }
 
   int m_nKey = -1;  // which object the view shows; -1 follows the selection
 

@@ -155,6 +155,8 @@ QRect CMultiViewChildFrame::PinButtonRect() const {
 
 bool CMultiViewChildFrame::event(QEvent* event) {
   const bool handled = QMdiSubWindow::event(event);
+  if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !isMinimized() && !isMaximized())
+    normalGeometry_ = geometry();
   if (event->type() == QEvent::ZOrderChange)
     if (CMultiViewMainFrame* main = CMultiViewMainFrame::Current()) main->RaisePinnedChildren();
   return handled;
@@ -230,6 +232,10 @@ bool CMultiViewChildFrame::IsPinned() const {
 
 void CMultiViewChildFrame::SetPinned(bool pinned) {
   if (CMultiViewMainFrame* main = CMultiViewMainFrame::Current()) main->SetChildPinned(this, pinned);
+}
+
+QRect CMultiViewChildFrame::NormalGeometry() const {
+  return (isMinimized() || isMaximized()) && normalGeometry_.isValid() ? normalGeometry_ : geometry();
 }
 
 QWidget* CMultiViewChildFrame::GetActiveView() const {

@@ -67,6 +67,9 @@ public:
   // The view that commands and OpenView reach first; the frame's widget when not set.
   void SetActiveView(QWidget* view) { activeView_ = view; }
   QWidget* GetActiveView() const;
+  // The window's rectangle in MDI area coordinates as it is when neither minimised nor
+  // maximised: what the document file keeps.
+  QRect NormalGeometry() const;
 
 protected:
   // Closing the document's last window closes the document, after the save question.
@@ -89,4 +92,5 @@ private:
   QRect startRect_;        // the window's rectangle at the press
   QPointer<CMultiViewDocument> document_;
   QPointer<QWidget> activeView_;
+  QRect normalGeometry_;  // the last rectangle while neither minimised nor maximised
 };

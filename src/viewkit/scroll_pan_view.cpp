@@ -18,6 +18,18 @@ void CScrollPanView::SetZoomLimits(double minZoom, double maxZoom) {
   m_zoomPan.m_maxZoom = maxZoom;
 }
 
+bool CScrollPanView::GetZoomAndPan(double& zoom, CPoint& pan) const {
+  zoom = m_zoomPan.m_zoom;
+  pan = m_zoomPan.m_pan;
+  return true;
+}
+
+void CScrollPanView::SetZoomAndPan(double zoom, CPoint pan) {
+  m_zoomPan.m_zoom = m_zoomPan.ClampZoom(zoom);
+  m_zoomPan.m_pan = pan;
+  update();
+}
+
 void CScrollPanView::OnPrepareDC(CDeviceContext& dc) { m_zoomPan.PrepareDC(dc); }
 
 void CScrollPanView::ZoomAboutPoint(CPoint client, double factor) {

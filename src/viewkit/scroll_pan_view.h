@@ -19,6 +19,9 @@ public:
   double GetMaxZoom() const { return m_zoomPan.m_maxZoom; }
   CPoint GetPanOffset() const { return m_zoomPan.m_pan; }
   bool IsPanning() const { return m_bPanning; }
+  // Saved with the view's window; a zoom outside the view's limits is brought within them.
+  bool GetZoomAndPan(double& zoom, CPoint& pan) const override;
+  void SetZoomAndPan(double zoom, CPoint pan) override;
 
   // Called after every zoom about a point; nothing here.
   virtual void OnZoomChanged(double zoom) { (void)zoom; }

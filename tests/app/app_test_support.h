@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QString>
 
@@ -35,7 +36,9 @@ inline TestServices MakeTestServices() {
   t.services.shell = std::move(shell);
   t.services.userSettings = std::move(user);
   t.services.machineSettings = std::move(machine);
-  t.services.environment.tempFolder = "/tmp/kelvor-test-cache/";
+  // Each test program's own: recovery copies are looked for and written there.
+  t.services.environment.tempFolder =
+      QDir::temp().filePath(QStringLiteral("kelvor-test-cache-%1/").arg(QCoreApplication::applicationPid())).toStdString();
   t.services.environment.transytProgramFolder = "/opt/transyt/";
   t.services.executableFolder = "/opt/kelvor/bin";
   return t;
