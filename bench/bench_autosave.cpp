@@ -5,9 +5,6 @@
 // milliseconds per copy, the multiple of a baseline measured in the same run (the card writer
 // alone writing the same document into memory, "x_write") and the share of the 100 ms budget
 // ("of_budget").
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -15,12 +12,14 @@
 #include <string>
 
 #include "app/kelvor_document_files.h"
+#include "auto_save_test_support.h"
 #include "cards/file_data_errors.h"
 #include "cards/kelvor_file_writer.h"
 #include "document/auto_save_manager.h"
 #include "document/kelvor_doc.h"
 #include "document_fixture.h"
 #include "platform/file_system.h"
+#include "qt_benchmark_main.h"
 
 namespace {
 
@@ -29,18 +28,6 @@ constexpr double kBudgetMs = 100.0;
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-
-class CBenchAutoSave : public CAutoSaveManager {
-public:
-  CBenchAutoSave(std::string folder, const std::chrono::steady_clock::time_point* now)
-      : CAutoSaveManager([now] { return *now; }), m_folder(std::move(folder)) {}
-  std::string GetDirectory() const override { return m_folder; }
-  std::string GetBaseName() const override { return "KelvorAutoRecover"; }
-  std::string GetExtension() const override { return "kvr"; }
-
-private:
-  std::string m_folder;
-};
 
 struct CLargeDocument {
   std::shared_ptr<CDocumentFiles> files{MakeDocumentFiles()};
@@ -77,7 +64,7 @@ void Report(benchmark::State& state, double seconds) {
 void BM_AutoSaveTick(benchmark::State& state) {
   CLargeDocument& large = Large();
   std::chrono::steady_clock::time_point now{};
-  CBenchAutoSave manager(large.folder, &now);
+  CFolderAutoSave manager(large.folder, &now);
   TAutoSaveDocument<CKelvorDoc> recovery(*large.doc);
   double total = 0.0;
   for (auto _ : state) {
@@ -123,10 +110,4 @@ BENCHMARK(BM_CopyAtomicWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);  // the document is a Qt object
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

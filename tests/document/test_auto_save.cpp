@@ -12,6 +12,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "auto_save_test_support.h"
 #include "document/auto_save_manager.h"
 #include "platform/file_system.h"
 
@@ -20,17 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using TimePoint = std::chrono::steady_clock::time_point;
 
-class TestAutoSave : public CAutoSaveManager {
-public:
-  TestAutoSave(std::string folder, const TimePoint* now)
-      : CAutoSaveManager([now] { return *now; }), m_folder(std::move(folder)) {}
-  std::string GetDirectory() const override { return m_folder; }
-  std::string GetBaseName() const override { return "KelvorAutoRecover"; }
-  std::string GetExtension() const override { return "kvr"; }
-
-private:
-  std::string m_folder;
-};
+using TestAutoSave = CFolderAutoSave;
 
 class FakeDocument : public CAutoSaveDocument {
 public:
