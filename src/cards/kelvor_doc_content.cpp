@@ -13,7 +13,7 @@ std::vector<std::string> EmptyReportBlock() { return {"REPDS    0"}; }
 
 }  // namespace
 
-CKelvorDocContent::CKelvorDocContent(CPrintPagesOwner* printPagesOwner)
+CKelvorDocContent::CKelvorDocContent(CPrintableDocument* printPagesOwner)
     : m_network(std::make_unique<CKelvorNetwork>(true)),
       m_labels(std::make_unique<CLabels>()),
       m_linkTextKey(std::make_unique<CLinkTextKeyGraphics>()),

@@ -15,7 +15,7 @@ class CKelvorNetwork;
 class CLabels;
 class CLinkTextKeyGraphics;
 class CPrintPages;
-class CPrintPagesOwner;
+class CPrintableDocument;
 
 // The display settings of the TRANSYT graphs that a document keeps (GPSTO..GPFLP cards).
 struct CGraphDisplaySettings {
@@ -43,7 +43,7 @@ class CKelvorDocContent {
 public:
   // A new, empty document: a network with the defaults of the settings and no flow groups.
   // The print pages report to `printPagesOwner` (may be null).
-  explicit CKelvorDocContent(CPrintPagesOwner* printPagesOwner = nullptr);
+  explicit CKelvorDocContent(CPrintableDocument* printPagesOwner = nullptr);
   CKelvorDocContent(const CKelvorDocContent&) = delete;
   CKelvorDocContent& operator=(const CKelvorDocContent&) = delete;
   virtual ~CKelvorDocContent();

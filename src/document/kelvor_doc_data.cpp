@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "document/kelvor_doc.h"
 #include "model/td_routes.h"
 
 namespace {
@@ -20,7 +21,7 @@ CKelvorDocData::CKelvorDocData(CKelvorDoc* owner) : m_pDocument(owner), m_conten
 
 CKelvorDocData::~CKelvorDocData() {
   // Pages tell their owner when they go; the owner must not be half destroyed by then.
-  m_pCurrentPrintPage = nullptr;
+  ForgetCurrentPrintPage();
   GetPrintPages().RemoveAllPages();
 }
 
@@ -39,19 +40,27 @@ void CKelvorDocData::ClearSelectionState() {
   m_content.Selection = CDocumentSelection{};
   m_selectedLabel = -1;
   m_selectedConnector = -1;
-  m_pCurrentPrintPage = nullptr;
+  ForgetCurrentPrintPage();
   m_currentRouteId = -1;
 }
 
-bool CKelvorDocData::SetCurrentPrintPage(CPrintPage* page) {
-  if (page == m_pCurrentPrintPage) return false;
-  m_pCurrentPrintPage = page;
-  if (page) GetPrintPages().MoveToFront(page);
-  return true;
+CTitleBlockTexts CKelvorDocData::GetTitleBlockTexts(std::time_t when) const {
+  CTitleBlockTexts texts;
+  if (m_pDocument) texts.documentTitle = m_pDocument->GetTitle();
+  CKelvorNetwork& network = m_content.GetNetwork();
+  if (const CFlowGroup* group = network.GetFlowGroups().FindFlowGroupById(network.GetCurrentFlowGroupId()))
+    texts.flowGroupTitle = group->GetTitle();
+  const CNetworkInformation& info = network.GetInformation();
+  texts.projectTitle = info.m_title;
+  texts.author = info.m_author;
+  texts.company = info.m_company;
+  texts.address = info.m_address;
+  texts.date = FormatTitleBlockDate(when);
+  return texts;
 }
 
-void CKelvorDocData::PrintPageRemoving(CPrintPage* page) {
-  if (page == m_pCurrentPrintPage) m_pCurrentPrintPage = nullptr;
+void CKelvorDocData::FillDrawingFrame(CDeviceContext* dc, CPrintPage* page) {
+  if (page) FillTitleBlock(dc, page, GetTitleBlockTexts(std::time(nullptr)));
 }
 
 // Selection.
@@ -131,7 +140,7 @@ void CKelvorDocData::SaveSelection() {
     if (CKelvorLink* in = connector->GetInLink()) m_saved.connectorIn = in->GetNumber();
     if (CKelvorLink* out = connector->GetOutLink()) m_saved.connectorOut = out->GetNumber();
   }
-  if (m_pCurrentPrintPage) m_saved.printPage = m_pCurrentPrintPage->GetPosition();
+  if (CPrintPage* page = GetCurrentPrintPage()) m_saved.printPage = page->GetPosition();
   if (CTDRoute* route = GetCurrentTDRoute()) m_saved.route = route->GetPosition();
 }
 

@@ -16,13 +16,13 @@
 #include "model/labels.h"
 #include "model/link_text_key_graphics.h"
 #include "model/transyt_results.h"
-#include "printing/print_pages.h"
+#include "printing/printable_document.h"
 
 class CKelvorDoc;
 class CTDRoute;
 
 
-class CKelvorDocData : public CPrintPagesOwner {
+class CKelvorDocData : public CPrintableDocument {
 public:
   explicit CKelvorDocData(CKelvorDoc* owner);
   CKelvorDocData(const CKelvorDocData&) = delete;
@@ -38,17 +38,18 @@ public:
   const CKelvorNetwork& GetNetwork() const { return m_content.GetNetwork(); }
   CLabels& GetLabels() const { return m_content.GetLabels(); }
   CLinkTextKeyGraphics& GetLinkTextKey() { return m_content.GetLinkTextKey(); }
-  CPrintPages& GetPrintPages() const { return m_content.GetPrintPages(); }
+  CPrintPages& GetPrintPages() const override { return m_content.GetPrintPages(); }
   // The TRANSYT results of every flow group; a flow group's result comes and goes with it.
   CTransytResults& GetTransytResults() const { return m_content.GetNetwork().GetTransytResults(); }
   CTransytResult* GetTransytResult(int flowGroupId) const { return GetTransytResults().FindResult(flowGroupId); }
 
-  // The current print page, or null. SetCurrentPrintPage answers whether it changed.
-  CPrintPage* GetCurrentPrintPage() const { return m_pCurrentPrintPage; }
-  bool SetCurrentPrintPage(CPrintPage* page);
-  void PrintPageRemoving(CPrintPage* page) override;
-  // Height of the print-zone labels on the diagram.
-  int GetPrintZoneFontHeight() const { return 50; }
+  // The current print page (GetCurrentPrintPage, SetCurrentPrintPage) is the printable
+  // document's. Height of the print-zone labels on the diagram:
+  int GetPrintZoneFontHeight() const override { return 50; }
+  // The title block of a page with the document's texts: its title, the current flow group,
+  // the page title, the project information, today's date and the scale.
+  void FillDrawingFrame(CDeviceContext* dc, CPrintPage* page) override;
+  CTitleBlockTexts GetTitleBlockTexts(std::time_t when) const;
 
   // The selection: at most one of node, link, connector and label; -1 for none.
   int GetSelectedNodeNumber() const { return m_content.Selection.nodeNumber; }
@@ -134,7 +135,6 @@ private:
   // Mutable: the content's graph settings accessor is not const, and the read-only graph
   // queries go through it.
   mutable CKelvorDocContent m_content;
-  CPrintPage* m_pCurrentPrintPage = nullptr;
 
   LinkConnectorKey m_selectedConnector = -1;
   int m_selectedLabel = -1;

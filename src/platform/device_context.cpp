@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/draw_text.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -252,6 +253,14 @@ unsigned CDeviceContext::SetTextAlign(unsigned align) {
   return old;
 }
 
+int CDeviceContext::SetROP2(int rop) {
+  const int old = m_rop2;
+  if (rop != R2_COPYPEN && rop != R2_NOTXORPEN) return 0;
+  m_rop2 = rop;
+  OnStateChanged(EDcState::Rop2);
+  return old;
+}
+
 // ---- bounds ----
 
 int CDeviceContext::PenOutset() const {
@@ -387,6 +396,10 @@ CTextPlacement CDeviceContext::PlaceText(int x, int y, std::string_view utf8) co
 }
 
 bool CDeviceContext::TextOut(int x, int y, std::string_view utf8) { return ExtTextOut(x, y, 0, nullptr, utf8); }
+
+int CDeviceContext::DrawText(std::string_view utf8, CRect& rect, unsigned format) {
+  return DrawTextInRect(*this, utf8, rect, format);
+}
 
 bool CDeviceContext::ExtTextOut(int x, int y, unsigned options, const CRect* rect, std::string_view utf8) {
   const bool updateCp = (m_textAlign & TA_UPDATECP) != 0;

@@ -55,6 +55,11 @@ enum : int {
 };
 // Device capabilities.
 enum : int { HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, LOGPIXELSX = 88, LOGPIXELSY = 90 };
+// Printer capabilities, in device pixels: the whole paper and the unprintable strip at its left
+// and top (0 on devices that are not paper).
+enum : int { PHYSICALWIDTH = 110, PHYSICALHEIGHT = 111, PHYSICALOFFSETX = 112, PHYSICALOFFSETY = 113 };
+// Raster operations of pens and brushes (SetROP2).
+enum : int { R2_NOTXORPEN = 10, R2_COPYPEN = 13 };
 enum : int { FW_NORMAL = 400, FW_BOLD = 700 };
 inline constexpr std::uint32_t PATCOPY = 0x00F00021;
 
@@ -163,7 +168,7 @@ struct CTextPlacement {
 };
 
 // What changed, for back ends that mirror the state.
-enum class EDcState { Mapping, Pen, Brush, Font, TextColor, BkColor, BkMode, TextAlign, Clip };
+enum class EDcState { Mapping, Pen, Brush, Font, TextColor, BkColor, BkMode, TextAlign, Clip, Rop2 };
 
 class CDeviceContext {
 public:
@@ -215,6 +220,11 @@ public:
   int GetBkMode() const { return m_bkMode; }
   unsigned SetTextAlign(unsigned align);
   unsigned GetTextAlign() const { return m_textAlign; }
+  // How pens and brushes combine with what is below: R2_COPYPEN (the default) or R2_NOTXORPEN,
+  // which inverts the pen colour and exclusive-ors it in. Returns the previous one; other values
+  // are refused (0).
+  int SetROP2(int rop);
+  int GetROP2() const { return m_rop2; }
 
   // Drawing, in logical units. Rectangles and ellipses exclude their right and bottom edges.
   CPoint MoveTo(int x, int y);
@@ -236,6 +246,9 @@ public:
   }
   bool TextOut(int x, int y, std::string_view utf8);
   bool ExtTextOut(int x, int y, unsigned options, const CRect* rect, std::string_view utf8);
+  // Text laid out in the rectangle with the DT_ format bits (platform/draw_text.h); returns the
+  // height of the text, and with DT_CALCRECT only measures it into the rectangle.
+  int DrawText(std::string_view utf8, CRect& rect, unsigned format);
   // Fills with the colour (through the background colour, which is put back), as on Windows.
   void FillSolidRect(const CRect& r, COLORREF color);
   void FillSolidRect(int x, int y, int cx, int cy, COLORREF color) { FillSolidRect(CRect{x, y, x + cx, y + cy}, color); }
@@ -297,6 +310,7 @@ private:
   COLORREF m_bkColor = RGB(255, 255, 255);
   int m_bkMode = OPAQUE;
   unsigned m_textAlign = 0;
+  int m_rop2 = R2_COPYPEN;
   CPoint m_pos;
   bool m_hasClip = false;
   CRect m_clip;

@@ -12,20 +12,23 @@ int Width(const CFontDesc& font, std::string_view text) { return kelvor::GetText
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// The longest start of the line that fits with the ellipsis after it, followed by the ellipsis;
-// the line itself when it fits as it is.
-std::string ShortenToWidth(const CFontDesc& font, const std::string& line, int width) {
-  if (Width(font, line) <= width) return line;
+// The longest start of the line that fits with the ellipsis after it, followed by the ellipsis.
+std::string EndInEllipsis(const CFontDesc& font, const std::string& line, int width) {
   const int room = width - Width(font, kEllipsis);
   std::size_t end = line.size();
-  while (end > 0) {
+  while (end > 0 && Width(font, std::string_view(line).substr(0, end)) > room) {
     do --end;
     while (end > 0 && IsContinuationByte(line[end]));
-    if (Width(font, std::string_view(line).substr(0, end)) <= room) break;
   }
   // Spaces before the ellipsis would only widen the gap.
   while (end > 0 && line[end - 1] == ' ') --end;
   return line.substr(0, end) + std::string(kEllipsis);
+}
+
+// The line itself when it fits the width, else shortened to end in the ellipsis.
+std::string ShortenToWidth(const CFontDesc& font, const std::string& line, int width) {
+  if (Width(font, line) <= width) return line;
+  return EndInEllipsis(font, line, width);
 }
 
 // Greedy wrapping at spaces: as many words on each line as fit in the width.
@@ -80,15 +83,23 @@ std::vector<std::string> LayOutTextLines(const CFontDesc& font, std::string_view
       pos = end + 1;
     }
   }
-  if (format & DT_END_ELLIPSIS)
+  if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))
     for (auto& line : lines) line = ShortenToWidth(font, line, width);
   return lines;
 }
 
 int DrawTextInRect(CDeviceContext& dc, std::string_view utf8, CRect& rect, unsigned format) {
   const CFontDesc& font = dc.GetCurrentFont();
-  const std::vector<std::string> lines = LayOutTextLines(font, utf8, rect.Width(), format);
+  std::vector<std::string> lines = LayOutTextLines(font, utf8, rect.Width(), format);
   const int lineHeight = dc.GetTextMetrics().height;
+  if ((format & DT_WORD_ELLIPSIS) && !(format & (DT_CALCRECT | DT_SINGLELINE)) && lineHeight > 0) {
+    // Only whole lines within the rectangle's height; the last one says that more was cut.
+    const std::size_t fit = std::size_t(std::max(1, rect.Height() / lineHeight));
+    if (lines.size() > fit) {
+      lines.resize(fit);
+      lines.back() = EndInEllipsis(font, lines.back(), rect.Width());
+    }
+  }
   const int height = lineHeight * int(lines.size());
   if (format & DT_CALCRECT) {
     int widest = 0;

@@ -20,7 +20,9 @@ enum : unsigned {
   DT_WORDBREAK = 0x10,
   DT_SINGLELINE = 0x20,
   DT_CALCRECT = 0x400,
-  DT_END_ELLIPSIS = 0x8000
+  DT_NOPREFIX = 0x800,
+  DT_END_ELLIPSIS = 0x8000,
+  DT_WORD_ELLIPSIS = 0x40000
 };
 
 // Draws the UTF-8 text in the rectangle (logical units, y growing downward) with the selected
@@ -32,7 +34,12 @@ enum : unsigned {
 //   and DT_WORDBREAK wraps each line at spaces to the rectangle's width. A word longer than the
 //   width stands alone on its line.
 // - DT_END_ELLIPSIS shortens every line wider than the rectangle to what fits followed by "...".
-// - DT_CALCRECT draws nothing and sets the rectangle's right and bottom to the text's extent.
+// - DT_WORD_ELLIPSIS shortens a word wider than the rectangle the same way; and when the wrapped
+//   lines are more than the rectangle's height holds, only the lines that fit are drawn (at least
+//   one), the last of them ending in "...".
+// - DT_NOPREFIX is accepted for the callers' sake: "&" is never taken as a mnemonic prefix here.
+// - DT_CALCRECT draws nothing and sets the rectangle's right and bottom to the text's extent
+//   (every line, none left out for the height).
 // The text is not clipped to the rectangle. The context's text alignment is put back.
 int DrawTextInRect(CDeviceContext& dc, std::string_view utf8, CRect& rect, unsigned format);
 

@@ -15,6 +15,7 @@ enum EEmfRecord : std::uint32_t {
   kEmrEof = 14,
   kEmrSetMapMode = 17,
   kEmrSetBkMode = 18,
+  kEmrSetROP2 = 20,
   kEmrSetTextAlign = 22,
   kEmrSetTextColor = 24,
   kEmrSetBkColor = 25,

@@ -102,6 +102,9 @@ void CEmfRecorder::OnStateChanged(EDcState what) {
     case EDcState::TextAlign:
       if (GetTextAlign() != m_textAlign) Emit(CRecord(kEmrSetTextAlign).U32(m_textAlign = GetTextAlign()));
       break;
+    case EDcState::Rop2:
+      if (GetROP2() != m_rop2) Emit(CRecord(kEmrSetROP2).U32(std::uint32_t(m_rop2 = GetROP2())));
+      break;
     case EDcState::Clip:
       // The clip is written as a reset followed by the one rectangle it now is.
       if (m_clipWritten) Emit(CRecord(kEmrExtSelectClipRgn).U32(0).U32(5));  // RGN_COPY of no region

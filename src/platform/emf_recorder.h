@@ -81,5 +81,6 @@ private:
   COLORREF m_textColor = 0, m_bkColor = RGB(255, 255, 255);
   int m_bkMode = OPAQUE;
   unsigned m_textAlign = 0;
+  int m_rop2 = R2_COPYPEN;
   bool m_clipWritten = false;
 };

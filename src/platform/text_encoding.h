@@ -23,6 +23,9 @@ namespace kelvor {
 // UTF-8 -> code points, for text layout. Malformed sequences become U+FFFD.
 std::u32string Utf8ToUtf32(std::string_view utf8);
 
+// Code points -> UTF-8; values that are no characters become U+FFFD.
+std::string Utf32ToUtf8(std::u32string_view text);
+
 // UTF-8 -> UTF-16 code units (characters beyond the basic plane as surrogate pairs), for the
 // wide strings of metafile records.
 std::u16string Utf8ToUtf16(std::string_view utf8);

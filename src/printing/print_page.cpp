@@ -2,6 +2,11 @@
 
 #include <cstdlib>
 
+#include "platform/drawing_state.h"
+#include "platform/pen_ext.h"
+#include "printing/print_pages.h"
+#include "printing/printable_document.h"
+
 namespace {
 
 // Strictly within the tolerance of the edge value.
@@ -39,4 +44,48 @@ double CPrintZone::GetFitScale(int left, int top, int right, int bottom) const {
   if (zoneWidth == 0) return sy;
   if (zoneHeight == 0) return sx;
   return sx < sy ? sx : sy;
+}
+
+CPrintableDocument* CPrintPage::GetDocument() const { return m_owner ? m_owner->GetOwner() : nullptr; }
+
+void CPrintZone::DrawShading(CDeviceContext* dc) const {
+  const CBrush oldBrush = dc->SelectObject(CBrush(ShadingColour));
+  const CPen oldPen = dc->SelectObject(CPen(PS_NULL, 0, 0));
+  const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+  dc->Rectangle(m_rect);
+  dc->SetROP2(oldRop);
+  dc->SelectObject(oldPen);
+  dc->SelectObject(oldBrush);
+}
+
+void CPrintZone::Draw(CDeviceContext* dc, CRect* bounds) const {
+  if (bounds) {
+    bounds->UnionWith(m_rect.Normalized());
+    return;
+  }
+  DrawShading(dc);
+
+  CKeepDrawingState keep(dc);
+  const CPrintableDocument* document = m_page ? m_page->GetDocument() : nullptr;
+  dc->SelectObject(CPenExt(m_current ? PS_SOLID : PS_DASH, 0, OutlineColour));
+  dc->SelectObject(CBearingFont(90, document ? document->GetPrintZoneFontHeight() : 0, true));
+  dc->SetTextAlign(TA_CENTER);
+  dc->SetBkMode(TRANSPARENT);
+
+  const std::string label = m_page ? m_page->GetNumberText() : std::string();
+  const CSize text = dc->GetTextExtent(label);
+  const int boxHeight = int(text.cy * 1.2);
+  const int boxWidth = int(text.cx * 1.8);
+  const int left = m_rect.left, top = m_rect.top, right = m_rect.right, bottom = m_rect.bottom;
+  dc->TextOut(left + boxWidth / 2, top + (boxHeight - text.cy) / 2, label);
+
+  // The label box's two inner sides, then the outline.
+  dc->MoveTo(left, top + boxHeight);
+  dc->LineTo(left + boxWidth, top + boxHeight);
+  dc->LineTo(left + boxWidth, top);
+  dc->MoveTo(left, top);
+  dc->LineTo(right, top);
+  dc->LineTo(right, bottom);
+  dc->LineTo(left, bottom);
+  dc->LineTo(left, top);
 }

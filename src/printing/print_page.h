@@ -5,8 +5,10 @@
 // CPrintPages (print_pages.h), numbered 1 to 100 in the order they are printed.
 #include <string>
 
-#include "platform/geometry_types.h"
+#include "platform/device_context.h"
+#include "printing/drawing_frame.h"
 
+class CPrintableDocument;
 class CPrintPage;
 class CPrintPages;
 
@@ -41,6 +43,15 @@ public:
   bool GetCropToPrintZone() const { return m_crop; }
   void SetCropToPrintZone(bool crop) { m_crop = crop; }
 
+  // Draws the zone on the diagram (diagram coordinates): light shading that leaves the diagram
+  // visible through it, the page number in a box at the top-left corner and the outline, solid
+  // green for the current page and dashed otherwise. Given bounds, only unites the zone into
+  // them and draws nothing.
+  void Draw(CDeviceContext* dc, CRect* bounds = nullptr) const;
+  // Shading colour of the zone, drawn with R2_NOTXORPEN.
+  static constexpr COLORREF ShadingColour = 0xF5F5F5;
+  static constexpr COLORREF OutlineColour = 0x00FF00;
+
   // Which part of the zone the point is on: a corner, an edge, inside or none (the Hit codes).
   int HitTest(int x, int y) const;
   // The scale that fits the zone into the target rectangle (the drawing area of a sheet): the
@@ -53,6 +64,8 @@ public:
   }
 
 private:
+  void DrawShading(CDeviceContext* dc) const;
+
   CPrintPage* m_page;
   bool m_current = false;
   CRect m_rect = DefaultRect;
@@ -72,6 +85,8 @@ public:
   virtual ~CPrintPage() = default;
 
   CPrintPages* GetOwner() const { return m_owner; }
+  // The document of the owning list, or null.
+  CPrintableDocument* GetDocument() const;
   // The page number: 1-based, equal to the page's place in its list.
   int GetPosition() const { return m_position; }
   // From 1001, issued by the owning list and never reused.
@@ -98,6 +113,9 @@ public:
 
   CPrintZone& GetZone() { return m_zone; }
   const CPrintZone& GetZone() const { return m_zone; }
+  // The frame and title block of the printed sheet, filled afresh for every print.
+  CDrawingFrame& GetDrawingFrame() { return m_drawingFrame; }
+  const CDrawingFrame& GetDrawingFrame() const { return m_drawingFrame; }
 
 private:
   friend class CPrintPages;  // keeps positions equal to places
@@ -112,4 +130,5 @@ private:
   int m_titleBlockWidth = 600;
   int m_titleBlockHeight = 200;
   CPrintZone m_zone{this};
+  CDrawingFrame m_drawingFrame;
 };

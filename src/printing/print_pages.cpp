@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "printing/printable_document.h"
+
 CPrintPages::~CPrintPages() { RemoveAllPages(); }
 
 CPrintPage* CPrintPages::GetPage(int position) const {

@@ -9,25 +9,20 @@
 
 #include "printing/print_page.h"
 
-// What the list needs of the document that owns it.
-class CPrintPagesOwner {
-public:
-  virtual ~CPrintPagesOwner() = default;
-  // Called before a page is deleted, so that the owner forgets it as its current page.
-  virtual void PrintPageRemoving(CPrintPage* page) = 0;
-};
+class CPrintableDocument;
 
 class CPrintPages {
 public:
   static constexpr int MaxPages = 100;
   static constexpr int FirstId = 1001;
 
-  explicit CPrintPages(CPrintPagesOwner* owner = nullptr) : m_owner(owner) {}
+  explicit CPrintPages(CPrintableDocument* owner = nullptr) : m_owner(owner) {}
   CPrintPages(const CPrintPages&) = delete;
   CPrintPages& operator=(const CPrintPages&) = delete;
   virtual ~CPrintPages();
 
-  CPrintPagesOwner* GetOwner() const { return m_owner; }
+  // The document that owns the list; it is told before a page is deleted.
+  CPrintableDocument* GetOwner() const { return m_owner; }
   int GetCount() const { return int(m_pages.size()); }
   // The page at a position 1..count, or null.
   CPrintPage* GetPage(int position) const;
@@ -82,6 +77,6 @@ private:
   std::vector<std::unique_ptr<CPrintPage>> m_pages;  // index = position - 1
   std::map<int, CPrintPage*> m_byId;
   std::list<CPrintPage*> m_drawingOrder;
-  CPrintPagesOwner* m_owner;
+  CPrintableDocument* m_owner;
   int m_nextId = FirstId;
 };

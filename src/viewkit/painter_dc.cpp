@@ -2,7 +2,10 @@
 
 #include <QFont>
 #include <QGlyphRun>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPaintDevice>
+#include <QPrinter>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -62,6 +65,7 @@ CPainterDC::CPainterDC(QPainter* painter) : m_painter(painter) {
   UpdateCullRect();
   m_painter->setRenderHint(QPainter::Antialiasing, false);
   m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+  m_baseComposition = int(m_painter->compositionMode());
   if (QPaintDevice* device = m_painter->device()) {
     m_dpiX = device->logicalDpiX();
     m_dpiY = device->logicalDpiY();
@@ -69,6 +73,17 @@ CPainterDC::CPainterDC(QPainter* painter) : m_painter(painter) {
     m_height = device->height();
     m_widthMM = device->widthMM();
     m_heightMM = device->heightMM();
+    if (const auto* paged = dynamic_cast<const QPagedPaintDevice*>(device)) {
+      // The painter's origin is the printable area's corner unless a printer prints the full page.
+      const auto* printer = dynamic_cast<const QPrinter*>(device);
+      const QPageLayout layout = paged->pageLayout();
+      const QRect paper = layout.fullRectPixels(m_dpiX);
+      const QRect printable = printer && printer->fullPage() ? paper : layout.paintRectPixels(m_dpiX);
+      m_physicalWidth = paper.width();
+      m_physicalHeight = paper.height();
+      m_offsetX = printable.left() - paper.left();
+      m_offsetY = printable.top() - paper.top();
+    }
   }
 }
 
@@ -82,6 +97,10 @@ int CPainterDC::GetDeviceCaps(int index) const {
     case VERTRES: return m_height;
     case HORZSIZE: return m_widthMM;
     case VERTSIZE: return m_heightMM;
+    case PHYSICALWIDTH: return m_physicalWidth;
+    case PHYSICALHEIGHT: return m_physicalHeight;
+    case PHYSICALOFFSETX: return m_offsetX;
+    case PHYSICALOFFSETY: return m_offsetY;
     default: return 0;
   }
 }
@@ -98,6 +117,21 @@ void CPainterDC::OnStateChanged(EDcState what) {
     }
     UpdateCullRect();
   }
+  if (what == EDcState::Rop2) ApplyRop2();
+}
+
+void CPainterDC::ApplyRop2() {
+  if (GetROP2() != R2_NOTXORPEN) {
+    m_painter->setCompositionMode(QPainter::CompositionMode(m_baseComposition));
+    return;
+  }
+  // Pixel devices invert the pen colour and exclusive-or it in. Paper has no such operation:
+  // multiplying gives the same light tint over white and leaves what is below visible.
+  const QPaintDevice* device = m_painter->device();
+  const int type = device ? device->devType() : 0;
+  const bool pixels = type == QInternal::Image || type == QInternal::Pixmap || type == QInternal::Widget;
+  m_painter->setCompositionMode(pixels ? QPainter::RasterOp_NotSourceXorDestination
+                                       : QPainter::CompositionMode_Multiply);
 }
 
 void CPainterDC::UpdateCullRect() {

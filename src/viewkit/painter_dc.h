@@ -18,7 +18,8 @@ class QPainter;
 class CPainterDC : public CDeviceContext {
 public:
   // Draws through the painter (not owned) in its current coordinate system, which is taken as
-  // the device; the painter's state is put back when the context is destroyed.
+  // the device; the painter's state is put back when the context is destroyed. On a printer
+  // or PDF writer the paper and its unprintable margins come from the page layout.
   explicit CPainterDC(QPainter* painter);
   ~CPainterDC() override;
 
@@ -49,8 +50,10 @@ private:
   bool IsCulled(const CRect& deviceBounds) const;
   void Prepare(bool withBrush);
   QRawFont RawFont(double pixelSize);
+  void ApplyRop2();
 
   QPainter* m_painter;
+  int m_baseComposition = 0;
   QRegion m_baseClip;
   bool m_baseClipping = false;
   QRect m_cullRect;
@@ -62,4 +65,5 @@ private:
   CFontDesc m_rawFontDesc;
   double m_rawFontSize = -1;
   int m_dpiX = 96, m_dpiY = 96, m_width = 0, m_height = 0, m_widthMM = 0, m_heightMM = 0;
+  int m_physicalWidth = 0, m_physicalHeight = 0, m_offsetX = 0, m_offsetY = 0;
 };

@@ -110,3 +110,48 @@ TEST(DocData, SelectionIsExclusiveAndMovesTheDrawingFlags) {
   EXPECT_EQ(data.GetSelectedNode(), nullptr);
   EXPECT_FALSE(label->IsSelected());
 }
+
+TEST(DocData, CurrentPrintPageFlagsItsZoneAndTitleBlockTakesTheDocumentTexts) {
+  CKelvorDocData data(nullptr);
+  CKelvorNetwork& net = data.GetNetwork();
+  CFlowGroup* group = net.GetFlowGroups().InsertFlowGroup(1, -1, true);
+  group->SetTitle("PM Peak");
+  net.SetCurrentFlowGroup(group);
+  net.GetInformation().m_title = "Riverside";
+  net.GetInformation().m_author = "J. Smith";
+  net.GetInformation().m_company = "Dravemoor";
+  net.GetInformation().m_address = "1 High Street";
+
+  CPrintPage* first = data.GetPrintPages().AddPage(2);
+  CPrintPage* second = data.GetPrintPages().GetPage(2);
+  first = data.GetPrintPages().GetPage(1);
+  EXPECT_TRUE(data.SetCurrentPrintPage(first));
+  EXPECT_FALSE(data.SetCurrentPrintPage(first));
+  EXPECT_TRUE(first->GetZone().IsCurrent());
+  EXPECT_TRUE(data.SetCurrentPrintPage(second));
+  EXPECT_FALSE(first->GetZone().IsCurrent());
+  EXPECT_TRUE(second->GetZone().IsCurrent());
+  CPrintPages::CPageListIter front(data.GetPrintPages());
+  EXPECT_EQ(front.First(), second);
+  // Deleting the current page leaves no current page behind.
+  data.GetPrintPages().RemovePage(2);
+  EXPECT_EQ(data.GetCurrentPrintPage(), nullptr);
+
+  const CTitleBlockTexts texts = data.GetTitleBlockTexts(0);
+  EXPECT_EQ(texts.flowGroupTitle, "PM Peak");
+  EXPECT_EQ(texts.projectTitle, "Riverside");
+  EXPECT_EQ(texts.author, "J. Smith");
+  EXPECT_EQ(texts.company, "Dravemoor");
+  EXPECT_EQ(texts.address, "1 High Street");
+  EXPECT_EQ(texts.documentTitle, "");  // no document window
+
+  CMeasureDC dc;
+  first->SetTitleBlockPosition(CPrintPage::TitleBlockBottom);
+  data.FillDrawingFrame(&dc, first);
+  const CDrawingFrame& frame = first->GetDrawingFrame();
+  EXPECT_EQ(frame.GetTitleBlockPosition(), CDrawingFrame::TitleBlockBottom);
+  ASSERT_EQ(frame.GetRows().GetCount(), 2);
+  EXPECT_EQ(frame.GetRows().Get(2)->GetCells().Get(1)->GetText(), "PM Peak");
+  EXPECT_EQ(frame.GetRows().Get(1)->GetCells().Get(1)->GetText(), "Dravemoor");
+  EXPECT_EQ(data.GetDraftPrintPages().GetOwner(), &data);
+}

@@ -15,6 +15,7 @@ struct CLoggedCall {
   unsigned align = 0;
   std::string text;
   COLORREF textColor = 0;
+  int rop2 = R2_COPYPEN;
 };
 
 class CLoggingDC : public CDeviceContext {
@@ -31,7 +32,7 @@ public:
 protected:
   void Log(const std::string& op, std::vector<CPoint> points, std::string text = {}) {
     calls.push_back({op, std::move(points), GetCurrentPen(), GetCurrentBrush(), GetCurrentFont(), GetTextAlign(),
-                     std::move(text), GetTextColor()});
+                     std::move(text), GetTextColor(), GetROP2()});
   }
   void DoMoveTo(CPoint p) override { Log("move", {p}); }
   void DoLineTo(CPoint from, CPoint to, const CRect&) override { Log("line", {from, to}); }

@@ -108,3 +108,67 @@ TEST(DrawTextHelper, CalcRectMeasuresWithoutDrawing) {
   EXPECT_LE(rect.right, 210);
   EXPECT_GT(height, dc.LineHeight());
 }
+
+// The title block's cells: centred, wrapped at words, no prefix, word ellipsis.
+constexpr unsigned kCellFormat = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_WORD_ELLIPSIS;
+
+TEST(DrawText, WrapsCentredLinesThroughTheContext) {
+  TextDC dc;
+  const std::string text = "Riverside junction & approach improvements";
+  CRect measured{0, 0, 300, 0};
+  const int height = dc.DrawText(text, measured, kCellFormat | DT_CALCRECT);
+  EXPECT_TRUE(dc.Drawn("text").empty());
+  EXPECT_GT(height, dc.LineHeight());
+  EXPECT_LE(measured.right, 300);
+
+  CRect box{0, 0, measured.right, height};
+  EXPECT_EQ(dc.DrawText(text, box, kCellFormat), height);
+  const auto lines = dc.Drawn("text");
+  ASSERT_EQ(int(lines.size()) * dc.LineHeight(), height);
+  std::string joined;
+  for (const auto& line : lines) {
+    // Each line centred in the measured width; "&" is written as it stands.
+    EXPECT_EQ(line.points[0].x, measured.right / 2);
+    EXPECT_EQ(line.align, unsigned(TA_CENTER | TA_TOP));
+    EXPECT_LE(dc.Width(line.text), measured.right);
+    joined += (joined.empty() ? "" : " ") + line.text;
+  }
+  EXPECT_EQ(joined, text);
+}
+
+TEST(DrawText, WordEllipsisShortensLongWordsAndCutsLinesBelowTheBox) {
+  TextDC dc;
+  const CFontDesc& font = dc.GetCurrentFont();
+  // A word wider than the box ends in "..." and still fits.
+  const auto lines = LayOutTextLines(font, "Supercalifragilistic road", 150, kCellFormat);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 3), "...");
+  EXPECT_LE(dc.Width(lines[0]), 150);
+  EXPECT_EQ(lines[1], "road");
+
+  // Four lines' worth in a box two lines high: two lines are drawn, the second ending in "...".
+  const std::string text = "Link one Link one Link one Link one";
+  CRect measured{0, 0, dc.Width("Link one") + 2, 0};
+  const int full = dc.DrawText(text, measured, kCellFormat | DT_CALCRECT);
+  ASSERT_EQ(full, 4 * dc.LineHeight());
+  CRect box{0, 0, measured.right, 2 * dc.LineHeight() + dc.LineHeight() / 2};
+  EXPECT_EQ(dc.DrawText(text, box, kCellFormat), 2 * dc.LineHeight());
+  const auto drawn = dc.Drawn("text");
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].text, "Link one");
+  EXPECT_EQ(drawn[1].text.substr(drawn[1].text.size() - 3), "...");
+  EXPECT_EQ(drawn[1].text.rfind("Link", 0), 0u);
+  EXPECT_LE(dc.Width(drawn[1].text), box.Width());
+
+  // A box lower than one line still shows the first line, cut short.
+  TextDC low;
+  CRect tiny{0, 0, measured.right, 1};
+  low.DrawText(text, tiny, kCellFormat);
+  ASSERT_EQ(low.Drawn("text").size(), 1u);
+  EXPECT_EQ(low.Drawn("text")[0].text.substr(low.Drawn("text")[0].text.size() - 3), "...");
+  // Without the word ellipsis every line is drawn, as before.
+  TextDC plain;
+  CRect same = box;
+  plain.DrawText(text, same, DT_CENTER | DT_WORDBREAK);
+  EXPECT_EQ(plain.Drawn("text").size(), 4u);
+}

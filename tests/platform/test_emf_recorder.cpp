@@ -278,6 +278,20 @@ TEST(EmfRecorder, StateAndTextRecords) {
   EXPECT_EQ(records[12].U32(8), RGB(255, 255, 255));
 }
 
+TEST(EmfRecorder, RasterOperationRecordsOnlyChanges) {
+  CEmfRecorder rec;
+  rec.SetROP2(R2_COPYPEN);  // already in force: nothing written
+  rec.SetROP2(R2_NOTXORPEN);
+  rec.Rectangle(0, 0, 10, 10);
+  EXPECT_EQ(rec.SetROP2(R2_COPYPEN), int(R2_NOTXORPEN));
+  EXPECT_EQ(rec.SetROP2(99), 0);  // refused
+  const auto records = Records(rec.Close());
+  std::vector<std::uint32_t> rops;
+  for (const auto& r : records)
+    if (r.type == kEmrSetROP2) rops.push_back(r.U32(8));
+  EXPECT_EQ(rops, (std::vector<std::uint32_t>{R2_NOTXORPEN, R2_COPYPEN}));
+}
+
 TEST(EmfRecorder, RendererRecordsItsDrawing) {
   struct CSample : CRenderer {
     CSample() : CRenderer(CRect{0, 0, sample::kWidth, sample::kHeight}) {}

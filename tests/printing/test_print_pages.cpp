@@ -1,5 +1,6 @@
 // Print pages: positions, ids, defaults, the three orderings, hit testing and fit scale.
 #include "printing/print_pages.h"
+#include "printing/printable_document.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +93,10 @@ TEST(PrintPages, PositionsOutsideTheRangeAreRefused) {
 }
 
 TEST(PrintPages, RemovingRenumbersAndKeepsIds) {
-  class COwner : public CPrintPagesOwner {
+  class COwner : public CPrintableDocument {
   public:
+    CPrintPages& GetPrintPages() const override { return stored; }
+    mutable CPrintPages stored{this};
     void PrintPageRemoving(CPrintPage* page) override { removed.push_back(page->GetId()); }
     std::vector<int> removed;
   } owner;
