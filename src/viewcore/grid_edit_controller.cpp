@@ -68,21 +68,21 @@ CGridEditController::ECommit CGridEditController::CommitEdit() {
     ~CEndCommit() { flag = false; }
   } endCommit{m_committing};
   CGridDataProvider* provider = m_cache.GetProvider();
-  m_host.BeginUndoCheckpoint(m_cache.GetUndoDescription(row, column));
+  m_host.BeginEditCheckpoint(m_cache.GetUndoDescription(row, column));
   bool changed = false;
   try {
     changed = provider->SetCellText(CPoint{column, row}, text);
     if (changed) m_host.OnGridDataChanged();
     SetEditOk();
   } catch (const std::exception& e) {
-    m_host.CancelUndoCheckpoint();
+    m_host.CancelEditCheckpoint();
     m_host.SetStatusText(e.what());
     m_current.editOk = false;
     m_host.InvalidateGrid();
     return ECommit::Refused;
   }
-  if (changed) m_host.CommitUndoCheckpoint();
-  else m_host.CancelUndoCheckpoint();
+  if (changed) m_host.CommitEditCheckpoint();
+  else m_host.CancelEditCheckpoint();
   return ECommit::Done;
 }
 

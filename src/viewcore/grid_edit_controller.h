@@ -24,9 +24,9 @@ public:
   virtual void SetStatusText(const std::string& text) = 0;
   // The grid and the editor's colours are out of date.
   virtual void InvalidateGrid() = 0;
-  virtual void BeginUndoCheckpoint(const std::string& label) = 0;
-  virtual void CommitUndoCheckpoint() = 0;
-  virtual void CancelUndoCheckpoint() = 0;
+  virtual void BeginEditCheckpoint(const std::string& label) = 0;
+  virtual void CommitEditCheckpoint() = 0;
+  virtual void CancelEditCheckpoint() = 0;
   // The provider changed the model.
   virtual void OnGridDataChanged() = 0;
   // Moves the vertical scroll position by dy pixels (down for a positive dy).

@@ -59,9 +59,9 @@ public:
   void SetEditorText(const std::string& text) override { editorText = text; }
   void SetStatusText(const std::string& text) override { status = text; }
   void InvalidateGrid() override {}
-  void BeginUndoCheckpoint(const std::string& label) override { log.push_back("begin " + label); }
-  void CommitUndoCheckpoint() override { log.push_back("commit"); }
-  void CancelUndoCheckpoint() override { log.push_back("cancel"); }
+  void BeginEditCheckpoint(const std::string& label) override { log.push_back("begin " + label); }
+  void CommitEditCheckpoint() override { log.push_back("commit"); }
+  void CancelEditCheckpoint() override { log.push_back("cancel"); }
   void OnGridDataChanged() override {
     log.push_back("changed");
     if (onDataChanged) onDataChanged();
