@@ -1,5 +1,6 @@
 #include "timing/grid_view.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -140,8 +141,13 @@ void CGridEditCtrl::keyPressEvent(QKeyEvent* event) {
 
 void CGridEditCtrl::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  // A context menu of the editor's own is no leaving of the cell.
-  if (event->reason() != Qt::PopupFocusReason) m_view.OnEditKillFocus();
+  // A context menu of the editor's own is no leaving of the cell; nor is a press into the grid,
+  // which commits by itself (or not at all, on a heading) and gives the focus back.
+  if (event->reason() == Qt::PopupFocusReason) return;
+  QWidget* next = QApplication::focusWidget();
+  if (event->reason() == Qt::MouseFocusReason && next != nullptr && (next == &m_view || m_view.isAncestorOf(next)))
+    return;
+  m_view.OnEditKillFocus();
 }
 
 void CGridEditCtrl::wheelEvent(QWheelEvent* event) {
@@ -333,6 +339,9 @@ QRect CGridView::visualRect(const QModelIndex& index) const {
 
 void CGridView::scrollTo(const QModelIndex& index, ScrollHint) {
   if (!index.isValid()) return;
+  // The first row and column come into view with their headings.
+  if (index.row() == 0) verticalScrollBar()->setValue(0);
+  if (index.column() == 0) horizontalScrollBar()->setValue(0);
   const QRect cell = visualRect(index);
   const QRect area = viewport()->rect();
   QScrollBar* h = horizontalScrollBar();
