@@ -100,18 +100,10 @@ void CLinkIntergreenView::UpdateNodeSelector() {
   CLinkIntergreenViewChildFrame* frame = FrameOf(this);
   CKelvorDoc* doc = GetKelvorDoc();
   if (frame == nullptr || doc == nullptr) return;
-  CLinkIntergreensDialogBar* bar = frame->GetDialogBar();
-  bar->nodes = doc->GetNetwork().GetNodes();
-  bar->key = m_nKey;
-  bar->selectedNode = doc->GetDocData().GetSelectedOrLinkNode();
-  bar->FillNodeList();
+  FillNodeListOfView(*frame->GetDialogBar(), *doc, m_nKey);
 }
 
-void CLinkIntergreenView::OnNodePicked(int data) {
-  if (data == m_nKey) return;
-  m_nKey = data;
-  if (CMultiViewDocument* doc = GetDocument()) doc->UpdateAllViews(nullptr, HintDisplay);
-}
+void CLinkIntergreenView::OnNodePicked(int data) { PickNodeOfView(*this, data); }
 
 // ---- clipboard and DXF ----
 

@@ -19,12 +19,7 @@
 
 namespace {
 
-QString ArtefactPath(const QString& name) {
-  QString folder = qEnvironmentVariable("KELVOR_TEST_ARTEFACTS");
-  if (folder.isEmpty()) folder = QDir::tempPath() + "/kelvor-test-artefacts";
-  QDir().mkpath(folder);
-  return folder + "/" + name;
-}
+QString ArtefactPath(const QString& name) { return ArtefactFolder() + "/" + name; }
 
 // A grid view over the counting provider; "bad" is refused, cell (2, 2) is read-only.
 class CTestGridView : public CGridView {

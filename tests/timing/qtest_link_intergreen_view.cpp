@@ -19,12 +19,7 @@
 
 namespace {
 
-QString ArtefactPath(const QString& name) {
-  QString folder = qEnvironmentVariable("KELVOR_TEST_ARTEFACTS");
-  if (folder.isEmpty()) folder = QDir::tempPath() + "/kelvor-test-artefacts";
-  QDir().mkpath(folder);
-  return folder + "/" + name;
-}
+QString ArtefactPath(const QString& name) { return ArtefactFolder() + "/" + name; }
 
 // The timings program (nodes 7 and 9 signalled, 3 not) with node 7 made to show every colour:
 // links 11 to 15 of which 11 and 14 share a stage (red), child link 16 of 11 (grey), and 12 -> 11
@@ -298,13 +293,10 @@ private slots:
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QStringList texts = DxfTexts(file.readAll());
     for (const char* number : {"11", "12", "13", "14", "15", "16"}) QCOMPARE(texts.count(number), 2);
-    const QString script = QString(KELVOR_TEST_DATA) + "/../printing/test_dxf_ezdxf.py";
-    QProcess ezdxf;
-    ezdxf.start("/usr/bin/python3", {script, "--check", path});
-    QVERIFY(ezdxf.waitForFinished(120000));
-    const QByteArray said = ezdxf.readAllStandardOutput() + ezdxf.readAllStandardError();
-    if (ezdxf.exitCode() == 77) QSKIP("ezdxf is not installed");
-    QVERIFY2(ezdxf.exitCode() == 0, said.constData());
+    QByteArray said;
+    const int audit = AuditDxfWithEzdxf(path, said);
+    if (audit == 77) QSKIP("ezdxf is not installed");
+    QVERIFY2(audit == 0, said.constData());
 
     // The clipboard picture: the whole grid, headings white.
     QApplication::clipboard()->clear();
