@@ -52,12 +52,7 @@ CLinkIntergreenView::CLinkIntergreenView(QWidget* parent) : CGridView(parent) {
 
 CKelvorDoc* CLinkIntergreenView::GetKelvorDoc() const { return dynamic_cast<CKelvorDoc*>(GetDocument()); }
 
-CKelvorNode* CLinkIntergreenView::GetIntergreensNode() const {
-  CKelvorDoc* doc = GetKelvorDoc();
-  if (doc == nullptr) return nullptr;
-  if (m_nKey == -1) return doc->GetDocData().GetSelectedOrLinkNode();
-  return doc->GetNetwork().GetNodes()->FindNode(m_nKey);
-}
+CKelvorNode* CLinkIntergreenView::GetIntergreensNode() const { return FindNodeOfView(GetKelvorDoc(), m_nKey); }
 
 void CLinkIntergreenView::TakeModelFromDocument() {
   CKelvorDoc* doc = GetKelvorDoc();

@@ -33,6 +33,12 @@ void CSelectableNodeDialogBarComponent::FillNodeList() {
   m_combo->setCurrentIndex(list.selected);
 }
 
+CKelvorNode* FindNodeOfView(CKelvorDoc* doc, int key) {
+  if (doc == nullptr) return nullptr;
+  if (key == -1) return doc->GetDocData().GetSelectedOrLinkNode();
+  return doc->GetNetwork().GetNodes()->FindNode(key);
+}
+
 void FillNodeListOfView(CSelectableNodeDialogBarComponent& bar, CKelvorDoc& doc, int key) {
   bar.nodes = doc.GetNetwork().GetNodes();
   bar.key = key;
