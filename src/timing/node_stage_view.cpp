@@ -57,12 +57,7 @@ CNodeStageView::~CNodeStageView() = default;
 
 CKelvorDoc* CNodeStageView::GetKelvorDoc() const { return dynamic_cast<CKelvorDoc*>(GetDocument()); }
 
-CKelvorNode* CNodeStageView::GetTimingsNode() const {
-  CKelvorDoc* doc = GetKelvorDoc();
-  if (doc == nullptr) return nullptr;
-  if (m_nKey == -1) return doc->GetDocData().GetSelectedOrLinkNode();
-  return doc->GetNetwork().GetNodes()->FindNode(m_nKey);
-}
+CKelvorNode* CNodeStageView::GetTimingsNode() const { return FindNodeOfView(GetKelvorDoc(), m_nKey); }
 
 bool CNodeStageView::HasTimingsNode() const {
   const CKelvorNode* node = GetTimingsNode();
@@ -147,13 +142,7 @@ void CNodeStageView::UpdateTimingsViewTitle() {
   if (frame == nullptr) return;
   frame->SetCaption(QString::fromStdString(StageTimingsViewTitle(m_nKey, GetTimingsNode())));
   // The node selector follows every title change.
-  if (CKelvorDoc* doc = GetKelvorDoc()) {
-    CNodeStageDialogBar* bar = frame->GetDialogBar();
-    bar->nodes = doc->GetNetwork().GetNodes();
-    bar->key = m_nKey;
-    bar->selectedNode = doc->GetDocData().GetSelectedOrLinkNode();
-    bar->FillNodeList();
-  }
+  if (CKelvorDoc* doc = GetKelvorDoc()) FillNodeListOfView(*frame->GetDialogBar(), *doc, m_nKey);
 }
 
 void CNodeStageView::UpdateTimingsDialogBar() {
@@ -172,11 +161,7 @@ void CNodeStageView::UpdateTimingsDialogBar() {
   bar->Show();
 }
 
-void CNodeStageView::OnNodePicked(int data) {
-  if (data == m_nKey) return;
-  m_nKey = data;
-  if (CMultiViewDocument* doc = GetDocument()) doc->UpdateAllViews(nullptr, HintDisplay);
-}
+void CNodeStageView::OnNodePicked(int data) { PickNodeOfView(*this, data); }
 
 void CNodeStageView::OnTimeScaleIntervalEdited(const QString& text) {
   const int interval = ParseTimeScaleInterval(text.toStdString());

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
+#include "document/change_hints.h"
+#include "document/kelvor_doc.h"
 #include "viewcore/node_stage_view_logic.h"
 
 void CSelectableNodeDialogBarComponent::AttachCombo(QComboBox* combo, std::function<void(int)> onPick) {
@@ -29,4 +31,23 @@ void CSelectableNodeDialogBarComponent::FillNodeList() {
   m_combo->clear();
   for (const CNodeSelectorEntry& entry : list.entries) m_combo->addItem(QString::fromStdString(entry.text), entry.data);
   m_combo->setCurrentIndex(list.selected);
+}
+
+CKelvorNode* FindNodeOfView(CKelvorDoc* doc, int key) {
+  if (doc == nullptr) return nullptr;
+  if (key == -1) return doc->GetDocData().GetSelectedOrLinkNode();
+  return doc->GetNetwork().GetNodes()->FindNode(key);
+}
+
+void FillNodeListOfView(CSelectableNodeDialogBarComponent& bar, CKelvorDoc& doc, int key) {
+  bar.nodes = doc.GetNetwork().GetNodes();
+  bar.key = key;
+  bar.selectedNode = doc.GetDocData().GetSelectedOrLinkNode();
+  bar.FillNodeList();
+}
+
+void PickNodeOfView(CGenericResizeableView& view, int data) {
+  if (data == view.m_nKey) return;
+  view.m_nKey = data;
+  if (CMultiViewDocument* doc = view.GetDocument()) doc->UpdateAllViews(nullptr, HintDisplay);
 }

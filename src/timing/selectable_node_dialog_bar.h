@@ -4,6 +4,8 @@
 // choice as its key; only a pick by the user (QComboBox::activated) hands it back.
 #include <functional>
 
+class CGenericResizeableView;
+class CKelvorDoc;
 class CKelvorNode;
 class CKelvorNodes;
 class QComboBox;
@@ -30,3 +32,12 @@ private:
   int m_comboId;
   QComboBox* m_combo = nullptr;
 };
+
+// The node a node view shows: with key -1 the selected node or the selected link's node, else
+// the node of that number; null without a document or node.
+CKelvorNode* FindNodeOfView(CKelvorDoc* doc, int key);
+// Refills the bar's list for a node view of the document with the key.
+void FillNodeListOfView(CSelectableNodeDialogBarComponent& bar, CKelvorDoc& doc, int key);
+// The user's pick in a node view's selector: a new key is stored in the view and shown through
+// the plain update 128; the entry already in force changes nothing.
+void PickNodeOfView(CGenericResizeableView& view, int data);

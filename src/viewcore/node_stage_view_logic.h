@@ -30,7 +30,11 @@ struct CNodeSelectorList {
 // order. key is the view's key, selectedNode the node it would follow (may be null).
 CNodeSelectorList BuildNodeSelectorList(const CKelvorNodes* nodes, int key, const CKelvorNode* selectedNode);
 
-// The stage timings view's caption for its key and the node it found (null for none).
+// A node view's caption for its key and the node it found (null for none): "<view>: Currently
+// Selected Node (7)" or "(None)" when following the selection, "<view>: Node 7" or "No Node"
+// when locked.
+std::string NodeViewTitle(const std::string& viewName, int key, const CKelvorNode* node);
+// The stage timings view's caption.
 std::string StageTimingsViewTitle(int key, const CKelvorNode* node);
 
 // The interval typed into the bar: a signed whole number; 1 when it is 0 or less, not a number

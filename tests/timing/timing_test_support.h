@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -152,4 +153,15 @@ inline void DragMove(QWidget* w, QPoint pos, Qt::KeyboardModifiers modifiers = Q
 inline void HoverMove(QWidget* w, QPoint pos) { SendMouse(w, QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton); }
 inline void Release(QWidget* w, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
   SendMouse(w, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
+}
+
+// Reads a DXF file with ezdxf and audits it (tests/printing/test_dxf_ezdxf.py): 0 when clean,
+// 77 when ezdxf is not installed, else what it said is in the text.
+inline int AuditDxfWithEzdxf(const QString& path, QByteArray& said) {
+  const QString script = QString(KELVOR_TEST_DATA) + "/../printing/test_dxf_ezdxf.py";
+  QProcess ezdxf;
+  ezdxf.start("/usr/bin/python3", {script, "--check", path});
+  if (!ezdxf.waitForFinished(120000)) return -1;
+  said = ezdxf.readAllStandardOutput() + ezdxf.readAllStandardError();
+  return ezdxf.exitCode();
 }

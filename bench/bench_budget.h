@@ -1,0 +1,32 @@
+#pragma once
+// A benchmark's mean time per iteration, in processor time, reported as a share of its budget
+// ("x_budget"): the counter stays meaningful on a machine shared with other work.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+
+inline double ProcessorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+class CBudget {
+public:
+  CBudget(benchmark::State& state, double budgetSeconds)
+      : m_state(state), m_budget(budgetSeconds), m_start(ProcessorSeconds()) {}
+  ~CBudget() {
+    const double iterations = double(std::max<std::int64_t>(1, m_state.iterations()));
+    const double perIteration = (ProcessorSeconds() - m_start) / iterations;
+    m_state.counters["x_budget"] = perIteration / m_budget;
+    m_state.counters["budget_ms"] = m_budget * 1000.0;
+  }
+
+private:
+  benchmark::State& m_state;
+  double m_budget;
+  double m_start;
+};

@@ -1,0 +1,141 @@
+#include "viewcore/grid_edit_controller.h"
+
+#include <algorithm>
+#include <exception>
+
+CGridCurrentCell GridMoveTarget(EGridMove move, int row, int column, int rows, int columns) {
+  CGridCurrentCell to{row, column, true};
+  switch (move) {
+    case EGridMove::Up: to.row = std::max(1, row - 1); break;
+    case EGridMove::Down: to.row = std::min(rows, row + 1); break;
+    case EGridMove::Left: to.column = std::max(1, column - 1); break;
+    case EGridMove::Right: to.column = std::min(columns, column + 1); break;
+    case EGridMove::Next:
+      if (++to.column > columns) {
+        to.column = 1;
+        if (++to.row > rows) to.row = 1;
+      }
+      break;
+    case EGridMove::Home: to.column = 1; break;
+    case EGridMove::End: to.column = columns; break;
+  }
+  return to;
+}
+
+bool CGridEditController::IsDataCell(int row, int column) {
+  return m_cache.HasCells() && row >= 1 && column >= 1 && row <= m_cache.GetRowCount() &&
+         column <= m_cache.GetColumnCount();
+}
+
+void CGridEditController::SetEditOk() {
+  m_current.editOk = true;
+  m_host.SetStatusText({});
+  m_host.InvalidateGrid();
+}
+
+void CGridEditController::Initialise() {
+  SetCurrentCell(m_current.row, m_current.column);
+  SetEditOk();
+}
+
+void CGridEditController::SetCurrentCell(int row, int column) {
+  m_current.row = row;
+  m_current.column = column;
+  if (!IsDataCell(row, column)) {
+    m_host.HideEditor();
+    return;
+  }
+  // Copies: the host may update the document, which clears the cache.
+  const std::string text = m_cache.GetCellText(row, column);
+  const bool readOnly = m_cache.IsCellReadOnly(row, column);
+  const std::string tip = m_cache.GetCellToolTipText(row, column);
+  m_host.PlaceEditor(row, column, text, readOnly, tip, true);
+  m_host.InvalidateGrid();
+}
+
+CGridEditController::ECommit CGridEditController::CommitEdit() {
+  // A provider's message box takes the focus from the editor; that focus-out must not offer the
+  // text a second time while the first offer is still open.
+  if (m_committing) return ECommit::Busy;
+  const int row = m_current.row, column = m_current.column;
+  if (!IsDataCell(row, column) || m_cache.IsCellReadOnly(row, column)) return ECommit::Done;
+  const std::string text = m_host.GetEditorText();
+  if (text == m_cache.GetCellText(row, column)) return ECommit::Done;
+
+  m_committing = true;
+  struct CEndCommit {
+    bool& flag;
+    ~CEndCommit() { flag = false; }
+  } endCommit{m_committing};
+  CGridDataProvider* provider = m_cache.GetProvider();
+  m_host.BeginEditCheckpoint(m_cache.GetUndoDescription(row, column));
+  bool changed = false;
+  try {
+    changed = provider->SetCellText(CPoint{column, row}, text);
+    if (changed) m_host.OnGridDataChanged();
+    SetEditOk();
+  } catch (const std::exception& e) {
+    m_host.CancelEditCheckpoint();
+    m_host.SetStatusText(e.what());
+    m_current.editOk = false;
+    m_host.InvalidateGrid();
+    return ECommit::Refused;
+  }
+  if (changed) m_host.CommitEditCheckpoint();
+  else m_host.CancelEditCheckpoint();
+  return ECommit::Done;
+}
+
+bool CGridEditController::Move(EGridMove move) {
+  if (!m_cache.HasCells()) return false;
+  if (CommitEdit() != ECommit::Done) return false;
+  const CGridCurrentCell to =
+      GridMoveTarget(move, m_current.row, m_current.column, m_cache.GetRowCount(), m_cache.GetColumnCount());
+  SetCurrentCell(to.row, to.column);
+  return true;
+}
+
+bool CGridEditController::Press(CPoint point) {
+  if (!m_cache.HasCells()) return false;
+  const CPoint hit = CGridLayout(m_cache).HitTest(point);
+  if (!IsDataCell(hit.y, hit.x)) return false;
+  if (CommitEdit() != ECommit::Done) return false;
+  SetCurrentCell(hit.y, hit.x);
+  return true;
+}
+
+bool CGridEditController::EnterText(int row, int column, const std::string& text) {
+  if (!IsDataCell(row, column)) return false;
+  if (row != m_current.row || column != m_current.column) {
+    if (CommitEdit() != ECommit::Done) return false;
+    SetCurrentCell(row, column);
+  }
+  m_host.SetEditorText(text);
+  return CommitEdit() == ECommit::Done;
+}
+
+void CGridEditController::FocusLost() {
+  if (m_cache.HasCells()) CommitEdit();
+}
+
+void CGridEditController::Cancel() {
+  if (IsDataCell(m_current.row, m_current.column))
+    m_host.SetEditorText(m_cache.GetCellText(m_current.row, m_current.column));
+  SetEditOk();
+}
+
+void CGridEditController::Wheel(int delta) { m_host.ScrollGridBy(-(delta / 4)); }
+
+void CGridEditController::Update() {
+  SetEditOk();
+  if (!m_cache.HasCells()) {
+    m_host.HideEditor();
+    return;
+  }
+  m_current.row = std::min(m_current.row, m_cache.GetRowCount());
+  m_current.column = std::min(m_current.column, m_cache.GetColumnCount());
+  const std::string text = m_cache.GetCellText(m_current.row, m_current.column);
+  const bool readOnly = m_cache.IsCellReadOnly(m_current.row, m_current.column);
+  const std::string tip = m_cache.GetCellToolTipText(m_current.row, m_current.column);
+  m_host.PlaceEditor(m_current.row, m_current.column, text, readOnly, tip, false);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The editing half of the grid view, without a display: which cell is current, the commit of
+// the in-place editor's text through the provider with its undo checkpoint, the navigation keys
+// and presses (each commits first and stays put when the value is refused), Escape, the wheel
+// and what a document update does to the current cell. The widget side is reached through
+// CGridEditHost.
+#include <string>
+
+#include "viewcore/grid_view_renderer.h"
+
+// What the controller needs of the view that shows the grid.
+class CGridEditHost {
+public:
+  virtual ~CGridEditHost() = default;
+  // Shows the editor over data cell (row, column) with the text, all of it selected; read-only
+  // shows no caret and takes no typing. With takeFocus the editor gets the keyboard focus.
+  virtual void PlaceEditor(int row, int column, const std::string& text, bool readOnly, const std::string& toolTip,
+                           bool takeFocus) = 0;
+  virtual void HideEditor() = 0;
+  virtual std::string GetEditorText() const = 0;
+  // Puts the text into the editor, all of it selected, and clears its modified mark.
+  virtual void SetEditorText(const std::string& text) = 0;
+  // The grid frame's status bar: why the last commit was refused, or empty.
+  virtual void SetStatusText(const std::string& text) = 0;
+  // The grid and the editor's colours are out of date.
+  virtual void InvalidateGrid() = 0;
+  virtual void BeginEditCheckpoint(const std::string& label) = 0;
+  virtual void CommitEditCheckpoint() = 0;
+  virtual void CancelEditCheckpoint() = 0;
+  // The provider changed the model.
+  virtual void OnGridDataChanged() = 0;
+  // Moves the vertical scroll position by dy pixels (down for a positive dy).
+  virtual void ScrollGridBy(int dy) = 0;
+};
+
+enum class EGridMove { Up, Down, Left, Right, Next, Home, End };
+
+// The cell a move leads to from (row, column) in a grid of rows × columns: Up, Down, Left and
+// Right stop at the edges; Next (Tab) goes on to the next row's first column and from the last
+// cell back to (1, 1); Home and End go to the row's first and last column.
+CGridCurrentCell GridMoveTarget(EGridMove move, int row, int column, int rows, int columns);
+
+class CGridEditController {
+public:
+  enum class ECommit {
+    Done,     // nothing to commit, or the provider took or passed over the text
+    Refused,  // the provider refused the text: the cell shows why and stays current
+    Busy      // a commit is running already (the provider's message took the focus)
+  };
+
+  CGridEditController(CGridViewCache& cache, CGridEditHost& host) : m_cache(cache), m_host(host) {}
+
+  const CGridCurrentCell& Current() const { return m_current; }
+  int GetCurrentRow() const { return m_current.row; }
+  int GetCurrentColumn() const { return m_current.column; }
+  bool IsEditOk() const { return m_current.editOk; }
+  bool IsCommitting() const { return m_committing; }
+
+  // The view's first update: the current cell is made current again, the edit-ok flag set.
+  void Initialise();
+  // Makes the cell current: the editor over it with its text and the focus; hidden for a cell
+  // outside the data cells.
+  void SetCurrentCell(int row, int column);
+  // Offers the editor's text of the current cell to the provider, inside an undo checkpoint
+  // labelled by the provider: nothing for a read-only cell or an unchanged text (exact case).
+  ECommit CommitEdit();
+  // Commits, then moves by the navigation table; false when nothing moved.
+  bool Move(EGridMove move);
+  // A left press at a point of the grid (logical units): a data cell becomes current after the
+  // commit; presses on headings, the corner or beyond the grid do nothing at all.
+  bool Press(CPoint point);
+  // The text typed for a cell from outside the editor (the table model): the cell becomes current
+  // first, then the text is committed as if typed. False when refused or not reached.
+  bool EnterText(int row, int column, const std::string& text);
+  // The editor lost the focus: its text is committed; a refusal keeps the cell current.
+  void FocusLost();
+  // Escape: the cell's text back into the editor, the refusal forgotten, nothing committed.
+  void Cancel();
+  // A wheel turn over the editor: the view scrolls by delta ÷ 4 pixels, up for a positive delta.
+  void Wheel(int delta);
+  // A document update, after the cache was cleared: the refusal is forgotten, the current cell
+  // held within the counts and the editor reloaded (or hidden for a grid without cells).
+  void Update();
+
+private:
+  void SetEditOk();
+  bool IsDataCell(int row, int column);
+
+  CGridViewCache& m_cache;
+  CGridEditHost& m_host;
+  CGridCurrentCell m_current;
+  bool m_committing = false;
+};
