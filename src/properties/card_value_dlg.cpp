@@ -30,12 +30,9 @@ CCardValueDlg::CCardValueDlg(int value, QWidget* parent)
   m_pEdit->setObjectName(QString::number(IdValue));
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Enter New Value"), m_pEdit);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
-  layout->addWidget(buttons);
+  layout->addWidget(MakeOkCancelButtons(*this));
   m_pEdit->selectAll();
   m_pEdit->setFocus();
 }

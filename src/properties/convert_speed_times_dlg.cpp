@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "properties/property_dialogs.h"
+
 CDlgConvertSpeedTimes::CDlgConvertSpeedTimes(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Warning"));
   auto* layout = new QVBoxLayout(this);
@@ -19,7 +21,7 @@ CDlgConvertSpeedTimes::CDlgConvertSpeedTimes(QWidget* parent) : QDialog(parent) 
     label->setTextFormat(Qt::PlainText);
     layout->addWidget(label);
   }
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(*this);
   m_pOk = buttons->button(QDialogButtonBox::Ok);
   m_pCancel = buttons->button(QDialogButtonBox::Cancel);
   // The conversion cannot be taken back except by Undo: Enter cancels.
@@ -27,8 +29,6 @@ CDlgConvertSpeedTimes::CDlgConvertSpeedTimes(QWidget* parent) : QDialog(parent) 
   m_pOk->setDefault(false);
   m_pCancel->setDefault(true);
   m_pCancel->setFocus();
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
   setMinimumWidth(fontMetrics().averageCharWidth() * 60);
 }

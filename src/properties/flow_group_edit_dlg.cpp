@@ -53,12 +53,9 @@ CDlgFlowGroupEdit::CDlgFlowGroupEdit(const CFlowGroupEditValues& values, QWidget
   colourRow->addWidget(change);
   colourRow->addStretch(1);
   form->addRow(QStringLiteral("Flow Group Colour"), colourRow);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
-  layout->addWidget(buttons);
+  layout->addWidget(MakeOkCancelButtons(*this));
   ShowColour();
 }
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "model/phases.h"
+#include "properties/property_dialogs.h"
 
 CDlgPhaseChoice::CDlgPhaseChoice(const QString& title, const QString& prompt, int listId, const CPhases& phases,
                                  bool offerNext, QWidget* parent)
@@ -22,13 +23,10 @@ CDlgPhaseChoice::CDlgPhaseChoice(const QString& title, const QString& prompt, in
   } else {
     m_pList->setCurrentIndex(m_pList->count() > 0 ? 0 : -1);
   }
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(prompt, this));
   layout->addWidget(m_pList);
-  layout->addWidget(buttons);
+  layout->addWidget(MakeOkCancelButtons(*this));
   m_pList->setFocus();
 }
 

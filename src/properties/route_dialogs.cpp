@@ -10,17 +10,7 @@
 
 #include "model/kelvor_network.h"
 #include "model/preferences.h"
-
-namespace {
-
-QDialogButtonBox* OkCancel(QDialog* dialog) {
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  return buttons;
-}
-
-}  // namespace
+#include "properties/property_dialogs.h"
 
 CDlgTDRouteNew::CDlgTDRouteNew(const std::string& name, QWidget* parent)
     : QDialog(parent), m_pName(new QLineEdit(QString::fromStdString(name), this)) {
@@ -31,7 +21,7 @@ CDlgTDRouteNew::CDlgTDRouteNew(const std::string& name, QWidget* parent)
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Route Name"), m_pName);
   layout->addLayout(form);
-  layout->addWidget(OkCancel(this));
+  layout->addWidget(MakeOkCancelButtons(*this));
   m_pName->selectAll();
   m_pName->setFocus();
 }
@@ -51,7 +41,7 @@ CDlgTDRouteNewLink::CDlgTDRouteNewLink(int endLinkNumber, bool downstream, QWidg
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("Link No. to Add"), this));
   layout->addWidget(m_pList, 1);
-  layout->addWidget(OkCancel(this));
+  layout->addWidget(MakeOkCancelButtons(*this));
 }
 
 void CDlgTDRouteNewLink::OnInitDialog() {

@@ -17,8 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "../app/app_test_support.h"
-#include "app/main_frame.h"
+#include "../app/undo_test_support.h"
 #include "document/command_ids.h"
 #include "document/command_router.h"
 #include "model/preferences.h"
@@ -39,16 +38,8 @@ constexpr const char* kCycleRange = "Cycle time must be in the range 30 to 300 s
 constexpr const char* kStageMinimums = "Cycle Time must be greater than the sum of stage minimums for each node.";
 constexpr const char* kEven = "Cycle time must be even because there are double-cycled nodes";
 
-struct NetworkViewApp {
-  TestServices t = MakeTestServices();
-  std::unique_ptr<CKelvorApp> app;
-
+struct NetworkViewApp : UndoApp {
   NetworkViewApp() {
-    t.user->Write("MainWindow", "BlankFileOnStartUp", "0");
-    t.services.fileDialogs = std::make_unique<FakeFileDialogView>();
-    app = std::make_unique<CKelvorApp>(std::move(t.services));
-    app->SetDocumentFactory([] { return std::make_unique<CKelvorDoc>(); });
-    app->InitInstance({});
     app->MainFrame()->resize(1000, 760);
     app->MainFrame()->show();
     if (!QTest::qWaitForWindowExposed(app->MainFrame())) qWarning("the main window was not exposed");
@@ -56,9 +47,7 @@ struct NetworkViewApp {
   }
   ~NetworkViewApp() { SetModalRunner({}); }
 
-  CKelvorDoc* Doc() const { return dynamic_cast<CKelvorDoc*>(app->GetDocument()); }
   CKelvorNetwork& Net() const { return Doc()->GetNetwork(); }
-  FakePrompts& Prompts() const { return *t.prompts; }
   bool Run(int id) const { return app->MainFrame()->Commands().Run(id); }
   std::string LastMessage() const { return Prompts().messages.empty() ? std::string() : Prompts().messages.back(); }
 
