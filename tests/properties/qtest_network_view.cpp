@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
@@ -141,8 +143,22 @@ private slots:
     QVERIFY(a.Run(cmd::PageNetworkCycleTime));
     QCOMPARE(a.View(), nullptr);
 
-    CNetworkPropertiesView* view = a.Open(cmd::ShowNetworkCycleTime);
+    // The Network menu offers the window's commands once its type is registered.
+    QMenu* network = nullptr;
+    for (QAction* menu : a.app->MainFrame()->menuBar()->actions())
+      if (menu->menu() && menu->menu()->title() == QStringLiteral("&Network")) network = menu->menu();
+    QVERIFY(network);
+    emit network->aboutToShow();
+    for (int id : {cmd::ShowNetworkParametersView, cmd::ShowNetworkCycleTime, cmd::ShowFuelConsumption,
+                   cmd::ShowGraphLayoutDefinition, cmd::ShowHillClimbControl}) {
+      QAction* item = a.app->MainFrame()->Commands().FindAction(id);
+      QVERIFY(item && network->actions().contains(item));
+      QVERIFY(item->isEnabled());
+    }
+    a.app->MainFrame()->Commands().FindAction(cmd::ShowNetworkCycleTime)->trigger();
+    CNetworkPropertiesView* view = a.View();
     QVERIFY(view);
+    QVERIFY(QTest::qWaitForWindowExposed(view));
     auto* frame = dynamic_cast<CNetworkPropertiesChildFrame*>(GetMDIChildOfView(view));
     QVERIFY(frame);
     QCOMPARE(frame->windowTitle(), QStringLiteral("Network Parameters View"));
