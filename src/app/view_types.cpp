@@ -1,6 +1,7 @@
 #include "app/view_types.h"
 
 #include "document/multi_view.h"
+#include "properties/network_properties_view.h"
 #include "timing/link_intergreen_view.h"
 #include "timing/node_stage_view.h"
 #include "viewkit/undo_history_view.h"
@@ -19,6 +20,10 @@ std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
   templates.push_back(std::make_unique<CViewTemplate>(
       CLinkIntergreenView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
         return new CLinkIntergreenViewChildFrame(&doc, new CLinkIntergreenView);
+      }));
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CNetworkPropertiesView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CNetworkPropertiesChildFrame(&doc, new CNetworkPropertiesView);
       }));
   templates.push_back(std::make_unique<CViewTemplate>(
       CKelvorUndoHistoryView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {

@@ -86,6 +86,7 @@ public:
   CKelvorLinkConnectors* GetLinkConnectors() const { return static_cast<CKelvorLinkConnectors*>(m_linkConnectors); }
 
   CNetworkInformation& GetInformation() { return m_information; }
+  const CNetworkInformation& GetInformation() const { return m_information; }
   CNodeList& GetNodeList() { return m_nodeList; }
   CHillClimbList& GetHillClimbList() { return m_hillClimbList; }
   CGraphPlotPages& GetGraphPlotPages() { return m_graphPlotPages; }
@@ -151,6 +152,9 @@ public:
   void SetFlowScaleFactor(int value, bool validate);
   void SetSpeedTimeScaleFactor(int value, bool validate);
   void SetCruiseTimesOrSpeeds(int value, bool validate);
+  // Turns every cruise value of every connector and link in every flow group from times into
+  // speeds or back (ConvertCruiseValue) and flips the cruise setting to match.
+  void ConvertCruiseTimesAndSpeeds();
   void SetOptimisationType(int value, bool validate);
   void SetValueOfDelay(int value, bool validate);
   void SetValueOfStops(int value, bool validate);

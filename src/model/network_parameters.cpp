@@ -1,5 +1,6 @@
 // The validating setters of the network parameters, with their ranges by TRANSYT version.
 #include "model/kelvor_network.h"
+#include "model/link_connectors.h"
 #include "model/preferences.h"
 
 namespace {
@@ -111,4 +112,15 @@ void CKelvorNetwork::ValidateNodeCount(int count) const {
 
 void CKelvorNetwork::ValidateSignalledNodes(int signalledCount) {
   if (signalledCount <= 0) ThrowRange("There must be at least one signalled node");
+}
+
+void CKelvorNetwork::ConvertCruiseTimesAndSpeeds() {
+  CFlowGroups::CFlowGroupIter groups(m_flowGroups);
+  for (CFlowGroup* group = groups.First(); group; group = groups.Next()) {
+    const int id = group->GetId();
+    CKelvorLinkConnectors::CLinkConnectorIter connectors(*GetLinkConnectors());
+    for (CKelvorLinkConnector* c = connectors.First(); c; c = connectors.Next()) c->ConvertCruiseTimeSpeed(id);
+    for (const auto& [number, link] : GetLinks()->ByNumber()) static_cast<CKelvorLink*>(link)->ConvertCruiseTimeSpeed(id);
+  }
+  m_cruiseTimesOrSpeeds = m_cruiseTimesOrSpeeds == 1 ? 0 : 1;
 }

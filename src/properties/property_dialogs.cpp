@@ -1,6 +1,7 @@
 #include "properties/property_dialogs.h"
 
 #include <QColorDialog>
+#include <QDialogButtonBox>
 
 namespace {
 ModalRunner& Runner() {
@@ -16,6 +17,13 @@ std::unique_ptr<CColourChooser>& Chooser() {
 void SetModalRunner(ModalRunner runner) { Runner() = std::move(runner); }
 
 int RunModal(QDialog& dialog) { return Runner() ? Runner()(dialog) : dialog.exec(); }
+
+QDialogButtonBox* MakeOkCancelButtons(QDialog& dialog) {
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  return buttons;
+}
 
 std::optional<COLORREF> CQtColourChooser::ChooseColour(QWidget* parent, COLORREF initial) {
   QColorDialog dialog(ToQColor(initial), parent);

@@ -8,6 +8,7 @@
 
 #include "platform/device_context.h"
 
+class QDialogButtonBox;
 class QWidget;
 
 // Runs a dialog modally and gives its result (QDialog::Accepted or Rejected).
@@ -15,6 +16,8 @@ using ModalRunner = std::function<int(QDialog&)>;
 // Replaces the runner; an empty one restores the desktop's (QDialog::exec).
 void SetModalRunner(ModalRunner runner);
 int RunModal(QDialog& dialog);
+// The OK and Cancel buttons of a small dialog, accepting and rejecting it.
+QDialogButtonBox* MakeOkCancelButtons(QDialog& dialog);
 
 // Asks for a colour; nullopt when cancelled.
 class CColourChooser {

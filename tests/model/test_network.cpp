@@ -294,3 +294,39 @@ TEST(CruiseConversion, RoundsAndTreatsZeroAsUnset) {
   EXPECT_EQ(ConvertCruiseValue(-4, 100), 0);
   EXPECT_EQ(ConvertCruiseValue(30, 0), 0);
 }
+
+// Every connector and link in every flow group, and the setting flipped; twice over a link of
+// zero length (and over a record never written) gives 0 without dividing by it.
+TEST_F(ModelTest, CruiseConversionCoversEveryFlowGroupAndFlipsTheSetting) {
+  CFlowGroup* first = AddFlowGroup();
+  CFlowGroup* second = AddFlowGroup();
+  CMasterLink* entry = Major(1);
+  CMasterLink* main = Major(2);
+  CChildLink* minor = Minor(3, main);
+  CMasterLink* perimeter = Major(4);
+  main->SetLength(100, false);
+  minor->SetLength(100, false);
+  perimeter->SetLength(0, false);
+  CKelvorLinkConnector* c = Connect(entry, main);
+  c->SetCruiseSpeedOrTime(first->GetId(), 10, true);
+  c->SetCruiseSpeedOrTime(second->GetId(), 7, true);
+  minor->SetCruiseSpeedOrTime(first->GetId(), 7, true);
+  perimeter->SetCruiseSpeedOrTime(first->GetId(), 12, true);
+  ASSERT_EQ(net.GetCruiseTimesOrSpeeds(), 0);
+
+  net.ConvertCruiseTimesAndSpeeds();
+  EXPECT_EQ(net.GetCruiseTimesOrSpeeds(), 1);
+  EXPECT_EQ(c->GetFlowGroup(first->GetId())->m_cruise, 36);
+  EXPECT_EQ(c->GetFlowGroup(second->GetId())->m_cruise, 51);
+  EXPECT_EQ(minor->GetFlowGroup(first->GetId())->m_cruise, 51);
+  EXPECT_EQ(perimeter->GetFlowGroup(first->GetId())->m_cruise, 0);
+  EXPECT_EQ(main->GetFlowGroup(second->GetId())->m_cruise, 0);
+
+  net.ConvertCruiseTimesAndSpeeds();
+  EXPECT_EQ(net.GetCruiseTimesOrSpeeds(), 0);
+  EXPECT_EQ(c->GetFlowGroup(first->GetId())->m_cruise, 10);
+  EXPECT_EQ(c->GetFlowGroup(second->GetId())->m_cruise, 7);
+  EXPECT_EQ(minor->GetFlowGroup(first->GetId())->m_cruise, 7);
+  EXPECT_EQ(perimeter->GetFlowGroup(first->GetId())->m_cruise, 0);
+  EXPECT_EQ(main->GetFlowGroup(second->GetId())->m_cruise, 0);
+}

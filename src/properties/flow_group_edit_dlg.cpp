@@ -1,0 +1,103 @@
+#include "properties/flow_group_edit_dlg.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "document/change_hints.h"
+#include "document/kelvor_doc.h"
+#include "properties/property_dialogs.h"
+
+CDlgFlowGroupEdit::CDlgFlowGroupEdit(const CFlowGroupEditValues& values, QWidget* parent)
+    : QDialog(parent),
+      m_values(values),
+      m_pNumber(new QComboBox(this)),
+      m_pTitle(new QLineEdit(this)),
+      m_pDescription(new QLineEdit(this)),
+      m_pSwatch(new QLabel(this)) {
+  setWindowTitle(QStringLiteral("Edit Flow Group"));
+  m_pNumber->setObjectName(QString::number(IdNumber));
+  m_pTitle->setObjectName(QString::number(IdTitle));
+  m_pDescription->setObjectName(QString::number(IdDescription));
+  m_pSwatch->setObjectName(QString::number(IdColour));
+  for (int n = 1; n <= values.count; ++n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%2d", n);
+    m_pNumber->addItem(QString::fromLatin1(text), n);
+  }
+  m_pNumber->setCurrentIndex(m_pNumber->findData(values.number));
+  m_pTitle->setText(QString::fromStdString(values.title));
+  m_pDescription->setText(QString::fromStdString(values.description));
+  m_pTitle->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
+
+  m_pSwatch->setFrameShape(QFrame::Box);
+  m_pSwatch->setAutoFillBackground(true);
+  m_pSwatch->setFixedSize(fontMetrics().height() * 3, fontMetrics().height() + 8);
+  auto* change = new QPushButton(QStringLiteral("Change..."), this);
+  change->setObjectName(QString::number(IdChange));
+  change->setAutoDefault(false);
+  connect(change, &QPushButton::clicked, this, [this] { OnChangeColour(); });
+
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("Flow Group Number :"), m_pNumber);
+  form->addRow(QStringLiteral("Flow Group Title"), m_pTitle);
+  form->addRow(QStringLiteral("Flow Group Description"), m_pDescription);
+  auto* colourRow = new QHBoxLayout;
+  colourRow->addWidget(m_pSwatch);
+  colourRow->addWidget(change);
+  colourRow->addStretch(1);
+  form->addRow(QStringLiteral("Flow Group Colour"), colourRow);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(MakeOkCancelButtons(*this));
+  ShowColour();
+}
+
+void CDlgFlowGroupEdit::ShowColour() {
+  QPalette palette = m_pSwatch->palette();
+  palette.setColor(QPalette::Window, ToQColor(m_values.colour));
+  m_pSwatch->setPalette(palette);
+}
+
+void CDlgFlowGroupEdit::OnChangeColour() {
+  const std::optional<COLORREF> chosen = GetColourChooser().ChooseColour(this, m_values.colour);
+  if (!chosen || *chosen == m_values.colour) return;
+  m_values.colour = *chosen;
+  ShowColour();
+}
+
+CFlowGroupEditValues CDlgFlowGroupEdit::GetValues() const {
+  CFlowGroupEditValues values = m_values;
+  const QVariant number = m_pNumber->currentData();
+  if (number.isValid()) values.number = number.toInt();
+  values.title = m_pTitle->text().toStdString();
+  values.description = m_pDescription->text().toStdString();
+  return values;
+}
+
+bool EditFlowGroup(CKelvorDoc& doc, int position, QWidget* parent) {
+  CFlowGroups& groups = doc.GetNetwork().GetFlowGroups();
+  const CFlowGroup* group = groups.GetFlowGroup(position);
+  if (!group) return false;
+  const CFlowGroupEditValues shown{groups.GetCount(), position, group->GetTitle(), group->GetDescription(),
+                                   group->GetColour()};
+  CDlgFlowGroupEdit dialog(shown, parent);
+  if (RunModal(dialog) != QDialog::Accepted) return false;
+  const CFlowGroupEditValues chosen = dialog.GetValues();
+  // The dialog was modal: the flow group is looked up again.
+  CFlowGroup* edited = groups.GetFlowGroup(position);
+  if (!edited || chosen == shown) return false;
+  doc.AddCheckpoint("Edit Flow Group");
+  edited->SetPosition(chosen.number);
+  edited->SetTitle(chosen.title);
+  edited->SetDescription(chosen.description);
+  edited->SetColour(chosen.colour);
+  doc.UpdateAllViewsWithHint(nullptr, HintNetworkData | HintFlowGroups);
+  return true;
+}

@@ -1,0 +1,275 @@
+#include "properties/network_property_pages.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "properties/convert_speed_times_dlg.h"
+#include "properties/property_dialogs.h"
+
+namespace {
+
+using Setter = void (CKelvorNetwork::*)(int, bool);
+
+// A network parameter's validating setter as a field's.
+std::function<void(CKelvorNetwork&, int)> Validated(Setter set) {
+  return [set](CKelvorNetwork& network, int value) { (network.*set)(value, true); };
+}
+
+const CFlowGroup* CurrentFlowGroup(const CKelvorNetwork& network) {
+  return network.GetFlowGroups().FindFlowGroupById(network.GetCurrentFlowGroupId());
+}
+
+// A group box whose controls stand one below the other.
+QGroupBox* GroupBox(QWidget* parent, const QString& title) {
+  auto* box = new QGroupBox(title, parent);
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(8, 4, 8, 6);
+  layout->setSpacing(3);
+  return box;
+}
+
+// A field under its label, in a group box made by GroupBox.
+void AddLabelledEdit(QGroupBox* box, const QString& label, QWidget* edit) {
+  auto* text = new QLabel(label, box);
+  text->setBuddy(edit);
+  box->layout()->addWidget(text);
+  box->layout()->addWidget(edit);
+  static_cast<QVBoxLayout*>(box->layout())->setAlignment(edit, Qt::AlignLeft);
+}
+
+QFormLayout* MakeForm() {
+  auto* form = new QFormLayout;
+  form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+  form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return form;
+}
+
+}  // namespace
+
+CKelvorNetwork* CNetworkPropertyPage::FindObject() const {
+  CKelvorDoc* doc = GetDocument();
+  return doc ? &doc->GetNetwork() : nullptr;
+}
+
+CKelvorEditCtrl* CNetworkPropertyPage::MakeEdit(int id, int digits) {
+  auto* edit = new CKelvorEditCtrl(this, this);
+  edit->setObjectName(QString::number(id));
+  if (digits > 0) {
+    const int width = edit->fontMetrics().horizontalAdvance(QString(digits + 2, QLatin1Char('0')));
+    edit->setFixedWidth(width + 12);
+  }
+  return edit;
+}
+
+// ---- Network Parameters ----
+
+CNetworkPropertyPageGeneral::CNetworkPropertyPageGeneral()
+    : CNetworkPropertyPage(kTemplateId, QStringLiteral("Network Parameters")) {
+  AddField<std::string>(
+      IdNetworkTitle, CFieldReading::Text(),
+      [](const CKelvorNetwork& n) { return n.GetInformation().m_title; },
+      [](CKelvorNetwork& n, std::string title) { n.GetInformation().m_title = title; }, "Edit Network Title");
+  AddField<int>(IdSimulatedTime, CFieldReading::Int(), &CKelvorNetwork::GetTimePeriod,
+                Validated(&CKelvorNetwork::SetTimePeriod), "Edit Network Simulated Time");
+  AddField<int>(IdStartDisplacement, CFieldReading::Int(), &CKelvorNetwork::GetStartDisplacement,
+                Validated(&CKelvorNetwork::SetStartDisplacement), "Edit Network Start Effective Green Displacement");
+  AddField<int>(IdEndDisplacement, CFieldReading::Int(), &CKelvorNetwork::GetEndDisplacement,
+                Validated(&CKelvorNetwork::SetEndDisplacement), "Edit Network End Effective Green Displacement");
+  AddField<int>(IdFlowScale, CFieldReading::Int(), &CKelvorNetwork::GetFlowScaleFactor,
+                Validated(&CKelvorNetwork::SetFlowScaleFactor), "Edit Network Flow Scale Factor");
+  AddField<int>(IdSpeedTimeScale, CFieldReading::Int(), &CKelvorNetwork::GetSpeedTimeScaleFactor,
+                Validated(&CKelvorNetwork::SetSpeedTimeScaleFactor), "Edit Network Speed/Time Scale Factor");
+  AddField<int>(IdValueOfDelay, CFieldReading::Int(), &CKelvorNetwork::GetValueOfDelay,
+                Validated(&CKelvorNetwork::SetValueOfDelay), "Edit Network Value Of Delay");
+  AddField<int>(IdValueOfStops, CFieldReading::Int(), &CKelvorNetwork::GetValueOfStops,
+                Validated(&CKelvorNetwork::SetValueOfStops), "Edit Network Value Of Stops");
+  // Centimetres, typed and shown in metres: "2.30" is 230, never 229.
+  AddField<int>(IdPcuLength, CFieldReading::Scaled(2), &CKelvorNetwork::GetPcuLength,
+                Validated(&CKelvorNetwork::SetPcuLength), "Edit Network PCU Length");
+  AddField<int>(IdLaneSatFlow, CFieldReading::Int(), &CKelvorNetwork::GetStandardLaneSaturationFlow,
+                Validated(&CKelvorNetwork::SetStandardLaneSaturationFlow), "Edit Network Standard Lane Sat. Flow");
+}
+
+void CNetworkPropertyPageGeneral::BuildControls() {
+  // One column of narrow blocks, so the page fits the window's first width.
+  auto* page = new QVBoxLayout(this);
+  page->setSpacing(6);
+
+  auto* titleBox = GroupBox(this, QStringLiteral("Network Title"));
+  titleBox->layout()->addWidget(MakeEdit(IdNetworkTitle, 0));
+  page->addWidget(titleBox);
+
+  QFormLayout* run = MakeForm();
+  run->addRow(QStringLiteral("Simulated Time (mins)"), MakeEdit(IdSimulatedTime, 4));
+  run->addRow(QStringLiteral("Start Effective Green Displacement"), MakeEdit(IdStartDisplacement, 4));
+  run->addRow(QStringLiteral("End Effective Green Displacement"), MakeEdit(IdEndDisplacement, 4));
+  run->addRow(QStringLiteral("Flow Scale Factor"), MakeEdit(IdFlowScale, 4));
+  run->addRow(QStringLiteral("Speed/Time Scale Factor"), MakeEdit(IdSpeedTimeScale, 4));
+  page->addLayout(run);
+
+  auto* equisat = new QCheckBox(QStringLiteral("Use Equisat for Initial signal settings"), this);
+  equisat->setObjectName(QString::number(IdUseEquisat));
+  connect(equisat, &QCheckBox::clicked, this, [this](bool checked) { OnEquisatClicked(checked); });
+  m_pEquisat = equisat;
+  page->addWidget(equisat, 0, Qt::AlignLeft);
+  // Shown only: nothing on this page changes it.
+  auto* doubleCycling = new QCheckBox(QStringLiteral("Use Equal Length Double Cycling"), this);
+  doubleCycling->setObjectName(QString::number(IdEqualDoubleCycling));
+  doubleCycling->setEnabled(false);
+  m_pEqualDoubleCycling = doubleCycling;
+  page->addWidget(doubleCycling, 0, Qt::AlignLeft);
+
+  // The optimisation type beside the cruise values' form.
+  auto* choices = new QHBoxLayout;
+  page->addLayout(choices);
+  QGroupBox* optimisation = GroupBox(this, QStringLiteral("Optimisation Type"));
+  const struct {
+    int id;
+    const char* text;
+  } types[] = {{IdNoOptimisation, "No Optimisation"},
+               {IdOffsetsOnly, "Offset Optimisation Only"},
+               {IdSplitsAndOffsets, "Green Split and Offsets"}};
+  for (int type = 0; type < 3; ++type) {
+    auto* radio = new QRadioButton(QString::fromUtf8(types[type].text), optimisation);
+    radio->setObjectName(QString::number(types[type].id));
+    connect(radio, &QRadioButton::clicked, this, [this, type] { OnOptimisationClicked(type); });
+    optimisation->layout()->addWidget(radio);
+    m_pOptimisation[type] = radio;
+  }
+  choices->addWidget(optimisation);
+  QGroupBox* cruise = GroupBox(this, QStringLiteral("Cruise Speed/Time"));
+  m_pCruiseMode = new QLabel(cruise);
+  m_pCruiseMode->setObjectName(QString::number(IdCruiseMode));
+  m_pConvert = new QPushButton(QStringLiteral("Convert..."), cruise);
+  m_pConvert->setObjectName(QString::number(IdConvert));
+  connect(m_pConvert, &QPushButton::clicked, this, [this] { OnConvert(); });
+  cruise->layout()->addWidget(m_pCruiseMode);
+  cruise->layout()->addWidget(m_pConvert);
+  static_cast<QVBoxLayout*>(cruise->layout())->addStretch(1);
+  choices->addWidget(cruise);
+
+  // The cost weights beside the queue length parameters, each label over its field.
+  auto* weights = new QHBoxLayout;
+  page->addLayout(weights);
+  QGroupBox* cost = GroupBox(this, QStringLiteral("Generalised Cost Parameters"));
+  AddLabelledEdit(cost, QStringLiteral("Value of Delay (pcuHr)"), MakeEdit(IdValueOfDelay, 5));
+  AddLabelledEdit(cost, QStringLiteral("Value of Stops\n (100 PCUStops)"), MakeEdit(IdValueOfStops, 5));
+  weights->addWidget(cost);
+  QGroupBox* queue = GroupBox(this, QStringLiteral("Queue Length Parameters"));
+  AddLabelledEdit(queue, QStringLiteral("PCU Length (m)"), MakeEdit(IdPcuLength, 5));
+  AddLabelledEdit(queue, QStringLiteral("Standard Lane Sat Flow (pcu/Hr)"), MakeEdit(IdLaneSatFlow, 5));
+  weights->addWidget(queue);
+
+  auto* note = new QLabel(
+      QStringLiteral("Note that cycle time is specified per Flow Group.  See the Cycle Time page of this dialog."), this);
+  note->setWordWrap(true);
+  page->addWidget(note);
+  page->addStretch(1);
+}
+
+void CNetworkPropertyPageGeneral::UpdateControls() {
+  CNetworkPropertyPage::UpdateControls();
+  const CKelvorNetwork* network = FindObject();
+  if (!network || !m_pEquisat) return;
+  m_pEquisat->setChecked(network->GetEquisat() != 0);
+  m_pEqualDoubleCycling->setChecked(network->GetEqualDoubleCycling() != 0);
+  const bool speeds = network->GetCruiseTimesOrSpeeds() == 1;
+  m_pCruiseMode->setText(speeds ? QStringLiteral("Currently using cruise speeds.")
+                                : QStringLiteral("Currently using cruise times."));
+  m_pConvert->setText(speeds ? QStringLiteral("Convert to cruise times...")
+                             : QStringLiteral("Convert to cruise speeds..."));
+  // Another type leaves the buttons as they are.
+  const int type = network->GetOptimisationType();
+  if (type >= 0 && type < 3) m_pOptimisation[type]->setChecked(true);
+}
+
+void CNetworkPropertyPageGeneral::OnEquisatClicked(bool checked) {
+  const CKelvorNetwork* network = FindObject();
+  if (!network) return;
+  if (checked == (network->GetEquisat() == 1)) {
+    UpdateControls();
+    return;
+  }
+  ApplyObjectStep(checked ? "Use Equisat" : "Don't Use Equisat", HintNetworkData,
+                  [checked](CKelvorNetwork& n) { n.SetEquisat(checked ? 1 : 0, false); });
+}
+
+void CNetworkPropertyPageGeneral::OnOptimisationClicked(int type) {
+  static const char* const labels[] = {"Set No Optimisation", "Set Offset Optimisation Only",
+                                       "Set Green Splits And Offset Optimisation"};
+  const CKelvorNetwork* network = FindObject();
+  if (!network || network->GetOptimisationType() == type) return;
+  ApplyObjectStep(labels[type], HintNetworkData, [type](CKelvorNetwork& n) { n.SetOptimisationType(type, false); });
+}
+
+void CNetworkPropertyPageGeneral::OnConvert() {
+  if (!FindObject()) return;
+  CDlgConvertSpeedTimes warning(this);
+  if (RunModal(warning) != QDialog::Accepted) return;
+  // The dialog was modal: the network is looked up again.
+  const CKelvorNetwork* network = FindObject();
+  if (!network) return;
+  ApplyObjectStep(network->GetCruiseTimesOrSpeeds() == 1 ? "Convert To Cruise Times" : "Convert To Cruise Speeds",
+                  HintNetworkData, [](CKelvorNetwork& n) { n.ConvertCruiseTimesAndSpeeds(); });
+}
+
+// ---- Cycle Time ----
+
+CNetworkPropertyPageFlowGroup::CNetworkPropertyPageFlowGroup()
+    : CNetworkPropertyPage(kTemplateId, QStringLiteral("Cycle Time")) {
+  // The current flow group is looked up at every reading and at the commit.
+  const auto hasFlowGroup = [](const CKelvorNetwork& n) { return CurrentFlowGroup(n) != nullptr; };
+  AddField<int>(
+      IdCycleTime, CFieldReading::Int(),
+      [](const CKelvorNetwork& n) { return n.GetNetworkFlowGroup(n.GetCurrentFlowGroupId())->GetCycleTime(); },
+      [](CKelvorNetwork& n, int value) { n.SetCycleTime(n.GetCurrentFlowGroupId(), value, true); },
+      "Edit Network Cycle Time", HintNetworkData, hasFlowGroup);
+  AddField<int>(
+      IdNumberOfSteps, CFieldReading::Int(),
+      [](const CKelvorNetwork& n) { return n.GetNetworkFlowGroup(n.GetCurrentFlowGroupId())->GetNumberOfSteps(); },
+      [](CKelvorNetwork& n, int value) { n.SetNumberOfSteps(n.GetCurrentFlowGroupId(), value, true); },
+      "Edit Network Number Of Steps", HintNetworkData, hasFlowGroup);
+}
+
+void CNetworkPropertyPageFlowGroup::BuildControls() {
+  auto* page = new QVBoxLayout(this);
+  auto* current = new QGroupBox(QStringLiteral("Current Flow Group"), this);
+  auto* grid = new QGridLayout(current);
+  m_pSwatch = new QLabel(current);
+  m_pSwatch->setObjectName(QString::number(IdColour));
+  m_pSwatch->setFrameShape(QFrame::Box);
+  m_pSwatch->setAutoFillBackground(true);
+  m_pSwatch->setFixedSize(fontMetrics().height() * 3, fontMetrics().height() * 2);
+  m_pName = new QLabel(current);
+  m_pName->setObjectName(QString::number(IdFlowGroupName));
+  m_pName->setTextFormat(Qt::PlainText);
+  grid->addWidget(m_pSwatch, 0, 0, 2, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Flow Group Name"), current), 0, 1);
+  grid->addWidget(m_pName, 1, 1);
+  grid->setColumnStretch(1, 1);
+  page->addWidget(current);
+
+  QFormLayout* form = MakeForm();
+  form->addRow(QStringLiteral("Network Cycle Time (sec)"), MakeEdit(IdCycleTime, 4));
+  form->addRow(QStringLiteral("Number of Steps in Profile"), MakeEdit(IdNumberOfSteps, 4));
+  page->addLayout(form);
+  page->addStretch(1);
+}
+
+void CNetworkPropertyPageFlowGroup::UpdateControls() {
+  CNetworkPropertyPage::UpdateControls();
+  const CKelvorNetwork* network = FindObject();
+  if (!network || !m_pSwatch) return;
+  const CFlowGroup* group = CurrentFlowGroup(*network);
+  QPalette palette = m_pSwatch->palette();
+  palette.setColor(QPalette::Window, group ? ToQColor(group->GetColour()) : this->palette().color(QPalette::Window));
+  m_pSwatch->setPalette(palette);
+  m_pName->setText(group ? QString::fromStdString(group->GetTitle()) : QString());
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The pages of the network parameters sheet that edit the network's TRANSYT run parameters and
+// the cycle time of the current flow group. Both look the network up on every call.
+#include "model/kelvor_network.h"
+#include "properties/kelvor_property_page.h"
+
+class QAbstractButton;
+class QLabel;
+class QPushButton;
+
+// The network of the sheet's document, for the pages of the network parameters sheet.
+class CNetworkPropertyPage : public TKelvorObjectPage<CKelvorNetwork> {
+  Q_OBJECT
+public:
+  using TKelvorObjectPage::TKelvorObjectPage;
+  CKelvorNetwork* FindObject() const override;
+
+protected:
+  // A kit edit field named by its id, for pages laid out in groups.
+  CKelvorEditCtrl* MakeEdit(int id, int digits);
+};
+
+// "Network Parameters": title, simulated time, displacements, EQUISAT, scale factors, the cruise
+// conversion, optimisation type, cost weights and queue length parameters.
+class CNetworkPropertyPageGeneral : public CNetworkPropertyPage {
+  Q_OBJECT
+public:
+  static constexpr int kTemplateId = 153;
+  enum {
+    IdUseEquisat = 1077,
+    IdSimulatedTime = 1081,
+    IdStartDisplacement = 1082,
+    IdEndDisplacement = 1085,
+    IdEqualDoubleCycling = 1087,
+    IdFlowScale = 1088,
+    IdSpeedTimeScale = 1089,
+    IdNoOptimisation = 1090,
+    IdOffsetsOnly = 1091,
+    IdSplitsAndOffsets = 1092,
+    IdValueOfDelay = 1093,
+    IdValueOfStops = 1094,
+    IdNetworkTitle = 1095,
+    IdCruiseMode = 1129,
+    IdConvert = 1130,
+    IdPcuLength = 1527,
+    IdLaneSatFlow = 1530,
+  };
+  CNetworkPropertyPageGeneral();
+  void UpdateControls() override;
+
+  // The EQUISAT box was clicked to this state: one step when it differs from the network's.
+  void OnEquisatClicked(bool checked);
+  // An optimisation radio was clicked: one step unless the type is that already.
+  void OnOptimisationClicked(int type);
+  // "Convert...": after the warning, one step turning every cruise value over.
+  void OnConvert();
+
+protected:
+  void BuildControls() override;
+
+private:
+  QAbstractButton* m_pEquisat = nullptr;
+  QAbstractButton* m_pEqualDoubleCycling = nullptr;
+  QAbstractButton* m_pOptimisation[3] = {};
+  QLabel* m_pCruiseMode = nullptr;
+  QPushButton* m_pConvert = nullptr;
+};
+
+// "Cycle Time": cycle time and profile steps of the flow group current at each refresh (and at
+// each commit), beside that flow group's colour and title.
+class CNetworkPropertyPageFlowGroup : public CNetworkPropertyPage {
+  Q_OBJECT
+public:
+  static constexpr int kTemplateId = 184;
+  enum { IdCycleTime = 1078, IdNumberOfSteps = 1080, IdColour = 1261, IdFlowGroupName = 1263 };
+  CNetworkPropertyPageFlowGroup();
+  void UpdateControls() override;
+
+protected:
+  void BuildControls() override;
+
+private:
+  QLabel* m_pSwatch = nullptr;
+  QLabel* m_pName = nullptr;
+};
