@@ -108,7 +108,7 @@ long long CTransytGraphLinkRenderer::GetUnitStep() const {
 }
 
 int CTransytGraphLinkRenderer::DataStepOf(int displayStep) const {
-  return int(Wrap(static_cast<long long>(displayStep) + m_nStepOffset, GetTotalSteps()));
+  return int(Wrap(static_cast<long long>(displayStep) + GetStepOffset(), GetTotalSteps()));
 }
 
 // ---- geometry ----
@@ -255,8 +255,10 @@ void CTransytGraphLinkRenderer::DrawAxes() {
 
   // Time axis: each label gives the time of its data step, so the labels move with the origin.
   const long long total = GetTotalSteps();
-  const long long offset = m_nStepOffset;
-  const long long timeStep = GetAxisStep(0, total, 8, 1);
+  const long long offset = GetStepOffset();
+  // Eight ticks, or one a step on a shorter axis (the value axis's unit has nothing to do with
+  // time).
+  const long long timeStep = std::max(1LL, total / 8);
   const double secondsPerStep = GetSecondsPerStep();
   for (long long k = 0; k < total; k += timeStep) {
     if (k >= total - 1 && Wrap(offset, total) != 0) continue;
@@ -344,7 +346,7 @@ void CTransytGraphLinkRenderer::DrawGreenBand(const CTransytLinkFlowProfile& pro
 }
 
 void CTransytGraphLinkRenderer::FillGreen(long long from, long long to, int y) {
-  const long long shift = static_cast<long long>(m_nStepOffset * GetSecondsPerStep() + 0.5);
+  const long long shift = static_cast<long long>(GetStepOffset() * GetSecondsPerStep() + 0.5);
   const long long total = GetTotalSeconds();
   const long long a = Wrap(from - shift, total), b = Wrap(to - shift, total);
   const COLORREF colour = m_bEffectiveGreens ? m_effectiveGreenColour : m_actualGreenColour;
@@ -371,7 +373,7 @@ void CTransytGraphLinkRenderer::DrawTitle() {
 
 void CTransytGraphLinkRenderer::DrawAnimationMarker(int top, int bottom) {
   if (!m_bAnimationMarker) return;
-  const long long shift = static_cast<long long>(GetSecondsPerStep() * m_nStepOffset + 0.5);
+  const long long shift = static_cast<long long>(GetSecondsPerStep() * GetStepOffset() + 0.5);
   const long long time = Wrap(m_nAnimationTime - shift, GetTotalSeconds());
   m_pDC->SelectObject(CPen(PS_SOLID, kMarkerWidth, m_animationMarkerColour));
   const int x = SecondsToX(time);

@@ -48,6 +48,7 @@ private:
   void UpdateCullRect();
   bool IsCulled(const CRect& deviceBounds) const;
   void Prepare(bool withBrush);
+  void ApplyBackground();
   QRawFont RawFont(double pixelSize);
 
   QPainter* m_painter;

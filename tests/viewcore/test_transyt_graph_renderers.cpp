@@ -160,6 +160,9 @@ TEST(TransytGraphAxes, QueueTicksAreWholePCUsEvenWhenTheQuotientIsExact) {
   EXPECT_EQ(r->GetTickMultiple(), 840);
   r->Draw();
   EXPECT_EQ(TextsAligned(dc, TA_RIGHT | TA_BOTTOM), (std::vector<std::string>{"0", "1", "2", "3"}));
+  // Fewer than eight steps: a time tick every step of 30 / 7 s.
+  EXPECT_EQ(TextsAligned(dc, TA_CENTER | TA_TOP),
+            (std::vector<std::string>{"0", "4.28571", "8.57143", "12.8571", "17.1429", "21.4286", "25.7143", "Link 3"}));
 
   // A queue below one PCU is ticked in tenths.
   p.GetQueuedArrivals().Clear();
