@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,18 @@ struct CResultFixture {
     for (int v : in) p.GetInProfile().AddValue(v);
     for (int v : out) p.GetOutProfile().AddValue(v);
     return p;
+  }
+  // A link with only its cumulative queue profiles.
+  CTransytLinkFlowProfile& AddQueue(int link, const std::vector<int>& arrivals, const std::vector<int>& departures) {
+    CTransytLinkFlowProfile& p = Add(link);
+    for (int v : arrivals) p.GetQueuedArrivals().AddValue(v);
+    for (int v : departures) p.GetQueuedDepartures().AddValue(v);
+    return p;
+  }
+  // A link with only its PI-against-offset values.
+  void AddPI(int link, const std::vector<int>& values) {
+    CTransytLinkFlowProfile& p = Add(link);
+    for (int v : values) p.GetPIOffsetProfile().AddValue(v);
   }
   CTransytResult result{1};
 };
@@ -152,9 +165,7 @@ TEST(TransytGraphAxes, AutoScaleRunsToTenPercentAboveTheLargestValuePlusHeadroom
 TEST(TransytGraphAxes, QueueTicksAreWholePCUsEvenWhenTheQuotientIsExact) {
   // Cycle 30 s in 7 steps: one PCU is 7 x 3600 / 30 = 840 stored units exactly.
   CResultFixture f(30, 7);
-  CTransytLinkFlowProfile& p = f.Add(3);
-  for (int v : {0, 3000, 1500, 0, 0, 0, 0}) p.GetQueuedArrivals().AddValue(v);
-  for (int v : {0, 0, 0, 0, 0, 0, 0}) p.GetQueuedDepartures().AddValue(v);
+  CTransytLinkFlowProfile& p = f.AddQueue(3, {0, 3000, 1500, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0});
   CLoggingDC dc;
   auto r = Make<CTransytGraphLinkUniformQueueRenderer>(f.result, 3, dc);
   EXPECT_EQ(r->GetTickMultiple(), 840);
@@ -196,9 +207,7 @@ TEST(TransytGraphAxes, TickMultipleOfZeroCountsAsOne) {
   }
   // A uniform queue multiple of 8 / 10 = 0 (cycle 900 s in 2 steps).
   CResultFixture f(900, 2);
-  CTransytLinkFlowProfile& p = f.Add(3);
-  for (int v : {5, 0}) p.GetQueuedArrivals().AddValue(v);
-  for (int v : {0, 0}) p.GetQueuedDepartures().AddValue(v);
+  f.AddQueue(3, {5, 0}, {0, 0});
   CLoggingDC dc;
   auto q = Make<CTransytGraphLinkUniformQueueRenderer>(f.result, 3, dc);
   EXPECT_EQ(q->GetTickMultiple(), 0);
@@ -355,6 +364,21 @@ TEST(TransytGraphFlowProfile, BarsAreDividedIntoBlocksOfTheBlockHeight) {
   EXPECT_TRUE(LinesInColour(dc, RGB(255, 255, 255)).empty());
 }
 
+TEST(TransytGraphFlowProfile, BlocksThinnerThanAUnitAreNotDrawnOneByOne) {
+  // Block height 1 on an axis of the whole int range: one block per unit of plot height at most.
+  CResultFixture f(40, 4);
+  f.Add(5, {0, INT_MAX, 5000, 0}, {0, 0, 0, 0});
+  CLoggingDC dc;
+  auto r = Make<CTransytGraphLinkFlowProfileRenderer>(f.result, 5, dc);
+  r->SetBlockHeight(1);
+  r->SetAutoScale(false);
+  r->SetScale(INT_MIN, INT_MAX);
+  r->Draw();
+  const auto lines = LinesInColour(dc, kBlockOutline);
+  EXPECT_GT(lines.size(), 4u);
+  EXPECT_LE(lines.size(), std::size_t(4 * (kBottom - kTop + 2)));
+}
+
 TEST(TransytGraphFlowProfile, HighlightedStepsOfTheSelectedGraphAreHatchedOnTheirColours) {
   struct Case {
     bool selected;
@@ -481,9 +505,7 @@ TEST(TransytGraphFlowProfile, DrawingLeavesTheContextAsItFoundIt) {
 TEST(TransytGraphUniformQueue, QueueBoxesOutlinedLeftTopRightBottom) {
   // Four steps of 10 s: one PCU is 4 x 3600 / 40 = 360 stored units.
   CResultFixture f(40, 4);
-  CTransytLinkFlowProfile& p = f.Add(5);
-  for (int v : {0, 800, 1200, 300}) p.GetQueuedArrivals().AddValue(v);
-  for (int v : {0, 200, 500, 300}) p.GetQueuedDepartures().AddValue(v);
+  f.AddQueue(5, {0, 800, 1200, 300}, {0, 200, 500, 300});
   CLoggingDC dc;
   auto r = Make<CTransytGraphLinkUniformQueueRenderer>(f.result, 5, dc);
   r->SetQueueColour(kQueue);
@@ -524,9 +546,7 @@ TEST(TransytGraphUniformQueue, QueueBoxesOutlinedLeftTopRightBottom) {
 
 TEST(TransytGraphUniformQueue, ValueLabelsInPCU) {
   CResultFixture f(40, 4);
-  CTransytLinkFlowProfile& p = f.Add(5);
-  for (int v : {0, 2000, 0, 0}) p.GetQueuedArrivals().AddValue(v);
-  for (int v : {0, 0, 0, 0}) p.GetQueuedDepartures().AddValue(v);
+  f.AddQueue(5, {0, 2000, 0, 0}, {0, 0, 0, 0});
   CLoggingDC dc;
   auto r = Make<CTransytGraphLinkUniformQueueRenderer>(f.result, 5, dc);
   // Auto-scale to 1.1 x 2000 + 1 = 2201; steps of 360 (one PCU).
@@ -541,8 +561,7 @@ TEST(TransytGraphUniformQueue, ValueLabelsInPCU) {
 
 TEST(TransytGraphOffsetPI, CurveFromTheOriginClippedToThePlotThenTheViewsClipBack) {
   CResultFixture f(40, 4);
-  CTransytLinkFlowProfile& p = f.Add(5);
-  for (int v : {100, 400, 2500, 50}) p.GetPIOffsetProfile().AddValue(v);
+  f.AddPI(5, {100, 400, 2500, 50});
   CLoggingDC dc;
   dc.IntersectClipRect(0, 0, 900, 900);  // the view paints with a clip
   auto r = Make<CTransytGraphLinkOffsetPIRenderer>(f.result, 5, dc);
@@ -569,8 +588,7 @@ TEST(TransytGraphOffsetPI, CurveFromTheOriginClippedToThePlotThenTheViewsClipBac
 
 TEST(TransytGraphOffsetPI, LabelsInPIUnitsAndNoCurveWithoutValues) {
   CResultFixture f(40, 4);
-  CTransytLinkFlowProfile& p = f.Add(5);
-  for (int v : {100, 2500, 400, 50}) p.GetPIOffsetProfile().AddValue(v);
+  f.AddPI(5, {100, 2500, 400, 50});
   CLoggingDC dc;
   auto r = Make<CTransytGraphLinkOffsetPIRenderer>(f.result, 5, dc);
   // 1.1 x 2500 + 10 = 2760, ticks on multiples of 50: every 350 (35 PI).
