@@ -1,6 +1,6 @@
 #pragma once
-// A benchmark's mean time per iteration, in processor time, reported as a share of its budget
-// ("x_budget"): the counter stays meaningful on a machine shared with other work.
+// A benchmark's time against its budget: the loop is measured in processor time and its mean per
+// iteration reported as a share of the budget ("x_budget"), with the budget itself ("budget_ms").
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -24,6 +24,8 @@ public:
     m_state.counters["x_budget"] = perIteration / m_budget;
     m_state.counters["budget_ms"] = m_budget * 1000.0;
   }
+  CBudget(const CBudget&) = delete;
+  CBudget& operator=(const CBudget&) = delete;
 
 private:
   benchmark::State& m_state;

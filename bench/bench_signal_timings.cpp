@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "bench_budget.h"
 #include "model/kelvor_network.h"
 #include "bench_budget.h"
 #include "viewcore/sample_signal_node.h"

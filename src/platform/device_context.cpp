@@ -464,6 +464,12 @@ void CDeviceContext::SelectClipRgn(std::nullptr_t) {
   OnStateChanged(EDcState::Clip);
 }
 
+void CDeviceContext::RestoreClip(bool hasClip, const CRect& deviceClip) {
+  m_hasClip = hasClip;
+  m_clip = hasClip ? deviceClip : CRect{};
+  OnStateChanged(EDcState::Clip);
+}
+
 CRect CDeviceContext::GetClipBox() const {
   CRect d = m_hasClip ? m_clip : CRect{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
   DPtoLP(d);

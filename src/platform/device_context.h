@@ -265,6 +265,9 @@ public:
   void IntersectClipRect(int l, int t, int r, int b);
   void IntersectClipRect(const CRect& r) { IntersectClipRect(r.left, r.top, r.right, r.bottom); }
   void SelectClipRgn(std::nullptr_t);  // no clipping
+  // Puts back a clip read with HasClip and GetDeviceClip, exactly (no round trip through the
+  // mapping), after a drawing has narrowed it for a while.
+  void RestoreClip(bool hasClip, const CRect& deviceClip);
   bool HasClip() const { return m_hasClip; }
   CRect GetDeviceClip() const { return m_clip; }
   CRect GetClipBox() const;  // logical; the whole device when there is no clipping

@@ -66,6 +66,7 @@ CPainterDC::CPainterDC(QPainter* painter) : m_painter(painter) {
   m_painter->setRenderHint(QPainter::Antialiasing, false);
   m_painter->setRenderHint(QPainter::TextAntialiasing, true);
   m_baseComposition = int(m_painter->compositionMode());
+  ApplyBackground();
   if (QPaintDevice* device = m_painter->device()) {
     m_dpiX = device->logicalDpiX();
     m_dpiY = device->logicalDpiY();
@@ -105,8 +106,15 @@ int CPainterDC::GetDeviceCaps(int index) const {
   }
 }
 
+// In opaque mode the gaps of hatched brushes and styled pens show the background colour.
+void CPainterDC::ApplyBackground() {
+  m_painter->setBackgroundMode(GetBkMode() == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+  m_painter->setBackground(QBrush(ToQColor(GetBkColor())));
+}
+
 void CPainterDC::OnStateChanged(EDcState what) {
   if (what == EDcState::Pen || what == EDcState::Mapping) m_penDirty = true;
+  if (what == EDcState::BkMode || what == EDcState::BkColor) ApplyBackground();
   if (what == EDcState::Clip) {
     if (m_baseClipping) m_painter->setClipRegion(m_baseClip);
     else m_painter->setClipping(false);
@@ -328,6 +336,8 @@ void CPainterDC::DoTextOut(CPoint, unsigned options, const CRect* rect, std::str
     if (options & ETO_CLIPPED) m_painter->setClipRect(box, Qt::IntersectClip);
   }
   if (!utf8.empty()) {
+    // The text cell's background is filled here, not by Qt.
+    m_painter->setBackgroundMode(Qt::TransparentMode);
     const double sx = std::abs(ScaleX()), sy = std::abs(ScaleY());
     if (GetBkMode() == OPAQUE) {
       QPolygonF cell;

@@ -49,6 +49,7 @@ private:
   void UpdateCullRect();
   bool IsCulled(const CRect& deviceBounds) const;
   void Prepare(bool withBrush);
+  void ApplyBackground();
   QRawFont RawFont(double pixelSize);
   void ApplyRop2();
 

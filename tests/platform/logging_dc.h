@@ -16,6 +16,12 @@ struct CLoggedCall {
   std::string text;
   COLORREF textColor = 0;
   int rop2 = R2_COPYPEN;
+  int bkMode = OPAQUE;
+  COLORREF bkColor = 0;
+  unsigned options = 0;  // text: ExtTextOut options
+  CRect rect;            // text: ExtTextOut rectangle, empty when none
+  bool hasClip = false;
+  CRect clip;            // device clip in force
 };
 
 class CLoggingDC : public CDeviceContext {
@@ -32,7 +38,8 @@ public:
 protected:
   void Log(const std::string& op, std::vector<CPoint> points, std::string text = {}) {
     calls.push_back({op, std::move(points), GetCurrentPen(), GetCurrentBrush(), GetCurrentFont(), GetTextAlign(),
-                     std::move(text), GetTextColor(), GetROP2()});
+                     std::move(text), GetTextColor(), GetROP2(), GetBkMode(), GetBkColor(), 0, CRect{},
+                     HasClip(), GetDeviceClip()});
   }
   void DoMoveTo(CPoint p) override { Log("move", {p}); }
   void DoLineTo(CPoint from, CPoint to, const CRect&) override { Log("line", {from, to}); }
@@ -43,8 +50,10 @@ protected:
   void DoArc(const CRect& r, CPoint s, CPoint e, const CRect&) override {
     Log("arc", {{r.left, r.top}, {r.right, r.bottom}, s, e});
   }
-  void DoTextOut(CPoint ref, unsigned, const CRect*, std::string_view text, const CTextPlacement&,
+  void DoTextOut(CPoint ref, unsigned options, const CRect* rect, std::string_view text, const CTextPlacement&,
                  const CRect&) override {
     Log("text", {ref}, std::string(text));
+    calls.back().options = options;
+    if (rect != nullptr) calls.back().rect = *rect;
   }
 };

@@ -177,6 +177,22 @@ TEST(DeviceContext, ClippingIntersectsInDeviceUnits) {
   EXPECT_FALSE(dc.HasClip());
 }
 
+TEST(DeviceContext, RestoreClipPutsBackTheDeviceRectangleExactly) {
+  CMeasureDC dc;
+  dc.SetMapMode(MM_ANISOTROPIC);
+  dc.SetWindowExt(3, 3);
+  dc.SetViewportExt(1, 1);
+  dc.IntersectClipRect(10, 10, 200, 200);
+  const bool had = dc.HasClip();
+  const CRect saved = dc.GetDeviceClip();
+  dc.IntersectClipRect(100, 100, 400, 400);
+  dc.RestoreClip(had, saved);
+  EXPECT_TRUE(dc.HasClip());
+  EXPECT_EQ(dc.GetDeviceClip(), saved);  // a trip through logical units would round it
+  dc.RestoreClip(false, CRect{});
+  EXPECT_FALSE(dc.HasClip());
+}
+
 TEST(DeviceContext, UpdateCurrentPositionMovesAlongTheText) {
   CMeasureDC dc;
   CFontDesc f;

@@ -141,6 +141,53 @@ private slots:
     QVERIFY(Dark(img, 2, 190));
   }
 
+  // In opaque mode the gaps of a hatched brush and of a dotted pen take the background colour;
+  // in transparent mode what lay below shows through. A text's cell is filled once, by the text.
+  void opaqueBackgroundFillsHatchAndDotGaps() {
+    const QColor below(0, 0, 255), background(255, 0, 0);
+    for (int mode : {OPAQUE, TRANSPARENT}) {
+      QImage img(120, 60, QImage::Format_ARGB32);
+      img.fill(below);
+      {
+        QPainter painter(&img);
+        CPainterDC dc(&painter);
+        dc.SetBkMode(mode);
+        dc.SetBkColor(RGB(255, 0, 0));
+        CBrush hatch;
+        hatch.CreateHatchBrush(HS_DIAGCROSS, RGB(0, 0, 0));
+        dc.SelectObject(hatch);
+        dc.SelectStockObject(NULL_PEN);
+        const CPoint box[4] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
+        dc.Polygon(box, 4);
+        dc.PatBlt(80, 0, 40, 40);
+        dc.SelectObject(CPen(PS_DOT, 0, RGB(0, 0, 0)));
+        dc.MoveTo(0, 50);
+        dc.LineTo(120, 50);
+      }
+      const QColor gap = mode == OPAQUE ? background : below;
+      // Along a row of the hatched box both the hatch lines and the gaps between them show.
+      int black = 0, gaps = 0, others = 0;
+      for (int x = 2; x < 38; ++x) {
+        const QColor c(img.pixel(x, 20));
+        if (c == QColor(0, 0, 0)) ++black;
+        else if (c == gap) ++gaps;
+        else ++others;
+      }
+      QVERIFY2(black >= 4 && gaps >= 20 && others == 0,
+               qPrintable(QString("mode %1: %2 black, %3 gaps, %4 others").arg(mode).arg(black).arg(gaps).arg(others)));
+      QCOMPARE(QColor(img.pixel(100, 20)) == QColor(0, 0, 0) ? QColor(img.pixel(101, 20)) : QColor(img.pixel(100, 20)),
+               gap);
+      // The dotted line: dots and gaps.
+      int dots = 0, dotGaps = 0;
+      for (int x = 10; x < 110; ++x) {
+        const QColor c(img.pixel(x, 50));
+        if (c == QColor(0, 0, 0)) ++dots;
+        else if (c == gap) ++dotGaps;
+      }
+      QVERIFY2(dots >= 40 && dotGaps >= 40, qPrintable(QString("mode %1: %2 dots, %3 gaps").arg(mode).arg(dots).arg(dotGaps)));
+    }
+  }
+
   void svgAndPdf() {
     const QString folder = ArtefactFolder();
     {
