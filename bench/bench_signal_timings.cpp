@@ -5,8 +5,6 @@
 // Each benchmark reports its mean time as a share of its budget ("x_budget", processor time).
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdint>
 
@@ -16,6 +14,7 @@
 #include "model/kelvor_network.h"
 #include "viewcore/sample_signal_node.h"
 #include "viewcore/stage_timings_data_providers.h"
+#include "bench_budget.h"
 #include "qt_benchmark_main.h"
 #include "viewkit/painter_dc.h"
 
@@ -47,31 +46,6 @@ void Configure(CSignalTimingsRenderer& renderer) {
   renderer.showIntergreenLines = true;
   renderer.showDelayLines = true;
 }
-
-double ProcessorSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// Measures the benchmark's loop in processor time and reports its mean per iteration as a share
-// of the budget.
-class CBudget {
-public:
-  CBudget(benchmark::State& state, double budgetSeconds)
-      : m_state(state), m_budget(budgetSeconds), m_start(ProcessorSeconds()) {}
-  ~CBudget() {
-    const double iterations = double(std::max<std::int64_t>(1, m_state.iterations()));
-    const double perIteration = (ProcessorSeconds() - m_start) / iterations;
-    m_state.counters["x_budget"] = perIteration / m_budget;
-    m_state.counters["budget_ms"] = m_budget * 1000.0;
-  }
-
-private:
-  benchmark::State& m_state;
-  double m_budget;
-  double m_start;
-};
 
 void Repaint(benchmark::State& state) {
   CLargeNode& node = Node();

@@ -2,6 +2,7 @@
 
 #include "document/multi_view.h"
 #include "timing/node_stage_view.h"
+#include "timing/stage_view.h"
 #include "viewkit/undo_history_view.h"
 
 // Registration order of the windows: 1 network layout, 2 stage timings, 11 link
@@ -14,6 +15,10 @@ std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
   templates.push_back(std::make_unique<CViewTemplate>(
       CNodeStageView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
         return new CNodeStageChildFrame(&doc, new CNodeStageView);
+      }));
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CStageView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CStageViewChildFrame(&doc, new CStageView);
       }));
   templates.push_back(std::make_unique<CViewTemplate>(
       CKelvorUndoHistoryView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {

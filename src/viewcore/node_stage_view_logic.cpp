@@ -26,7 +26,11 @@ CNodeSelectorList BuildNodeSelectorList(const CKelvorNodes* nodes, int key, cons
 }
 
 std::string StageTimingsViewTitle(int key, const CKelvorNode* node) {
-  const std::string prefix = "Stage Timings View: ";
+  return NodeViewTitle("Stage Timings View", key, node);
+}
+
+std::string NodeViewTitle(const std::string& viewName, int key, const CKelvorNode* node) {
+  const std::string prefix = viewName + ": ";
   if (key == -1) {
     return node != nullptr ? prefix + "Currently Selected Node (" + std::to_string(node->GetNumber()) + ")"
                            : prefix + "Currently Selected Node (None)";

@@ -32,6 +32,9 @@ CNodeSelectorList BuildNodeSelectorList(const CKelvorNodes* nodes, int key, cons
 
 // The stage timings view's caption for its key and the node it found (null for none).
 std::string StageTimingsViewTitle(int key, const CKelvorNode* node);
+// The same for any node view: "<view name>: Currently Selected Node (7)", "... (None)",
+// "...: Node 7" or "...: No Node".
+std::string NodeViewTitle(const std::string& viewName, int key, const CKelvorNode* node);
 
 // The interval typed into the bar: a signed whole number; 1 when it is 0 or less, not a number
 // or out of range.
