@@ -139,11 +139,8 @@ void CNodeStageView::UpdateTimingsViewTitle() {
   frame->SetCaption(QString::fromStdString(StageTimingsViewTitle(m_nKey, GetTimingsNode())));
   // The node selector follows every title change.
   if (CKelvorDoc* doc = GetKelvorDoc()) {
-    CNodeStageDialogBar* bar = frame->GetDialogBar();
-    bar->nodes = doc->GetNetwork().GetNodes();
-    bar->key = m_nKey;
-    bar->selectedNode = doc->GetDocData().GetSelectedOrLinkNode();
-    bar->FillNodeList();
+    frame->GetDialogBar()->SetNodesFrom(*doc, m_nKey);
+    frame->GetDialogBar()->FillNodeList();
   }
 }
 
@@ -157,17 +154,11 @@ void CNodeStageView::UpdateTimingsDialogBar() {
   bar->flowGroupName = group != nullptr ? group->GetTitle() : std::string();
   bar->flowGroupColour = group != nullptr ? group->GetColour() : 0;
   bar->timeScaleIntervalSetting = Preferences().TimeScaleInterval;
-  bar->nodes = network.GetNodes();
-  bar->key = m_nKey;
-  bar->selectedNode = doc->GetDocData().GetSelectedOrLinkNode();
+  bar->SetNodesFrom(*doc, m_nKey);
   bar->Show();
 }
 
-void CNodeStageView::OnNodePicked(int data) {
-  if (data == m_nKey) return;
-  m_nKey = data;
-  if (CMultiViewDocument* doc = GetDocument()) doc->UpdateAllViews(nullptr, HintDisplay);
-}
+void CNodeStageView::OnNodePicked(int data) { ApplyNodePick(*this, data); }
 
 void CNodeStageView::OnTimeScaleIntervalEdited(const QString& text) {
   const int interval = ParseTimeScaleInterval(text.toStdString());

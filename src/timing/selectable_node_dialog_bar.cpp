@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
+#include "document/change_hints.h"
+#include "document/kelvor_doc.h"
 #include "viewcore/node_stage_view_logic.h"
 
 void CSelectableNodeDialogBarComponent::AttachCombo(QComboBox* combo, std::function<void(int)> onPick) {
@@ -29,4 +31,16 @@ void CSelectableNodeDialogBarComponent::FillNodeList() {
   m_combo->clear();
   for (const CNodeSelectorEntry& entry : list.entries) m_combo->addItem(QString::fromStdString(entry.text), entry.data);
   m_combo->setCurrentIndex(list.selected);
+}
+
+void CSelectableNodeDialogBarComponent::SetNodesFrom(CKelvorDoc& doc, int viewKey) {
+  nodes = doc.GetNetwork().GetNodes();
+  key = viewKey;
+  selectedNode = doc.GetDocData().GetSelectedOrLinkNode();
+}
+
+void ApplyNodePick(CGenericResizeableView& view, int data) {
+  if (data == view.m_nKey) return;
+  view.m_nKey = data;
+  if (CMultiViewDocument* doc = view.GetDocument()) doc->UpdateAllViews(nullptr, HintDisplay);
 }

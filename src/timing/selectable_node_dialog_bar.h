@@ -4,6 +4,8 @@
 // choice as its key; only a pick by the user (QComboBox::activated) hands it back.
 #include <functional>
 
+class CGenericResizeableView;
+class CKelvorDoc;
 class CKelvorNode;
 class CKelvorNodes;
 class QComboBox;
@@ -22,6 +24,10 @@ public:
   // The model pointers are only used for the fill and then let go.
   void FillNodeList();
 
+  // Sets the fields from the document for a view of that key: its nodes and the node that its
+  // selection (or selected link) gives.
+  void SetNodesFrom(CKelvorDoc& doc, int key);
+
   const CKelvorNodes* nodes = nullptr;
   int key = -1;
   const CKelvorNode* selectedNode = nullptr;
@@ -30,3 +36,7 @@ private:
   int m_comboId;
   QComboBox* m_combo = nullptr;
 };
+
+// A pick in a node view's selector: a new key is stored and shown through the plain update with
+// hint 128 to every view of the document.
+void ApplyNodePick(CGenericResizeableView& view, int data);

@@ -168,18 +168,11 @@ void CStageView::UpdateStageDialogBar() {
   CStageViewChildFrame* frame = FrameOf(this);
   CKelvorDoc* doc = GetKelvorDoc();
   if (frame == nullptr || doc == nullptr) return;
-  CStageDialogBar* bar = frame->GetDialogBar();
-  bar->nodes = doc->GetNetwork().GetNodes();
-  bar->key = m_nKey;
-  bar->selectedNode = doc->GetDocData().GetSelectedOrLinkNode();
-  bar->FillNodeList();
+  frame->GetDialogBar()->SetNodesFrom(*doc, m_nKey);
+  frame->GetDialogBar()->FillNodeList();
 }
 
-void CStageView::OnNodePicked(int data) {
-  if (data == m_nKey) return;
-  m_nKey = data;
-  if (CMultiViewDocument* doc = GetDocument()) doc->UpdateAllViews(nullptr, HintDisplay);
-}
+void CStageView::OnNodePicked(int data) { ApplyNodePick(*this, data); }
 
 // ---- the mouse ----
 

@@ -261,13 +261,10 @@ private slots:
     const QByteArray dxf = file.readAll();
     QVERIFY(dxf.contains("\r\nLink Number\r\n"));
     QVERIFY(dxf.contains("\r\nTime (sec)\r\n"));
-    const QString script = QString(KELVOR_TEST_DATA) + "/../printing/test_dxf_ezdxf.py";
-    QProcess ezdxf;
-    ezdxf.start("/usr/bin/python3", {script, "--check", path});
-    QVERIFY(ezdxf.waitForFinished(120000));
-    const QByteArray said = ezdxf.readAllStandardOutput() + ezdxf.readAllStandardError();
-    if (ezdxf.exitCode() == 77) QSKIP("ezdxf is not installed");
-    QVERIFY2(ezdxf.exitCode() == 0, said.constData());
+    QByteArray said;
+    const int checked = CheckDxfWithEzdxf(path, said);
+    if (checked == 77) QSKIP("ezdxf is not installed");
+    QVERIFY2(checked == 0, said.constData());
 
     // File > Copy Diagram To Clipboard: the metafile, SVG and PNG of the diagram.
     QApplication::clipboard()->clear();

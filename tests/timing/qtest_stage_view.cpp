@@ -19,7 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../app/undo_test_support.h"
+#include "timing_test_support.h"
 #include "../cards/document_fixture.h"
 #include "model/master_link.h"
 #include "model/preferences.h"
@@ -41,19 +41,6 @@ QString ArtefactPath(const QString& name) {
   return folder + "/" + name;
 }
 
-class CScriptedSaveDialog : public CSaveFileDialog {
-public:
-  explicit CScriptedSaveDialog(std::string path) : m_path(std::move(path)) {}
-  std::optional<std::string> AskSaveFileName(const CSaveFileRequest& request) override {
-    requests.push_back(request);
-    return m_path;
-  }
-  std::vector<CSaveFileRequest> requests;
-
-private:
-  std::string m_path;
-};
-
 // Answers "Stage Properties" by typing a minimum; the network refuses as the dialog would.
 class CScriptedStageEditor : public CStagePropertiesEditor {
 public:
@@ -70,22 +57,6 @@ public:
   int minimum = 0;
 };
 
-// Counts the updates the document sends it.
-class CRecordingView : public QWidget, public CGenericResizeableView {
-public:
-  void OnUpdate(QWidget*, unsigned hint) override { hints.push_back(hint); }
-  std::vector<unsigned> hints;
-};
-
-void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
-  QMouseEvent event(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(w, &event);
-}
-void Press(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton) { SendMouse(w, QEvent::MouseButtonPress, p, b, b); }
-void DragMove(QWidget* w, QPoint p) { SendMouse(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
-void Release(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
-  SendMouse(w, QEvent::MouseButtonRelease, p, b, Qt::NoButton);
-}
 // Press, release, double click and release, as a double click arrives.
 void DoubleClick(QWidget* w, QPoint p) {
   Press(w, p);
@@ -514,13 +485,10 @@ private slots:
     const QByteArray dxf = file.readAll();
     QVERIFY(dxf.contains("\r\nMin: 7\r\n"));
     QVERIFY(dxf.contains("\r\nMin: 0\r\n"));
-    const QString script = QString(KELVOR_TEST_DATA) + "/../printing/test_dxf_ezdxf.py";
-    QProcess ezdxf;
-    ezdxf.start("/usr/bin/python3", {script, "--check", path});
-    QVERIFY(ezdxf.waitForFinished(120000));
-    const QByteArray said = ezdxf.readAllStandardOutput() + ezdxf.readAllStandardError();
-    if (ezdxf.exitCode() == 77) QSKIP("ezdxf is not installed");
-    QVERIFY2(ezdxf.exitCode() == 0, said.constData());
+    QByteArray said;
+    const int checked = CheckDxfWithEzdxf(path, said);
+    if (checked == 77) QSKIP("ezdxf is not installed");
+    QVERIFY2(checked == 0, said.constData());
 
     // The copy: every box, whatever the window's size and scroll position.
     QApplication::clipboard()->clear();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -137,6 +138,17 @@ struct CViewGeometry {
     return ToDevice(view, {renderer.XFromTime(1, time, 0, provider.GetCycleTime(1)), (line.top + line.bottom) / 2});
   }
 };
+
+// Reads a DXF file back with ezdxf and audits it (tests/printing/test_dxf_ezdxf.py --check): the
+// checker's exit code (0 clean, 77 ezdxf is not installed) and in said what it printed.
+inline int CheckDxfWithEzdxf(const QString& path, QByteArray& said) {
+  const QString script = QString(KELVOR_TEST_DATA) + "/../printing/test_dxf_ezdxf.py";
+  QProcess ezdxf;
+  ezdxf.start("/usr/bin/python3", {script, "--check", path});
+  if (!ezdxf.waitForFinished(120000)) return -1;
+  said = ezdxf.readAllStandardOutput() + ezdxf.readAllStandardError();
+  return ezdxf.exitCode();
+}
 
 inline void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
                       Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
