@@ -92,8 +92,7 @@ void CMainFrame::CreateMenus() {
   QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
   add(window, cmd::WindowCascade, "&Cascade");
   add(window, cmd::WindowTile, "&Tile");
-  AddDocumentCommandMenus(commands, menuBar(), view, window);
-  // The Stage menu is there while a stage view is open to take its commands.
+  // The Stage menu (before the Network menu) is there while a stage view is open to take its commands.
   QMenu* stage = new QMenu(QStringLiteral("&Stage"), menuBar());
   menuBar()->insertMenu(window->menuAction(), stage);
   AddStageMenu(stage);
@@ -103,6 +102,7 @@ void CMainFrame::CreateMenus() {
   };
   connect(MdiArea(), &QMdiArea::subWindowActivated, this, offerStage);
   offerStage();
+  AddDocumentCommandMenus(commands, menuBar(), view, window);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   add(help, cmd::HelpUserGuide, "User Guide...");
