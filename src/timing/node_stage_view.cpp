@@ -58,12 +58,7 @@ CNodeStageView::~CNodeStageView() = default;
 
 CKelvorDoc* CNodeStageView::GetKelvorDoc() const { return dynamic_cast<CKelvorDoc*>(GetDocument()); }
 
-CKelvorNode* CNodeStageView::GetTimingsNode() const {
-  CKelvorDoc* doc = GetKelvorDoc();
-  if (doc == nullptr) return nullptr;
-  if (m_nKey == -1) return doc->GetDocData().GetSelectedOrLinkNode();
-  return doc->GetNetwork().GetNodes()->FindNode(m_nKey);
-}
+CKelvorNode* CNodeStageView::GetTimingsNode() const { return FindNodeOfViewKey(GetKelvorDoc(), m_nKey); }
 
 bool CNodeStageView::HasTimingsNode() const {
   const CKelvorNode* node = GetTimingsNode();

@@ -44,3 +44,9 @@ void ApplyNodePick(CGenericResizeableView& view, int data) {
   view.m_nKey = data;
   if (CMultiViewDocument* doc = view.GetDocument()) doc->UpdateAllViews(nullptr, HintDisplay);
 }
+
+CKelvorNode* FindNodeOfViewKey(CKelvorDoc* doc, int key) {
+  if (doc == nullptr) return nullptr;
+  if (key == -1) return doc->GetDocData().GetSelectedOrLinkNode();
+  return doc->GetNetwork().GetNodes()->FindNode(key);
+}

@@ -40,3 +40,7 @@ private:
 // A pick in a node view's selector: a new key is stored and shown through the plain update with
 // hint 128 to every view of the document.
 void ApplyNodePick(CGenericResizeableView& view, int data);
+
+// The node a node view shows for its key: -1 follows the document's selection (the selected node
+// or the selected link's node), any other key is a node number. Null without a document or node.
+CKelvorNode* FindNodeOfViewKey(CKelvorDoc* doc, int key);

@@ -59,12 +59,7 @@ constexpr int kMarkerWidth = 20;
 
 CKelvorDoc* CStageGridBoxView::GetKelvorDoc() const { return dynamic_cast<CKelvorDoc*>(GetDocument()); }
 
-CKelvorNode* CStageGridBoxView::GetShownNode() const {
-  CKelvorDoc* doc = GetKelvorDoc();
-  if (doc == nullptr) return nullptr;
-  if (m_nKey == -1) return doc->GetDocData().GetSelectedOrLinkNode();
-  return doc->GetNetwork().GetNodes()->FindNode(m_nKey);
-}
+CKelvorNode* CStageGridBoxView::GetShownNode() const { return FindNodeOfViewKey(GetKelvorDoc(), m_nKey); }
 
 bool CStageGridBoxView::HasSignalledNode() const {
   const CKelvorNode* node = GetShownNode();
