@@ -10,7 +10,6 @@
 
 #include "bench_budget.h"
 #include "model/kelvor_network.h"
-#include "bench_budget.h"
 #include "viewcore/sample_signal_node.h"
 #include "viewcore/stage_timings_data_providers.h"
 #include "qt_benchmark_main.h"

@@ -17,6 +17,7 @@
 #include "document/kelvor_doc.h"
 #include "document/multi_view.h"
 #include "model/preferences.h"
+#include "timing/stage_view.h"
 #include "viewkit/diagram_export_commands.h"
 #include "viewkit/zoom_commands.h"
 
@@ -91,6 +92,16 @@ void CMainFrame::CreateMenus() {
   QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
   add(window, cmd::WindowCascade, "&Cascade");
   add(window, cmd::WindowTile, "&Tile");
+  // The Stage menu (before the Network menu) is there while a stage view is open to take its commands.
+  QMenu* stage = new QMenu(QStringLiteral("&Stage"), menuBar());
+  menuBar()->insertMenu(window->menuAction(), stage);
+  AddStageMenu(stage);
+  auto offerStage = [this, stage] {
+    CCommandUpdate update(CStageView::kAddStage);
+    stage->menuAction()->setVisible(Commands().FindHandler(CStageView::kAddStage, update) != nullptr);
+  };
+  connect(MdiArea(), &QMdiArea::subWindowActivated, this, offerStage);
+  offerStage();
   AddDocumentCommandMenus(commands, menuBar(), view, window);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));

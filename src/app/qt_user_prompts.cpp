@@ -25,6 +25,11 @@ bool CQtUserPrompts::AskYesNoDefaultNo(const std::string& text) {
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool CQtUserPrompts::AskYesNoWarning(const std::string& text) {
+  return QMessageBox::warning(parent_, Caption(), QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) == QMessageBox::Yes;
+}
+
 CUserPrompts::Answer CQtUserPrompts::AskYesNoCancel(const std::string& text) {
   switch (QMessageBox::question(parent_, Caption(), QString::fromStdString(text),
                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {

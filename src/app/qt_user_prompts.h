@@ -13,6 +13,7 @@ public:
   void ShowMessage(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
   bool AskYesNoDefaultNo(const std::string& text) override;
+  bool AskYesNoWarning(const std::string& text) override;
   Answer AskYesNoCancel(const std::string& text) override;
   std::optional<std::string> AskOpenFileName(const std::string& title, const std::string& filter,
                                              const std::string& defaultSuffix) override;

@@ -4,6 +4,7 @@
 #include "properties/network_properties_view.h"
 #include "timing/link_intergreen_view.h"
 #include "timing/node_stage_view.h"
+#include "timing/stage_view.h"
 #include "viewkit/undo_history_view.h"
 
 // Registration order of the windows: 1 network layout, 2 stage timings, 11 link
@@ -20,6 +21,10 @@ std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
   templates.push_back(std::make_unique<CViewTemplate>(
       CLinkIntergreenView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
         return new CLinkIntergreenViewChildFrame(&doc, new CLinkIntergreenView);
+      }));
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CStageView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CStageViewChildFrame(&doc, new CStageView);
       }));
   templates.push_back(std::make_unique<CViewTemplate>(
       CNetworkPropertiesView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {

@@ -14,6 +14,8 @@ public:
   virtual bool AskYesNo(const std::string& text) = 0;
   // The same with No as the default button, for questions whose Yes cannot be taken back lightly.
   virtual bool AskYesNoDefaultNo(const std::string& text) { return AskYesNo(text); }
+  // The same with the warning icon, before something is deleted.
+  virtual bool AskYesNoWarning(const std::string& text) { return AskYesNoDefaultNo(text); }
   virtual Answer AskYesNoCancel(const std::string& text) = 0;
   // File dialogs; nullopt when cancelled. filter: "Name (*.ext);;Other (*)".
   virtual std::optional<std::string> AskOpenFileName(const std::string& title,

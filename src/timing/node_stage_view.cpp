@@ -18,6 +18,7 @@
 #include "model/signal_node_control.h"
 #include "model/stage_sequence.h"
 #include "printing/renderer_to_dxf.h"
+#include "timing/node_view_message.h"
 #include "viewcore/node_stage_view_logic.h"
 #include "viewcore/signal_timings_renderer.h"
 #include "viewcore/stage_timings_data_providers.h"
@@ -104,17 +105,7 @@ void CNodeStageView::ConfigureForDrawing(CSignalTimingsRenderer& renderer) const
 
 void CNodeStageView::OnDraw(CDeviceContext& dc) {
   if (!HasTimingsNode()) {
-    // The message is screen text: drawn in pixels so that it has the size of the bar's text.
-    dc.SetMapMode(MM_TEXT);
-    dc.SetViewportOrg(0, 0);
-    const CRect area = ToCRect(rect());
-    dc.FillSolidRect(area, RGB(255, 255, 255));
-    dc.SelectStockObject(ANSI_VAR_FONT);
-    dc.SetBkColor(RGB(255, 255, 255));
-    dc.SetTextColor(RGB(0, 0, 0));
-    dc.SetTextAlign(TA_CENTER | TA_TOP);
-    const CSize extent = dc.GetTextExtent(kNoNodeMessage);
-    dc.TextOut((area.left + area.right) / 2, (area.top + area.bottom - extent.cy) / 2, kNoNodeMessage);
+    DrawNodeViewMessage(dc, ToCRect(rect()), kNoNodeMessage);
     return;
   }
   CNodeStageViewRendererDataProvider provider(GetTimingsNode(), GetKelvorDoc()->GetNetwork().GetCurrentFlowGroupId());
@@ -155,9 +146,7 @@ void CNodeStageView::UpdateTimingsDialogBar() {
   bar->flowGroupName = group != nullptr ? group->GetTitle() : std::string();
   bar->flowGroupColour = group != nullptr ? group->GetColour() : 0;
   bar->timeScaleIntervalSetting = Preferences().TimeScaleInterval;
-  bar->nodes = network.GetNodes();
-  bar->key = m_nKey;
-  bar->selectedNode = doc->GetDocData().GetSelectedOrLinkNode();
+  bar->SetNodesFrom(*doc, m_nKey);
   bar->Show();
 }
 

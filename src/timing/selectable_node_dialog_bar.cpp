@@ -39,10 +39,14 @@ CKelvorNode* FindNodeOfView(CKelvorDoc* doc, int key) {
   return doc->GetNetwork().GetNodes()->FindNode(key);
 }
 
+void CSelectableNodeDialogBarComponent::SetNodesFrom(CKelvorDoc& doc, int viewKey) {
+  nodes = doc.GetNetwork().GetNodes();
+  key = viewKey;
+  selectedNode = doc.GetDocData().GetSelectedOrLinkNode();
+}
+
 void FillNodeListOfView(CSelectableNodeDialogBarComponent& bar, CKelvorDoc& doc, int key) {
-  bar.nodes = doc.GetNetwork().GetNodes();
-  bar.key = key;
-  bar.selectedNode = doc.GetDocData().GetSelectedOrLinkNode();
+  bar.SetNodesFrom(doc, key);
   bar.FillNodeList();
 }
 

@@ -24,6 +24,10 @@ public:
   // The model pointers are only used for the fill and then let go.
   void FillNodeList();
 
+  // Sets the fields from the document for a view of that key: its nodes and the node that its
+  // selection (or selected link) gives.
+  void SetNodesFrom(CKelvorDoc& doc, int key);
+
   const CKelvorNodes* nodes = nullptr;
   int key = -1;
   const CKelvorNode* selectedNode = nullptr;
