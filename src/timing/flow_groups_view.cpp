@@ -21,6 +21,7 @@
 #include "resources/resources.h"
 #include "timing/flow_group_edit_dialog.h"
 #include "timing/flow_group_swatch.h"
+#include "timing/list_columns.h"
 #include "viewcore/run_all_summary.h"
 
 namespace {
@@ -209,11 +210,6 @@ CFlowGroupsListView::CFlowGroupsListView(QWidget* parent)
   QHeaderView* header = horizontalHeader();
   header->setSectionsClickable(false);
   header->setHighlightSections(false);
-  // Each column at least as wide as its heading.
-  for (int column = 0; column < CFlowGroupsModel::ColumnCount; ++column) {
-    const int heading = header->fontMetrics().horizontalAdvance(QString::fromUtf8(kColumns[column].heading)) + 16;
-    header->resizeSection(column, std::max(CFlowGroupsModel::ColumnWidth(column), heading));
-  }
   header->setStretchLastSection(true);
 
   auto addAlways = [this](int id, std::function<void()> run, std::function<bool()> enabled) {
@@ -261,6 +257,10 @@ void CFlowGroupsListView::OnInitialUpdate() {
 
 void CFlowGroupsListView::OnUpdate(QWidget* /*sender*/, unsigned /*hint*/) {
   m_pModel->Fill();
+  std::vector<int> widths;
+  for (int column = 0; column < CFlowGroupsModel::ColumnCount; ++column)
+    widths.push_back(CFlowGroupsModel::ColumnWidth(column));
+  FitListColumns(*this, widths);
   viewport()->update();
 }
 
@@ -414,8 +414,10 @@ void CFlowGroupsListView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CFlowGroupsListView::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rowAt(event->position().toPoint().y()) >= 0) {
+  const int row = rowAt(event->position().toPoint().y());
+  if (event->button() == Qt::LeftButton && row >= 0) {
     event->accept();
+    SelectFlowGroupAtRow(row);  // its press has made it current already
     OnEditFlowGroup();
     return;
   }

@@ -18,6 +18,7 @@
 #include "model/link_connectors.h"
 #include "model/validation_errors.h"
 #include "timing/flow_group_swatch.h"
+#include "timing/list_columns.h"
 #include "viewcore/go_to_error.h"
 
 namespace {
@@ -173,6 +174,8 @@ void CValidationErrorsView::RefillList() {
   CValidationErrors* errors = GetValidationErrors();
   m_pModel->Fill(errors);
   if (errors != nullptr) errors->m_changed = false;
+  // The description takes the rest of the width.
+  FitListColumns(*this, {kColumns[0].width, kColumns[1].width});
   horizontalHeader()->setSortIndicator(m_nSortColumn, m_bAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
   viewport()->update();
 }

@@ -1,0 +1,18 @@
+#include "timing/list_columns.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <algorithm>
+
+namespace {
+constexpr int kWidestColumn = 420;
+}
+
+void FitListColumns(QTableView& view, const std::vector<int>& minimumWidths) {
+  QHeaderView* header = view.horizontalHeader();
+  for (int column = 0; column < static_cast<int>(minimumWidths.size()); ++column) {
+    const int fitted = std::max(static_cast<const QAbstractItemView&>(view).sizeHintForColumn(column), header->sectionSizeHint(column));
+    header->resizeSection(column, std::max(minimumWidths[static_cast<std::size_t>(column)],
+                                           std::min(fitted, kWidestColumn)));
+  }
+}
