@@ -5,6 +5,7 @@
 // with scripted outcomes. Its picture, flow groups coloured pure red, green and blue, is kept in
 // build/test-artefacts/flow_groups_view.png.
 #include <QHeaderView>
+#include <QMenuBar>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -12,6 +13,7 @@
 
 #include "../app/app_test_support.h"
 #include "../app/standin_test_support.h"
+#include "document/command_router.h"
 #include "model/flow_groups.h"
 #include "model/kelvor_link.h"
 #include "model/links.h"
@@ -339,6 +341,25 @@ private slots:
                                  "Insert new Flow Group before", "Delete Flow Group"}));
     QVERIFY(!menu.actions().last()->isEnabled());  // one flow group: no delete
     menu.actions()[3]->trigger();                  // add
+    QCOMPARE(a.Groups().GetCount(), 2);
+  }
+
+  void theNetworkMenuReachesAnOpenWindow() {
+    CFlowGroupsApp a;
+    CCommandRouter& commands = a.app->MainFrame()->Commands();
+    QMenu* submenu = nullptr;
+    for (QAction* menuAction : a.app->MainFrame()->menuBar()->actions())
+      if (menuAction->menu() && menuAction->menu()->title() == QStringLiteral("&Network"))
+        for (QAction* item : menuAction->menu()->actions())
+          if (item->menu() && item->text() == QStringLiteral("Traffic &Flow Groups")) submenu = item->menu();
+    QVERIFY(submenu);
+    QCOMPARE(submenu->actions().size(), 7);
+    QCOMPARE(submenu->actions()[2]->text(), QStringLiteral("Edit Flow Group..."));
+    // Without the window nothing answers them.
+    QVERIFY(!commands.Run(View::kAddFlowGroup));
+    QCOMPARE(a.Groups().GetCount(), 1);
+    a.OpenFlowGroups();
+    QVERIFY(commands.Run(View::kAddFlowGroup));
     QCOMPARE(a.Groups().GetCount(), 2);
   }
 
