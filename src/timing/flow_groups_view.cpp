@@ -199,18 +199,9 @@ CFlowGroupsListView::CFlowGroupsListView(QWidget* parent)
   setModel(m_pModel);
   // The current flow group is marked by its highlighted number and title, never by a selection.
   setSelectionMode(QAbstractItemView::NoSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
   setFocusPolicy(Qt::StrongFocus);
-  setShowGrid(true);
-  setWordWrap(false);
-  setFrameShape(QFrame::NoFrame);
-  verticalHeader()->hide();
-  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-  QHeaderView* header = horizontalHeader();
-  header->setSectionsClickable(false);
-  header->setHighlightSections(false);
-  header->setStretchLastSection(true);
+  SetUpReadOnlyList(*this);
+  horizontalHeader()->setSectionsClickable(false);
 
   auto addAlways = [this](int id, std::function<void()> run, std::function<bool()> enabled) {
     AddCommand(id, std::move(run), [enabled](CCommandUpdate& update) { update.Enable(enabled()); });

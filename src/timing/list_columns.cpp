@@ -16,3 +16,15 @@ void FitListColumns(QTableView& view, const std::vector<int>& minimumWidths) {
                                            std::min(fitted, kWidestColumn)));
   }
 }
+
+void SetUpReadOnlyList(QTableView& view) {
+  view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view.setShowGrid(true);
+  view.setWordWrap(false);
+  view.setFrameShape(QFrame::NoFrame);
+  view.verticalHeader()->hide();
+  view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 6);
+  view.horizontalHeader()->setHighlightSections(false);
+  view.horizontalHeader()->setStretchLastSection(true);
+}

@@ -137,21 +137,13 @@ CValidationErrorsView::CValidationErrorsView(QWidget* parent)
   setModel(m_pModel);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setShowGrid(true);
-  setWordWrap(false);
-  setFrameShape(QFrame::NoFrame);
-  verticalHeader()->hide();
-  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  SetUpReadOnlyList(*this);
   QHeaderView* header = horizontalHeader();
   header->setSectionsClickable(true);
   header->setSortIndicatorShown(true);
-  header->setHighlightSections(false);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   for (int column = 0; column < CValidationErrorsModel::ColumnCount; ++column)
     header->resizeSection(column, kColumns[column].width);
-  header->setStretchLastSection(true);
   connect(header, &QHeaderView::sectionClicked, this, &CValidationErrorsView::OnColumnClick);
   AddCommand(
       kShowCauseCommand, [this] { OnShowCause(); }, [this](CCommandUpdate& update) { update.Enable(CanShowCause()); });
