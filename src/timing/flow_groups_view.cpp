@@ -30,12 +30,7 @@ constexpr unsigned kFlowGroupsHint = HintNetworkData | HintFlowGroups;          
 constexpr unsigned kResultsHint = HintNetworkData | HintTransytResults;                           // 257
 constexpr unsigned kResultsAndFlowGroupsHint = HintNetworkData | HintFlowGroups | HintTransytResults;  // 289
 
-struct CColumn {
-  const char* heading;
-  Qt::Alignment alignment;
-  int width;
-};
-const CColumn kColumns[CFlowGroupsModel::ColumnCount] = {
+const std::vector<CListColumn> kColumns = {
     {"", Qt::AlignLeft, 35},
     {"Num", Qt::AlignHCenter, 35},
     {"Title", Qt::AlignLeft, 150},
@@ -112,7 +107,6 @@ CFlowGroup* CFlowGroupsModel::FlowGroupAt(int row) const {
   return doc->GetNetwork().GetFlowGroups().FindFlowGroupById(m_ids[static_cast<std::size_t>(row)]);
 }
 
-int CFlowGroupsModel::ColumnWidth(int column) { return kColumns[column].width; }
 
 int CFlowGroupsModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(m_ids.size());
@@ -172,7 +166,7 @@ QVariant CFlowGroupsModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
       return column == ColumnDescription || column == ColumnResults ? QVariant(Text(*group, column)) : QVariant();
     case Qt::TextAlignmentRole:
-      return int(kColumns[column].alignment | Qt::AlignVCenter);
+      return int(kColumns[static_cast<std::size_t>(column)].alignment | Qt::AlignVCenter);
     case Qt::BackgroundRole:
       if (column == ColumnColour) return FlowGroupQColor(group->GetColour());
       if (highlighted) return m_view->palette().color(QPalette::Highlight);
@@ -186,10 +180,7 @@ QVariant CFlowGroupsModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant CFlowGroupsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) return {};
-  if (role == Qt::DisplayRole) return QString::fromUtf8(kColumns[section].heading);
-  if (role == Qt::TextAlignmentRole) return int(kColumns[section].alignment | Qt::AlignVCenter);
-  return {};
+  return ListHeaderData(kColumns, section, orientation, role);
 }
 
 // ---- CFlowGroupsListView ----
@@ -248,10 +239,7 @@ void CFlowGroupsListView::OnInitialUpdate() {
 
 void CFlowGroupsListView::OnUpdate(QWidget* /*sender*/, unsigned /*hint*/) {
   m_pModel->Fill();
-  std::vector<int> widths;
-  for (int column = 0; column < CFlowGroupsModel::ColumnCount; ++column)
-    widths.push_back(CFlowGroupsModel::ColumnWidth(column));
-  FitListColumns(*this, widths);
+  FitListColumns(*this, kColumns);
   viewport()->update();
 }
 

@@ -57,7 +57,6 @@ public:
   void Fill();
   // The flow group of a row, or null.
   CFlowGroup* FlowGroupAt(int row) const;
-  static int ColumnWidth(int column);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

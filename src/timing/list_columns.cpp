@@ -17,6 +17,20 @@ void FitListColumns(QTableView& view, const std::vector<int>& minimumWidths) {
   }
 }
 
+QVariant ListHeaderData(const std::vector<CListColumn>& columns, int section, Qt::Orientation orientation, int role) {
+  if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns.size())) return {};
+  const CListColumn& column = columns[static_cast<std::size_t>(section)];
+  if (role == Qt::DisplayRole) return QString::fromUtf8(column.heading);
+  if (role == Qt::TextAlignmentRole) return int(column.alignment | Qt::AlignVCenter);
+  return {};
+}
+
+void FitListColumns(QTableView& view, const std::vector<CListColumn>& columns) {
+  std::vector<int> widths;
+  for (const CListColumn& column : columns) widths.push_back(column.width);
+  FitListColumns(view, widths);
+}
+
 void SetUpReadOnlyList(QTableView& view) {
   view.setEditTriggers(QAbstractItemView::NoEditTriggers);
   view.setShowGrid(true);

@@ -23,11 +23,8 @@
 
 namespace {
 
-struct CColumn {
-  const char* heading;
-  int width;
-};
-constexpr CColumn kColumns[] = {{"Location", 170}, {"Severity", 150}, {"Description", 600}};
+const std::vector<CListColumn> kColumns = {
+    {"Location", Qt::AlignLeft, 170}, {"Severity", Qt::AlignLeft, 150}, {"Description", Qt::AlignLeft, 600}};
 
 CValidationErrorsChildFrame* FrameOf(const QWidget* view) {
   for (QWidget* w = view->parentWidget(); w != nullptr; w = w->parentWidget())
@@ -124,10 +121,7 @@ QVariant CValidationErrorsModel::data(const QModelIndex& index, int role) const 
 }
 
 QVariant CValidationErrorsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) return {};
-  if (role == Qt::DisplayRole) return QString::fromUtf8(kColumns[section].heading);
-  if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
-  return {};
+  return ListHeaderData(kColumns, section, orientation, role);
 }
 
 // ---- CValidationErrorsView ----
@@ -143,7 +137,7 @@ CValidationErrorsView::CValidationErrorsView(QWidget* parent)
   header->setSortIndicatorShown(true);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   for (int column = 0; column < CValidationErrorsModel::ColumnCount; ++column)
-    header->resizeSection(column, kColumns[column].width);
+    header->resizeSection(column, kColumns[static_cast<std::size_t>(column)].width);
   connect(header, &QHeaderView::sectionClicked, this, &CValidationErrorsView::OnColumnClick);
   AddCommand(
       kShowCauseCommand, [this] { OnShowCause(); }, [this](CCommandUpdate& update) { update.Enable(CanShowCause()); });
@@ -167,7 +161,7 @@ void CValidationErrorsView::RefillList() {
   m_pModel->Fill(errors);
   if (errors != nullptr) errors->m_changed = false;
   // The description takes the rest of the width.
-  FitListColumns(*this, {kColumns[0].width, kColumns[1].width});
+  FitListColumns(*this, std::vector<CListColumn>(kColumns.begin(), kColumns.begin() + 2));
   horizontalHeader()->setSortIndicator(m_nSortColumn, m_bAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
   viewport()->update();
 }
