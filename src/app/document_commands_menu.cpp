@@ -9,6 +9,7 @@
 #include "document/command_router.h"
 #include "document/document_commands.h"
 #include "document/multi_view.h"
+#include "timing/flow_groups_view.h"
 
 namespace {
 
@@ -64,6 +65,10 @@ void AddDocumentCommandMenus(CCommandRouter& commands, QMenuBar* menuBar, QMenu*
                       cmd::ShowHillClimbControl, cmd::ShowPerformanceIndexOptions, cmd::ShowFuelConsumption,
                       cmd::ShowGraphLayoutDefinition, cmd::ShowNetworkGraphicsSettings, cmd::ShowNetworkInformation},
                      transyt);
+  // The flow group commands, answered by an open traffic flow groups window.
+  QMenu* flowGroups = network->addMenu(QStringLiteral("Traffic &Flow Groups"));
+  for (const CFlowGroupCommand& c : FlowGroupCommands())
+    flowGroups->addAction(commands.Action(c.id, QString::fromUtf8(c.menuText)));
   if (before)
     menuBar->insertMenu(before->menuAction(), network);
   else

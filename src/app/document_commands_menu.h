@@ -1,7 +1,8 @@
 #pragma once
 // The menu items of the document's commands (document/document_commands.h): the View menu's
 // "Show ..." items of the windows, and the Network menu (before the Window menu) with the network
-// parameters pages, Run TRANSYT and Select Result Set. The item of a view whose type is not
+// parameters pages, Run TRANSYT, Select Result Set and the Traffic Flow Groups submenu (the
+// flow group commands of the flow groups window). The item of a view whose type is not
 // registered is left out of the menu (its toolbar button stays, disabled): it appears once its view
 // lands.
 class CCommandRouter;

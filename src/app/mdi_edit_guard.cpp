@@ -25,7 +25,9 @@ QMdiSubWindow* CKelvorMDIClient::ChildOf(QObject* object) const {
 // Presses are judged where they enter the program, at the window, before the widget under
 // the pointer takes the focus from the edit field.
 bool CKelvorMDIClient::eventFilter(QObject* watched, QEvent* event) {
-  if (!area_ || !watched->isWindowType()) return false;
+  // Every event of the program passes here, also while the MDI area is being destroyed: the
+  // pointer is tested without casting it (isNull) and only for events of windows.
+  if (!watched->isWindowType() || area_.isNull()) return false;
   if (event->type() == QEvent::MouseButtonRelease && swallowRelease_) {
     swallowRelease_ = false;
     return true;  // the release that ends a swallowed press

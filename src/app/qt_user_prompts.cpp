@@ -9,6 +9,17 @@
 
 namespace {
 QString Caption() { return QApplication::applicationDisplayName(); }
+
+QMessageBox::Icon BoxIcon(CUserPrompts::Icon icon) {
+  switch (icon) {
+    case CUserPrompts::Icon::Information:
+      return QMessageBox::Information;
+    case CUserPrompts::Icon::Question:
+      return QMessageBox::Question;
+    default:
+      return QMessageBox::Warning;
+  }
+}
 }  // namespace
 
 void CQtUserPrompts::ShowMessage(const std::string& text) {
@@ -25,9 +36,15 @@ bool CQtUserPrompts::AskYesNoDefaultNo(const std::string& text) {
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
-bool CQtUserPrompts::AskYesNoWarning(const std::string& text) {
-  return QMessageBox::warning(parent_, Caption(), QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::No) == QMessageBox::Yes;
+void CQtUserPrompts::ShowMessageWithIcon(const std::string& text, Icon icon) {
+  QMessageBox box(BoxIcon(icon), Caption(), QString::fromStdString(text), QMessageBox::Ok, parent_);
+  box.exec();
+}
+
+bool CQtUserPrompts::AskYesNoDefaultNoWithIcon(const std::string& text, Icon icon) {
+  QMessageBox box(BoxIcon(icon), Caption(), QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No, parent_);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 CUserPrompts::Answer CQtUserPrompts::AskYesNoCancel(const std::string& text) {

@@ -13,8 +13,9 @@ public:
   void ShowMessage(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
   bool AskYesNoDefaultNo(const std::string& text) override;
-  bool AskYesNoWarning(const std::string& text) override;
   Answer AskYesNoCancel(const std::string& text) override;
+  void ShowMessageWithIcon(const std::string& text, Icon icon) override;
+  bool AskYesNoDefaultNoWithIcon(const std::string& text, Icon icon) override;
   std::optional<std::string> AskOpenFileName(const std::string& title, const std::string& filter,
                                              const std::string& defaultSuffix) override;
   std::optional<std::string> AskSaveFileName(const std::string& title,

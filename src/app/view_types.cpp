@@ -2,9 +2,11 @@
 
 #include "document/multi_view.h"
 #include "properties/network_properties_view.h"
+#include "timing/flow_groups_view.h"
 #include "timing/link_intergreen_view.h"
 #include "timing/node_stage_view.h"
 #include "timing/stage_view.h"
+#include "timing/validation_errors_view.h"
 #include "viewkit/undo_history_view.h"
 
 // Registration order of the windows: 1 network layout, 2 stage timings, 11 link
@@ -29,6 +31,14 @@ std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
   templates.push_back(std::make_unique<CViewTemplate>(
       CNetworkPropertiesView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
         return new CNetworkPropertiesChildFrame(&doc, new CNetworkPropertiesView);
+      }));
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CFlowGroupsListView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CFlowGroupsChildFrame(&doc, new CFlowGroupsListView);
+      }));
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CNetworkValidationErrorsView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CValidationErrorsChildFrame(&doc, new CNetworkValidationErrorsView);
       }));
   templates.push_back(std::make_unique<CViewTemplate>(
       CKelvorUndoHistoryView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {

@@ -14,9 +14,18 @@ public:
   virtual bool AskYesNo(const std::string& text) = 0;
   // The same with No as the default button, for questions whose Yes cannot be taken back lightly.
   virtual bool AskYesNoDefaultNo(const std::string& text) { return AskYesNo(text); }
-  // The same with the warning icon, before something is deleted.
-  virtual bool AskYesNoWarning(const std::string& text) { return AskYesNoDefaultNo(text); }
   virtual Answer AskYesNoCancel(const std::string& text) = 0;
+  // Messages and questions that name their icon (ShowMessage's is the warning icon).
+  enum class Icon { Information, Warning, Question };
+  virtual void ShowMessageWithIcon(const std::string& text, Icon icon) {
+    (void)icon;
+    ShowMessage(text);
+  }
+  // A Yes/No question with the icon given and No as the default button.
+  virtual bool AskYesNoDefaultNoWithIcon(const std::string& text, Icon icon) {
+    (void)icon;
+    return AskYesNoDefaultNo(text);
+  }
   // File dialogs; nullopt when cancelled. filter: "Name (*.ext);;Other (*)".
   virtual std::optional<std::string> AskOpenFileName(const std::string& title,
                                                      const std::string& filter,

@@ -356,7 +356,7 @@ void CStageView::DeleteStage() {
   if (stages == nullptr || number == 0) return;
   OpenSelf();
   CMultiViewApp* app = CMultiViewApp::Instance();
-  if (app == nullptr || !app->Prompts().AskYesNoWarning(kDeleteQuestion)) return;
+  if (app == nullptr || !app->Prompts().AskYesNoDefaultNoWithIcon(kDeleteQuestion, CUserPrompts::Icon::Warning)) return;
   // The question may have let other windows change the document: look the stage up again.
   stages = GetStages();
   const int stillThere = GetSelectedStageNumber();

@@ -20,6 +20,7 @@
 
 #include "app/main_frame.h"
 #include "app_test_support.h"
+#include "standin_test_support.h"
 #include "document/command_ids.h"
 #include "document/command_router.h"
 #include "document/document_commands.h"
@@ -37,7 +38,6 @@ namespace {
 
 namespace cmd = kelvor::cmd;
 
-const char* const kGolden = KELVOR_TEST_DATA "/transyt/golden/small_network_t11.dat";
 const char* const kRefusal =
     "TRANSYT cannot be run because there are errors in the network.\nThe Error View lists all current errors.";
 const char* const kTempFolderMessage =
@@ -109,43 +109,9 @@ struct CommandsApp {
   CCommandRouter& Commands() const { return app->MainFrame()->Commands(); }
   bool Run(int id) const { return Commands().Run(id); }
 
-  // The stand-in TRANSYT of the build tree, running in the given folder.
-  static void UseStandIn(const QTemporaryDir& temp) {
-    CPreferences& prefs = Preferences();
-    const std::string standIn = std::string(KELVOR_BINARY_DIR) + "/transyt/";
-    prefs.TranV11Dir = prefs.TranV12Dir = standIn;
-    prefs.TranV11ExeName = prefs.TranV12ExeName = "transyt.exe";
-    prefs.TranV11TempDir = prefs.TranV12TempDir = temp.path().toStdString() + "/";
-    prefs.TranVersion = 1;
-  }
-  // Imports the golden TRANSYT deck as File Import does (the coordinates question answered No).
-  CKelvorDoc* ImportGolden() {
-    app->m_nOpenFileKind = OpenTransytFile;
-    app->m_bAddToRecentFiles = false;
-    return dynamic_cast<CKelvorDoc*>(app->OpenDocumentFile(kGolden));
-  }
-  // The golden deck's network with the two things put right that stop TRANSYT: the deck
-  // builder's fixture has 90 steps (at most 60) and connectors without a cruise value.
-  CKelvorDoc* ImportRunnableGolden() {
-    CKelvorDoc* doc = ImportGolden();
-    if (!doc) return nullptr;
-    CKelvorNetwork& net = doc->GetNetwork();
-    const int fg = net.GetCurrentFlowGroupId();
-    net.SetNumberOfSteps(fg, 60, false);
-    for (const auto& [key, connector] : net.GetLinkConnectors()->Entries()) {
-      auto* c = static_cast<CKelvorLinkConnector*>(connector);
-      if (const CLinkConnectorFlowGroup* data = c->GetFlowGroup(fg); !data || data->m_cruise < 1)
-        c->SetCruiseSpeedOrTime(fg, 20, false);
-    }
-    for (const auto& [number, link] : net.GetLinks()->ByNumber()) {
-      auto* l = static_cast<CKelvorLink*>(link);
-      if (const CLinkFlowGroup* data = l->GetFlowGroup(fg); !data || (!data->m_bus && data->m_cruise < 1))
-        l->SetCruiseSpeedOrTime(fg, 20, false);
-    }
-    doc->UpdateAllViewsWithHint(nullptr, HintNetworkData);
-    doc->SetModifiedFlag(false);
-    return doc;
-  }
+  static void UseStandIn(const QTemporaryDir& temp) { UseStandInTransyt(temp); }
+  CKelvorDoc* ImportGolden() { return ImportGoldenDeck(*app); }
+  CKelvorDoc* ImportRunnableGolden() { return ImportRunnableGoldenDeck(*app); }
 
   // The view of the active child window.
   QWidget* ActiveView() const {

@@ -283,6 +283,8 @@ private slots:
     t.user->Write("MainWindow", "BlankFileOnStartUp", "0");
     CKelvorApp app(std::move(t.services));
     QVERIFY(app.InitInstance({}));
+    // The counting windows in place of the program's own error and flow groups windows.
+    CMultiViewDocument::ClearViewTypes();
     CMultiViewDocument::RegisterViewType(18, &errorsTemplate);
     CMultiViewDocument::RegisterViewType(13, &flowGroupsTemplate);
     CMainFrame* frame = app.MainFrame();

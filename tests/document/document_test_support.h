@@ -19,6 +19,14 @@ public:
     questions.push_back(text);
     return Pop(yesNoCancel, Answer::Cancel);
   }
+  void ShowMessageWithIcon(const std::string& text, Icon icon) override {
+    messageIcons.push_back(icon);
+    ShowMessage(text);
+  }
+  bool AskYesNoDefaultNoWithIcon(const std::string& text, Icon icon) override {
+    questionIcons.push_back(icon);
+    return AskYesNoDefaultNo(text);
+  }
   std::optional<std::string> AskOpenFileName(const std::string& title, const std::string&,
                                              const std::string&) override {
     dialogTitles.push_back(title);
@@ -32,6 +40,7 @@ public:
   }
 
   std::vector<std::string> messages, questions, dialogTitles, proposedNames;
+  std::vector<Icon> messageIcons, questionIcons;  // of the messages and questions that name one
   std::deque<bool> yesNo;
   std::deque<Answer> yesNoCancel;
   std::deque<std::optional<std::string>> fileNames;

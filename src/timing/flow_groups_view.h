@@ -1,0 +1,169 @@
+#pragma once
+// The traffic flow groups window (view type 13): every flow group of the network with its
+// TRANSYT results at a glance, the current one's number and title highlighted. A click makes a
+// flow group current; the commands add, insert, edit, delete and copy flow groups (one undo step
+// each), and the bar's button runs TRANSYT for every flow group in turn and reports a summary.
+//
+// The rows hold flow group ids, looked up again at every access: undo and open replace the
+// whole network.
+#include <QAbstractTableModel>
+#include <QWidget>
+#include <vector>
+
+#include "document/multi_view_frames.h"
+#include "document/view_with_undo.h"
+#include "viewkit/popup_menu_builder_view.h"
+#include "viewkit/resizeable_view.h"
+
+class CFlowGroup;
+class CFlowGroupEditDialog;
+class CFlowGroupsListView;
+class CKelvorDoc;
+class QToolButton;
+
+// How "Run TRANSYT For All Flow Groups" runs TRANSYT; the program's runs through the document,
+// tests give scripted outcomes.
+class CFlowGroupTransytRunner {
+public:
+  virtual ~CFlowGroupTransytRunner() = default;
+  // Whether the flow group (the network's current one) has no errors that stop TRANSYT.
+  virtual bool CanRunTransyt(CKelvorDoc& doc, int flowGroupId) = 0;
+  // Runs TRANSYT for the current flow group without a word to the user; the flow group's
+  // result holds the run status afterwards.
+  virtual void RunTransyt(CKelvorDoc& doc) = 0;
+};
+
+// The document's own Run TRANSYT, validating each flow group afresh.
+CFlowGroupTransytRunner& DocumentFlowGroupTransytRunner();
+
+class CFlowGroupsModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  enum EColumn {
+    ColumnColour,
+    ColumnNumber,
+    ColumnTitle,
+    ColumnDescription,
+    ColumnResults,
+    ColumnCycleTime,
+    ColumnTotalPI,
+    ColumnTotalTime,
+    ColumnMeanSpeed,
+    ColumnCount
+  };
+  explicit CFlowGroupsModel(CFlowGroupsListView* view);
+
+  // One row per flow group, in position order.
+  void Fill();
+  // The flow group of a row, or null.
+  CFlowGroup* FlowGroupAt(int row) const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+  QString Text(const CFlowGroup& group, int column) const;
+  CFlowGroupsListView* m_view;
+  std::vector<int> m_ids;
+};
+
+class CFlowGroupsListView : public CResizeableListView, public CViewWithUndo, public CPopupMenuBuilderView {
+  Q_OBJECT
+public:
+  static constexpr int kViewType = 13;
+  // Commands.
+  static constexpr int kEditFlowGroup = 32856;
+  static constexpr int kDeleteFlowGroup = 32857;
+  static constexpr int kAddFlowGroup = 32858;
+  static constexpr int kInsertFlowGroupAfter = 32860;
+  static constexpr int kInsertFlowGroupBefore = 32862;
+  static constexpr int kCopyFlowGroupWithFlows = 32865;
+  static constexpr int kCopyFlowGroupTimingsOnly = 32975;
+  static constexpr int kRunTransytForAllFlowGroups = 1689;
+  static constexpr const char* kSelectLabel = "Select Flow Group";
+  static constexpr const char* kRunAllLabel = "Run TRANSYT For All Flow Groups";
+  static constexpr const char* kDeleteQuestion = "Are you sure you want to delete this Flow Group ?";
+
+  explicit CFlowGroupsListView(QWidget* parent = nullptr);
+  ~CFlowGroupsListView() override;
+  int GetViewType() const override { return kViewType; }
+
+  CKelvorDoc* GetKelvorDoc() const;
+  CFlowGroup* GetCurrentFlowGroup() const;
+  int GetFlowGroupCount() const;
+  CFlowGroupsModel* GetModel() const { return m_pModel; }
+
+  void OnInitialUpdate() override;
+  // Every change rebuilds the rows.
+  void OnUpdate(QWidget* sender, unsigned hint) override;
+
+  // The row's flow group becomes current (one undo step; none for the current one).
+  void SelectFlowGroupAtRow(int row);
+
+  // The commands, with the state each is offered in.
+  void OnAddFlowGroup();
+  void OnInsertFlowGroup(bool after);
+  void OnCopyFlowGroup(bool withFlows);
+  void OnEditFlowGroup();
+  void OnDeleteFlowGroup();
+  void OnRunTransytForAllFlowGroups();
+  // Add, insert and copy: not with 99 flow groups; insert and copy need a current flow group.
+  bool CanAddFlowGroup() const;
+  bool CanInsertFlowGroup() const;
+  bool CanDeleteFlowGroup() const;
+
+  // The dialog Edit asks and the runs of Run All; the program's when not set (not owned).
+  void SetEditDialog(CFlowGroupEditDialog* dialog) { m_pEditDialog = dialog; }
+  void SetTransytRunner(CFlowGroupTransytRunner* runner) { m_pRunner = runner; }
+
+  // The context menu: copy with flows, copy timings only, edit, add, insert after, insert before,
+  // delete.
+  void BuildPopupMenu(QMenu& menu, CPoint logical) override;
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+  void InsertFlowGroup(const char* label, int position, int copyFrom, bool copyFlows);
+  void OpenFlowGroupsView();
+
+  CFlowGroupsModel* m_pModel;
+  CFlowGroupEditDialog* m_pEditDialog = nullptr;
+  CFlowGroupTransytRunner* m_pRunner = nullptr;
+};
+
+// The bar above the list: "Run TRANSYT For All Flow Groups" and its button.
+class CFlowGroupsDialogBar : public QWidget {
+  Q_OBJECT
+public:
+  explicit CFlowGroupsDialogBar(QWidget* parent = nullptr);
+  QToolButton* RunAllButton() const { return m_pRunAll; }
+
+private:
+  QToolButton* m_pRunAll;
+};
+
+class CFlowGroupsChildFrame : public CMultiViewChildFrame {
+  Q_OBJECT
+public:
+  CFlowGroupsChildFrame(CMultiViewDocument* document, CFlowGroupsListView* view);
+  CFlowGroupsListView* GetView() const { return m_pView; }
+  CFlowGroupsDialogBar* GetDialogBar() const { return m_pBar; }
+
+private:
+  CFlowGroupsListView* m_pView;
+  CFlowGroupsDialogBar* m_pBar;
+};
+
+// The text and undo label of each flow group command, in the order of the context menu.
+struct CFlowGroupCommand {
+  int id;
+  const char* menuText;
+  const char* contextMenuText;
+  const char* undoLabel;
+};
+const std::vector<CFlowGroupCommand>& FlowGroupCommands();
