@@ -196,10 +196,16 @@ void CCardLineWriter::AppendNumber(long long value, int width) {
     return;
   }
   if (m_pendingSize > int(sizeof m_pending) - kLongest) Flush();
-  char digits[kLongest];
-  char* const end = digits + sizeof digits;
-  char* p = end;
-  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+  const bool negative = value < 0;
+  unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value) : value;
+  int length = 1;
+  while (length < 19 && magnitude > static_cast<unsigned long long>(kFieldMax[length])) ++length;
+  if (length == 19 && magnitude > 9999999999999999999ULL) length = 20;
+  const int field = std::max(width, length + (negative ? 1 : 0));
+  // Blanks over the widest field (fixed size, so no call), then the digits from the right.
+  char* const out = m_pending + m_pendingSize;
+  std::memcpy(out, "                        ", kLongest);
+  char* p = out + field;
   if (magnitude <= 0xFFFFFFFFULL) {
     unsigned small = unsigned(magnitude);
     do {
@@ -212,11 +218,8 @@ void CCardLineWriter::AppendNumber(long long value, int width) {
       magnitude /= 10;
     } while (magnitude != 0);
   }
-  if (value < 0) *--p = '-';
-  char* out = m_pending + m_pendingSize;
-  for (long long blanks = width - (end - p); blanks > 0; --blanks) *out++ = ' ';
-  while (p < end) *out++ = *p++;
-  m_pendingSize = int(out - m_pending);
+  if (negative) *--p = '-';
+  m_pendingSize += field;
 }
 
 CCardLineWriter& CCardLineWriter::Begin(std::string_view tag) {
