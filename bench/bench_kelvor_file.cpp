@@ -50,8 +50,6 @@ struct CLargeDocument {
   std::string path;
   std::string savePath;
   std::string snapshotPath;  // the undo snapshot's bytes, for the snapshots' baseline
-  double baselineSeconds = 0.0;
-  double snapshotBaselineSeconds = 0.0;
   std::size_t fileBytes = 0;
   std::size_t snapshotBytes = 0;
   int loadProblems = 0;
@@ -75,16 +73,9 @@ struct CLargeDocument {
     loadProblems = problems.GetCount();
     for (int i = 0; i < problems.GetCount(); ++i)
       std::fprintf(stderr, "bench_kelvor_file: load problem: %s\n", problems.GetAt(i)->Message.c_str());
-    // The baseline: the best of several reads, so that the ratios are not inflated by a slow one.
-    baselineSeconds = snapshotBaselineSeconds = 1e9;
-    for (int i = 0; i < 20; ++i) {
-      double start = Now();
-      ReadAndSplit(path);
-      baselineSeconds = std::min(baselineSeconds, Now() - start);
-      start = Now();
-      ReadAndSplit(snapshotPath);
-      snapshotBaselineSeconds = std::min(snapshotBaselineSeconds, Now() - start);
-    }
+    // Both files in the page cache before anything is timed.
+    ReadAndSplit(path);
+    ReadAndSplit(snapshotPath);
   }
   ~CLargeDocument() {
     std::remove(path.c_str());
@@ -119,25 +110,33 @@ std::map<std::string, double>& Measured() {
   return measured;
 }
 
-// Runs `body` per iteration and reports the mean time as a multiple of the baseline: reading
-// the document's file, or for snapshots the snapshot's bytes (a snapshot holds no views and no
-// results). What the body returns is destroyed outside the measured time. The benchmark's
+// Runs `body` per iteration and reports the mean time as a multiple of the baseline, timed
+// beside each step: reading the document's file, or for snapshots the snapshot's bytes (a
+// snapshot holds no views and no results). What the body returns is destroyed outside the measured time. The benchmark's
 // argument is the node count.
 template <class Body>
 void Measure(benchmark::State& state, const char* name, Body body, bool snapshotBaseline = false) {
   const int nodes = int(state.range(0));
   CLargeDocument& large = Large(nodes);
-  double total = 0.0;
+  const std::string& baselinePath = snapshotBaseline ? large.snapshotPath : large.path;
+  double total = 0.0, baselineTotal = 0.0;
   for (auto _ : state) {
     const double start = Now();
     auto made = body(large);
     total += Now() - start;
     state.PauseTiming();
     made.reset();
+    // The baseline again beside every step, so that a busy spell of the machine weighs on both;
+    // an untimed read first settles the heap after the teardown (the allocator tidies up on the
+    // next large request).
+    benchmark::DoNotOptimize(CLargeDocument::ReadAndSplit(baselinePath));
+    const double baselineStart = Now();
+    benchmark::DoNotOptimize(CLargeDocument::ReadAndSplit(baselinePath));
+    baselineTotal += Now() - baselineStart;
     state.ResumeTiming();
   }
   const double perIteration = total / double(state.iterations());
-  const double baseline = snapshotBaseline ? large.snapshotBaselineSeconds : large.baselineSeconds;
+  const double baseline = baselineTotal / double(state.iterations());
   state.counters["x_baseline"] = perIteration / baseline;
   state.counters["baseline_ms"] = baseline * 1000.0;
   state.counters["kB"] = double(snapshotBaseline ? large.snapshotBytes : large.fileBytes) / 1024.0;

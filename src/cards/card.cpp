@@ -48,14 +48,10 @@ std::string_view TagName(std::string_view tag) {
   return tag;
 }
 
-// The digits are formatted from the right, in 32 bits where the value allows (nearly always),
-// and go onto the line one character at a time after the blanks: for fields of a few columns
-// that is cheaper than any call that appends a block.
-void AppendRightAligned(std::string& line, long long value, int width) {
-  char digits[24];
-  char* const end = digits + sizeof digits;
+// Writes the digits of `magnitude` so that they end just before `end`, and returns where they
+// begin; in 32 bits where the value allows (nearly always).
+char* DigitsEndingAt(char* end, unsigned long long magnitude) {
   char* p = end;
-  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
   if (magnitude <= 0xFFFFFFFFULL) {
     unsigned small = unsigned(magnitude);
     do {
@@ -68,9 +64,22 @@ void AppendRightAligned(std::string& line, long long value, int width) {
       magnitude /= 10;
     } while (magnitude != 0);
   }
+  return p;
+}
+
+unsigned long long MagnitudeOf(long long value) {
+  return value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+}
+
+// A right-aligned field of any width, appended to the line.
+void AppendRightAligned(std::string& line, long long value, int width) {
+  char digits[24];
+  char* const end = digits + sizeof digits;
+  char* p = DigitsEndingAt(end, MagnitudeOf(value));
   if (value < 0) *--p = '-';
-  for (long long blanks = width - (end - p); blanks > 0; --blanks) line.push_back(' ');
-  for (; p < end; ++p) line.push_back(*p);
+  const std::size_t length = std::size_t(end - p);
+  if (width > 0 && length < std::size_t(width)) line.append(std::size_t(width) - length, ' ');
+  line.append(p, length);
 }
 
 }  // namespace
@@ -197,7 +206,7 @@ void CCardLineWriter::AppendNumber(long long value, int width) {
   }
   if (m_pendingSize > int(sizeof m_pending) - kLongest) Flush();
   const bool negative = value < 0;
-  unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value) : value;
+  const unsigned long long magnitude = MagnitudeOf(value);
   int length = 1;
   while (length < 19 && magnitude > static_cast<unsigned long long>(kFieldMax[length])) ++length;
   if (length == 19 && magnitude > 9999999999999999999ULL) length = 20;
@@ -205,19 +214,7 @@ void CCardLineWriter::AppendNumber(long long value, int width) {
   // Blanks over the widest field (fixed size, so no call), then the digits from the right.
   char* const out = m_pending + m_pendingSize;
   std::memcpy(out, "                        ", kLongest);
-  char* p = out + field;
-  if (magnitude <= 0xFFFFFFFFULL) {
-    unsigned small = unsigned(magnitude);
-    do {
-      *--p = char('0' + small % 10);
-      small /= 10;
-    } while (small != 0);
-  } else {
-    do {
-      *--p = char('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
-  }
+  char* p = DigitsEndingAt(out + field, magnitude);
   if (negative) *--p = '-';
   m_pendingSize += field;
 }
