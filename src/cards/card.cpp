@@ -1,9 +1,12 @@
 #include "cards/card.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "cards/card_errors.h"
 #include "cards/card_output.h"
@@ -16,12 +19,28 @@ namespace {
 
 bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// Largest and smallest values a right-aligned field of `width` columns holds.
-long long FieldMax(int width) {
-  long long max = 1;
-  for (int i = 0; i < width && max < LLONG_MAX / 10; ++i) max *= 10;
-  return max - 1;
-}
+// Largest and smallest values a right-aligned field of `width` columns holds (at most eighteen
+// nines: wider fields hold what a long long does with room to spare).
+constexpr long long kFieldMax[19] = {0,
+                                     9,
+                                     99,
+                                     999,
+                                     9999,
+                                     99999,
+                                     999999,
+                                     9999999,
+                                     99999999,
+                                     999999999,
+                                     9999999999,
+                                     99999999999,
+                                     999999999999,
+                                     9999999999999,
+                                     99999999999999,
+                                     999999999999999,
+                                     9999999999999999,
+                                     99999999999999999,
+                                     999999999999999999};
+long long FieldMax(int width) { return width <= 0 ? 0 : kFieldMax[width < 18 ? width : 18]; }
 long long FieldMin(int width) { return width <= 1 ? 0 : -FieldMax(width - 1); }
 
 std::string_view TagName(std::string_view tag) {
@@ -29,18 +48,38 @@ std::string_view TagName(std::string_view tag) {
   return tag;
 }
 
-void AppendRightAligned(std::string& line, long long value, int width) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  const int length = int(result.ptr - digits);
-  if (length < width) line.append(std::size_t(width - length), ' ');
-  line.append(digits, std::size_t(length));
+// Writes the digits of `magnitude` so that they end just before `end`, and returns where they
+// begin; in 32 bits where the value allows (nearly always).
+char* DigitsEndingAt(char* end, unsigned long long magnitude) {
+  char* p = end;
+  if (magnitude <= 0xFFFFFFFFULL) {
+    unsigned small = unsigned(magnitude);
+    do {
+      *--p = char('0' + small % 10);
+      small /= 10;
+    } while (small != 0);
+  } else {
+    do {
+      *--p = char('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+  }
+  return p;
 }
 
-std::string PaddedTag(std::string_view tag) {
-  std::string padded(tag);
-  if (padded.size() < 5) padded.resize(5, ' ');
-  return padded;
+unsigned long long MagnitudeOf(long long value) {
+  return value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+}
+
+// A right-aligned field of any width, appended to the line.
+void AppendRightAligned(std::string& line, long long value, int width) {
+  char digits[24];
+  char* const end = digits + sizeof digits;
+  char* p = DigitsEndingAt(end, MagnitudeOf(value));
+  if (value < 0) *--p = '-';
+  const std::size_t length = std::size_t(end - p);
+  if (width > 0 && length < std::size_t(width)) line.append(std::size_t(width) - length, ' ');
+  line.append(p, length);
 }
 
 }  // namespace
@@ -84,7 +123,38 @@ double CCardFields::ParseDecimal(std::string_view text) {
   return negative ? -value : value;
 }
 
-int CCardFields::Int(int column, int width) const { return ParseInt(Field(column, width)); }
+int CCardFields::Int(int column, int width) const {
+  // Nearly every field is blanks, an optional minus and up to nine digits that reach the end of
+  // the field: read those in one pass; anything else goes by the full rules.
+  if (column >= 1 && width > 0 && std::size_t(column - 1) + std::size_t(width) <= m_record.size()) {
+    const char* p = m_record.data() + (column - 1);
+    const char* const end = p + width;
+    // The leading blanks of up to eight columns at once, where the line holds eight more bytes.
+    if constexpr (std::endian::native == std::endian::little) {
+      if (m_record.data() + m_record.size() - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        w ^= 0x2020202020202020ULL;
+        const int blanks = std::countr_zero(w) / 8;  // 8 when every byte is a blank
+        p += std::min<std::ptrdiff_t>(blanks, end - p);
+      }
+    }
+    while (p < end && *p == ' ') ++p;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    if (p < end && end - p <= 9) {
+      int value = 0;
+      const char* q = p;
+      for (; q < end; ++q) {
+        const unsigned digit = unsigned(static_cast<unsigned char>(*q)) - '0';
+        if (digit > 9) break;
+        value = value * 10 + int(digit);
+      }
+      if (q == end) return negative ? -value : value;
+    }
+  }
+  return ParseInt(Field(column, width));
+}
 
 int CCardFields::FieldsOnLine(int column, int width) const {
   if (column < 1 || width <= 0 || column > Length()) return 0;
@@ -117,23 +187,69 @@ std::string CCardFields::Text(int column) const { return kelvor::Cp1252ToUtf8(St
 
 std::string& CCardLineWriter::Line() {
   if (m_records.empty()) m_records.emplace_back();
+  Flush();
   return m_records.back();
 }
 
+void CCardLineWriter::Flush() const {
+  if (m_pendingSize == 0) return;
+  m_records.back().append(m_pending, std::size_t(m_pendingSize));
+  m_pendingSize = 0;
+}
+
+void CCardLineWriter::AppendNumber(long long value, int width) {
+  constexpr int kLongest = 24;  // the widest field kept pending: 20 characters and blanks
+  if (m_records.empty()) m_records.emplace_back();
+  if (width > kLongest) {
+    AppendRightAligned(Line(), value, width);
+    return;
+  }
+  if (m_pendingSize > int(sizeof m_pending) - kLongest) Flush();
+  const bool negative = value < 0;
+  const unsigned long long magnitude = MagnitudeOf(value);
+  int length = 1;
+  while (length < 19 && magnitude > static_cast<unsigned long long>(kFieldMax[length])) ++length;
+  if (length == 19 && magnitude > 9999999999999999999ULL) length = 20;
+  const int field = std::max(width, length + (negative ? 1 : 0));
+  // Blanks over the widest field (fixed size, so no call), then the digits from the right.
+  char* const out = m_pending + m_pendingSize;
+  std::memcpy(out, "                        ", kLongest);
+  char* p = DigitsEndingAt(out + field, magnitude);
+  if (negative) *--p = '-';
+  m_pendingSize += field;
+}
+
 CCardLineWriter& CCardLineWriter::Begin(std::string_view tag) {
-  m_tag = std::string(TagName(tag));
-  // Most lines are a few dozen columns: one allocation instead of several as the line grows.
+  if (!m_records.empty()) Flush();
+  m_tag.assign(TagName(tag));
   std::string line;
-  line.reserve(96);
-  line = PaddedTag(tag);
+  if (!m_spare.empty()) {
+    line = std::move(m_spare.back());
+    m_spare.pop_back();
+  } else {
+    // Most lines are a few dozen columns: one allocation instead of several as the line grows.
+    line.reserve(96);
+  }
+  line.assign(tag);
+  if (line.size() < 5) line.resize(5, ' ');
   m_records.push_back(std::move(line));
   return *this;
+}
+
+void CCardLineWriter::Reset(CFileDataErrors* warnings) {
+  m_warnings = warnings;
+  m_pendingSize = 0;
+  for (std::string& record : m_records) {
+    record.clear();
+    m_spare.push_back(std::move(record));
+  }
+  m_records.clear();
 }
 
 CCardLineWriter& CCardLineWriter::Int(long long value, int width) {
   if (value > FieldMax(width) || value < FieldMin(width))
     throw errCardFieldOverflow(m_tag, Column(), width, value);
-  AppendRightAligned(Line(), value, width);
+  AppendNumber(value, width);
   return *this;
 }
 
@@ -148,7 +264,7 @@ CCardLineWriter& CCardLineWriter::ClampedInt(long long value, int width) {
          Column());
     value = written;
   }
-  AppendRightAligned(Line(), value, width);
+  AppendNumber(value, width);
   return *this;
 }
 
@@ -219,17 +335,64 @@ void CCardLineWriter::Warn(std::string message, int column) {
 
 // ---- the card base ----
 
-int CCard::LineChecksum(std::string_view record) {
-  long long sum = 0;
-  for (char c : record) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-    sum += static_cast<signed char>(c);
+namespace {
+
+// What each byte adds to a line checksum: blanks, tabs, CR and LF nothing, every other byte
+// its value as a signed 8-bit number. A table keeps the loop free of branches.
+struct CChecksumWeights {
+  signed char weight[256];
+  constexpr CChecksumWeights() : weight() {
+    for (int c = 0; c < 256; ++c)
+      weight[c] = (c == ' ' || c == '\t' || c == '\r' || c == '\n') ? 0 : static_cast<signed char>(c < 128 ? c : c - 256);
   }
+};
+constexpr CChecksumWeights kChecksumWeights;
+
+}  // namespace
+
+int CCard::LineChecksum(std::string_view record) {
+  // Eight bytes at a time: the signed sum of the bytes, less 32 for each blank. A group holding
+  // a byte below 0x20 (a tab, CR or LF among them) goes byte by byte.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+  constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFULL;
+  const char* p = record.data();
+  std::size_t left = record.size();
+  long long sum = 0;
+  for (; left >= 8; p += 8, left -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (((w - kBlanks) & ~w & kHigh) != 0) {
+      for (int i = 0; i < 8; ++i) sum += kChecksumWeights.weight[static_cast<unsigned char>(p[i])];
+      continue;
+    }
+    const std::uint64_t t = w ^ kBlanks;  // blanks become zero bytes
+    const std::uint64_t blanks = ~(((t & kLow7) + kLow7) | t | kLow7);
+    const std::uint64_t pairs = (w & kEvenBytes) + ((w >> 8) & kEvenBytes);
+    const long long unsignedSum = (long long)((pairs * 0x0001000100010001ULL) >> 48);
+    const long long negatives = (long long)((((w & kHigh) >> 7) * kOnes) >> 56);
+    const long long blankCount = (long long)(((blanks >> 7) * kOnes) >> 56);
+    sum += unsignedSum - 256 * negatives - 32 * blankCount;
+  }
+  for (; left > 0; ++p, --left) sum += kChecksumWeights.weight[static_cast<unsigned char>(*p)];
   return ReduceChecksum(sum);
 }
 
 int CCard::Write(CCardOutput& output) {
-  CCardLineWriter writer(output.Warnings);
+  // One line writer per thread serves every card written, keeping its lines' storage.
+  thread_local CCardLineWriter scratch;
+  thread_local bool inUse = false;
+  CCardLineWriter local;
+  CCardLineWriter& writer = inUse ? local : scratch;
+  writer.Reset(output.Warnings);
+  struct CInUse {
+    bool& flag;
+    bool previous;
+    ~CInUse() { flag = previous; }
+  } guard{inUse, inUse};
+  inUse = true;
   FormatRecords(writer);
   long long sum = 0;
   for (const std::string& record : writer.Records()) {
@@ -258,9 +421,10 @@ void CCard::Parse(std::string_view line) {
 }
 
 void CCard::Read(CCardStream& stream) {
-  std::string record;
-  stream.ReadRecord(record);
-  m_checksum += LineChecksum(record);
+  std::string buffer;  // used only by streams that do not hold their bytes
+  std::string_view record;
+  stream.ReadRecordView(record, buffer);
+  if (stream.WantsChecksums()) m_checksum += LineChecksum(record);
   ParseRecord(CCardFields(record));
 }
 
@@ -286,8 +450,9 @@ void CCard::RecordClampedValues(CFileDataErrors& problems) const {
 }
 
 bool CCard::HasTag(const CCardFields& fields, std::string_view tag) {
-  const std::string padded = PaddedTag(tag);
-  return fields.Length() >= 5 && fields.Record().substr(0, 5) == padded;
+  if (fields.Length() < 5 || tag.size() > 5) return false;
+  const std::string_view head = fields.Record().substr(0, 5);
+  return head.substr(0, tag.size()) == tag && head.find_first_not_of(' ', tag.size()) == std::string_view::npos;
 }
 
 void CCard::ExpectTag(const CCardFields& fields, std::string_view tag) {

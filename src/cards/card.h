@@ -137,10 +137,20 @@ public:
   // Bytes already in their stored form, appended unchanged.
   CCardLineWriter& Stored(std::string_view bytes);
 
+  // Starts again with no lines and the given warnings; the lines' storage is kept for the next
+  // card, so a writer reused for a whole document allocates nothing per line.
+  void Reset(CFileDataErrors* warnings);
+
   // Column at which the next field starts.
-  int Column() const { return m_records.empty() ? 1 : int(m_records.back().size()) + 1; }
-  const std::vector<std::string>& Records() const { return m_records; }
-  std::vector<std::string>& Records() { return m_records; }
+  int Column() const { return m_records.empty() ? 1 : int(m_records.back().size()) + m_pendingSize + 1; }
+  const std::vector<std::string>& Records() const {
+    Flush();
+    return m_records;
+  }
+  std::vector<std::string>& Records() {
+    Flush();
+    return m_records;
+  }
 
   // Truncation toward zero that saturates instead of overflowing (NaN gives 0).
   static long long TruncateToInteger(double value);
@@ -148,10 +158,17 @@ public:
 private:
   void Warn(std::string message, int column);
   std::string& Line();
+  // Whole numbers are formatted into m_pending and reach the line in one append when the line is
+  // next wanted: appending to the string field by field costs more than formatting them.
+  void AppendNumber(long long value, int width);
+  void Flush() const;
 
   CFileDataErrors* m_warnings;
-  std::vector<std::string> m_records;
+  mutable std::vector<std::string> m_records;  // the last one without its pending characters
+  std::vector<std::string> m_spare;  // emptied lines of earlier cards, for reuse
   std::string m_tag;
+  mutable char m_pending[128];
+  mutable int m_pendingSize = 0;
 };
 
 // A field value that a card read clamped to its range (see CCard::ReadCoordinate).
@@ -181,7 +198,7 @@ public:
   // Appends the card's lines in their stored Windows-1252 form.
   void GetRecords(std::vector<std::string>& records, CFileDataErrors* warnings = nullptr) const;
   // After Write: the checksum written. After reading: the plain sum of the checksums of the
-  // lines this object read itself. Compound records that embed a second card override it.
+  // lines this object read itself (0 from a stream that wants no checksums). Compound records that embed a second card override it.
   virtual int GetChecksum() const { return m_checksum; }
   // Checks the tag of one UTF-8 line and reads its fields into the card.
   void Parse(std::string_view line);
@@ -195,8 +212,8 @@ public:
 protected:
   CCard() = default;
 
-  // Reads the next line of the stream, adds its checksum and parses it. At the end of the
-  // stream the line is empty, so the tag check fails.
+  // Reads the next line of the stream, adds its checksum (when the stream wants them) and
+  // parses it. At the end of the stream the line is empty, so the tag check fails.
   void Read(CCardStream& stream);
   // Appends the card's lines (the base part's first, for derived records).
   virtual void FormatRecords(CCardLineWriter& writer) const = 0;

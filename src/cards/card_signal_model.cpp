@@ -289,6 +289,9 @@ void ReadSignalCards(CCardStream& stream, CKelvorNetwork& network, CKelvorNode* 
     phaseData->GetPhasesRunningLinks().SetLinkPhases(link, phases, false);
   }
 
+  // The node's stages, links, intergreens and delays are all read now: its flow groups' runs
+  // share their minimums.
+  CStageRunMinimums minimums;
   for (int id : flowGroupIds) {
     CCardStageSequence card(stream);
     if (!control) continue;
@@ -315,12 +318,10 @@ void ReadSignalCards(CCardStream& stream, CKelvorNetwork& network, CKelvorNode* 
         sequence.InsertStageRun(sequence.GetCount() + 1, stage, run.length, false);
       }
     }
-    sequence.FitLengthsToCycleTime();
-    if (!sequence.EnsureMinimumLengths())
+    // Runs always add up to the cycle, also when its minimums do not fit (recorded).
+    if (!sequence.FitReadLengths(minimums))
       Record(problems, FormatMessage("Length of stage minimums on node %d is greater than the cycle time", nodeNumber),
              10, nodeNumber);
-    // Runs always add up to the cycle, also when its minimums do not fit (recorded above).
-    if (sequence.GetSumOfLengths() != sequence.GetCycleTime()) sequence.ForceLengthsToCycleTime();
     sequence.RebuildLinkRuns();
   }
 }

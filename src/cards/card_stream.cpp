@@ -19,6 +19,12 @@ bool CCardStream::ReadRecord(std::string& record) {
   return produced;
 }
 
+bool CCardStream::ReadRecordView(std::string_view& record, std::string& buffer) {
+  const bool produced = ReadRecord(buffer);
+  record = buffer;
+  return produced;
+}
+
 bool CCardByteStream::ReadLine(std::string& line) {
   std::string record;
   const bool produced = ReadRecord(record);
@@ -76,16 +82,23 @@ CCardStreamMemory::CCardStreamMemory(std::string_view bytes, bool textMode)
     : CCardByteStream(textMode), m_bytes(bytes) {}
 
 bool CCardStreamMemory::ReadRecord(std::string& record) {
-  record.clear();
+  std::string_view view;
+  const bool produced = ReadRecordView(view, record);
+  record.assign(view);
+  return produced;
+}
+
+bool CCardStreamMemory::ReadRecordView(std::string_view& record, std::string&) {
+  record = {};
   if (m_position >= m_bytes.size()) return false;
   std::size_t end = m_bytes.find('\n', m_position);
   if (end == std::string_view::npos) {
-    record.assign(m_bytes.substr(m_position));
+    record = m_bytes.substr(m_position);
     m_position = m_bytes.size();
   } else {
-    record.assign(m_bytes.substr(m_position, end - m_position));
+    record = m_bytes.substr(m_position, end - m_position);
     m_position = end + 1;
   }
-  TrimLineEnd(record);
+  if (TextMode() && !record.empty() && record.back() == '\r') record.remove_suffix(1);
   return true;
 }

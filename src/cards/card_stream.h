@@ -24,6 +24,12 @@ public:
   // As ReadLine, but the line in its stored Windows-1252 form. The default encodes ReadLine's
   // text; streams over stored bytes hand the bytes out unchanged.
   virtual bool ReadRecord(std::string& record);
+  // As ReadRecord, but `record` is set to view the line, valid until the next read: in `buffer`
+  // by default, in the stream's own bytes where it has them (no copy per line for the loader).
+  virtual bool ReadRecordView(std::string_view& record, std::string& buffer);
+  // False when the reader never looks at the checksums of the cards it reads (the document
+  // loader: the integrity value is not compared), so cards need not add up their lines.
+  virtual bool WantsChecksums() const { return true; }
 };
 
 // Shared line splitting of the streams over stored bytes.
@@ -35,6 +41,7 @@ protected:
   explicit CCardByteStream(bool textMode) : m_textMode(textMode) {}
   // Drops the CR of a CR LF line end in text mode.
   void TrimLineEnd(std::string& record) const;
+  bool TextMode() const { return m_textMode; }
 
 private:
   bool m_textMode;
@@ -64,6 +71,7 @@ public:
   explicit CCardStreamMemory(std::string_view bytes, bool textMode = true);
 
   bool ReadRecord(std::string& record) override;
+  bool ReadRecordView(std::string_view& record, std::string& buffer) override;
   void Rewind() override { m_position = 0; }
 
 private:

@@ -54,7 +54,11 @@ public:
     return produced;
   }
   bool ReadRecord(std::string& record) override { return m_source.ReadRecord(record); }
+  bool ReadRecordView(std::string_view& record, std::string& buffer) override {
+    return m_source.ReadRecordView(record, buffer);
+  }
   void Rewind() override { m_source.Rewind(); }
+  bool WantsChecksums() const override { return false; }
   // Reads one line (the report block and the integrity card read their lines whole).
   bool ReadNextRecord(std::string& record) { return m_source.ReadRecord(record); }
 

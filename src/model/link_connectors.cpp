@@ -1,5 +1,7 @@
 #include "model/link_connectors.h"
 
+#include <vector>
+
 #include "model/kelvor_network.h"
 
 LinkConnectorKey CLinkConnector::MakeKey(const CLink* in, const CLink* out) {
@@ -162,7 +164,27 @@ CLinkConnector* CLinkConnectors::FindConnectorBetween(const CLink* upstream, con
   return FindConnector(CLinkConnector::MakeKey(upstream, downstream));
 }
 
+namespace {
+
+// The links at the ends of the connectors in a link's own list: a link's connectors are found
+// there rather than by a search of every connector of the network (deleting every link of a
+// large network, as closing or undoing does, would otherwise take time in the square of its size).
+std::vector<std::pair<CLink*, CLink*>> EndsOf(const CLinkConnectorList& list) {
+  std::vector<std::pair<CLink*, CLink*>> ends;
+  ends.reserve(list.Entries().size());
+  for (const auto& [pair, c] : list.Entries()) ends.emplace_back(c->GetInLinkBase(), c->GetOutLinkBase());
+  return ends;
+}
+
+}  // namespace
+
 void CLinkConnectors::RemoveConnectorsFromLink(CLink* link) {
+  // Every connector of the network leaving the link is in the link's outflow list.
+  if (const CLinkConnectorList* outflows = link->GetOutflowList()) {
+    for (const auto& [in, out] : EndsOf(*outflows))
+      if (in == link) DeleteConnector(in, out);
+    return;
+  }
   for (auto it = m_map.begin(); it != m_map.end();) {
     auto next = std::next(it);
     CLinkConnector* c = it->second;
@@ -172,6 +194,12 @@ void CLinkConnectors::RemoveConnectorsFromLink(CLink* link) {
 }
 
 void CLinkConnectors::RemoveConnectorsToLink(CLink* link) {
+  // Every connector of the network entering the link is in the link's inflow list.
+  if (const CLinkConnectorList* inflows = link->GetInflowList()) {
+    for (const auto& [in, out] : EndsOf(*inflows))
+      if (out == link) DeleteConnector(in, out);
+    return;
+  }
   for (auto it = m_map.begin(); it != m_map.end();) {
     auto next = std::next(it);
     CLinkConnector* c = it->second;

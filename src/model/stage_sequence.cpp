@@ -276,6 +276,63 @@ bool CStageSequence::EnsureMinimumLengths() {
   return true;
 }
 
+int CStageRunMinimums::Get(CStage* previous, CStage* stage, CStage* next) {
+  for (const Entry& entry : m_entries)
+    if (entry.previous == previous && entry.stage == stage && entry.next == next) return entry.minimum;
+  const int minimum = stage->GetMinimumRunLength(previous, next);
+  if (m_entries.size() < 32) m_entries.push_back({previous, stage, next, minimum});
+  return minimum;
+}
+
+bool CStageSequence::FitReadLengths(CStageRunMinimums& minimums) {
+  const std::size_t count = m_runs.size();
+  std::vector<int> minimum(count);
+  int sumOfMinimums = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    CStageRun* run = m_runs[i];
+    minimum[i] = minimums.Get(run->GetPrevious()->m_stage, run->m_stage, run->GetNext()->m_stage);
+    sumOfMinimums += minimum[i];
+  }
+  const int cycle = GetCycleTime();
+  // As FitLengthsToCycleTime: a shortfall goes to the first run, an excess comes off the runs in
+  // order down to their minimums.
+  if (count > 0 && sumOfMinimums <= cycle) {
+    const int d = cycle - GetSumOfLengths();
+    if (d > 0) {
+      m_runs.front()->m_length += d;
+    } else if (d < 0) {
+      int excess = -d;
+      for (std::size_t i = 0; i < count; ++i) {
+        const int spare = m_runs[i]->m_length - minimum[i];
+        if (spare >= excess) {
+          m_runs[i]->m_length -= excess;
+          break;
+        }
+        m_runs[i]->m_length = minimum[i];
+        excess -= spare;
+      }
+    }
+  }
+  // As EnsureMinimumLengths: a run under its minimum takes the seconds the following runs can
+  // spare above theirs.
+  const bool fits = sumOfMinimums <= cycle;
+  if (fits) {
+    for (std::size_t i = 0; i < count; ++i) {
+      int need = minimum[i] - m_runs[i]->m_length;
+      for (std::size_t f = (i + 1) % count; f != i && need > 0; f = (f + 1) % count) {
+        const int spare = m_runs[f]->m_length - minimum[f];
+        if (spare <= 0) continue;
+        const int amount = std::min(need, spare);
+        m_runs[f]->m_length -= amount;
+        m_runs[i]->m_length += amount;
+        need -= amount;
+      }
+    }
+  }
+  if (GetSumOfLengths() != cycle) ForceLengthsToCycleTime();
+  return fits;
+}
+
 bool CStageSequence::TransferLength(CStageRun* giver, CStageRun* taker, int seconds) {
   const int lg = giver->m_length, lt = taker->m_length;
   const bool ok = taker->SetLength(lt + seconds) && giver->SetLength(lg - seconds);

@@ -16,6 +16,23 @@ class CStageSequence;
 class CStageTimingData;
 class CNetworkValidationErrors;
 
+// Minimum run lengths by the stages before, of and after a run, kept while the sequences of one
+// node are fitted and its stages, links, intergreens and delays stay as they are (a loaded node's
+// flow groups mostly run the same order). Holds a few orders; others are worked out each time.
+class CStageRunMinimums {
+public:
+  int Get(CStage* previous, CStage* stage, CStage* next);
+
+private:
+  struct Entry {
+    const CStage* previous;
+    const CStage* stage;
+    const CStage* next;
+    int minimum;
+  };
+  std::vector<Entry> m_entries;
+};
+
 class CStageRun {
 public:
   CStageRun(CStageSequence* owner, int id, int position, CStage* stage, int length)
@@ -85,6 +102,10 @@ public:
   // that the runs still add up to the cycle. Returns true when a length changed.
   bool ForceLengthsToCycleTime();
   bool EnsureMinimumLengths();
+  // Lengths read from a file: FitLengthsToCycleTime, then EnsureMinimumLengths (its result is
+  // returned: false when the minimums do not fit the cycle), then ForceLengthsToCycleTime when
+  // the lengths still do not add up to the cycle; each run's minimum worked out once.
+  bool FitReadLengths(CStageRunMinimums& minimums);
   int GetSumOfRunMinimums() const;
   int GetSumOfLengths() const;
   bool TransferLength(CStageRun* giver, CStageRun* taker, int seconds);

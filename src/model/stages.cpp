@@ -90,8 +90,10 @@ int CStage::GetInterstage(CStage* previous) {
 
 int CStage::GetRequiredRunLength(CStage* previous, CStage* next) {
   CSignalNodeControl* control = GetControl();
-  if (!control) return 0;
-  const int a = control->GetInterstage(previous, this);
+  return control ? RequiredRunLength(*control, previous, next, control->GetInterstage(previous, this)) : 0;
+}
+
+int CStage::RequiredRunLength(CSignalNodeControl& control, CStage* previous, CStage* next, int a) {
   int result = 0;
   for (CKelvorLink* link : m_runningLinks) {
     const int in = CSignalNodeControl::GetLinkChangeState(previous, this, link);
@@ -101,15 +103,18 @@ int CStage::GetRequiredRunLength(CStage* previous, CStage* next) {
     const int m = signal ? signal->GetMinimumGreen() : 0;
     const bool c = signal && signal->GetIgnoreMinGreenInConsecutiveStages();
     const bool counts = !((in == LinkRunsThrough && c) || (out == LinkRunsThrough && c));
-    const int g = (counts ? m : 0) + (in == LinkGains ? control->GetStartLag(previous, this, link) : 0) -
-                  (out == LinkLoses ? control->GetEndLag(this, next, link) : 0) - a;
+    const int g = (counts ? m : 0) + (in == LinkGains ? control.GetStartLag(previous, this, link) : 0) -
+                  (out == LinkLoses ? control.GetEndLag(this, next, link) : 0) - a;
     result = std::max(result, g);
   }
   return result;
 }
 
 int CStage::GetMinimumRunLength(CStage* previous, CStage* next) {
-  return std::max(m_minimum, GetInterstage(previous) + GetRequiredRunLength(previous, next));
+  CSignalNodeControl* control = GetControl();
+  if (!control) return std::max(m_minimum, 0);
+  const int interstage = control->GetInterstage(previous, this);
+  return std::max(m_minimum, interstage + RequiredRunLength(*control, previous, next, interstage));
 }
 
 bool CStage::MoveToNumber(int newNumber) { return m_owner->MoveStage(m_number, newNumber); }

@@ -74,6 +74,8 @@ public:
 
 private:
   friend class CStages;
+  // GetRequiredRunLength given the interstage into this stage (worked out once per minimum).
+  int RequiredRunLength(CSignalNodeControl& control, CStage* previous, CStage* next, int interstage);
   int m_number;
   int m_id;
   CStages* m_owner;

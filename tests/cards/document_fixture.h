@@ -1,14 +1,19 @@
 #pragma once
 // Documents built in memory for the writer and loader tests and the benchmark: a small one that
 // holds every kind of card, and a large signalled network.
+#include <memory>
 #include <string>
 
 #include "cards/kelvor_doc_content.h"
+#include "cards/kelvor_file_writer.h"
+#include "cards/transyt_result_cards.h"
 #include "model/kelvor_network.h"
 #include "model/labels.h"
 #include "model/link_controls.h"
 #include "model/link_text_key_graphics.h"
 #include "model/signal_node_control.h"
+#include "model/td_routes.h"
+#include "model/transyt_results.h"
 #include "printing/print_pages.h"
 
 namespace document_fixture {
@@ -199,10 +204,14 @@ inline void BuildLargeNetwork(CKelvorDocContent& doc, int nodes, int flowGroups)
   CMasterLink* previous = nullptr;
   for (int n = 1; n <= nodes; ++n) {
     CKelvorNode* node = net.GetNodes()->AddNode(n, NodeTypeSignalled);
-    node->GetGraphics().SetCentre(300.0 * n, 200.0);
+    // Fifty nodes to a row, so that 1,000 nodes stay inside the diagram (±27767 either way).
+    const double x = -25000.0 + 1000.0 * ((n - 1) % 50), y = -25000.0 + 2500.0 * ((n - 1) / 50);
+    node->GetGraphics().SetCentre(x, y);
     CMasterLink* links[3];
     for (int k = 0; k < 3; ++k) {
       links[k] = MajorAt(net, n * 10 + k, node);
+      links[k]->GetGraphics().SetStartPoint(x - 400.0 + 0.7, y - 600.0 + 300.0 * k - 0.3, false);
+      links[k]->GetGraphics().SetEndPoint(x, y, false);
       links[k]->SetControlType(ControlSignal, false);
       links[k]->SetSaturationFlow(1800 + k, false);
       for (int id : ids) Flows(*links[k], id, 400 + 10 * k);
@@ -236,5 +245,105 @@ inline void BuildLargeNetwork(CKelvorDocContent& doc, int nodes, int flowGroups)
     previous = links[1];
   }
 }
+
+// Adds to a network of BuildLargeNetwork what it lacks of the document's card kinds: bonus
+// greens, phases with their intergreens and links, labels, routes, graph and print pages, the
+// node and hill-climb lists, and TRANSYT results of the first flow group with a result set and
+// link flow profiles (written by a save that embeds them, never by an undo snapshot).
+inline void AddEveryCardKind(CKelvorDocContent& doc) {
+  CKelvorNetwork& net = doc.GetNetwork();
+  const int nodes = net.GetNodes()->GetCount();
+  for (int n = 1; n <= nodes; ++n) {
+    CKelvorNode* node = net.GetNodes()->FindNode(n);
+    CSignalNodeControl* control = node->GetSignalNodeControl();
+    CKelvorLinks& links = *net.GetLinks();
+    CStage* s1 = control->GetStages().GetStage(1);
+    CStage* s2 = control->GetStages().GetStage(2);
+    control->GetBonusGreens().AddDelay(s2, s1, links.FindLink(n * 10 + 2)->AsMasterLink())->SetValue(-1);
+    CPhaseIntergreenConversionData& phaseData = control->GetPhaseConversionData();
+    CPhases& phases = phaseData.GetPhases();
+    phases.InsertPhase(2);
+    phaseData.GetPhaseIntergreens().SetIntergreen(phases.GetPhase(1), phases.GetPhase(2), 4, false);
+    phaseData.GetPhaseIntergreens().SetIntergreen(phases.GetPhase(2), phases.GetPhase(1), 5, false);
+    for (int k = 0; k < 3; ++k) {
+      CPhase* phase = phases.GetPhase(k < 2 ? 1 : 2);
+      phaseData.GetPhasesRunningLinks().SetLinkPhases(links.FindLink(n * 10 + k)->AsMasterLink(),
+                                                      PhaseSet{{phase->GetId(), phase}}, false);
+    }
+  }
+  for (int position = 1; position <= 60; ++position) {
+    CLabel* label = doc.GetLabels().InsertLabel(position);
+    label->GetBaseLine().SetLineStart(-20000 + 500 * position, 26000);
+    label->GetBaseLine().SetLineEnd(-19600 + 500 * position, 26500);
+    label->SetText("Label " + std::to_string(position));
+    label->SetHeight(60);
+  }
+  for (int position = 1; position <= 20; ++position) {
+    CTDRoute* route = net.GetRoutes().CreateRoute(position);
+    route->SetName("Route " + std::to_string(position));
+    for (int n = position; n <= nodes && n < position + 20; ++n) route->AddDownstreamLink(n * 10 + 1);
+  }
+  for (int i = 0; i < 10; ++i) {
+    CGraphPlotPage* page = net.GetGraphPlotPages().AddPage();
+    for (int place = 0; place < 4; ++place) page->SetPlotLink(place, net.GetLinks()->FindLink(10 * (i + 1) + place));
+  }
+  for (int n = 1; n <= nodes && n <= 40; ++n) net.GetNodeList().AddNode(n, n % 2 == 0, false);
+  net.GetHillClimbList().AddIncrement(10, 1, false);
+  net.GetHillClimbList().AddIncrement(5, 2, false);
+  net.GetHillClimbList().UseDefaultIncrements = false;
+  for (int position = 1; position <= 3; ++position)
+    doc.GetPrintPages().AddPage(position)->SetName("Sheet " + std::to_string(position));
+
+  CTransytResult* result = net.GetTransytResults().GetOrAddResult(net.GetFlowGroups().GetFlowGroup(1)->GetId());
+  result->PrtText() = "Stand-in print file\nFinal Settings\n";
+  result->SetHasResults(true);
+  result->SetUpToDate(true);
+  result->SetRunCycleTime(90);
+  result->SetRunSteps(45);
+  CTransytResultSet* set = result->AddResultSet("Final Settings");
+  set->GetAllLinkTotals().performanceIndex = 1234;
+  set->AddRouteTotals(1, std::make_unique<CTransytTotalsResult>());
+  CKelvorLinks::CLinkIter it(*net.GetLinks());
+  for (CKelvorLink* link = it.First(); link; link = it.Next()) {
+    auto values = std::make_unique<CTransytLinkResult>();
+    values->linkNumber = link->GetNumber();
+    values->actualFlow = 400 + link->GetNumber() % 100;
+    values->degreeOfSaturation = 60;
+    values->meanDelay = 12;
+    values->performanceIndex = 50;
+    values->nodeNumber = link->GetNode() ? link->GetNode()->GetNumber() : -1;
+    values->firstGreenStart = 5;
+    values->firstGreenEnd = 40;
+    set->AddLinkResult(std::move(values));
+    if (!link->IsMajorLink() || link->GetNumber() % 100 >= 10) continue;  // a profile every tenth node
+    CTransytLinkFlowProfile* profile = result->GetLinkFlowProfiles().AddProfile(link->GetNumber());
+    for (int step = 0; step < 15; ++step) {
+      profile->GetInProfile().AddValue(step * 3);
+      profile->GetOutProfile().AddValue(45 - step * 3);
+      profile->GetPIOffsetProfile().AddValue(step);
+      profile->GetQueuedDepartures().AddValue(step * 2);
+      profile->GetQueuedArrivals().AddValue(step * 2 + 1);
+    }
+  }
+  for (int n = 1; n <= nodes; ++n) {
+    auto values = std::make_unique<CTransytNodeResult>(n);
+    values->performanceIndex = 100 + n;
+    values->AddStageChangeTime(n % 90);
+    values->AddStageChangeTime((n + 45) % 90);
+    set->AddNodeResult(std::move(values));
+  }
+}
+
+// The stored TRANSYT result cards as a save and an open take them, without parsing the print
+// text again (that is TRANSYT's part, not the file's).
+class CPlainStoredResults : public CStoredResultCards {
+public:
+  void Write(CCardOutput& output, CKelvorNetwork& network, CIntegrityTotal& integrity) override {
+    WriteTransytResultCards(network, output, integrity);
+  }
+  void Read(CCardStream& stream, CKelvorNetwork& network, CFileDataErrors&) override {
+    ReadTransytResultCards(stream, network, nullptr);
+  }
+};
 
 }  // namespace document_fixture

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 
 #include "cards/card_errors.h"
 #include "cards/card_output.h"
@@ -205,6 +206,30 @@ TEST(Card, LineChecksum) {
   EXPECT_EQ(CCard::LineChecksum(bigNegative), -(128000 % kCardChecksumModulus));
   // Every reduced value fits a five-column field with its sign.
   EXPECT_LT(kCardChecksumModulus, 10000);
+}
+
+// The checksum goes eight bytes at a time; it must agree with the byte-by-byte rule on lines of
+// every length and alignment, with blanks, tabs, CR, LF, control bytes and high bytes mixed.
+TEST(Card, LineChecksumAgreesWithTheByteRuleOnAnyBytes) {
+  const auto byByte = [](std::string_view line) {
+    long long sum = 0;
+    for (char c : line)
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') sum += static_cast<signed char>(c);
+    return int(sum % kCardChecksumModulus);
+  };
+  std::mt19937 random(65);
+  const std::string alphabet = std::string("  \t\r\n\x01\x1F\x7F\x80\xAC\xFF!09AZaz") + '\0';
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 70);
+  std::uniform_int_distribution<int> anyByte(0, 255), mode(0, 2);
+  for (int i = 0; i < 3000; ++i) {
+    std::string line(length(random) + 3, ' ');
+    const int m = mode(random);
+    for (char& c : line) c = m == 0 ? alphabet[pick(random)] : m == 1 ? char(anyByte(random)) : "  12 -3"[pick(random) % 7];
+    for (std::size_t offset = 0; offset < 3; ++offset) {
+      const std::string_view view = std::string_view(line).substr(offset);
+      ASSERT_EQ(CCard::LineChecksum(view), byByte(view)) << "line " << i << " offset " << offset;
+    }
+  }
 }
 
 TEST(Card, WrittenAndReadChecksumsAgree) {

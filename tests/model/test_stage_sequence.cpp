@@ -1,3 +1,5 @@
+#include <random>
+
 #include "signal_fixture.h"
 
 // --- Fitting to the cycle time ---
@@ -269,4 +271,40 @@ TEST_F(SignalTest, FirstRunInCycle) {
   EXPECT_EQ(Seq().GetFirstRunInCycle()->GetPosition(), 1);
   Runs({a, b, c}, {60, 0, 0}, 10);  // every run starts at 10: after the run that fills the cycle
   EXPECT_EQ(Seq().GetFirstRunInCycle()->GetPosition(), 2);
+}
+
+// The loader fits read lengths in one pass over the runs' minimums (FitReadLengths); it must
+// leave every sequence as FitLengthsToCycleTime, EnsureMinimumLengths and, when the runs still
+// do not add up, ForceLengthsToCycleTime do one after another, and say the same about whether the
+// minimums fit. Random stage orders, minimums, intergreens, lengths (negative too) and cycles.
+TEST_F(SignalTest, FittingReadLengthsInOnePassAgreesWithTheThreeSteps) {
+  CMasterLink* links[3] = {SigLink(11, 4, false), SigLink(12, 0), SigLink(13, 7)};
+  CStage* stages[4] = {Stage(3), Stage(0), Stage(12), Stage(1)};
+  stages[0]->AddLink(links[0], false);
+  stages[1]->AddLink(links[1], false);
+  stages[2]->AddLink(links[2], false);
+  stages[3]->AddLink(links[0], false);
+  control->GetLinkIntergreens().SetIntergreen(links[0], links[1], 5, false);
+  control->GetLinkIntergreens().SetIntergreen(links[1], links[2], 6, false);
+  control->GetLinkIntergreens().SetIntergreen(links[2], links[0], 4, false);
+  std::mt19937 random(65);
+  std::uniform_int_distribution<int> count(0, 7), stage(0, 3), length(-20, 70), cycle(30, 120);
+  CStageRunMinimums minimums;
+  for (int trial = 0; trial < 400; ++trial) {
+    net.SetCycleTime(fg, cycle(random), false);
+    std::vector<CStage*> order;
+    std::vector<int> lengths;
+    for (int i = count(random); i > 0; --i) {
+      order.push_back(stages[stage(random)]);
+      lengths.push_back(length(random));
+    }
+    Runs(order, lengths);
+    Seq().FitLengthsToCycleTime();
+    const bool fits = Seq().EnsureMinimumLengths();
+    if (Seq().GetSumOfLengths() != Seq().GetCycleTime()) Seq().ForceLengthsToCycleTime();
+    const std::vector<int> expected = Lengths();
+    Runs(order, lengths);
+    EXPECT_EQ(Seq().FitReadLengths(minimums), fits) << "trial " << trial;
+    EXPECT_EQ(Lengths(), expected) << "trial " << trial;
+  }
 }
