@@ -139,6 +139,18 @@ struct CViewGeometry {
   }
 };
 
+inline void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QMouseEvent event(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons, modifiers);
+  QApplication::sendEvent(w, &event);
+}
+inline void Press(QWidget* w, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
+  SendMouse(w, QEvent::MouseButtonPress, pos, button, button);
+}
+inline void DragMove(QWidget* w, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  SendMouse(w, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton, modifiers);
+}
+inline void HoverMove(QWidget* w, QPoint pos) { SendMouse(w, QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton); }
 inline void Release(QWidget* w, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
   SendMouse(w, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
 }
