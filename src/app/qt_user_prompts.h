@@ -16,6 +16,9 @@ public:
   Answer AskYesNoCancel(const std::string& text) override;
   std::optional<std::string> AskOpenFileName(const std::string& title, const std::string& filter,
                                              const std::string& defaultSuffix) override;
+  std::optional<std::string> AskOpenFileNameIn(const std::string& title, const std::string& filter,
+                                               const std::string& defaultSuffix, const std::string& folder,
+                                               const std::string& name) override;
   std::optional<std::string> AskSaveFileName(const std::string& title,
                                              const std::string& proposedName,
                                              const std::string& filter) override;
