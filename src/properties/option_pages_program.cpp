@@ -16,6 +16,14 @@
 
 namespace {
 
+// A wrapped text given a fixed width of about that many characters and the height it needs
+// there, so the sheet is sized to show it whole.
+void FixWrappedSize(QLabel* label, int characters) {
+  label->setWordWrap(true);
+  const int width = label->fontMetrics().averageCharWidth() * characters;
+  label->setFixedSize(width, label->heightForWidth(width));
+}
+
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 
 template <class W>
@@ -28,7 +36,7 @@ W* Named(W* widget, int id) {
 class CCheckBoxLabel : public QLabel {
 public:
   CCheckBoxLabel(const QString& text, QCheckBox* box) : QLabel(text), m_box(box) {
-    setWordWrap(true);
+    FixWrappedSize(this, 44);
     setBuddy(box);
   }
 
@@ -54,7 +62,7 @@ QWidget* WrappedCheckBox(QCheckBox* box, const QString& text) {
 
 QLabel* Note(const char* text) {
   auto* label = new QLabel(QString::fromUtf8(text));
-  label->setWordWrap(true);
+  FixWrappedSize(label, 48);
   return label;
 }
 

@@ -224,6 +224,7 @@ private slots:
       QCOMPARE(bed.prompts->openNames.back(), std::string("transyt.exe"));
       QCOMPARE(bed.prompts->dialogTitles.back(), std::string("Browse"));
       QCOMPARE(Shown(d, 1205), QStringLiteral("/usr/local/t12/new.exe"));
+      SaveArtefact(&d, QStringLiteral("options_program_1.png"));
       Press(d, QDialogButtonBox::Ok);
     });
     RunProgramOptions(nullptr, nullptr, nullptr);
@@ -274,6 +275,7 @@ private slots:
       auto* list = Control<QComboBox>(d, 1605);
       list->setFocus();
       QTest::keyClick(list, Qt::Key_Down);  // Weekly
+      SaveArtefact(&d, QStringLiteral("options_program_2.png"));
       Press(d, QDialogButtonBox::Ok);
     });
     RunProgramOptions(nullptr, &checker, nullptr);
@@ -320,6 +322,7 @@ private slots:
       QTest::keyClick(Control(d, 1559), Qt::Key_Tab);
       QCOMPARE(bed.prompts->messages.size(), before);
       QCOMPARE(Shown(d, 1559), QStringLiteral("0.5"));
+      SaveArtefact(&d, QStringLiteral("options_defaults_3.png"));
       Press(d, QDialogButtonBox::Ok);
     });
     RunDefaultOptions(nullptr);
@@ -343,6 +346,7 @@ private slots:
       Enter(d, 1555, "5.757");
       QCOMPARE(Shown(d, 1555), QStringLiteral("5.757"));  // kept as typed
       Tick(Control<QRadioButton>(d, 1531));
+      SaveArtefact(&d, QStringLiteral("options_defaults_1.png"));
       ShowPage(d, 1);
       QCOMPARE(Shown(d, 1563), QStringLiteral("A. Engineer"));
       Enter(d, 1563, "");
@@ -353,6 +357,7 @@ private slots:
       QTest::keyClick(address, Qt::Key_Return);
       QTest::keyClicks(address, "Northtown");
       QTest::keyClick(address, Qt::Key_Tab);
+      SaveArtefact(&d, QStringLiteral("options_defaults_2.png"));
       Press(d, QDialogButtonBox::Ok);
     });
     RunDefaultOptions(nullptr);
