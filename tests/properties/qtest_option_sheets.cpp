@@ -173,11 +173,13 @@ private slots:
       auto* sheet = static_cast<CPreferencesDefaultsPropertySheet*>(&d);
       QVERIFY(sheet->m_pageNetwork->IsInitialised());
       QVERIFY(!sheet->m_pageAuthor->IsInitialised() && !sheet->m_pageGraphical->IsInitialised());
-      Enter(d, 1547, "90");
       // Changed elsewhere while the sheet is open: the unopened pages must not put it back.
       Preferences().DefAuthor = "Changed Meanwhile";
       Preferences().DefGridSize = 150;
-      Press(d, QDialogButtonBox::Ok);
+      // Enter presses OK with the focus still in the field: its value counts.
+      TypeInto(Control(d, 1547), "90");
+      QTest::keyClick(Control(d, 1547), Qt::Key_Return);
+      QCOMPARE(d.result(), int(QDialog::Accepted));
     });
     QCOMPARE(RunDefaultOptions(nullptr), int(QDialog::Accepted));
     QCOMPARE(Preferences().DefCycleTime, 90);
