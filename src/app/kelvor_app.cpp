@@ -21,6 +21,7 @@
 #include "document/kelvor_doc.h"
 #include "document/multi_view.h"
 #include "platform/settings_store.h"
+#include "properties/option_sheets.h"
 #include "transyt/transyt_file_data.h"
 
 CKelvorAppBase* KelvorApp() { return dynamic_cast<CKelvorAppBase*>(CMultiViewApp::Instance()); }
@@ -71,6 +72,12 @@ CKelvorAppBase::CKelvorAppBase(Services services)
     if (mainFrame_) mainFrame_->close();
   });
   AddCommand(cmd::HelpUserGuide, [this] { OnHelpUserGuide(); });
+  AddCommand(cmd::ProgramOptions, [this] {
+    RunProgramOptions(dynamic_cast<CKelvorDoc*>(FindKelvorDocument()), &updateChecker_, mainFrame_.get());
+  });
+  AddCommand(cmd::DefaultOptions, [this] { RunDefaultOptions(mainFrame_.get()); });
+  AddCommand(cmd::GraphicsOptions,
+             [this] { RunGraphicsOptions(dynamic_cast<CKelvorDoc*>(FindKelvorDocument()), mainFrame_.get()); });
   AddCommand(
       CMainFrame::kCheckForProgramUpdates, [this] { OnCheckForProgramUpdates(); },
       [this](CCommandUpdate& update) { update.Enable(updateChecker_.IsConfigured()); });

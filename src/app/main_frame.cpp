@@ -72,6 +72,10 @@ void CMainFrame::CreateMenus() {
     AddCommand(id, [id] { RunDiagramExportCommand(id); }, [id](CCommandUpdate& u) { UpdateDiagramExportCommand(id, u); });
   fileMenu_->addSeparator();
   add(fileMenu_, cmd::FilePrintSetup, "P&rint Setup...");
+  fileMenu_->addSeparator();
+  add(fileMenu_, cmd::ProgramOptions, "Program Options...");
+  add(fileMenu_, cmd::DefaultOptions, "Default Options...");
+  add(fileMenu_, cmd::GraphicsOptions, "Graphics Options...");
   recentSeparator_ = fileMenu_->addSeparator();
   fileMenu_->addSeparator();
   add(fileMenu_, cmd::AppExit, "E&xit");

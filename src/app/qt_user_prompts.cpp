@@ -62,13 +62,20 @@ CUserPrompts::Answer CQtUserPrompts::AskYesNoCancel(const std::string& text) {
 std::optional<std::string> CQtUserPrompts::AskOpenFileName(const std::string& title,
                                                            const std::string& filter,
                                                            const std::string& defaultSuffix) {
-  QFileDialog dialog(parent_, QString::fromStdString(title), QString(),
+  return AskOpenFileNameIn(title, filter, defaultSuffix, std::string(), std::string());
+}
+
+std::optional<std::string> CQtUserPrompts::AskOpenFileNameIn(const std::string& title, const std::string& filter,
+                                                             const std::string& defaultSuffix,
+                                                             const std::string& folder, const std::string& name) {
+  QFileDialog dialog(parent_, QString::fromStdString(title), QString::fromStdString(folder),
                      QString::fromStdString(filter));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   QString suffix = QString::fromStdString(defaultSuffix);
   if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
   dialog.setDefaultSuffix(suffix);
+  if (!name.empty()) dialog.selectFile(QString::fromStdString(name));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdString();
 }

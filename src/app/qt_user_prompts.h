@@ -18,6 +18,9 @@ public:
   bool AskYesNoDefaultNoWithIcon(const std::string& text, Icon icon) override;
   std::optional<std::string> AskOpenFileName(const std::string& title, const std::string& filter,
                                              const std::string& defaultSuffix) override;
+  std::optional<std::string> AskOpenFileNameIn(const std::string& title, const std::string& filter,
+                                               const std::string& defaultSuffix, const std::string& folder,
+                                               const std::string& name) override;
   std::optional<std::string> AskSaveFileName(const std::string& title,
                                              const std::string& proposedName,
                                              const std::string& filter) override;

@@ -15,6 +15,10 @@ inline constexpr int ImportTransytFile = 32830;
 inline constexpr int SaveWithTransytResults = 32996;
 inline constexpr int ExportTransytFile = 32832;
 inline constexpr int AppExit = 57665;
+// The option sheets of the File menu.
+inline constexpr int ProgramOptions = 32844;
+inline constexpr int DefaultOptions = 32990;
+inline constexpr int GraphicsOptions = 32991;
 // Edit.
 inline constexpr int EditUndo = 57643;
 inline constexpr int EditRedo = 57644;

@@ -30,6 +30,14 @@ public:
   virtual std::optional<std::string> AskOpenFileName(const std::string& title,
                                                      const std::string& filter,
                                                      const std::string& defaultSuffix) = 0;
+  // The same, opening in a folder with a file name filled in (either may be empty).
+  virtual std::optional<std::string> AskOpenFileNameIn(const std::string& title, const std::string& filter,
+                                                       const std::string& defaultSuffix, const std::string& folder,
+                                                       const std::string& name) {
+    (void)folder;
+    (void)name;
+    return AskOpenFileName(title, filter, defaultSuffix);
+  }
   virtual std::optional<std::string> AskSaveFileName(const std::string& title,
                                                      const std::string& proposedName,
                                                      const std::string& filter) = 0;

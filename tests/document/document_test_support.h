@@ -32,6 +32,17 @@ public:
     dialogTitles.push_back(title);
     return Pop(fileNames, std::optional<std::string>());
   }
+  std::optional<std::string> AskOpenFileNameIn(const std::string& title, const std::string& filter,
+                                               const std::string& suffix, const std::string& folder,
+                                               const std::string& name) override {
+    openFolders.push_back(folder);
+    openNames.push_back(name);
+    return AskOpenFileName(title, filter, suffix);
+  }
+  bool AskYesNoDefaultNo(const std::string& text) override {
+    ++defaultNoQuestions;
+    return AskYesNo(text);
+  }
   std::optional<std::string> AskSaveFileName(const std::string& title, const std::string& proposed,
                                              const std::string&) override {
     dialogTitles.push_back(title);
@@ -41,6 +52,8 @@ public:
 
   std::vector<std::string> messages, questions, dialogTitles, proposedNames;
   std::vector<Icon> messageIcons, questionIcons;  // of the messages and questions that name one
+  std::vector<std::string> openFolders, openNames;  // where AskOpenFileNameIn started
+  int defaultNoQuestions = 0;                        // questions asked with No as the default
   std::deque<bool> yesNo;
   std::deque<Answer> yesNoCancel;
   std::deque<std::optional<std::string>> fileNames;
