@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "properties/property_dialogs.h"
 
@@ -106,9 +107,11 @@ void CErrorGridCtrl::paintEvent(QPaintEvent*) {
   const int fieldWidth = m_review.GetFieldWidthTenths();
   const int visibleRows = m_review.GetVisibleRows();
   const int rows = m_review.GetRowCount();
+  int drawnRows = 0;
   for (int v = 1; v <= visibleRows; ++v) {
     const int row = m_review.GetFirstVisibleRow() + v - 1;
     if (row > rows) break;
+    drawnRows = v;
     const int baseline = v * rowHeight;
     if (m_review.RowMatches(row)) painter.fillRect(0, baseline - rowHeight, client.width(), rowHeight, QColor(255, 255, 0));
     for (int field = 0; field < kFieldCount; ++field) {
@@ -123,37 +126,25 @@ void CErrorGridCtrl::paintEvent(QPaintEvent*) {
     const int x = k * fieldWidth / 10;
     painter.drawLine(x, 0, x, client.height());
   }
-  for (int v = 1; v <= visibleRows; ++v) painter.drawLine(0, v * rowHeight, client.width(), v * rowHeight);
+  // Beyond the last card the grid stays white.
+  for (int v = 1; v <= drawnRows; ++v) painter.drawLine(0, v * rowHeight, client.width(), v * rowHeight);
 }
 
 void CErrorGridCtrl::keyPressEvent(QKeyEvent* event) {
-  bool changed = false;
-  switch (event->key()) {
-    case Qt::Key_PageUp:
-      changed = m_review.PageUp();
-      break;
-    case Qt::Key_PageDown:
-      changed = m_review.PageDown();
-      break;
-    case Qt::Key_Home:
-      changed = m_review.Top();
-      break;
-    case Qt::Key_End:
-      changed = m_review.Bottom();
-      break;
-    case Qt::Key_Up:
-      changed = m_review.LineUp();
-      break;
-    case Qt::Key_Down:
-      changed = m_review.LineDown();
-      break;
-    default:
-      // Enter, Escape and Tab are the dialog's.
-      event->ignore();
-      return;
+  // The grid keeps the arrows for itself; Enter, Escape and Tab are the dialog's.
+  using Scroll = bool (CCardErrorReview::*)();
+  static constexpr std::pair<int, Scroll> kKeys[] = {
+      {Qt::Key_PageUp, &CCardErrorReview::PageUp}, {Qt::Key_PageDown, &CCardErrorReview::PageDown},
+      {Qt::Key_Home, &CCardErrorReview::Top},      {Qt::Key_End, &CCardErrorReview::Bottom},
+      {Qt::Key_Up, &CCardErrorReview::LineUp},     {Qt::Key_Down, &CCardErrorReview::LineDown},
+  };
+  for (const auto& [key, scroll] : kKeys) {
+    if (event->key() != key) continue;
+    event->accept();
+    if ((m_review.*scroll)()) Refresh();
+    return;
   }
-  event->accept();
-  if (changed) Refresh();
+  event->ignore();
 }
 
 void CErrorGridCtrl::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -304,9 +304,17 @@ private slots:
     QCOMPARE(Problems(dlg), QStringList{"<b>x</b>"});
     QVERIFY(dlg.GetAcceptButton()->isEnabled());  // warnings only
     QCOMPARE(dlg.GetReview().GetRowCount(), 0);
+    Script script;
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QTest::mouseDClick(dlg.GetGrid()->viewport(), Qt::LeftButton, {}, QPoint(10, 10));  // no card: nothing
+    // No card: the grid stays white below its top, and a double click there edits nothing.
+    const QImage pixels = dlg.GetGrid()->viewport()->grab().toImage();
+    const int rowHeight = dlg.GetReview().GetRowHeight();
+    QCOMPARE(pixels.pixelColor(pixels.width() - 3, 2), QColor(Qt::white));
+    QCOMPARE(pixels.pixelColor(pixels.width() - 3, rowHeight), QColor(Qt::white));
+    QTest::mouseDClick(dlg.GetGrid()->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(script.offered.isEmpty());
+    dlg.hide();
 
     CQtUserPrompts prompts;
     QString shown;
