@@ -39,12 +39,7 @@ struct ImportApp {
   std::unique_ptr<CKelvorApp> app;
 
   ImportApp() {
-    t.user->Write("MainWindow", "BlankFileOnStartUp", "0");
-    auto d = std::make_unique<FakeFileDialogView>();
-    dialogs = d.get();
-    t.services.fileDialogs = std::move(d);
-    app = std::make_unique<CKelvorApp>(std::move(t.services));
-    app->InitInstance({});
+    app = StartAppWithDialogs(t, dialogs);
   }
   CKelvorDoc* Doc() const { return dynamic_cast<CKelvorDoc*>(app->GetDocument()); }
   void Import(const std::string& path) {
