@@ -11,6 +11,7 @@
 #include "cards/file_data_errors.h"
 #include "cards/kelvor_card_loader.h"
 #include "cards/kelvor_file_writer.h"
+#include "properties/card_errors_dlg.h"
 #include "transyt/transyt_file_data.h"
 #include "transyt/previous_run_timings_setter.h"
 #include "transyt/transyt_file_reader.h"
@@ -35,10 +36,13 @@ public:
     ReadCards(doc.GetDocData().GetContent(), bytes, problems, &views);
     doc.SetSavedViews(std::move(views));
   }
-  // Without the card-error review window the import keeps what it could load and hands its
-  // problems back, for the document to list to the user.
-  void ImportTransytFile(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) override {
-    ReadDetachedContent(doc.GetDocData().GetContent(), bytes, true, problems);
+  // Problems of the import are reviewed and mended in the "Card Errors" window until the user
+  // accepts (only warnings left: they were seen there) or gives up (the open fails).
+  void ImportTransytFile(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors&) override {
+    std::istringstream file(bytes);
+    CCardErrorReviewWindow reviewer;
+    CTransytFileReader reader(doc.GetDocData().GetContent(), file, true, &reviewer);
+    reader.Load();
   }
   void ReadDetachedContent(CKelvorDocContent& content, const std::string& bytes, bool transytFile,
                            CFileDataErrors& problems) override {

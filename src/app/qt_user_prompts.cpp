@@ -22,18 +22,23 @@ QMessageBox::Icon BoxIcon(CUserPrompts::Icon icon) {
 }
 }  // namespace
 
-void CQtUserPrompts::ShowMessage(const std::string& text) {
-  QMessageBox::warning(parent_, Caption(), QString::fromStdString(text));
+// Messages quote files and their problems: shown as plain text, never as rich text.
+int CQtUserPrompts::Ask(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,
+                        QMessageBox::StandardButton defaultButton) {
+  QMessageBox box(icon, Caption(), QString::fromStdString(text), buttons, parent_);
+  box.setTextFormat(Qt::PlainText);
+  if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+  return box.exec();
 }
 
+void CQtUserPrompts::ShowMessage(const std::string& text) { Ask(QMessageBox::Warning, text, QMessageBox::Ok); }
+
 bool CQtUserPrompts::AskYesNo(const std::string& text) {
-  return QMessageBox::question(parent_, Caption(), QString::fromStdString(text),
-                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  return Ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool CQtUserPrompts::AskYesNoDefaultNo(const std::string& text) {
-  return QMessageBox::question(parent_, Caption(), QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) == QMessageBox::Yes;
+  return Ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void CQtUserPrompts::ShowMessageWithIcon(const std::string& text, Icon icon) {
@@ -48,8 +53,7 @@ bool CQtUserPrompts::AskYesNoDefaultNoWithIcon(const std::string& text, Icon ico
 }
 
 CUserPrompts::Answer CQtUserPrompts::AskYesNoCancel(const std::string& text) {
-  switch (QMessageBox::question(parent_, Caption(), QString::fromStdString(text),
-                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+  switch (Ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes:
       return Answer::Yes;
     case QMessageBox::No:

@@ -1,5 +1,6 @@
 #pragma once
 // The user prompts and shell hand-over on the desktop (message boxes, file dialogs).
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -26,6 +27,9 @@ public:
                                              const std::string& filter) override;
 
 private:
+  int Ask(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,
+          QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
   QPointer<QWidget> parent_;
 };
 

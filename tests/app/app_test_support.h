@@ -101,6 +101,19 @@ private:
   std::vector<Seen> seen_;
 };
 
+// Starts the application with no document at start-up and the given scripted file dialogs, which
+// the caller keeps a pointer to.
+template <class DialogView>
+std::unique_ptr<CKelvorApp> StartAppWithDialogs(TestServices& t, DialogView*& dialogs) {
+  t.user->Write("MainWindow", "BlankFileOnStartUp", "0");
+  auto d = std::make_unique<DialogView>();
+  dialogs = d.get();
+  t.services.fileDialogs = std::move(d);
+  auto app = std::make_unique<CKelvorApp>(std::move(t.services));
+  app->InitInstance({});
+  return app;
+}
+
 // Where Qt tests keep their pictures: KELVOR_TEST_ARTEFACTS under CTest, else a temporary folder.
 inline QString ArtefactFolder() {
   QString folder = qEnvironmentVariable("KELVOR_TEST_ARTEFACTS");

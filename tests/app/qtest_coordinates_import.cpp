@@ -48,12 +48,7 @@ struct ImportApp {
   std::string deck;  // the golden deck, copied beside the test's files
 
   ImportApp() {
-    t.user->Write("MainWindow", "BlankFileOnStartUp", "0");
-    auto d = std::make_unique<WatchingDialogView>();
-    dialogs = d.get();
-    t.services.fileDialogs = std::move(d);
-    app = std::make_unique<CKelvorApp>(std::move(t.services));
-    app->InitInstance({});
+    app = StartAppWithDialogs(t, dialogs);
     deck = Path("small_network_t11.dat");
     kelvor::CopyFile(KELVOR_TEST_DATA "/transyt/golden/small_network_t11.dat", deck);
   }

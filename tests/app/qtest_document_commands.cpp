@@ -96,12 +96,7 @@ struct CommandsApp {
       })));
       CMultiViewDocument::RegisterViewType(type, templates.back().get());
     }
-    t.user->Write("MainWindow", "BlankFileOnStartUp", "0");
-    auto d = std::make_unique<FakeFileDialogView>();
-    dialogs = d.get();
-    t.services.fileDialogs = std::move(d);
-    app = std::make_unique<CKelvorApp>(std::move(t.services));
-    app->InitInstance({});
+    app = StartAppWithDialogs(t, dialogs);
     if (!QTest::qWaitForWindowExposed(app->MainFrame())) qWarning("the main window was not exposed");
   }
   CKelvorDoc* Doc() const { return dynamic_cast<CKelvorDoc*>(app->GetDocument()); }
