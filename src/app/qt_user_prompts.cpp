@@ -42,14 +42,11 @@ bool CQtUserPrompts::AskYesNoDefaultNo(const std::string& text) {
 }
 
 void CQtUserPrompts::ShowMessageWithIcon(const std::string& text, Icon icon) {
-  QMessageBox box(BoxIcon(icon), Caption(), QString::fromStdString(text), QMessageBox::Ok, parent_);
-  box.exec();
+  Ask(BoxIcon(icon), text, QMessageBox::Ok);
 }
 
 bool CQtUserPrompts::AskYesNoDefaultNoWithIcon(const std::string& text, Icon icon) {
-  QMessageBox box(BoxIcon(icon), Caption(), QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No, parent_);
-  box.setDefaultButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
+  return Ask(BoxIcon(icon), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 CUserPrompts::Answer CQtUserPrompts::AskYesNoCancel(const std::string& text) {
