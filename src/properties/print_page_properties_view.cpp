@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <initializer_list>
 
 #include "viewcore/field_text.h"
 
@@ -42,6 +43,23 @@ Button* MakeButton(QWidget* parent, int id, const char* text) {
   auto* button = new Button(QString::fromUtf8(text), parent);
   button->setObjectName(QString::number(id));
   return button;
+}
+
+// A group box of radio buttons, one button group named by their control ids, added to the layout.
+QButtonGroup* AddRadioGroup(QWidget* owner, QBoxLayout* layout, const char* title, Qt::Orientation direction,
+                            std::initializer_list<std::pair<int, const char*>> buttons, QGroupBox** box = nullptr) {
+  auto* group = new QGroupBox(QString::fromUtf8(title), owner);
+  auto* groupLayout = new QBoxLayout(direction == Qt::Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, group);
+  auto* radios = new QButtonGroup(owner);
+  for (const auto& [id, text] : buttons) {
+    auto* radio = MakeButton<QRadioButton>(group, id, text);
+    radios->addButton(radio, id);
+    groupLayout->addWidget(radio);
+  }
+  if (direction == Qt::Horizontal) groupLayout->addStretch(1);
+  layout->addWidget(group);
+  if (box) *box = group;
+  return radios;
 }
 
 QComboBox* MakeList(QWidget* parent, int id) {
@@ -128,38 +146,24 @@ void CPrintPagePropertyPageGeneral::BuildControls() {
   number->addRow(QStringLiteral("Print Page Number"), m_pPageNumber);
   page->addLayout(number);
 
-  auto* scaling = new QGroupBox(QStringLiteral("Page Scaling"), this);
-  auto* scalingLayout = new QVBoxLayout(scaling);
-  m_pScaling = new QButtonGroup(this);
-  auto* fit = MakeButton<QRadioButton>(scaling, IdScaleToFit, "Scale To Fit Print Zone to Page");
-  auto* specific = MakeButton<QRadioButton>(scaling, IdSpecificScale, "Choose Specific Scale...");
-  m_pScaling->addButton(fit, IdScaleToFit);
-  m_pScaling->addButton(specific, IdSpecificScale);
-  scalingLayout->addWidget(fit);
-  scalingLayout->addWidget(specific);
+  QGroupBox* scaling = nullptr;
+  m_pScaling = AddRadioGroup(this, page, "Page Scaling", Qt::Vertical,
+                             {{IdScaleToFit, "Scale To Fit Print Zone to Page"},
+                              {IdSpecificScale, "Choose Specific Scale..."}},
+                             &scaling);
   // The scale under the choice it belongs to.
   auto* scaleRow = new QHBoxLayout;
   scaleRow->addSpacing(22);
   scaleRow->addWidget(MakeEdit(this, scaling, IdScale, 5));
   scaleRow->addStretch(1);
-  scalingLayout->addLayout(scaleRow);
-  page->addWidget(scaling);
+  static_cast<QBoxLayout*>(scaling->layout())->addLayout(scaleRow);
 
   m_pCrop = MakeButton<QCheckBox>(this, IdCrop, "Crop To Print Zone");
   connect(m_pCrop, &QAbstractButton::clicked, this, [this](bool checked) { OnCropClicked(checked); });
   page->addWidget(m_pCrop);
 
-  auto* orientation = new QGroupBox(QStringLiteral("Page Orientation"), this);
-  auto* orientationLayout = new QHBoxLayout(orientation);
-  m_pOrientation = new QButtonGroup(this);
-  auto* portrait = MakeButton<QRadioButton>(orientation, IdPortrait, "Portrait");
-  auto* landscape = MakeButton<QRadioButton>(orientation, IdLandscape, "Landscape");
-  m_pOrientation->addButton(portrait, IdPortrait);
-  m_pOrientation->addButton(landscape, IdLandscape);
-  orientationLayout->addWidget(portrait);
-  orientationLayout->addWidget(landscape);
-  orientationLayout->addStretch(1);
-  page->addWidget(orientation);
+  m_pOrientation = AddRadioGroup(this, page, "Page Orientation", Qt::Horizontal,
+                                 {{IdPortrait, "Portrait"}, {IdLandscape, "Landscape"}});
   for (QButtonGroup* group : {m_pScaling, m_pOrientation})
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { OnRadioClicked(id); });
 
