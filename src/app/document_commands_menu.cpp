@@ -52,7 +52,8 @@ void AddDocumentCommandMenus(CCommandRouter& commands, QMenuBar* menuBar, QMenu*
                         cmd::ShowStageView, cmd::ShowLinkIntergreensView, cmd::ShowPhaseIntergreenConverter,
                         cmd::ShowTransytCardView, cmd::ShowFlowGroupsView, cmd::ShowCycleTimeOptView,
                         cmd::ShowTimeDistanceView, cmd::ShowRouteDefinitionView, cmd::ShowTransytGraphsView,
-                        cmd::ShowErrorView, cmd::ShowPrtViewer, cmd::ShowReportBuilder, cmd::ShowUndoHistoryView},
+                        cmd::ShowErrorView, cmd::ShowPrtViewer, cmd::ShowReportBuilder, cmd::ShowUndoHistoryView,
+                        cmd::ShowPrintPageProperties},
                        end);
   }
 

@@ -2,6 +2,7 @@
 
 #include "document/multi_view.h"
 #include "properties/network_properties_view.h"
+#include "properties/print_page_properties_view.h"
 #include "timing/flow_groups_view.h"
 #include "timing/link_intergreen_view.h"
 #include "timing/node_stage_view.h"
@@ -13,7 +14,8 @@
 // intergreens, 3 stage sequence, 4 stage, 10 TRANSYT cards, 12 network parameters,
 // 13 flow groups, 14 cycle-time optimisation, 15 time-distance diagram, 16 TRANSYT
 // graphs, 18 errors, 19 PRT viewer, 21 report builder, 23 phase intergreen conversion,
-// 26 route definition, 27 undo history. Those made so far are registered.
+// 26 route definition, 27 undo history. Those made so far are registered. The print page
+// properties pane (22) is a window of its own until the network layout window holds it.
 std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
   std::vector<std::unique_ptr<CViewTemplate>> templates;
   templates.push_back(std::make_unique<CViewTemplate>(
@@ -39,6 +41,10 @@ std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
   templates.push_back(std::make_unique<CViewTemplate>(
       CNetworkValidationErrorsView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
         return new CValidationErrorsChildFrame(&doc, new CNetworkValidationErrorsView);
+      }));
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CPrintPagePropertiesView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CPrintPagePropertiesChildFrame(&doc, new CPrintPagePropertiesView);
       }));
   templates.push_back(std::make_unique<CViewTemplate>(
       CKelvorUndoHistoryView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {

@@ -44,6 +44,7 @@ const std::vector<CDocumentViewCommand> kViewCommands = {
     {cmd::ShowPrtViewer, "Show PRT Viewer", ViewTypePrtViewer, false, 0},
     {cmd::ShowReportBuilder, "Report Builder...", ViewTypeReportBuilder, false, 0},
     {cmd::ShowUndoHistoryView, "Show Undo History View", ViewTypeUndoHistory, false, 0},
+    {cmd::ShowPrintPageProperties, "Show Print Page Properties", ViewTypePrintPageProperties, false, 0},
     {cmd::ShowNetworkParametersView, "Show Network Parameters View", ViewTypeNetworkParameters, false,
      cmd::PageNetworkParameters},
     {cmd::ShowNetworkCycleTime, "Show Network Cycle Time", ViewTypeNetworkParameters, false,

@@ -1,6 +1,8 @@
 #include "printing/print_page.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "platform/drawing_state.h"
 #include "platform/pen_ext.h"
@@ -47,6 +49,29 @@ double CPrintZone::GetFitScale(int left, int top, int right, int bottom) const {
 }
 
 CPrintableDocument* CPrintPage::GetDocument() const { return m_owner ? m_owner->GetOwner() : nullptr; }
+
+double CPrintZone::ClampScale(double scale) {
+  if (!(scale >= MinScale)) return MinScale;  // also what is no number at all
+  return std::min(scale, MaxScale);
+}
+
+void CPrintPage::ValidateTitleBlockWidth(int width) {
+  if (width < MinTitleBlockSize || width > MaxTitleBlockSize) throw std::range_error(TitleBlockWidthMessage);
+}
+
+void CPrintPage::ValidateTitleBlockHeight(int height) {
+  if (height < MinTitleBlockSize || height > MaxTitleBlockSize) throw std::range_error(TitleBlockHeightMessage);
+}
+
+void CPrintPage::SetTitleBlockWidth(int width, bool validate) {
+  if (validate) ValidateTitleBlockWidth(width);
+  m_titleBlockWidth = width;
+}
+
+void CPrintPage::SetTitleBlockHeight(int height, bool validate) {
+  if (validate) ValidateTitleBlockHeight(height);
+  m_titleBlockHeight = height;
+}
 
 void CPrintZone::DrawShading(CDeviceContext* dc) const {
   const CBrush oldBrush = dc->SelectObject(CBrush(ShadingColour));

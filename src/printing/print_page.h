@@ -36,6 +36,10 @@ public:
   // The page's specific scale, used unless the zone is scaled to fit the page.
   double GetScale() const { return m_scale; }
   void SetScale(double scale) { m_scale = scale; }
+  // The range of scales a user may give a page; a scale given outside it is brought to its edge.
+  static constexpr double MinScale = 0.1;
+  static constexpr double MaxScale = 5.0;
+  static double ClampScale(double scale);
   // "Scale To Fit Print Zone to Page".
   bool GetScaleToFit() const { return m_scaleToFit; }
   void SetScaleToFit(bool fit) { m_scaleToFit = fit; }
@@ -105,11 +109,19 @@ public:
   bool GetIndicateScale() const { return m_indicateScale; }
   void SetIndicateScale(bool indicate) { m_indicateScale = indicate; }
   // Tenths of a millimetre: the width applies with the block at the left or right, the height
-  // with it at the top or bottom.
+  // with it at the top or bottom. A user gives 1 to 5000; with validate, a size outside that is
+  // refused (std::range_error with the message below) and nothing changes. Files are read
+  // without validation.
+  static constexpr int MinTitleBlockSize = 1;
+  static constexpr int MaxTitleBlockSize = 5000;
+  static constexpr const char* TitleBlockWidthMessage = "Title block width must be a whole number from 1 to 5000";
+  static constexpr const char* TitleBlockHeightMessage = "Title block height must be a whole number from 1 to 5000";
+  static void ValidateTitleBlockWidth(int width);
+  static void ValidateTitleBlockHeight(int height);
   int GetTitleBlockWidth() const { return m_titleBlockWidth; }
-  void SetTitleBlockWidth(int width) { m_titleBlockWidth = width; }
+  void SetTitleBlockWidth(int width, bool validate = false);
   int GetTitleBlockHeight() const { return m_titleBlockHeight; }
-  void SetTitleBlockHeight(int height) { m_titleBlockHeight = height; }
+  void SetTitleBlockHeight(int height, bool validate = false);
 
   CPrintZone& GetZone() { return m_zone; }
   const CPrintZone& GetZone() const { return m_zone; }

@@ -63,6 +63,25 @@ int FieldTextToInt(std::string_view text) {
   return Saturate(negative, magnitude);
 }
 
+std::optional<int> FieldTextToWholeNumber(std::string_view text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && IsCSpace(text[begin])) ++begin;
+  while (end > begin && IsCSpace(text[end - 1])) --end;
+  std::size_t i = begin;
+  bool negative = false;
+  if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == end) return std::nullopt;
+  long long magnitude = 0;
+  for (; i < end; ++i) {
+    if (!IsDigit(text[i])) return std::nullopt;
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > (long long)INT_MAX + 1) return std::nullopt;
+  }
+  const long long value = negative ? -magnitude : magnitude;
+  if (value > INT_MAX || value < INT_MIN) return std::nullopt;
+  return int(value);
+}
+
 double FieldTextToDouble(std::string_view text) {
   const DecimalText d = ReadDecimal(text);
   if (!d.any) return 0.0;

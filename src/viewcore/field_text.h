@@ -14,6 +14,11 @@ namespace kelvor {
 // instead of wrapping.
 int FieldTextToInt(std::string_view text);
 
+// The text as a whole number when it is one and nothing else: blanks around it, an optional
+// sign and digits; nullopt for any other text ("7x", "7.5", "") and for a number beyond the int
+// range. For the fields that refuse what they cannot read.
+std::optional<int> FieldTextToWholeNumber(std::string_view text);
+
 // The leading decimal number of the text, as atof reads it (an optional fraction and exponent);
 // 0 when there is none.
 double FieldTextToDouble(std::string_view text);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -177,4 +179,51 @@ TEST(PrintZone, FitScaleTakesTheSmallerRatio) {
   EXPECT_DOUBLE_EQ(zone.GetFitScale(0, 0, 1600, 1000), 2.0);
   zone.SetRect(10, 10, 10, 10);
   EXPECT_DOUBLE_EQ(zone.GetFitScale(0, 0, 1600, 1000), 1.0);
+}
+
+TEST(PrintPage, TitleBlockSizesAreValidatedOnlyWhenAsked) {
+  CPrintPages pages;
+  CPrintPage* page = pages.AddPage(1);
+  const struct {
+    int size;
+    bool accepted;
+  } cases[] = {{1, true}, {5000, true}, {750, true}, {0, false}, {-3, false}, {5001, false}};
+  for (const auto& c : cases) {
+    page->SetTitleBlockWidth(600);
+    page->SetTitleBlockHeight(200);
+    if (c.accepted) {
+      page->SetTitleBlockWidth(c.size, true);
+      page->SetTitleBlockHeight(c.size, true);
+      EXPECT_EQ(page->GetTitleBlockWidth(), c.size);
+      EXPECT_EQ(page->GetTitleBlockHeight(), c.size);
+      continue;
+    }
+    try {
+      page->SetTitleBlockWidth(c.size, true);
+      ADD_FAILURE() << c.size << " accepted as a width";
+    } catch (const std::range_error& e) {
+      EXPECT_STREQ(e.what(), "Title block width must be a whole number from 1 to 5000");
+    }
+    try {
+      page->SetTitleBlockHeight(c.size, true);
+      ADD_FAILURE() << c.size << " accepted as a height";
+    } catch (const std::range_error& e) {
+      EXPECT_STREQ(e.what(), "Title block height must be a whole number from 1 to 5000");
+    }
+    // Refused: nothing changed. A file's value is taken as it stands.
+    EXPECT_EQ(page->GetTitleBlockWidth(), 600);
+    EXPECT_EQ(page->GetTitleBlockHeight(), 200);
+    page->SetTitleBlockWidth(c.size);
+    EXPECT_EQ(page->GetTitleBlockWidth(), c.size);
+  }
+}
+
+TEST(PrintZone, ScalesAUserGivesAreBroughtIntoRange) {
+  EXPECT_DOUBLE_EQ(CPrintZone::ClampScale(7.0), 5.0);
+  EXPECT_DOUBLE_EQ(CPrintZone::ClampScale(0.05), 0.1);
+  EXPECT_DOUBLE_EQ(CPrintZone::ClampScale(0.0), 0.1);
+  EXPECT_DOUBLE_EQ(CPrintZone::ClampScale(1.5), 1.5);
+  EXPECT_DOUBLE_EQ(CPrintZone::ClampScale(5.0), 5.0);
+  EXPECT_DOUBLE_EQ(CPrintZone::ClampScale(std::numeric_limits<double>::quiet_NaN()), 0.1);
+  EXPECT_DOUBLE_EQ(CPrintZone::ClampScale(std::numeric_limits<double>::infinity()), 5.0);
 }

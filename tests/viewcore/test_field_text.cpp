@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 
 #include "viewcore/field_text.h"
 
@@ -25,6 +26,29 @@ TEST(FieldText, WholeNumbersFollowAtoiAndSaturate) {
       {"-2147483648", INT_MIN},
   };
   for (const auto& c : cases) EXPECT_EQ(FieldTextToInt(c.text), c.value) << c.text;
+}
+
+TEST(FieldText, StrictWholeNumbersRefuseAnyOtherText) {
+  const struct {
+    const char* text;
+    std::optional<int> value;
+  } cases[] = {
+      {"750", 750},
+      {" 750\t", 750},
+      {"+8", 8},
+      {"-12", -12},
+      {"2147483647", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"7x", std::nullopt},
+      {"7 5", std::nullopt},
+      {"7.5", std::nullopt},
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+      {"-", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"99999999999999999999999", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FieldTextToWholeNumber(c.text), c.value) << c.text;
 }
 
 TEST(FieldText, DecimalsFollowAtofWhateverTheLocale) {
