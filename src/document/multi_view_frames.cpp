@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
@@ -261,4 +262,16 @@ void CMultiViewChildFrame::closeEvent(QCloseEvent* event) {
     }
   }
   QMdiSubWindow::closeEvent(event);
+}
+
+QVBoxLayout* CMultiViewChildFrame::SetBarAndView(QWidget* bar, QWidget* view) {
+  auto* content = new QWidget;
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  if (bar != nullptr) layout->addWidget(bar);
+  layout->addWidget(view, 1);
+  setWidget(content);
+  SetActiveView(view);
+  return layout;
 }

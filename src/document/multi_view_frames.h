@@ -10,6 +10,7 @@
 
 #include "document/command_target.h"
 
+class QVBoxLayout;
 class QMdiArea;
 class CCommandRouter;
 class CMultiViewDocument;
@@ -72,6 +73,9 @@ public:
   QRect NormalGeometry() const;
 
 protected:
+  // Makes the window's content a bar (none when null) above the view, which takes the rest of
+  // the height, and makes the view the active one. The layout is given back for rows below.
+  QVBoxLayout* SetBarAndView(QWidget* bar, QWidget* view);
   // Closing the document's last window closes the document, after the save question.
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;

@@ -435,15 +435,8 @@ CFlowGroupsDialogBar::CFlowGroupsDialogBar(QWidget* parent) : QWidget(parent), m
 
 CFlowGroupsChildFrame::CFlowGroupsChildFrame(CMultiViewDocument* document, CFlowGroupsListView* view)
     : CMultiViewChildFrame(document), m_pView(view), m_pBar(new CFlowGroupsDialogBar) {
-  auto* content = new QWidget;
-  auto* layout = new QVBoxLayout(content);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(m_pBar);
-  layout->addWidget(view, 1);
+  SetBarAndView(m_pBar, view);
   connect(m_pBar->RunAllButton(), &QToolButton::clicked, view, [view] { view->OnRunTransytForAllFlowGroups(); });
-  setWidget(content);
-  SetActiveView(view);
   SetCaption(QStringLiteral("Traffic Flow Groups"));
   setMinimumSize(300, 100);
   resize(900, 250);

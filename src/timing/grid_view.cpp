@@ -434,18 +434,11 @@ void CGridView::focusInEvent(QFocusEvent* event) {
 
 CGridViewChildFrame::CGridViewChildFrame(CMultiViewDocument* document, CGridView* view, QWidget* bar)
     : CMultiViewChildFrame(document), m_view(view), m_bar(bar), m_statusBar(new QStatusBar), m_pane(new QLabel) {
-  auto* content = new QWidget;
-  auto* layout = new QVBoxLayout(content);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  if (bar != nullptr) layout->addWidget(bar);
-  layout->addWidget(view, 1);
+  QVBoxLayout* layout = SetBarAndView(bar, view);
   m_statusBar->setSizeGripEnabled(false);
   m_pane->setTextFormat(Qt::PlainText);
   m_statusBar->addWidget(m_pane, 1);
   layout->addWidget(m_statusBar);
-  setWidget(content);
-  SetActiveView(view);
   // Once the window is active, the editor of its current cell takes the keys.
   connect(this, &QMdiSubWindow::aboutToActivate, view,
           [view] { QTimer::singleShot(0, view, [view] { view->OnActivateView(); }); });

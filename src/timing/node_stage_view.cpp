@@ -346,17 +346,10 @@ void CNodeStageDialogBar::Show() {
 
 CNodeStageChildFrame::CNodeStageChildFrame(CMultiViewDocument* document, CNodeStageView* view)
     : CMultiViewChildFrame(document), m_view(view), m_bar(new CNodeStageDialogBar) {
-  auto* content = new QWidget;
-  auto* layout = new QVBoxLayout(content);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(m_bar);
-  layout->addWidget(view, 1);
+  SetBarAndView(m_bar, view);
   m_bar->AttachCombo(m_bar->ComboBox(), [view](int data) { view->OnNodePicked(data); });
   connect(m_bar->IntervalEdit(), &QLineEdit::editingFinished, view,
           [this] { m_view->OnTimeScaleIntervalEdited(m_bar->IntervalEdit()->text()); });
-  setWidget(content);
-  SetActiveView(view);
   SetCaption(QStringLiteral("Stage Timings View: Node -"));
   setMinimumSize(300, 250);
   resize(600, 400);

@@ -447,15 +447,8 @@ CStageDialogBar::CStageDialogBar(QWidget* parent)
 
 CStageViewChildFrame::CStageViewChildFrame(CMultiViewDocument* document, CStageView* view)
     : CMultiViewChildFrame(document), m_view(view), m_bar(new CStageDialogBar) {
-  auto* content = new QWidget;
-  auto* layout = new QVBoxLayout(content);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(m_bar);
-  layout->addWidget(view, 1);
+  SetBarAndView(m_bar, view);
   m_bar->AttachCombo(m_bar->ComboBox(), [view](int data) { view->OnNodePicked(data); });
-  setWidget(content);
-  SetActiveView(view);
   SetCaption(QStringLiteral("Stage View: Node -"));
   setMinimumSize(150, 150);
   resize(600, 200);

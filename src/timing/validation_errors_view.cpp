@@ -325,14 +325,7 @@ void CNetworkValidationErrorsView::GoToError(const CValidationError& error) {
 
 CValidationErrorsChildFrame::CValidationErrorsChildFrame(CMultiViewDocument* document, CValidationErrorsView* view)
     : CMultiViewChildFrame(document), m_pView(view), m_pBar(new CValidationErrorsDialogBar) {
-  auto* content = new QWidget;
-  auto* layout = new QVBoxLayout(content);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(m_pBar);
-  layout->addWidget(view, 1);
-  setWidget(content);
-  SetActiveView(view);
+  SetBarAndView(m_pBar, view);
   SetCaption(QStringLiteral("Error View"));
   setMinimumSize(150, 100);
   resize(650, 200);
