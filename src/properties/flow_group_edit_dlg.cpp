@@ -81,23 +81,31 @@ CFlowGroupEditValues CDlgFlowGroupEdit::GetValues() const {
   return values;
 }
 
-bool EditFlowGroup(CKelvorDoc& doc, int position, QWidget* parent) {
+bool ApplyFlowGroupEdit(CKelvorDoc& doc, int position, const CFlowGroupEditValues& chosen) {
   CFlowGroups& groups = doc.GetNetwork().GetFlowGroups();
+  CFlowGroup* group = groups.GetFlowGroup(position);
+  if (!group) return false;
+  const bool moved = chosen.number != position && chosen.number >= 1 && chosen.number <= groups.GetCount();
+  if (!moved && chosen.title == group->GetTitle() && chosen.description == group->GetDescription() &&
+      chosen.colour == group->GetColour())
+    return false;  // nothing changed: no undo step
+  doc.AddCheckpoint("Edit Flow Group");
+  if (moved) group->SetPosition(chosen.number);
+  group->SetTitle(chosen.title);
+  group->SetDescription(chosen.description);
+  group->SetColour(chosen.colour);
+  doc.UpdateAllViewsWithHint(nullptr, HintNetworkData | HintFlowGroups);
+  return true;
+}
+
+bool EditFlowGroup(CKelvorDoc& doc, int position, QWidget* parent) {
+  const CFlowGroups& groups = doc.GetNetwork().GetFlowGroups();
   const CFlowGroup* group = groups.GetFlowGroup(position);
   if (!group) return false;
   const CFlowGroupEditValues shown{groups.GetCount(), position, group->GetTitle(), group->GetDescription(),
                                    group->GetColour()};
   CDlgFlowGroupEdit dialog(shown, parent);
   if (RunModal(dialog) != QDialog::Accepted) return false;
-  const CFlowGroupEditValues chosen = dialog.GetValues();
   // The dialog was modal: the flow group is looked up again.
-  CFlowGroup* edited = groups.GetFlowGroup(position);
-  if (!edited || chosen == shown) return false;
-  doc.AddCheckpoint("Edit Flow Group");
-  edited->SetPosition(chosen.number);
-  edited->SetTitle(chosen.title);
-  edited->SetDescription(chosen.description);
-  edited->SetColour(chosen.colour);
-  doc.UpdateAllViewsWithHint(nullptr, HintNetworkData | HintFlowGroups);
-  return true;
+  return ApplyFlowGroupEdit(doc, position, dialog.GetValues());
 }

@@ -48,3 +48,7 @@ private:
 // title, description and colour, and the notice of flow group data (hint 33). True when the
 // flow group changed; false when it did not, the dialog was cancelled or there is no such place.
 bool EditFlowGroup(CKelvorDoc& doc, int position, QWidget* parent = nullptr);
+// The change itself, as the dialog's openers make it: for the flow group at that place, the
+// checkpoint "Edit Flow Group", its new place (when within 1 to the count), title, description
+// and colour, and hint 33. False, with no step, when there is no such flow group or nothing changed.
+bool ApplyFlowGroupEdit(CKelvorDoc& doc, int position, const CFlowGroupEditValues& chosen);

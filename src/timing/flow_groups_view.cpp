@@ -303,18 +303,7 @@ void CFlowGroupsListView::OnEditFlowGroup() {
   if (!chosen) return;
   // The dialog may have let an undo or a reload happen: the flow group is looked up again.
   group = GetCurrentFlowGroup();
-  if (group == nullptr) return;
-  const bool moved = chosen->number != group->GetPosition() && chosen->number >= 1 &&
-                     chosen->number <= GetFlowGroupCount();
-  if (!moved && chosen->title == group->GetTitle() && chosen->description == group->GetDescription() &&
-      chosen->colour == group->GetColour())
-    return;  // nothing changed: no undo step
-  AddUndoCheckpoint(Command(kEditFlowGroup).undoLabel);
-  if (moved) group->SetPosition(chosen->number);
-  group->SetTitle(chosen->title);
-  group->SetDescription(chosen->description);
-  group->SetColour(chosen->colour);
-  doc->UpdateAllViewsWithHint(nullptr, kFlowGroupsHint);
+  if (group != nullptr) ApplyFlowGroupEdit(*doc, group->GetPosition(), *chosen);
 }
 
 void CFlowGroupsListView::OnDeleteFlowGroup() {
