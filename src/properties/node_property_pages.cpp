@@ -1,0 +1,301 @@
+#include "properties/node_property_pages.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "model/signal_node_control.h"
+#include "properties/node_dialogs.h"
+#include "properties/property_dialogs.h"
+
+namespace {
+
+// A change of the current flow group's data only.
+constexpr unsigned kCurrentFlowGroupHint = HintNetworkData | HintCurrentFlowGroupOnly;
+
+// The node's timing data in the network's current flow group; null without one.
+CStageTimingData* CurrentTimingDataOf(const CKelvorNode& node) {
+  const CSignalNodeControl* control = node.GetSignalNodeControl();
+  const CKelvorNetwork* network = node.GetNetwork();
+  return control && network ? control->GetTimingData(network->GetCurrentFlowGroupId()) : nullptr;
+}
+
+// True when a link of the node runs under signal control.
+bool HasSignalControlledLink(const CKelvorNode& node) {
+  CKelvorLinksAtNode::CLinkIter it(*node.GetLinksAtNode());
+  for (const CKelvorLink* link = it.First(); link; link = it.Next())
+    if (link->HasSignalControl()) return true;
+  return false;
+}
+
+// A kit edit field named by its id, wide enough for the digits.
+CKelvorEditCtrl* MakeNumberEdit(CKelvorPropertyPage* page, int id, int digits) {
+  auto* edit = new CKelvorEditCtrl(page, page);
+  edit->setObjectName(QString::number(id));
+  edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(digits + 2, QLatin1Char('0'))) + 12);
+  return edit;
+}
+
+// A read-only field with its text centred, for what the page shows but does not edit here.
+QLineEdit* MakeShownText(QWidget* parent, int id) {
+  auto* text = new QLineEdit(parent);
+  text->setObjectName(QString::number(id));
+  text->setReadOnly(true);
+  text->setAlignment(Qt::AlignCenter);
+  text->setFocusPolicy(Qt::NoFocus);
+  return text;
+}
+
+QPushButton* MakeButton(QWidget* parent, int id, const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QString::number(id));
+  return button;
+}
+
+QFormLayout* MakeForm() {
+  auto* form = new QFormLayout;
+  form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+  form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return form;
+}
+
+}  // namespace
+
+// ---- the page base ----
+
+CKelvorNode* CNodePropertyPage::FindObject() const {
+  CKelvorDoc* doc = GetDocument();
+  return doc ? doc->GetDocData().GetSelectedOrLinkNode() : nullptr;
+}
+
+CSignalNodeControl* CNodePropertyPage::GetSignalNodeControl() const {
+  const CKelvorNode* node = FindObject();
+  return node ? node->GetSignalNodeControl() : nullptr;
+}
+
+void CNodePropertyPage::StepNode(bool next) {
+  CKelvorDoc* doc = GetDocument();
+  const CKelvorNode* node = doc ? doc->GetDocData().GetSelectedNode() : nullptr;
+  if (!node) return;
+  const CKelvorNodes* nodes = doc->GetNetwork().GetNodes();
+  const int number = node->GetNumber();
+  // Selecting broadcasts the node selection (hint 2) when it changes.
+  if (const CKelvorNode* other = next ? nodes->GetNextNode(number) : nodes->GetPreviousNode(number))
+    doc->SelectNode(other);
+}
+
+QVBoxLayout* CNodePropertyPage::MakePageLayout() {
+  auto* page = new QVBoxLayout(this);
+  page->setSpacing(8);
+  auto* steps = new QHBoxLayout;
+  QPushButton* prev = MakeButton(this, IdPrev, QStringLiteral("<< &Prev"));
+  QPushButton* next = MakeButton(this, IdNext, QStringLiteral("&Next >>"));
+  // The buttons take no focus, so that a field being edited commits before the step.
+  for (QPushButton* button : {prev, next}) button->setAutoDefault(false);
+  connect(prev, &QPushButton::clicked, this, [this] { OnPrev(); });
+  connect(next, &QPushButton::clicked, this, [this] { OnNext(); });
+  steps->addWidget(prev);
+  steps->addWidget(next);
+  steps->addStretch(1);
+  page->addLayout(steps);
+  return page;
+}
+
+// ---- General ----
+
+CNodePropertyPageGeneral::CNodePropertyPageGeneral() : CNodePropertyPage(kTemplateId, QStringLiteral("General")) {
+  // The document renumbers the node everywhere and keeps it selected; it refuses a number in
+  // use or out of range with the user's message.
+  AddField<int>(
+      IdNodeNumber, CFieldReading::Int(), [](const CKelvorNode& node) { return node.GetNumber(); },
+      [this](CKelvorNode& node, int number) {
+        if (CKelvorDoc* doc = GetDocument()) doc->ChangeNodeNumber(node.GetNumber(), number);
+      },
+      "Edit Node Number");
+  // Tenths of a millimetre, typed and shown in millimetres ("2.37" is 23, shown "2.3").
+  AddField<int>(
+      IdDiameter, CFieldReading::Scaled(1), [](const CKelvorNode& node) { return node.GetGraphics().GetDiameter(); },
+      [](CKelvorNode& node, int diameter) { node.GetGraphics().SetDiameter(diameter, true); }, "Edit Node Diameter");
+}
+
+void CNodePropertyPageGeneral::BuildControls() {
+  QVBoxLayout* page = MakePageLayout();
+  QFormLayout* number = MakeForm();
+  number->addRow(QStringLiteral("Node Number"), MakeNumberEdit(this, IdNodeNumber, 5));
+  page->addLayout(number);
+
+  auto* type = new QGroupBox(QStringLiteral("Node Type"), this);
+  auto* typeRow = new QHBoxLayout(type);
+  m_pType = MakeShownText(type, IdNodeType);
+  m_pType->setMinimumWidth(m_pType->fontMetrics().horizontalAdvance(QStringLiteral("Non-Signalled Node")) + 24);
+  m_pChangeType = MakeButton(type, IdChangeType, QStringLiteral("Change..."));
+  connect(m_pChangeType, &QPushButton::clicked, this, [this] { OnChangeType(); });
+  typeRow->addWidget(m_pType, 1);
+  typeRow->addWidget(m_pChangeType);
+  page->addWidget(type);
+
+  QFormLayout* diameter = MakeForm();
+  diameter->addRow(QStringLiteral("Node Diameter (mm)"), MakeNumberEdit(this, IdDiameter, 5));
+  page->addLayout(diameter);
+  page->addStretch(1);
+}
+
+void CNodePropertyPageGeneral::UpdateControls() {
+  CNodePropertyPage::UpdateControls();
+  const CKelvorNode* node = FindObject();
+  if (!node || !m_pType) return;
+  switch (node->GetNodeType()) {
+    case NodeTypeSignalled:
+      m_pType->setText(QStringLiteral("Signalled Node"));
+      break;
+    case NodeTypeNotSignalled:
+      m_pType->setText(QStringLiteral("Non-Signalled Node"));
+      break;
+    default:
+      m_pType->clear();
+  }
+  // A signalled node keeps its type while one of its links runs under signal control.
+  m_pChangeType->setEnabled(!(node->IsSignalled() && HasSignalControlledLink(*node)));
+}
+
+void CNodePropertyPageGeneral::OnChangeType() {
+  CKelvorNode* node = FindObject();
+  if (!node) return;
+  CDlgChangeNodeType dialog(*node, this);
+  BeginUndoCheckpoint("Change Node Type");
+  // The dialog sets the type itself; OK with the same type is still the step.
+  if (RunModal(dialog) == QDialog::Accepted) {
+    CommitUndoCheckpoint();
+    NotifyChange(HintNetworkData);
+  } else {
+    CancelUndoCheckpoint();
+  }
+}
+
+// ---- Node Timing ----
+
+CNodePropertyPageTimings::CNodePropertyPageTimings()
+    : CNodePropertyPage(kTemplateId, QStringLiteral("Node Timing")) {
+  // Loaded like any field; committed by ApplyControlValue below.
+  CFieldDef offset;
+  offset.id = IdOffset;
+  offset.reading = CFieldReading::Int();
+  offset.get = [this]() -> std::optional<FieldValue> {
+    const CStageTimingData* data = CurrentTimingData();
+    if (!data) return std::nullopt;
+    return FieldValue(data->GetSequence().GetOffset());
+  };
+  offset.undoLabel = "Edit Node Offset";
+  offset.hint = kCurrentFlowGroupHint;
+  offset.enabled = [this] { return CurrentTimingData() != nullptr; };
+  AddFieldDef(std::move(offset));
+}
+
+CStageTimingData* CNodePropertyPageTimings::CurrentTimingData() const {
+  const CKelvorNode* node = FindObject();
+  return node ? CurrentTimingDataOf(*node) : nullptr;
+}
+
+void CNodePropertyPageTimings::BuildControls() {
+  QVBoxLayout* page = MakePageLayout();
+
+  auto* current = new QGroupBox(QStringLiteral("Current Flow Group"), this);
+  auto* grid = new QGridLayout(current);
+  m_pSwatch = new QLabel(current);
+  m_pSwatch->setObjectName(QString::number(IdColour));
+  m_pSwatch->setFrameShape(QFrame::Box);
+  m_pSwatch->setAutoFillBackground(true);
+  m_pSwatch->setFixedSize(fontMetrics().height() * 3, fontMetrics().height() * 2);
+  m_pName = new QLabel(current);
+  m_pName->setObjectName(QString::number(IdFlowGroupName));
+  m_pName->setTextFormat(Qt::PlainText);
+  grid->addWidget(m_pSwatch, 0, 0, 2, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Flow Group Name"), current), 0, 1);
+  grid->addWidget(m_pName, 1, 1);
+  grid->setColumnStretch(1, 1);
+  page->addWidget(current);
+
+  auto* cycling = new QHBoxLayout;
+  m_pCycling = MakeShownText(this, IdCycling);
+  m_pCycling->setMinimumWidth(m_pCycling->fontMetrics().horizontalAdvance(QStringLiteral("Node is single-cycled")) + 24);
+  m_pChangeCycling = MakeButton(this, IdChangeCycling, QStringLiteral("Change..."));
+  connect(m_pChangeCycling, &QPushButton::clicked, this, [this] { OnChangeCycleType(); });
+  cycling->addWidget(m_pCycling, 1);
+  cycling->addWidget(m_pChangeCycling);
+  page->addLayout(cycling);
+
+  QFormLayout* offset = MakeForm();
+  offset->addRow(QStringLiteral("Node Offset (s)"), MakeNumberEdit(this, IdOffset, 4));
+  page->addLayout(offset);
+  page->addStretch(1);
+}
+
+void CNodePropertyPageTimings::UpdateControls() {
+  CNodePropertyPage::UpdateControls();
+  const CKelvorNode* node = FindObject();
+  const CKelvorNetwork* network = node ? node->GetNetwork() : nullptr;
+  if (!network || !m_pSwatch) return;
+  const CFlowGroup* group = network->GetFlowGroups().FindFlowGroupById(network->GetCurrentFlowGroupId());
+  QPalette palette = m_pSwatch->palette();
+  palette.setColor(QPalette::Window, group ? ToQColor(group->GetColour()) : this->palette().color(QPalette::Window));
+  m_pSwatch->setPalette(palette);
+  m_pName->setText(group ? QString::fromStdString(group->GetTitle()) : QString());
+  const CStageTimingData* data = CurrentTimingDataOf(*node);
+  if (data)
+    m_pCycling->setText(data->IsDoubleCycled() ? QStringLiteral("Node is double-cycled")
+                                               : QStringLiteral("Node is single-cycled"));
+  m_pChangeCycling->setEnabled(data != nullptr);
+}
+
+bool CNodePropertyPageTimings::ApplyControlValue(int controlId) {
+  if (controlId != IdOffset) return CNodePropertyPage::ApplyControlValue(controlId);
+  CStageTimingData* data = CurrentTimingData();
+  const CDmvEditProtocol* edit = FindEditCtrl(controlId);
+  if (!data || !edit || !edit->IsModified()) return true;
+  const int offset = edit->GetInt();
+  if (offset == data->GetSequence().GetOffset()) {
+    UpdateControls();
+    return true;
+  }
+  // The sequence wraps the offset into its cycle and never refuses; a typed offset that wraps
+  // to the stored one is still an edit of its own.
+  return ApplyTransaction("Edit Node Offset", kCurrentFlowGroupHint,
+                          [data, offset] { data->GetSequence().SetOffset(offset); });
+}
+
+void CNodePropertyPageTimings::OnChangeCycleType() {
+  CSignalNodeControl* control = GetSignalNodeControl();
+  CKelvorDoc* doc = GetDocument();
+  if (!control || !doc) return;
+  CDlgChangeCycleType dialog(*control, doc->GetNetwork().GetCurrentFlowGroupId(), this);
+  BeginUndoCheckpoint("Change Node Cycle Type");
+  // OK means the dialog changed the flag.
+  if (RunModal(dialog) == QDialog::Accepted) {
+    CommitUndoCheckpoint();
+    NotifyChange(kCurrentFlowGroupHint);
+  } else {
+    CancelUndoCheckpoint();
+  }
+}
+
+// ---- Link Delays and Bonus Greens ----
+
+CNodePropertyPageLags::CNodePropertyPageLags() : CNodePropertyPage(kTemplateId, QStringLiteral("Link Delays")) {}
+
+void CNodePropertyPageLags::BuildControls() {
+  QVBoxLayout* page = MakePageLayout();
+  page->addWidget(new QGroupBox(QStringLiteral("Link Delays"), this), 1);
+}
+
+CNodePropertyPageBonusGreens::CNodePropertyPageBonusGreens()
+    : CNodePropertyPage(kTemplateId, QStringLiteral("Bonus Greens")) {}
+
+void CNodePropertyPageBonusGreens::BuildControls() {
+  QVBoxLayout* page = MakePageLayout();
+  page->addWidget(new QGroupBox(QStringLiteral("Bonus Greens"), this), 1);
+}
