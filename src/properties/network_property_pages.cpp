@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "properties/convert_speed_times_dlg.h"
+#include "properties/current_flow_group_box.h"
 #include "properties/property_dialogs.h"
 
 namespace {
@@ -240,20 +240,8 @@ CNetworkPropertyPageFlowGroup::CNetworkPropertyPageFlowGroup()
 
 void CNetworkPropertyPageFlowGroup::BuildControls() {
   auto* page = new QVBoxLayout(this);
-  auto* current = new QGroupBox(QStringLiteral("Current Flow Group"), this);
-  auto* grid = new QGridLayout(current);
-  m_pSwatch = new QLabel(current);
-  m_pSwatch->setObjectName(QString::number(IdColour));
-  m_pSwatch->setFrameShape(QFrame::Box);
-  m_pSwatch->setAutoFillBackground(true);
-  m_pSwatch->setFixedSize(fontMetrics().height() * 3, fontMetrics().height() * 2);
-  m_pName = new QLabel(current);
-  m_pName->setObjectName(QString::number(IdFlowGroupName));
-  m_pName->setTextFormat(Qt::PlainText);
-  grid->addWidget(m_pSwatch, 0, 0, 2, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Flow Group Name"), current), 0, 1);
-  grid->addWidget(m_pName, 1, 1);
-  grid->setColumnStretch(1, 1);
+  auto* current = new CCurrentFlowGroupBox(this, IdColour, IdFlowGroupName);
+  m_pCurrent = current;
   page->addWidget(current);
 
   QFormLayout* form = MakeForm();
@@ -266,10 +254,6 @@ void CNetworkPropertyPageFlowGroup::BuildControls() {
 void CNetworkPropertyPageFlowGroup::UpdateControls() {
   CNetworkPropertyPage::UpdateControls();
   const CKelvorNetwork* network = FindObject();
-  if (!network || !m_pSwatch) return;
-  const CFlowGroup* group = CurrentFlowGroup(*network);
-  QPalette palette = m_pSwatch->palette();
-  palette.setColor(QPalette::Window, group ? ToQColor(group->GetColour()) : this->palette().color(QPalette::Window));
-  m_pSwatch->setPalette(palette);
-  m_pName->setText(group ? QString::fromStdString(group->GetTitle()) : QString());
+  if (!network || !m_pCurrent) return;
+  m_pCurrent->ShowFlowGroup(CurrentFlowGroup(*network));
 }

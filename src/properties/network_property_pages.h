@@ -4,6 +4,7 @@
 #include "model/kelvor_network.h"
 #include "properties/kelvor_property_page.h"
 
+class CCurrentFlowGroupBox;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
@@ -80,6 +81,5 @@ protected:
   void BuildControls() override;
 
 private:
-  QLabel* m_pSwatch = nullptr;
-  QLabel* m_pName = nullptr;
+  CCurrentFlowGroupBox* m_pCurrent = nullptr;
 };

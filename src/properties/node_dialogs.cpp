@@ -85,7 +85,7 @@ CDlgChangeCycleType::CDlgChangeCycleType(CSignalNodeControl& control, int flowGr
   m_pReason->setObjectName(QString::number(IdReason));
   m_pReason->setTextFormat(Qt::PlainText);
   m_pReason->setWordWrap(true);
-  m_pReason->setMinimumWidth(m_pReason->fontMetrics().averageCharWidth() * 45);
+  m_pReason->setMinimumWidth(m_pReason->fontMetrics().averageCharWidth() * 55);
 
   const CStageTimingData* data = control.GetTimingData(flowGroupId);
   const bool doubleCycled = data && data->IsDoubleCycled();

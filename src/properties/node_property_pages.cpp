@@ -1,7 +1,6 @@
 #include "properties/node_property_pages.h"
 
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "model/signal_node_control.h"
+#include "properties/current_flow_group_box.h"
 #include "properties/node_dialogs.h"
 #include "properties/property_dialogs.h"
 
@@ -81,7 +81,8 @@ CSignalNodeControl* CNodePropertyPage::GetSignalNodeControl() const {
 void CNodePropertyPage::StepNode(bool next) {
   CKelvorDoc* doc = GetDocument();
   const CKelvorNode* node = doc ? doc->GetDocData().GetSelectedNode() : nullptr;
-  if (!node) return;
+  // A refused value keeps the user at its node until its message has been shown.
+  if (!node || m_bErrorPending) return;
   const CKelvorNodes* nodes = doc->GetNetwork().GetNodes();
   const int number = node->GetNumber();
   // Selecting broadcasts the node selection (hint 2) when it changes.
@@ -95,7 +96,7 @@ QVBoxLayout* CNodePropertyPage::MakePageLayout() {
   auto* steps = new QHBoxLayout;
   QPushButton* prev = MakeButton(this, IdPrev, QStringLiteral("<< &Prev"));
   QPushButton* next = MakeButton(this, IdNext, QStringLiteral("&Next >>"));
-  // The buttons take no focus, so that a field being edited commits before the step.
+  // The press takes the focus, so a field being edited commits before the step.
   for (QPushButton* button : {prev, next}) button->setAutoDefault(false);
   connect(prev, &QPushButton::clicked, this, [this] { OnPrev(); });
   connect(next, &QPushButton::clicked, this, [this] { OnNext(); });
@@ -204,20 +205,8 @@ CStageTimingData* CNodePropertyPageTimings::CurrentTimingData() const {
 void CNodePropertyPageTimings::BuildControls() {
   QVBoxLayout* page = MakePageLayout();
 
-  auto* current = new QGroupBox(QStringLiteral("Current Flow Group"), this);
-  auto* grid = new QGridLayout(current);
-  m_pSwatch = new QLabel(current);
-  m_pSwatch->setObjectName(QString::number(IdColour));
-  m_pSwatch->setFrameShape(QFrame::Box);
-  m_pSwatch->setAutoFillBackground(true);
-  m_pSwatch->setFixedSize(fontMetrics().height() * 3, fontMetrics().height() * 2);
-  m_pName = new QLabel(current);
-  m_pName->setObjectName(QString::number(IdFlowGroupName));
-  m_pName->setTextFormat(Qt::PlainText);
-  grid->addWidget(m_pSwatch, 0, 0, 2, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Flow Group Name"), current), 0, 1);
-  grid->addWidget(m_pName, 1, 1);
-  grid->setColumnStretch(1, 1);
+  auto* current = new CCurrentFlowGroupBox(this, IdColour, IdFlowGroupName);
+  m_pCurrent = current;
   page->addWidget(current);
 
   auto* cycling = new QHBoxLayout;
@@ -239,12 +228,8 @@ void CNodePropertyPageTimings::UpdateControls() {
   CNodePropertyPage::UpdateControls();
   const CKelvorNode* node = FindObject();
   const CKelvorNetwork* network = node ? node->GetNetwork() : nullptr;
-  if (!network || !m_pSwatch) return;
-  const CFlowGroup* group = network->GetFlowGroups().FindFlowGroupById(network->GetCurrentFlowGroupId());
-  QPalette palette = m_pSwatch->palette();
-  palette.setColor(QPalette::Window, group ? ToQColor(group->GetColour()) : this->palette().color(QPalette::Window));
-  m_pSwatch->setPalette(palette);
-  m_pName->setText(group ? QString::fromStdString(group->GetTitle()) : QString());
+  if (!network || !m_pCurrent) return;
+  m_pCurrent->ShowFlowGroup(network->GetFlowGroups().FindFlowGroupById(network->GetCurrentFlowGroupId()));
   const CStageTimingData* data = CurrentTimingDataOf(*node);
   if (data)
     m_pCycling->setText(data->IsDoubleCycled() ? QStringLiteral("Node is double-cycled")

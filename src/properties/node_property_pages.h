@@ -6,9 +6,9 @@
 #include "model/kelvor_network.h"
 #include "properties/kelvor_property_page.h"
 
+class CCurrentFlowGroupBox;
 class CSignalNodeControl;
 class CStageTimingData;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -78,8 +78,7 @@ protected:
 private:
   // The shown node's timing data in the current flow group; null when there is none.
   CStageTimingData* CurrentTimingData() const;
-  QLabel* m_pSwatch = nullptr;
-  QLabel* m_pName = nullptr;
+  CCurrentFlowGroupBox* m_pCurrent = nullptr;
   QLineEdit* m_pCycling = nullptr;
   QPushButton* m_pChangeCycling = nullptr;
 };

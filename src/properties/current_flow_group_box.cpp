@@ -1,0 +1,29 @@
+#include "properties/current_flow_group_box.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+#include "model/flow_groups.h"
+#include "properties/property_dialogs.h"
+
+CCurrentFlowGroupBox::CCurrentFlowGroupBox(QWidget* parent, int swatchId, int nameId)
+    : QGroupBox(QStringLiteral("Current Flow Group"), parent), m_pSwatch(new QLabel(this)), m_pName(new QLabel(this)) {
+  auto* grid = new QGridLayout(this);
+  m_pSwatch->setObjectName(QString::number(swatchId));
+  m_pSwatch->setFrameShape(QFrame::Box);
+  m_pSwatch->setAutoFillBackground(true);
+  m_pSwatch->setFixedSize(fontMetrics().height() * 3, fontMetrics().height() * 2);
+  m_pName->setObjectName(QString::number(nameId));
+  m_pName->setTextFormat(Qt::PlainText);
+  grid->addWidget(m_pSwatch, 0, 0, 2, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Flow Group Name"), this), 0, 1);
+  grid->addWidget(m_pName, 1, 1);
+  grid->setColumnStretch(1, 1);
+}
+
+void CCurrentFlowGroupBox::ShowFlowGroup(const CFlowGroup* group) {
+  QPalette palette = m_pSwatch->palette();
+  palette.setColor(QPalette::Window, group ? ToQColor(group->GetColour()) : this->palette().color(QPalette::Window));
+  m_pSwatch->setPalette(palette);
+  m_pName->setText(group ? QString::fromStdString(group->GetTitle()) : QString());
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The "Current Flow Group" box of the pages that edit data of the current flow group: the flow
+// group's colour as a swatch beside its title.
+#include <QGroupBox>
+
+class CFlowGroup;
+class QLabel;
+
+class CCurrentFlowGroupBox : public QGroupBox {
+  Q_OBJECT
+public:
+  // The swatch and the title are found by their control ids (object names).
+  CCurrentFlowGroupBox(QWidget* parent, int swatchId, int nameId);
+  // Shows the flow group's colour and title; without one, the page's background and no title.
+  void ShowFlowGroup(const CFlowGroup* group);
+  QLabel* Swatch() const { return m_pSwatch; }
+  QLabel* Name() const { return m_pName; }
+
+private:
+  QLabel* m_pSwatch;
+  QLabel* m_pName;
+};
