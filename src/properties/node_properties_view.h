@@ -5,6 +5,7 @@
 // one of its pages to the front.
 #include "document/document_commands.h"
 #include "properties/kelvor_properties_view.h"
+#include "properties/node_delay_pages.h"
 #include "properties/node_property_pages.h"
 
 class CNodePropertySheet : public CKelvorPropertySheet {

@@ -267,20 +267,3 @@ void CNodePropertyPageTimings::OnChangeCycleType() {
     CancelUndoCheckpoint();
   }
 }
-
-// ---- Link Delays and Bonus Greens ----
-
-CNodePropertyPageLags::CNodePropertyPageLags() : CNodePropertyPage(kTemplateId, QStringLiteral("Link Delays")) {}
-
-void CNodePropertyPageLags::BuildControls() {
-  QVBoxLayout* page = MakePageLayout();
-  page->addWidget(new QGroupBox(QStringLiteral("Link Delays"), this), 1);
-}
-
-CNodePropertyPageBonusGreens::CNodePropertyPageBonusGreens()
-    : CNodePropertyPage(kTemplateId, QStringLiteral("Bonus Greens")) {}
-
-void CNodePropertyPageBonusGreens::BuildControls() {
-  QVBoxLayout* page = MakePageLayout();
-  page->addWidget(new QGroupBox(QStringLiteral("Bonus Greens"), this), 1);
-}

@@ -82,24 +82,3 @@ private:
   QLineEdit* m_pCycling = nullptr;
   QPushButton* m_pChangeCycling = nullptr;
 };
-
-// "Link Delays" and "Bonus Greens": the node's link delays and bonus greens.
-class CNodePropertyPageLags : public CNodePropertyPage {
-  Q_OBJECT
-public:
-  static constexpr int kTemplateId = 158;
-  CNodePropertyPageLags();
-
-protected:
-  void BuildControls() override;
-};
-
-class CNodePropertyPageBonusGreens : public CNodePropertyPage {
-  Q_OBJECT
-public:
-  static constexpr int kTemplateId = 241;
-  CNodePropertyPageBonusGreens();
-
-protected:
-  void BuildControls() override;
-};
