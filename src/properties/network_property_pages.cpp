@@ -11,6 +11,7 @@
 
 #include "properties/convert_speed_times_dlg.h"
 #include "properties/current_flow_group_box.h"
+#include "properties/page_layout.h"
 #include "properties/property_dialogs.h"
 
 namespace {
@@ -44,13 +45,6 @@ void AddLabelledEdit(QGroupBox* box, const QString& label, QWidget* edit) {
   static_cast<QVBoxLayout*>(box->layout())->setAlignment(edit, Qt::AlignLeft);
 }
 
-QFormLayout* MakeForm() {
-  auto* form = new QFormLayout;
-  form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-  form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  return form;
-}
-
 }  // namespace
 
 CKelvorNetwork* CNetworkPropertyPage::FindObject() const {
@@ -58,15 +52,7 @@ CKelvorNetwork* CNetworkPropertyPage::FindObject() const {
   return doc ? &doc->GetNetwork() : nullptr;
 }
 
-CKelvorEditCtrl* CNetworkPropertyPage::MakeEdit(int id, int digits) {
-  auto* edit = new CKelvorEditCtrl(this, this);
-  edit->setObjectName(QString::number(id));
-  if (digits > 0) {
-    const int width = edit->fontMetrics().horizontalAdvance(QString(digits + 2, QLatin1Char('0')));
-    edit->setFixedWidth(width + 12);
-  }
-  return edit;
-}
+CKelvorEditCtrl* CNetworkPropertyPage::MakeEdit(int id, int digits) { return MakeDigitsEdit(this, id, digits); }
 
 // ---- Network Parameters ----
 

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "document/multi_view_app.h"
@@ -222,10 +223,9 @@ void CNodePropertyPageLinkDelays::OnSelectionChanged() {
 }
 
 void CNodePropertyPageLinkDelays::OnNew() {
-  CKelvorDoc* doc = GetDocument();
   CKelvorNode* node = FindObject();
   CSignalNodeControl* control = node ? node->GetSignalNodeControl() : nullptr;
-  if (!doc || !control) return;
+  if (!control) return;
   CDlgLinkDelay dialog(m_kind, *node, this);
   dialog.m_pFromStage = m_nFilterFrom > 0 ? control->GetStages().GetStage(m_nFilterFrom) : nullptr;
   dialog.m_pToStage = m_nFilterTo > 0 ? control->GetStages().GetStage(m_nFilterTo) : nullptr;
@@ -244,24 +244,32 @@ void CNodePropertyPageLinkDelays::OnNew() {
   }
   delay->SetValue(dialog.m_nValue);
   const CLinkDelayKey key = delay->GetKey();
-  // The network refuses before it fits any flow group's runs, so a refusal leaves them as they were.
-  if (!doc->GetNetwork().EnsureStageMinimumsAtNode(node)) {
-    store.RemoveDelay(key);
-    CancelUndoCheckpoint();
-    ShowMessage(kCannotSet);
-    return;
-  }
+  if (!CyclesHold(*node, [&] { store.RemoveDelay(key); }, kCannotSet)) return;
   m_selectedKey = key;
   CommitUndoCheckpoint();
   NotifyChange(HintNetworkData);
 }
 
-void CNodePropertyPageLinkDelays::OnEdit() {
-  CKelvorDoc* doc = GetDocument();
-  CKelvorNode* node = FindObject();
+bool CNodePropertyPageLinkDelays::CyclesHold(CKelvorNode& node, const std::function<void()>& takeBack,
+                                             const char* message) {
+  // The network refuses before it fits any flow group's runs, so a refusal leaves them as they were.
+  CKelvorNetwork* network = node.GetNetwork();
+  if (!network || network->EnsureStageMinimumsAtNode(&node)) return true;
+  takeBack();
+  CancelUndoCheckpoint();
+  ShowMessage(message);
+  return false;
+}
+
+CLinkDelay* CNodePropertyPageLinkDelays::SelectedDelay() const {
   CLinkDelays* store = Store();
-  CLinkDelay* delay = store ? store->FindDelayByKey(m_selectedKey) : nullptr;
-  if (!doc || !delay) return;
+  return store ? store->FindDelayByKey(m_selectedKey) : nullptr;
+}
+
+void CNodePropertyPageLinkDelays::OnEdit() {
+  CKelvorNode* node = FindObject();
+  CLinkDelay* delay = SelectedDelay();
+  if (!node || !delay) return;
   CDlgLinkDelay dialog(m_kind, *node, this);
   dialog.m_pFromStage = delay->GetFromStage();
   dialog.m_pToStage = delay->GetToStage();
@@ -277,29 +285,23 @@ void CNodePropertyPageLinkDelays::OnEdit() {
     return;
   }
   delay->SetValue(dialog.m_nValue);
-  if (!doc->GetNetwork().EnsureStageMinimumsAtNode(node)) {
-    delay->SetValue(old);
-    CancelUndoCheckpoint();
-    ShowMessage(kCannotSet);
-    return;
-  }
+  if (!CyclesHold(*node, [&] { delay->SetValue(old); }, kCannotSet)) return;
   CommitUndoCheckpoint();
   NotifyChange(HintNetworkData);
 }
 
 void CNodePropertyPageLinkDelays::OnDelete() {
-  CKelvorDoc* doc = GetDocument();
   CKelvorNode* node = FindObject();
   CLinkDelays* store = Store();
-  const CLinkDelay* delay = store ? store->FindDelayByKey(m_selectedKey) : nullptr;
-  if (!doc || !delay) return;
+  const CLinkDelay* delay = SelectedDelay();
+  if (!node || !delay) return;
   BeginUndoCheckpoint("Delete Link Delay");
   CStage* from = delay->GetFromStage();
   CStage* to = delay->GetToStage();
   CKelvorLink* link = delay->GetLink();
   const int value = delay->GetValue();
   store->RemoveDelay(m_selectedKey);
-  if (!doc->GetNetwork().EnsureStageMinimumsAtNode(node)) {
+  if (!node->GetNetwork()->EnsureStageMinimumsAtNode(node)) {
     try {
       store->AddDelay(from, to, link)->SetValue(value);
       CancelUndoCheckpoint();

@@ -4,6 +4,8 @@
 // one stage change; each row carries its delay's key, by which the selection survives every
 // reload. New, Edit and Delete run the delay dialog, then test the stage minimums against every
 // flow group's cycle and take the change back, with a message, when a cycle is too short.
+#include <functional>
+
 #include "model/link_delays.h"
 #include "properties/link_delay_kind.h"
 #include "properties/node_property_pages.h"
@@ -41,6 +43,11 @@ protected:
 
 private:
   CLinkDelays* Store() const;
+  // The delay of the selected row; null when none.
+  CLinkDelay* SelectedDelay() const;
+  // True when every flow group's cycle holds the node's stage minimums as they are now; else the
+  // change is taken back, the pending undo step cancelled and the message shown.
+  bool CyclesHold(CKelvorNode& node, const std::function<void()>& takeBack, const char* message);
   void FillStageChanges();
   void UpdateComboState();
   void FillList();

@@ -11,6 +11,7 @@
 #include "model/signal_node_control.h"
 #include "properties/current_flow_group_box.h"
 #include "properties/node_dialogs.h"
+#include "properties/page_layout.h"
 #include "properties/property_dialogs.h"
 
 namespace {
@@ -33,14 +34,6 @@ bool HasSignalControlledLink(const CKelvorNode& node) {
   return false;
 }
 
-// A kit edit field named by its id, wide enough for the digits.
-CKelvorEditCtrl* MakeNumberEdit(CKelvorPropertyPage* page, int id, int digits) {
-  auto* edit = new CKelvorEditCtrl(page, page);
-  edit->setObjectName(QString::number(id));
-  edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(digits + 2, QLatin1Char('0'))) + 12);
-  return edit;
-}
-
 // A read-only field with its text centred, for what the page shows but does not edit here.
 QLineEdit* MakeShownText(QWidget* parent, int id) {
   auto* text = new QLineEdit(parent);
@@ -57,11 +50,16 @@ QPushButton* MakeButton(QWidget* parent, int id, const QString& text) {
   return button;
 }
 
-QFormLayout* MakeForm() {
-  auto* form = new QFormLayout;
-  form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-  form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  return form;
+// A row of a read-only text as wide as its widest text and a button beside it.
+QHBoxLayout* ShownTextRow(QWidget* parent, int textId, const QString& widest, int buttonId, const QString& buttonText,
+                          QLineEdit*& text, QPushButton*& button) {
+  auto* row = new QHBoxLayout;
+  text = MakeShownText(parent, textId);
+  text->setMinimumWidth(text->fontMetrics().horizontalAdvance(widest) + 24);
+  button = MakeButton(parent, buttonId, buttonText);
+  row->addWidget(text, 1);
+  row->addWidget(button);
+  return row;
 }
 
 }  // namespace
@@ -88,6 +86,16 @@ void CNodePropertyPage::StepNode(bool next) {
   // Selecting broadcasts the node selection (hint 2) when it changes.
   if (const CKelvorNode* other = next ? nodes->GetNextNode(number) : nodes->GetPreviousNode(number))
     doc->SelectNode(other);
+}
+
+void CNodePropertyPage::RunDialogStep(QDialog& dialog, const std::string& undoLabel, unsigned hint) {
+  BeginUndoCheckpoint(undoLabel);
+  if (RunModal(dialog) == QDialog::Accepted) {
+    CommitUndoCheckpoint();
+    NotifyChange(hint);
+  } else {
+    CancelUndoCheckpoint();
+  }
 }
 
 QVBoxLayout* CNodePropertyPage::MakePageLayout() {
@@ -127,21 +135,17 @@ CNodePropertyPageGeneral::CNodePropertyPageGeneral() : CNodePropertyPage(kTempla
 void CNodePropertyPageGeneral::BuildControls() {
   QVBoxLayout* page = MakePageLayout();
   QFormLayout* number = MakeForm();
-  number->addRow(QStringLiteral("Node Number"), MakeNumberEdit(this, IdNodeNumber, 5));
+  number->addRow(QStringLiteral("Node Number"), MakeDigitsEdit(this, IdNodeNumber, 5));
   page->addLayout(number);
 
   auto* type = new QGroupBox(QStringLiteral("Node Type"), this);
-  auto* typeRow = new QHBoxLayout(type);
-  m_pType = MakeShownText(type, IdNodeType);
-  m_pType->setMinimumWidth(m_pType->fontMetrics().horizontalAdvance(QStringLiteral("Non-Signalled Node")) + 24);
-  m_pChangeType = MakeButton(type, IdChangeType, QStringLiteral("Change..."));
+  type->setLayout(ShownTextRow(type, IdNodeType, QStringLiteral("Non-Signalled Node"), IdChangeType,
+                              QStringLiteral("Change..."), m_pType, m_pChangeType));
   connect(m_pChangeType, &QPushButton::clicked, this, [this] { OnChangeType(); });
-  typeRow->addWidget(m_pType, 1);
-  typeRow->addWidget(m_pChangeType);
   page->addWidget(type);
 
   QFormLayout* diameter = MakeForm();
-  diameter->addRow(QStringLiteral("Node Diameter (mm)"), MakeNumberEdit(this, IdDiameter, 5));
+  diameter->addRow(QStringLiteral("Node Diameter (mm)"), MakeDigitsEdit(this, IdDiameter, 5));
   page->addLayout(diameter);
   page->addStretch(1);
 }
@@ -168,14 +172,8 @@ void CNodePropertyPageGeneral::OnChangeType() {
   CKelvorNode* node = FindObject();
   if (!node) return;
   CDlgChangeNodeType dialog(*node, this);
-  BeginUndoCheckpoint("Change Node Type");
   // The dialog sets the type itself; OK with the same type is still the step.
-  if (RunModal(dialog) == QDialog::Accepted) {
-    CommitUndoCheckpoint();
-    NotifyChange(HintNetworkData);
-  } else {
-    CancelUndoCheckpoint();
-  }
+  RunDialogStep(dialog, "Change Node Type", HintNetworkData);
 }
 
 // ---- Node Timing ----
@@ -209,17 +207,12 @@ void CNodePropertyPageTimings::BuildControls() {
   m_pCurrent = current;
   page->addWidget(current);
 
-  auto* cycling = new QHBoxLayout;
-  m_pCycling = MakeShownText(this, IdCycling);
-  m_pCycling->setMinimumWidth(m_pCycling->fontMetrics().horizontalAdvance(QStringLiteral("Node is single-cycled")) + 24);
-  m_pChangeCycling = MakeButton(this, IdChangeCycling, QStringLiteral("Change..."));
+  page->addLayout(ShownTextRow(this, IdCycling, QStringLiteral("Node is single-cycled"), IdChangeCycling,
+                               QStringLiteral("Change..."), m_pCycling, m_pChangeCycling));
   connect(m_pChangeCycling, &QPushButton::clicked, this, [this] { OnChangeCycleType(); });
-  cycling->addWidget(m_pCycling, 1);
-  cycling->addWidget(m_pChangeCycling);
-  page->addLayout(cycling);
 
   QFormLayout* offset = MakeForm();
-  offset->addRow(QStringLiteral("Node Offset (s)"), MakeNumberEdit(this, IdOffset, 4));
+  offset->addRow(QStringLiteral("Node Offset (s)"), MakeDigitsEdit(this, IdOffset, 4));
   page->addLayout(offset);
   page->addStretch(1);
 }
@@ -258,12 +251,6 @@ void CNodePropertyPageTimings::OnChangeCycleType() {
   CKelvorDoc* doc = GetDocument();
   if (!control || !doc) return;
   CDlgChangeCycleType dialog(*control, doc->GetNetwork().GetCurrentFlowGroupId(), this);
-  BeginUndoCheckpoint("Change Node Cycle Type");
   // OK means the dialog changed the flag.
-  if (RunModal(dialog) == QDialog::Accepted) {
-    CommitUndoCheckpoint();
-    NotifyChange(kCurrentFlowGroupHint);
-  } else {
-    CancelUndoCheckpoint();
-  }
+  RunDialogStep(dialog, "Change Node Cycle Type", kCurrentFlowGroupHint);
 }

@@ -9,6 +9,7 @@
 class CCurrentFlowGroupBox;
 class CSignalNodeControl;
 class CStageTimingData;
+class QDialog;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -31,6 +32,9 @@ public:
 protected:
   // The page's column, the Prev and Next buttons at its top.
   QVBoxLayout* MakePageLayout();
+  // A dialog that changes the model itself when it ends with OK, run inside one undo step that
+  // OK commits with the change notice and anything else cancels.
+  void RunDialogStep(QDialog& dialog, const std::string& undoLabel, unsigned hint);
 
 private:
   void StepNode(bool next);
