@@ -56,12 +56,6 @@ T* Child(QDialog& dialog, int id) {
   return dialog.findChild<T*>(QString::number(id));
 }
 
-QStringList Entries(const QComboBox* list) {
-  QStringList texts;
-  for (int i = 0; i < list->count(); ++i) texts << list->itemText(i);
-  return texts;
-}
-
 void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
 
 // Chooses an entry of a closed drop-down list with the keyboard, as a user without the mouse.
@@ -146,7 +140,7 @@ private slots:
     Network n;
     CDlgChangeNode dialog(n.net, 12);
     QVERIFY(Show(dialog));
-    QCOMPARE(Entries(dialog.NodeList()), (QStringList{"2", "3"}));
+    QCOMPARE(ComboEntries(dialog.NodeList()), (QStringList{"2", "3"}));
     QCOMPARE(dialog.NodeList()->currentIndex(), -1);
     QVERIFY(!dialog.OkButton()->isEnabled());
     ChooseByKeys(dialog.NodeList(), 1);
@@ -170,8 +164,8 @@ private slots:
     QVERIFY(Show(dialog));
     // Pedestrian links, and a minor link of a pedestrian link, are never offered.
     const QStringList offered = {"12", "13", "14", "21"};
-    QCOMPARE(Entries(dialog.UpstreamList()), offered);
-    QCOMPARE(Entries(dialog.DownstreamList()), offered);
+    QCOMPARE(ComboEntries(dialog.UpstreamList()), offered);
+    QCOMPARE(ComboEntries(dialog.DownstreamList()), offered);
     QVERIFY(!dialog.OkButton()->isEnabled());
     // One side alone is not a connector.
     ChooseByKeys(dialog.UpstreamList(), 0);
@@ -207,10 +201,10 @@ private slots:
     Network n;
     CDlgLinkConnectorAdd dialog(n.net, 0, 21, true, false);
     QVERIFY(Show(dialog));
-    QCOMPARE(Entries(dialog.DownstreamList()), QStringList{"21"});
+    QCOMPARE(ComboEntries(dialog.DownstreamList()), QStringList{"21"});
     QVERIFY(!dialog.DownstreamList()->isEnabled());
     QCOMPARE(dialog.GetDownstream(), 21);
-    QCOMPARE(Entries(dialog.UpstreamList()), (QStringList{"12", "13", "14"}));
+    QCOMPARE(ComboEntries(dialog.UpstreamList()), (QStringList{"12", "13", "14"}));
     QVERIFY(!dialog.OkButton()->isEnabled());
     ChooseByKeys(dialog.UpstreamList(), 2);
     QVERIFY(dialog.OkButton()->isEnabled());
@@ -218,8 +212,8 @@ private slots:
     // The downstream twin.
     CDlgLinkConnectorAdd downstream(n.net, 13, 0, false, true);
     QVERIFY(Show(downstream));
-    QCOMPARE(Entries(downstream.UpstreamList()), QStringList{"13"});
-    QCOMPARE(Entries(downstream.DownstreamList()), (QStringList{"12", "14", "21"}));
+    QCOMPARE(ComboEntries(downstream.UpstreamList()), QStringList{"13"});
+    QCOMPARE(ComboEntries(downstream.DownstreamList()), (QStringList{"12", "14", "21"}));
   }
 
   void formatsBuiltInsAreLookedAtAndCopied() {

@@ -123,17 +123,6 @@ struct LinkBed : PropertyTestBed {
 const QStringList kSignalFlaredTabs = {"Link", "Weights", "Queue Limits", "Flow Group Data", "Flares", "Timings"};
 const QStringList kGiveWayTabs = {"Link", "Weights", "Queue Limits", "Flow Group Data", "Give-way"};
 
-// Runs each dialog the code under test opens: shown, acted on by the script, its result given.
-void Script(std::function<void(QDialog&)> act) {
-  SetModalRunner([act](QDialog& dialog) {
-    dialog.show();
-    if (!QTest::qWaitForWindowExposed(&dialog)) return int(QDialog::Rejected);
-    act(dialog);
-    dialog.hide();
-    return dialog.result();
-  });
-}
-
 QPushButton* OkOf(QDialog& dialog) {
   for (QPushButton* b : dialog.findChildren<QPushButton*>())
     if (b->text().remove('&') == "OK") return b;
@@ -482,7 +471,7 @@ private slots:
     // Change Node: the link's own node is not offered; Cancel leaves everything.
     QStringList offered;
     bool accept = false;
-    Script([&](QDialog& dialog) {
+    ScriptDialogs([&](QDialog& dialog) {
       auto* nodes = dialog.findChild<QComboBox*>("1184");
       offered.clear();
       for (int i = 0; i < nodes->count(); ++i) offered << nodes->itemText(i);
@@ -505,7 +494,7 @@ private slots:
     // Link Control: Cancel, OK with the same type (no step), then a bottleneck.
     int choice = CDlgLinkControl::IdBottleneck;
     accept = false;
-    Script([&](QDialog& dialog) {
+    ScriptDialogs([&](QDialog& dialog) {
       QTest::mouseClick(dialog.findChild<QRadioButton*>(QString::number(choice)), Qt::LeftButton, {}, QPoint(6, 6));
       if (accept) QTest::mouseClick(OkOf(dialog), Qt::LeftButton);
       else dialog.reject();
