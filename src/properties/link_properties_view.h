@@ -5,7 +5,7 @@
 // comes back is added as the last tab, so the tabs follow the order in which pages appeared.
 #include "document/document_commands.h"
 #include "properties/kelvor_properties_view.h"
-#include "properties/link_property_pages.h"
+#include "properties/link_flow_pages.h"
 
 class CLinkPropertySheet : public CKelvorPropertySheet {
   Q_OBJECT

@@ -51,10 +51,6 @@ QLineEdit* MakeReadOnly(QWidget* parent, int id) {
   return text;
 }
 
-void SetFieldWidth(QWidget* edit, int digits) {
-  edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(digits + 2, QLatin1Char('0'))) + 12);
-}
-
 // The saturation flow field shows these when the stop line has neither a bottleneck nor signals.
 const QString kNoSaturationFlow = QString(32, QLatin1Char('-'));
 
@@ -82,6 +78,15 @@ CKelvorLink* CLinkPropertyPage::FindObject() const {
 CMasterLink* CLinkPropertyPage::FindMasterLink() const {
   CKelvorLink* link = FindObject();
   return link ? link->GetMasterLink() : nullptr;
+}
+
+void CLinkPropertyPage::SetFieldDigits(QWidget* edit, int digits) {
+  edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(digits + 2, QLatin1Char('0'))) + 12);
+}
+
+int CLinkPropertyPage::CurrentFlowGroupId() const {
+  CKelvorDoc* doc = GetDocument();
+  return doc ? doc->GetNetwork().GetCurrentFlowGroupId() : 0;
 }
 
 bool CLinkPropertyPage::ApplyControlValue(int controlId) {
@@ -132,7 +137,7 @@ void CLinkPropertyPage::AddBelow(QLayout* layout) { Column()->insertLayout(Colum
 
 void CLinkPropertyPage::BuildControls() {
   Column()->insertLayout(0, StepButtons(IdPrevious, IdNext));
-  SetFieldWidth(AddEditRow(IdLinkNumber, QStringLiteral("Link Number")), 5);
+  SetFieldDigits(AddEditRow(IdLinkNumber, QStringLiteral("Link Number")), 5);
   BuildPageControls();
   if (m_bStepButtonsBelow) AddBelow(StepButtons(IdPreviousBelow, IdNextBelow));
 }
@@ -163,8 +168,8 @@ CLinkPropertyPageLink::CLinkPropertyPageLink() : CLinkPropertyPage(kTemplateId, 
 }
 
 void CLinkPropertyPageLink::BuildPageControls() {
-  SetFieldWidth(AddEditRow(IdLength, QStringLiteral("Link Length"), QStringLiteral("m")), 5);
-  SetFieldWidth(AddEditRow(IdSaturationFlow, QStringLiteral("Bottleneck / Signal Saturation Flow"), QStringLiteral("pcu/hr")),
+  SetFieldDigits(AddEditRow(IdLength, QStringLiteral("Link Length"), QStringLiteral("m")), 5);
+  SetFieldDigits(AddEditRow(IdSaturationFlow, QStringLiteral("Bottleneck / Signal Saturation Flow"), QStringLiteral("pcu/hr")),
                 5);
 
   m_pIgnoreDelay = MakeCheckBox(this, IdIgnoreDelay, QStringLiteral("Ignore delay and stops in result totals"));
@@ -182,7 +187,7 @@ void CLinkPropertyPageLink::BuildPageControls() {
   auto* nodeBox = new QGroupBox(QStringLiteral("Controlling Node"), this);
   auto* nodeRow = new QHBoxLayout(nodeBox);
   m_pNode = MakeReadOnly(nodeBox, IdNode);
-  SetFieldWidth(m_pNode, 5);
+  SetFieldDigits(m_pNode, 5);
   m_pNodeChange = MakeButton(nodeBox, IdNodeChange, QStringLiteral("Change..."));
   connect(m_pNodeChange, &QPushButton::clicked, this, [this] { OnChangeNode(); });
   nodeRow->addWidget(m_pNode);
@@ -413,9 +418,9 @@ CLinkPropertyPageWeights::CLinkPropertyPageWeights() : CLinkPropertyPage(kTempla
 }
 
 void CLinkPropertyPageWeights::BuildPageControls() {
-  SetFieldWidth(AddEditRow(IdDelayWeight, QStringLiteral("Delay Weight (%)")), 5);
-  SetFieldWidth(AddEditRow(IdStopWeight, QStringLiteral("Stop Weight (%)")), 5);
-  SetFieldWidth(AddEditRow(IdDispersionFactor, QStringLiteral("Platoon Dispersion Factor")), 5);
+  SetFieldDigits(AddEditRow(IdDelayWeight, QStringLiteral("Delay Weight (%)")), 5);
+  SetFieldDigits(AddEditRow(IdStopWeight, QStringLiteral("Stop Weight (%)")), 5);
+  SetFieldDigits(AddEditRow(IdDispersionFactor, QStringLiteral("Platoon Dispersion Factor")), 5);
 }
 
 // ---- Queue Limits ----
@@ -429,6 +434,6 @@ CLinkPropertyPageQueueLimits::CLinkPropertyPageQueueLimits()
 }
 
 void CLinkPropertyPageQueueLimits::BuildPageControls() {
-  SetFieldWidth(AddEditRow(IdQueueLimit, QStringLiteral("Queue Stacking Capacity")), 5);
-  SetFieldWidth(AddEditRow(IdQueuePenalty, QStringLiteral("Excess Queue Weight")), 5);
+  SetFieldDigits(AddEditRow(IdQueueLimit, QStringLiteral("Queue Stacking Capacity")), 5);
+  SetFieldDigits(AddEditRow(IdQueuePenalty, QStringLiteral("Excess Queue Weight")), 5);
 }

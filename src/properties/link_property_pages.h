@@ -31,6 +31,9 @@ public:
   void OnPrevious() { Step(false); }
   void OnNext() { Step(true); }
 
+  // A field wide enough for that many digits.
+  static void SetFieldDigits(QWidget* edit, int digits);
+
 protected:
   // The stepping buttons and the link number, then the page's own rows (BuildPageControls),
   // then the step buttons below where the page has them.
@@ -44,6 +47,37 @@ protected:
   // refused (the button then does nothing).
   bool CommitFocusedField() { return OnKillActive(); }
   CMasterLink* FindMasterLink() const;
+  // The id of the document's current flow group (0 without a document).
+  int CurrentFlowGroupId() const;
+
+  // A field of data the link's stop line may lack (flare, give-way or signal data, found by
+  // find): nothing is loaded or applied while it is absent.
+  template <class Data, class V>
+  void AddDataField(int id, CFieldReading reading, std::function<Data*(CKelvorLink&)> find,
+                    std::function<V(const Data&)> get, std::function<void(Data&, V)> set, std::string undoLabel,
+                    unsigned hint = HintNetworkData, std::function<bool(const CKelvorLink&)> enabled = {}) {
+    CFieldDef def;
+    def.id = id;
+    def.reading = reading;
+    def.get = [this, find, get]() -> std::optional<FieldValue> {
+      CKelvorLink* link = FindObject();
+      const Data* data = link ? find(*link) : nullptr;
+      if (!data) return std::nullopt;
+      return FieldValue(get(*data));
+    };
+    def.set = [this, find, set](const FieldValue& value) {
+      CKelvorLink* link = FindObject();
+      if (Data* data = link ? find(*link) : nullptr) set(*data, std::get<V>(value));
+    };
+    def.undoLabel = std::move(undoLabel);
+    def.hint = hint;
+    if (enabled)
+      def.enabled = [this, enabled] {
+        const CKelvorLink* link = FindObject();
+        return link && enabled(*link);
+      };
+    AddFieldDef(std::move(def));
+  }
 
 private:
   void Step(bool forward);
@@ -140,34 +174,4 @@ public:
 
 protected:
   void BuildPageControls() override;
-};
-
-// The pages of the current flow group's data, the flare, give-way control and signal timings
-// of the link: for now the stepping buttons and the link number.
-class CLinkPropertyPageFlows : public CLinkPropertyPage {
-  Q_OBJECT
-public:
-  static constexpr int kTemplateId = 144;
-  CLinkPropertyPageFlows() : CLinkPropertyPage(kTemplateId, QStringLiteral("Flow Group Data"), true) {}
-};
-
-class CLinkPropertyPageFlares : public CLinkPropertyPage {
-  Q_OBJECT
-public:
-  static constexpr int kTemplateId = 148;
-  CLinkPropertyPageFlares() : CLinkPropertyPage(kTemplateId, QStringLiteral("Flares")) {}
-};
-
-class CLinkPropertyPagePriority : public CLinkPropertyPage {
-  Q_OBJECT
-public:
-  static constexpr int kTemplateId = 149;
-  CLinkPropertyPagePriority() : CLinkPropertyPage(kTemplateId, QStringLiteral("Give-way"), true) {}
-};
-
-class CLinkPropertyPageSignal : public CLinkPropertyPage {
-  Q_OBJECT
-public:
-  static constexpr int kTemplateId = 209;
-  CLinkPropertyPageSignal() : CLinkPropertyPage(kTemplateId, QStringLiteral("Timings")) {}
 };

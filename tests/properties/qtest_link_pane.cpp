@@ -12,40 +12,10 @@
 #include <functional>
 
 #include "document/command_ids.h"
-#include "model/kelvor_network.h"
-#include "model/link_connectors.h"
-#include "model/master_link.h"
+#include "link_pane_test_support.h"
 #include "properties/link_dialogs.h"
-#include "properties/link_properties_view.h"
-#include "properties/property_dialogs.h"
-#include "property_test_support.h"
 
 namespace {
-
-using Build = std::function<void(CKelvorNetwork&)>;
-
-CMasterLink* Major(CKelvorNetwork& net, int number, CKelvorNode* node, int type) {
-  CMasterLink* link = net.GetLinks()->CreateMajorLink(number);
-  if (node) node->GetLinksAtNode()->AddLink(link);
-  link->SetControlType(type, false);
-  link->SetLength(120, false);
-  link->SetSaturationFlow(1800, false);
-  link->SetDelayWeight(100, false);
-  link->SetStopWeight(100, false);
-  link->SetPlatoonDispersionFactor(35, false);
-  link->SetQueueLimit(20, false);
-  link->SetQueuePenalty(5, false);
-  link->SetDescription("Link " + std::to_string(number));
-  return link;
-}
-
-CChildLink* Minor(CKelvorNetwork& net, int number, CMasterLink* master) {
-  CChildLink* link = net.GetLinks()->CreateMinorLink(number);
-  master->GetChildLinks().AddChildLink(link);
-  if (master->GetNode()) master->GetNode()->GetLinksAtNode()->AddLink(link);
-  link->SetLength(110, false);
-  return link;
-}
 
 // Node 1 (signalled): link 11 signal controlled, fed by link 21; link 12 signal controlled and
 // flared, sharing its stop line with minor links 13 and 14 (display order 13, 12, 14). Node 2
@@ -65,53 +35,8 @@ void Fixture(CKelvorNetwork& net) {
   net.GetLinkConnectors()->AddConnector(net.GetLinks()->FindLink(21), net.GetLinks()->FindLink(11));
 }
 
-// Links of the given numbers, on no node.
-Build Links(std::vector<int> numbers) {
-  return [numbers](CKelvorNetwork& net) {
-    for (int n : numbers) Major(net, n, nullptr, ControlBottleneck);
-  };
-}
-
-struct LinkBed : PropertyTestBed {
-  CLinkPropertiesView* pane = new CLinkPropertiesView;
-  bool shown = false;
-
-  explicit LinkBed(int selected = 12, const Build& build = Fixture) {
-    build(doc->GetNetwork());
-    if (selected) doc->GetDocData().SelectLinkObject(Link(selected));
-    doc->SetModifiedFlag(false);
-    shown = Show(pane, QSize(520, 640));
-  }
-  ~LinkBed() { SetModalRunner({}); }
-
-  CKelvorLink* Link(int number) const { return doc->GetNetwork().GetLinks()->FindLink(number); }
-  CKelvorLink* Selected() const { return doc->GetDocData().GetSelectedLink(); }
-  CLinkPropertySheet* Sheet() const { return pane->GetLinkSheet(); }
-  CLinkPropertyPageLink& LinkPage() const { return Sheet()->GetLinkPage(); }
-  QStringList Tabs() const {
-    QStringList tabs;
-    for (int i = 0; i < Sheet()->GetTabBar()->count(); ++i) tabs << Sheet()->GetTabBar()->tabText(i);
-    return tabs;
-  }
-  // Brings the page to the front (made on first showing) and gives its control.
-  template <class T = QWidget>
-  T* Control(CDmvPropertyPage& page, int id) const {
-    Sheet()->SetActivePage(Sheet()->GetPageIndex(&page));
-    return qobject_cast<T*>(page.FindControl(id));
-  }
-  QLineEdit* Edit(CDmvPropertyPage& page, int id) const { return Control<QLineEdit>(page, id); }
-  // Types into a field and tabs out; the refusal message, if any, has been shown on return.
-  void Enter(QLineEdit* edit, const QString& text) const {
-    TypeInto(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
-    QApplication::processEvents();
-  }
-  void Click(CDmvPropertyPage& page, int id) const {
-    QWidget* control = Control(page, id);
-    QVERIFY(control);
-    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(8, control->height() / 2));
-    QApplication::processEvents();
-  }
+struct LinkPaneBed : LinkBed {
+  explicit LinkPaneBed(int selected = 12, const Build& build = Fixture) : LinkBed(selected, build) {}
   QListWidget* SharedLinks() const { return Control<QListWidget>(LinkPage(), CLinkPropertyPageLink::IdSharedLinks); }
   QStringList SharedEntries() const {
     QStringList entries;
@@ -135,7 +60,7 @@ class TestLinkPane : public QObject {
   Q_OBJECT
 private slots:
   void tabsFollowTheOrderPagesAppeared() {
-    LinkBed b(21);
+    LinkPaneBed b(21);
     QVERIFY(b.shown);
     QCOMPARE(b.pane->GetViewType(), 7);
     QCOMPARE(b.Tabs(), kGiveWayTabs);
@@ -160,7 +85,7 @@ private slots:
   }
 
   void pageCommandsShowOnlyPagesInTheSheet() {
-    LinkBed b(21);
+    LinkPaneBed b(21);
     QVERIFY(b.shown);
     b.doc->OnPageCommand(kelvor::cmd::PageLinkQueueLimits);
     QCOMPARE(b.Sheet()->GetActivePage(), &b.Sheet()->GetQueueLimitsPage());
@@ -179,7 +104,7 @@ private slots:
   }
 
   void prevAndNextWrapByNumber() {
-    LinkBed b(12, Links({7, 12, 3}));
+    LinkPaneBed b(12, Links({7, 12, 3}));
     QVERIFY(b.shown);
     const struct {
       int button;
@@ -213,7 +138,7 @@ private slots:
   }
 
   void oneLinkStepsToItselfAndStillTellsTheViews() {
-    LinkBed b(5, Links({5}));
+    LinkPaneBed b(5, Links({5}));
     QVERIFY(b.shown);
     for (int button : {CLinkPropertyPage::IdNext, CLinkPropertyPage::IdPrevious}) {
       const int notices = b.counter->notices;
@@ -225,7 +150,7 @@ private slots:
   }
 
   void renumberingThroughTheLinkNumberField() {
-    LinkBed b(7, Links({7, 12}));
+    LinkPaneBed b(7, Links({7, 12}));
     QVERIFY(b.shown);
     QLineEdit* number = b.Edit(b.Sheet()->GetQueueLimitsPage(), 1019);
     // -7 is link 7's own number: nothing changes.
@@ -265,7 +190,7 @@ private slots:
   }
 
   void weightsAndQueueLimitsRefuseWithTheModelsMessages() {
-    LinkBed b(11);
+    LinkPaneBed b(11);
     QVERIFY(b.shown);
     CDmvPropertyPage& weights = b.Sheet()->GetWeightsPage();
     CDmvPropertyPage& queues = b.Sheet()->GetQueueLimitsPage();
@@ -327,7 +252,7 @@ private slots:
   }
 
   void linkPageEnableRules() {
-    LinkBed b(12);
+    LinkPaneBed b(12);
     QVERIFY(b.shown);
     const int ids[] = {1018, 1019, 1520, 1020, 1111, 1113, 1115, 1041, 1036};
     const struct {
@@ -365,7 +290,7 @@ private slots:
   }
 
   void lengthZeroOnlyWithoutInflows() {
-    LinkBed b(21);
+    LinkPaneBed b(21);
     QVERIFY(b.shown);
     QLineEdit* length = b.Edit(b.LinkPage(), 1018);
     b.Enter(length, "0");
@@ -393,7 +318,7 @@ private slots:
   }
 
   void checkBoxesAreOneStepLabelledByTheNewState() {
-    LinkBed b(12);
+    LinkPaneBed b(12);
     QVERIFY(b.shown);
     const struct {
       int id;
@@ -425,7 +350,7 @@ private slots:
   }
 
   void sharedLinksKeepTheirSelection() {
-    LinkBed b(12);
+    LinkPaneBed b(12);
     QVERIFY(b.shown);
     QCOMPARE(b.SharedEntries(), (QStringList{"13", "12 (Major)", "14"}));
     QCOMPARE(b.SharedLinks()->currentRow(), 1);
@@ -466,7 +391,7 @@ private slots:
   }
 
   void changeButtonsRunTheirDialogAsOneStep() {
-    LinkBed b(21);
+    LinkPaneBed b(21);
     QVERIFY(b.shown);
     // Change Node: the link's own node is not offered; Cancel leaves everything.
     QStringList offered;
@@ -517,7 +442,7 @@ private slots:
   }
 
   void refreshOnlyOnTheLinkBits() {
-    LinkBed b(0);
+    LinkPaneBed b(0);
     QVERIFY(b.shown);
     // Nothing selected: every page is there and loads nothing.
     QCOMPARE(b.Tabs().size(), 7);
@@ -532,7 +457,7 @@ private slots:
   }
 
   void picturesOfThePages() {
-    LinkBed b(12);
+    LinkPaneBed b(12);
     QVERIFY(b.shown);
     const struct {
       CDmvPropertyPage* page;
