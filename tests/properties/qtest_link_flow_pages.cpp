@@ -291,6 +291,25 @@ private slots:
     QCOMPARE(b.LastMessage(), std::string("Percentage of traffic giving way to first link must be in the range 0 to 100"));
   }
 
+  void picturesOfTheControlPages() {
+    FlowBed b(12);
+    QVERIFY(b.shown);
+    b.Link(12)->AsMasterLink()->SetControlType(ControlSignalAndGiveWay, true);
+    b.doc->UpdateAllViewsWithHint(nullptr, HintNetworkData);
+    const struct {
+      CDmvPropertyPage* page;
+      const char* file;
+    } pages[] = {{&b.Flares(), "link_pane_flares.png"},
+                 {&b.GiveWay(), "link_pane_give_way.png"},
+                 {&b.Timings(), "link_pane_timings.png"}};
+    for (const auto& p : pages) {
+      QVERIFY(b.Sheet()->GetPageIndex(p.page) >= 0);
+      b.Sheet()->SetActivePage(b.Sheet()->GetPageIndex(p.page));
+      QApplication::processEvents();
+      SaveArtefact(b.paneFrame, p.file);
+    }
+  }
+
   void minimumGreenMustFitEveryFlowGroup() {
     FlowBed b(11);
     QVERIFY(b.shown);
