@@ -1,14 +1,18 @@
 #include "properties/current_flow_group_box.h"
 
 #include <QGridLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 
 #include "model/flow_groups.h"
+#include "model/kelvor_network.h"
 #include "properties/property_dialogs.h"
 
 CCurrentFlowGroupBox::CCurrentFlowGroupBox(QWidget* parent, int swatchId, int nameId)
     : QGroupBox(QStringLiteral("Current Flow Group"), parent), m_pSwatch(new QLabel(this)), m_pName(new QLabel(this)) {
-  auto* grid = new QGridLayout(this);
+  auto* column = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  column->addLayout(grid);
   m_pSwatch->setObjectName(QString::number(swatchId));
   m_pSwatch->setFrameShape(QFrame::Box);
   m_pSwatch->setAutoFillBackground(true);
@@ -27,3 +31,9 @@ void CCurrentFlowGroupBox::ShowFlowGroup(const CFlowGroup* group) {
   m_pSwatch->setPalette(palette);
   m_pName->setText(group ? QString::fromStdString(group->GetTitle()) : QString());
 }
+
+void CCurrentFlowGroupBox::ShowCurrent(const CKelvorNetwork& network) {
+  ShowFlowGroup(network.GetFlowGroups().FindFlowGroupById(network.GetCurrentFlowGroupId()));
+}
+
+void CCurrentFlowGroupBox::AddRow(QLayout* row) { static_cast<QBoxLayout*>(layout())->addLayout(row); }

@@ -4,7 +4,9 @@
 #include <QGroupBox>
 
 class CFlowGroup;
+class CKelvorNetwork;
 class QLabel;
+class QLayout;
 
 class CCurrentFlowGroupBox : public QGroupBox {
   Q_OBJECT
@@ -13,6 +15,10 @@ public:
   CCurrentFlowGroupBox(QWidget* parent, int swatchId, int nameId);
   // Shows the flow group's colour and title; without one, the page's background and no title.
   void ShowFlowGroup(const CFlowGroup* group);
+  // Shows the network's current flow group (nothing when it has none).
+  void ShowCurrent(const CKelvorNetwork& network);
+  // Adds a row of the page's own under the flow group's colour and title.
+  void AddRow(QLayout* row);
   QLabel* Swatch() const { return m_pSwatch; }
   QLabel* Name() const { return m_pName; }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A program's document with real snapshots, an application object with fake prompts, and an
 // MDI area with the pane under test in one child window and a plain field in another.
+#include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QDir>
 #include <QMainWindow>
@@ -8,12 +10,14 @@
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "../document/document_test_support.h"
 #include "app/kelvor_document_files.h"
 #include "document/kelvor_doc.h"
 #include "document/multi_view_app.h"
+#include "properties/property_dialogs.h"
 #include "properties/property_kit.h"
 
 // Counts the change notices that reach the document's views.
@@ -91,4 +95,22 @@ inline void SaveArtefact(QWidget* widget, const QString& name) {
   const QString dir = folder.isEmpty() ? QStringLiteral(KELVOR_BINARY_DIR "/test-artefacts") : QString::fromLocal8Bit(folder);
   QDir().mkpath(dir);
   widget->grab().save(dir + "/" + name);
+}
+
+// Shows each dialog the code under test runs, lets the script act on it and gives its result.
+inline void ScriptDialogs(std::function<void(QDialog&)> act) {
+  SetModalRunner([act](QDialog& dialog) {
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog)) return int(QDialog::Rejected);
+    act(dialog);
+    dialog.hide();
+    return dialog.result();
+  });
+}
+
+// The texts of a drop-down list's entries.
+inline QStringList ComboEntries(const QComboBox* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) texts << list->itemText(i);
+  return texts;
 }

@@ -23,23 +23,6 @@
 
 namespace {
 
-QStringList Entries(const QComboBox* list) {
-  QStringList texts;
-  for (int i = 0; i < list->count(); ++i) texts << list->itemText(i);
-  return texts;
-}
-
-// Shows each dialog the code under test runs, lets the script act on it and gives its result.
-void Script(std::function<void(QDialog&)> act) {
-  SetModalRunner([act](QDialog& dialog) {
-    dialog.show();
-    if (!QTest::qWaitForWindowExposed(&dialog)) return int(QDialog::Rejected);
-    act(dialog);
-    dialog.hide();
-    return dialog.result();
-  });
-}
-
 class ScriptedColour : public CColourChooser {
 public:
   explicit ScriptedColour(std::optional<COLORREF> answer) : m_answer(answer) {}
@@ -69,7 +52,7 @@ private slots:
     for (int n = 1; n <= 3; ++n) phases.InsertPhase(n);
     CDlgPhaseInsert insert(phases);
     QCOMPARE(insert.windowTitle(), QStringLiteral("Insert Phase"));
-    QCOMPARE(Entries(insert.GetList()), (QStringList{"A", "B", "C", "D"}));
+    QCOMPARE(ComboEntries(insert.GetList()), (QStringList{"A", "B", "C", "D"}));
     QCOMPARE(insert.GetList()->currentText(), QStringLiteral("D"));
     QCOMPARE(insert.GetPhaseNumber(), 4);
     insert.GetList()->setCurrentIndex(1);
@@ -77,10 +60,10 @@ private slots:
 
     CDlgPhaseDelete remove(phases);
     QCOMPARE(remove.windowTitle(), QStringLiteral("Delete Phase"));
-    QCOMPARE(Entries(remove.GetList()), (QStringList{"A", "B", "C"}));
+    QCOMPARE(ComboEntries(remove.GetList()), (QStringList{"A", "B", "C"}));
     QCOMPARE(remove.GetPhaseNumber(), 1);
     // The user picks another with the keyboard.
-    Script([](QDialog& d) {
+    ScriptDialogs([](QDialog& d) {
       auto* list = d.findChild<QComboBox*>(QStringLiteral("1621"));
       QVERIFY(list && list->hasFocus());
       QTest::keyClick(list, Qt::Key_Down);
@@ -96,12 +79,12 @@ private slots:
     QCOMPARE(beyondZ.GetList()->itemText(26), QStringLiteral("AA"));
     CPhases none(nullptr);
     QCOMPARE(CDlgPhaseDelete(none).GetPhaseNumber(), 0);
-    QCOMPARE(Entries(CDlgPhaseInsert(none).GetList()), QStringList{"A"});
+    QCOMPARE(ComboEntries(CDlgPhaseInsert(none).GetList()), QStringList{"A"});
   }
 
   void routeNameAsTyped() {
     CDlgTDRouteNew dialog("High Street");
-    Script([](QDialog& d) {
+    ScriptDialogs([](QDialog& d) {
       auto* name = d.findChild<QLineEdit*>(QStringLiteral("1185"));
       QVERIFY(name);
       QCOMPARE(name->text(), QStringLiteral("High Street"));
@@ -139,7 +122,7 @@ private slots:
       Preferences().AllowCreationOfDisconnectedRoutes = c.disconnected;
       CDlgKelvorTDRouteNewLink dialog(net, c.end, c.downstream);
       int shownRows = -1;
-      Script([&](QDialog& d) {
+      ScriptDialogs([&](QDialog& d) {
         shownRows = qobject_cast<CDlgKelvorTDRouteNewLink*>(&d)->GetList()->count();
         QTest::keyClick(&d, Qt::Key_Return);
       });
@@ -153,7 +136,7 @@ private slots:
     }
     // Another link chosen with the mouse.
     CDlgKelvorTDRouteNewLink dialog(net, 0, false);
-    Script([](QDialog& d) {
+    ScriptDialogs([](QDialog& d) {
       QListWidget* list = qobject_cast<CDlgKelvorTDRouteNewLink*>(&d)->GetList();
       const QPoint seven = list->visualItemRect(list->item(3)).center();
       // A double click is a press and release, then the second press.
@@ -172,7 +155,7 @@ private slots:
     for (const auto& c : cases) {
       CDlgConvertSpeedTimes warning;
       QCOMPARE(warning.windowTitle(), QStringLiteral("Warning"));
-      Script([&](QDialog& d) {
+      ScriptDialogs([&](QDialog& d) {
         auto& w = static_cast<CDlgConvertSpeedTimes&>(d);
         QVERIFY(w.GetCancelButton()->isDefault());
         QVERIFY(!w.GetOkButton()->isDefault());
@@ -205,7 +188,7 @@ private slots:
       bed.prompts->messages.clear();
       CCardValuePrompt prompt;
       bool stayedOpen = false;
-      Script([&](QDialog& d) {
+      ScriptDialogs([&](QDialog& d) {
         auto& dialog = static_cast<CCardValueDlg&>(d);
         QCOMPARE(dialog.GetEdit()->text(), QStringLiteral("12"));
         dialog.GetEdit()->selectAll();
@@ -240,9 +223,9 @@ private slots:
     SetColourChooser(std::move(same));
     QStringList places;
     QString chosenPlace;
-    Script([&](QDialog& d) {
+    ScriptDialogs([&](QDialog& d) {
       auto* number = d.findChild<QComboBox*>(QStringLiteral("1322"));
-      places = Entries(number);
+      places = ComboEntries(number);
       chosenPlace = number->currentText();
       QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1239")), Qt::LeftButton);
       QTest::keyClick(&d, Qt::Key_Return);
@@ -256,7 +239,7 @@ private slots:
 
     // Cancel after changes: nothing.
     SetColourChooser(std::make_unique<ScriptedColour>(RGB(200, 0, 0)));
-    Script([](QDialog& d) {
+    ScriptDialogs([](QDialog& d) {
       QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1239")), Qt::LeftButton);
       QTest::keyClick(&d, Qt::Key_Escape);
     });
@@ -265,7 +248,7 @@ private slots:
     QCOMPARE(doc.CountUndoSteps(), 0);
 
     // Moved to the end, retitled and recoloured: one step, hint 33.
-    Script([](QDialog& d) {
+    ScriptDialogs([](QDialog& d) {
       auto* number = d.findChild<QComboBox*>(QStringLiteral("1322"));
       number->setCurrentIndex(2);
       auto* title = d.findChild<QLineEdit*>(QStringLiteral("1084"));
