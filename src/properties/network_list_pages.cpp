@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 #include "model/graph_plot_pages.h"
 #include "model/kelvor_link.h"
@@ -77,6 +78,32 @@ QPushButton* MakeButton(QWidget* parent, int id, const QString& text) {
   return button;
 }
 
+// A list of short lines, as wide as its widest line needs, telling the chosen row.
+QListWidget* MakeList(QWidget* parent, int id, const QString& widest, std::function<void(int)> chosen) {
+  auto* list = new QListWidget(parent);
+  list->setObjectName(QString::number(id));
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setMaximumWidth(list->fontMetrics().horizontalAdvance(widest) + 40);
+  QObject::connect(list, &QListWidget::currentRowChanged, parent, std::move(chosen));
+  return list;
+}
+
+// Buttons one below the other beside a list, from the grid's top row.
+struct CButtonDef {
+  int id;
+  const char* text;
+  std::function<void()> clicked;
+};
+void AddButtonColumn(QGridLayout* grid, QWidget* parent, int column, int columnSpan,
+                     std::initializer_list<CButtonDef> buttons) {
+  int row = 0;
+  for (const CButtonDef& def : buttons) {
+    QPushButton* button = MakeButton(parent, def.id, QString::fromUtf8(def.text));
+    QObject::connect(button, &QPushButton::clicked, parent, def.clicked);
+    grid->addWidget(button, row++, column, 1, columnSpan);
+  }
+}
+
 void Enable(const QWidget* page, int id, bool enabled) {
   if (auto* control = page->findChild<QWidget*>(QString::number(id))) control->setEnabled(enabled);
 }
@@ -110,24 +137,13 @@ void CNetworkPropertyPageGraphs::BuildControls() {
 
   auto* pagesBox = new QGroupBox(QStringLiteral("Pages"), this);
   auto* pagesLayout = new QGridLayout(pagesBox);
-  m_pPages = new QListWidget(pagesBox);
-  m_pPages->setObjectName(QString::number(IdPages));
-  m_pPages->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_pPages->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 40);
-  connect(m_pPages, &QListWidget::currentRowChanged, this, [this](int row) { OnPageChosen(row); });
+  m_pPages = MakeList(pagesBox, IdPages, QStringLiteral("00000"), [this](int row) { OnPageChosen(row); });
   pagesLayout->addWidget(m_pPages, 0, 0, 5, 1);
-  QPushButton* up = MakeButton(pagesBox, IdMoveUp, QStringLiteral("Move Up"));
-  QPushButton* down = MakeButton(pagesBox, IdMoveDown, QStringLiteral("Move Down"));
-  QPushButton* add = MakeButton(pagesBox, IdNewPage, QStringLiteral("New Page"));
-  QPushButton* remove = MakeButton(pagesBox, IdDeletePage, QStringLiteral("Delete Page"));
-  connect(up, &QPushButton::clicked, this, [this] { OnMovePage(-1); });
-  connect(down, &QPushButton::clicked, this, [this] { OnMovePage(1); });
-  connect(add, &QPushButton::clicked, this, [this] { OnNewPage(); });
-  connect(remove, &QPushButton::clicked, this, [this] { OnDeletePage(); });
-  pagesLayout->addWidget(up, 0, 1);
-  pagesLayout->addWidget(down, 1, 1);
-  pagesLayout->addWidget(add, 2, 1);
-  pagesLayout->addWidget(remove, 3, 1);
+  AddButtonColumn(pagesLayout, pagesBox, 1, 1,
+                  {{IdMoveUp, "Move Up", [this] { OnMovePage(-1); }},
+                   {IdMoveDown, "Move Down", [this] { OnMovePage(1); }},
+                   {IdNewPage, "New Page", [this] { OnNewPage(); }},
+                   {IdDeletePage, "Delete Page", [this] { OnDeletePage(); }}});
   pagesLayout->setRowStretch(4, 1);
   page->addWidget(pagesBox);
 
@@ -263,25 +279,13 @@ void CNetworkPropertyPageNodeList::BuildControls() {
   auto* page = new QVBoxLayout(this);
   auto* box = new QGroupBox(QStringLiteral("Node sequence for hill-climb optimisation process"), this);
   auto* grid = new QGridLayout(box);
-  m_pList = new QListWidget(box);
-  m_pList->setObjectName(QString::number(IdList));
-  m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_pList->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("  -000000")) + 40);
-  connect(m_pList, &QListWidget::currentRowChanged, this, [this](int row) { OnEntryChosen(row); });
+  m_pList = MakeList(box, IdList, QStringLiteral("  -000000"), [this](int row) { OnEntryChosen(row); });
   grid->addWidget(m_pList, 0, 0, 7, 1);
-
-  QPushButton* up = MakeButton(box, IdMoveUp, QStringLiteral("Move Up"));
-  QPushButton* down = MakeButton(box, IdMoveDown, QStringLiteral("Move Down"));
-  QPushButton* remove = MakeButton(box, IdRemove, QStringLiteral("Remove Node"));
-  QPushButton* group = MakeButton(box, IdGroup, QStringLiteral("Group with next"));
-  connect(up, &QPushButton::clicked, this, [this] { OnMove(-1); });
-  connect(down, &QPushButton::clicked, this, [this] { OnMove(1); });
-  connect(remove, &QPushButton::clicked, this, [this] { OnRemove(); });
-  connect(group, &QPushButton::clicked, this, [this] { OnGroup(); });
-  grid->addWidget(up, 0, 1, 1, 2);
-  grid->addWidget(down, 1, 1, 1, 2);
-  grid->addWidget(remove, 2, 1, 1, 2);
-  grid->addWidget(group, 3, 1, 1, 2);
+  AddButtonColumn(grid, box, 1, 2,
+                  {{IdMoveUp, "Move Up", [this] { OnMove(-1); }},
+                   {IdMoveDown, "Move Down", [this] { OnMove(1); }},
+                   {IdRemove, "Remove Node", [this] { OnRemove(); }},
+                   {IdGroup, "Group with next", [this] { OnGroup(); }}});
   grid->setRowMinimumHeight(4, fontMetrics().height());
 
   // The node to add, beside the button that puts it at the end of the list.
@@ -427,15 +431,14 @@ void CNetworkPropertyPageHillClimb::BuildControls() {
   connect(m_pList, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* item) { OnEntryChosen(item ? m_pList->indexOfTopLevelItem(item) : -1); });
   grid->addWidget(m_pList, 2, 0, 4, 2);
-  QPushButton* up = MakeButton(box, IdUp, QStringLiteral("Up"));
-  QPushButton* down = MakeButton(box, IdDown, QStringLiteral("Down"));
-  QPushButton* remove = MakeButton(box, IdRemove, QStringLiteral("Remove entry"));
-  connect(up, &QPushButton::clicked, this, [this] { OnMove(-1); });
-  connect(down, &QPushButton::clicked, this, [this] { OnMove(1); });
-  connect(remove, &QPushButton::clicked, this, [this] { OnRemove(); });
-  grid->addWidget(up, 2, 2, 1, 2);
-  grid->addWidget(down, 3, 2, 1, 2);
-  grid->addWidget(remove, 4, 2, 1, 2);
+  // The list starts under the two boxes: its buttons go in a grid of their own beside it.
+  auto* buttons = new QGridLayout;
+  AddButtonColumn(buttons, box, 0, 1,
+                  {{IdUp, "Up", [this] { OnMove(-1); }},
+                   {IdDown, "Down", [this] { OnMove(1); }},
+                   {IdRemove, "Remove entry", [this] { OnRemove(); }}});
+  buttons->setRowStretch(3, 1);
+  grid->addLayout(buttons, 2, 2, 4, 2);
   grid->setRowStretch(5, 1);
 
   // A new pair: "<-- Add" under the list, its two values beside it; Enter in either adds.

@@ -53,6 +53,10 @@ QFormLayout* MakeForm() {
 
 }  // namespace
 
+CNetworkPropertyPage::~CNetworkPropertyPage() {
+  for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
+}
+
 CKelvorNetwork* CNetworkPropertyPage::FindObject() const {
   CKelvorDoc* doc = GetDocument();
   return doc ? &doc->GetNetwork() : nullptr;

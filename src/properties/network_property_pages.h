@@ -14,6 +14,8 @@ class CNetworkPropertyPage : public TKelvorObjectPage<CKelvorNetwork> {
   Q_OBJECT
 public:
   using TKelvorObjectPage::TKelvorObjectPage;
+  // The controls are silenced first: nothing they tell on their way out reaches the page.
+  ~CNetworkPropertyPage() override;
   CKelvorNetwork* FindObject() const override;
 
 protected:
