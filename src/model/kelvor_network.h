@@ -93,6 +93,7 @@ public:
   CFlowGroups& GetFlowGroups() { return m_flowGroups; }
   const CFlowGroups& GetFlowGroups() const { return m_flowGroups; }
   CNetworkGraphics& GetNetworkGraphics() { return m_networkGraphics; }
+  const CNetworkGraphics& GetNetworkGraphics() const { return m_networkGraphics; }
   CKelvorTDRoutes& GetRoutes() { return m_routes; }
   CNetworkValidationFlowGroupErrors& GetValidationErrors() { return m_validationErrors; }
   CCycleTimeOptCombinationsFlowGroups& GetCycleTimeOptCombinationsFlowGroups() { return m_cycleTimeOptCombinations; }

@@ -1,13 +1,16 @@
 #include "properties/network_properties_view.h"
 
 CNetworkPropertySheet::CNetworkPropertySheet(CKelvorPropertiesView* pane) : CKelvorPropertySheet(pane) {
-  AddPage(&m_general);
-  AddPage(&m_flowGroup);
+  for (CDmvPropertyPage* page : TabOrder()) AddPage(page);
+}
+
+std::array<CDmvPropertyPage*, 9> CNetworkPropertySheet::TabOrder() {
+  return {&m_general, &m_flowGroup, &m_nodeList, &m_hillClimb, &m_piSettings,
+          &m_fuel,    &m_graphs,    &m_graphics, &m_information};
 }
 
 void CNetworkPropertySheet::UpdatePageSet() {
-  for (CDmvPropertyPage* page : {static_cast<CDmvPropertyPage*>(&m_general), static_cast<CDmvPropertyPage*>(&m_flowGroup)})
-    ShowPage(page, true);
+  for (CDmvPropertyPage* page : TabOrder()) ShowPage(page, true);
 }
 
 CDmvPropertyPage* CNetworkPropertySheet::FindPage(EPropertiesPage page) {
@@ -16,6 +19,20 @@ CDmvPropertyPage* CNetworkPropertySheet::FindPage(EPropertiesPage page) {
       return &m_general;
     case EPropertiesPage::NetworkCycleTime:
       return &m_flowGroup;
+    case EPropertiesPage::NetworkNodeList:
+      return &m_nodeList;
+    case EPropertiesPage::NetworkHillClimb:
+      return &m_hillClimb;
+    case EPropertiesPage::NetworkPerformanceIndex:
+      return &m_piSettings;
+    case EPropertiesPage::NetworkFuel:
+      return &m_fuel;
+    case EPropertiesPage::NetworkGraphs:
+      return &m_graphs;
+    case EPropertiesPage::NetworkGraphics:
+      return &m_graphics;
+    case EPropertiesPage::NetworkInformation:
+      return &m_information;
     default:
       return nullptr;
   }

@@ -2,14 +2,17 @@
 // The network parameters window (view type 12, one per document): a property sheet of the
 // values that belong to the whole network, in an MDI child window of its own. The document's
 // page commands bring one of its pages to the front.
+#include <array>
+
 #include "document/document_commands.h"
 #include "document/multi_view_frames.h"
 #include "properties/kelvor_properties_view.h"
+#include "properties/network_list_pages.h"
 #include "properties/network_property_pages.h"
 
 class CNetworkPropertiesView;
 
-// The sheet's pages in their tab order; pages still to come are added here in their places.
+// The sheet's nine pages, always all of them, in their tab order.
 class CNetworkPropertySheet : public CKelvorPropertySheet {
   Q_OBJECT
 public:
@@ -21,10 +24,26 @@ public:
 
   CNetworkPropertyPageGeneral& GetGeneralPage() { return m_general; }
   CNetworkPropertyPageFlowGroup& GetFlowGroupPage() { return m_flowGroup; }
+  CNetworkPropertyPageNodeList& GetNodeListPage() { return m_nodeList; }
+  CNetworkPropertyPageHillClimb& GetHillClimbPage() { return m_hillClimb; }
+  CNetworkPropertyPagePISettings& GetPISettingsPage() { return m_piSettings; }
+  CNetworkPropertyPageFuel& GetFuelPage() { return m_fuel; }
+  CNetworkPropertyPageGraphs& GetGraphsPage() { return m_graphs; }
+  CNetworkPropertyPageGraphics& GetGraphicsPage() { return m_graphics; }
+  CNetworkPropertyPageInformation& GetInformationPage() { return m_information; }
 
 private:
+  std::array<CDmvPropertyPage*, 9> TabOrder();
+
   CNetworkPropertyPageGeneral m_general;
   CNetworkPropertyPageFlowGroup m_flowGroup;
+  CNetworkPropertyPageNodeList m_nodeList;
+  CNetworkPropertyPageHillClimb m_hillClimb;
+  CNetworkPropertyPagePISettings m_piSettings;
+  CNetworkPropertyPageFuel m_fuel;
+  CNetworkPropertyPageGraphs m_graphs;
+  CNetworkPropertyPageGraphics m_graphics;
+  CNetworkPropertyPageInformation m_information;
 };
 
 class CNetworkPropertiesView : public CKelvorPropertiesView, public CPropertiesPagePane {
@@ -42,6 +61,13 @@ public:
   void ShowPropertiesPage(EPropertiesPage page) override;
   void ShowFirstPage() { ShowPropertiesPage(EPropertiesPage::First); }
   void ShowFlowGroupPage() { ShowPropertiesPage(EPropertiesPage::NetworkCycleTime); }
+  void ShowNodeListPage() { ShowPropertiesPage(EPropertiesPage::NetworkNodeList); }
+  void ShowHillClimbPage() { ShowPropertiesPage(EPropertiesPage::NetworkHillClimb); }
+  void ShowPISettingsPage() { ShowPropertiesPage(EPropertiesPage::NetworkPerformanceIndex); }
+  void ShowFuelPage() { ShowPropertiesPage(EPropertiesPage::NetworkFuel); }
+  void ShowGraphsPage() { ShowPropertiesPage(EPropertiesPage::NetworkGraphs); }
+  void ShowGraphicsPage() { ShowPropertiesPage(EPropertiesPage::NetworkGraphics); }
+  void ShowInformationPage() { ShowPropertiesPage(EPropertiesPage::NetworkInformation); }
 };
 
 // Titled "Network Parameters View" whatever the document's name; 480 x 500 at first, never

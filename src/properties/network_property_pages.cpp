@@ -47,6 +47,10 @@ void AddLabelledEdit(QGroupBox* box, const QString& label, QWidget* edit) {
 
 }  // namespace
 
+CNetworkPropertyPage::~CNetworkPropertyPage() {
+  for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
+}
+
 CKelvorNetwork* CNetworkPropertyPage::FindObject() const {
   CKelvorDoc* doc = GetDocument();
   return doc ? &doc->GetNetwork() : nullptr;
@@ -242,4 +246,225 @@ void CNetworkPropertyPageFlowGroup::UpdateControls() {
   const CKelvorNetwork* network = FindObject();
   if (!network || !m_pCurrent) return;
   m_pCurrent->ShowFlowGroup(CurrentFlowGroup(*network));
+}
+
+// ---- Fuel Consumption ----
+
+namespace {
+
+const struct FuelField {
+  int id;
+  const char* label;
+  int (CKelvorNetwork::*get)() const;
+  Setter set;
+  const char* undoLabel;
+} kFuelFields[] = {
+    {CNetworkPropertyPageFuel::IdCoefficientA, "10 x coefficient A", &CKelvorNetwork::GetFuelCoefficientA,
+     &CKelvorNetwork::SetFuelCoefficientA, "Edit Network Fuel Coefficient A"},
+    {CNetworkPropertyPageFuel::IdCoefficientB, "1,000 x coefficient B", &CKelvorNetwork::GetFuelCoefficientB,
+     &CKelvorNetwork::SetFuelCoefficientB, "Edit Network Fuel Coefficient B"},
+    {CNetworkPropertyPageFuel::IdCoefficientC, "100,000 x coefficient C", &CKelvorNetwork::GetFuelCoefficientC,
+     &CKelvorNetwork::SetFuelCoefficientC, "Edit Network Fuel Coefficient C"},
+    {CNetworkPropertyPageFuel::IdQuantityD, "100 x quantity D", &CKelvorNetwork::GetFuelCoefficientD,
+     &CKelvorNetwork::SetFuelCoefficientD, "Edit Network Fuel Coefficient D"},
+    {CNetworkPropertyPageFuel::IdCoefficientE, "100,000,000 x coefficient E", &CKelvorNetwork::GetFuelCoefficientE,
+     &CKelvorNetwork::SetFuelCoefficientE, "Edit Network Fuel Coefficient E"},
+};
+
+}  // namespace
+
+CNetworkPropertyPageFuel::CNetworkPropertyPageFuel()
+    : CNetworkPropertyPage(kTemplateId, QStringLiteral("Fuel Consumption")) {
+  for (const FuelField& f : kFuelFields)
+    AddField<int>(f.id, CFieldReading::Int(), f.get, Validated(f.set), f.undoLabel);
+}
+
+void CNetworkPropertyPageFuel::BuildControls() {
+  auto* page = new QVBoxLayout(this);
+  auto* box = new QGroupBox(QStringLiteral("Coefficients for TRANSYT fuel consumption estimates"), this);
+  QFormLayout* form = MakeForm();
+  box->setLayout(form);
+  for (const FuelField& f : kFuelFields) form->addRow(QString::fromUtf8(f.label), MakeEdit(f.id, 5));
+  page->addWidget(box);
+  page->addStretch(1);
+}
+
+// ---- Performance Index Options ----
+
+namespace {
+
+const struct PIOption {
+  int id;
+  const char* text;
+  bool CKelvorNetwork::*flag;
+  const char* checkedLabel;
+  const char* clearedLabel;
+} kPIOptions[] = {
+    {CNetworkPropertyPagePISettings::IdStopWeightings, "Use link stop weightings", &CKelvorNetwork::m_piOptionA,
+     "Use Link Stop Weightings", "Don't Use Link Stop Weightings"},
+    {CNetworkPropertyPagePISettings::IdDelayWeightings, "Use link delay weightings", &CKelvorNetwork::m_piOptionB,
+     "Use Link Delay Weightings", "Don't Use Link Delay Weightings"},
+    {CNetworkPropertyPagePISettings::IdStopWeightMultipliers,
+     "Specify stop weights as pre-TRANSYT 8 style multiplier values instead of percentages.",
+     &CKelvorNetwork::m_piOptionC, "Specify Stop Weights In Pre-TRANSYT 8 Style Multiplier Value",
+     "Don't Specify Stop Weights In Pre-TRANSYT 8 Style Multiplier Value"},
+};
+
+}  // namespace
+
+CNetworkPropertyPagePISettings::CNetworkPropertyPagePISettings()
+    : CNetworkPropertyPage(kTemplateId, QStringLiteral("Performance Index Options")) {}
+
+void CNetworkPropertyPagePISettings::BuildControls() {
+  auto* page = new QVBoxLayout(this);
+  for (const PIOption& option : kPIOptions) {
+    auto* box = new QCheckBox(QString::fromUtf8(option.text), this);
+    box->setObjectName(QString::number(option.id));
+    const int id = option.id;
+    connect(box, &QCheckBox::clicked, this, [this, id](bool checked) { OnOptionClicked(id, checked); });
+    page->addWidget(box, 0, Qt::AlignLeft);
+  }
+  // The long text of the last box wraps rather than widening the window.
+  auto* last = Box(IdStopWeightMultipliers);
+  last->setText(QStringLiteral("Specify stop weights as pre-TRANSYT 8 style multiplier\nvalues instead of percentages."));
+  last->setAccessibleName(QString::fromUtf8(kPIOptions[2].text));
+  page->addStretch(1);
+}
+
+QAbstractButton* CNetworkPropertyPagePISettings::Box(int id) const {
+  return findChild<QAbstractButton*>(QString::number(id));
+}
+
+void CNetworkPropertyPagePISettings::UpdateControls() {
+  CNetworkPropertyPage::UpdateControls();
+  const CKelvorNetwork* network = FindObject();
+  if (!network || !Box(IdStopWeightings)) return;
+  for (const PIOption& option : kPIOptions) Box(option.id)->setChecked(network->*option.flag);
+  Box(IdStopWeightMultipliers)->setEnabled(network->m_piOptionA);
+}
+
+void CNetworkPropertyPagePISettings::OnOptionClicked(int id, bool checked) {
+  for (const PIOption& option : kPIOptions) {
+    if (option.id != id) continue;
+    // Every click is a step of its own, as the box now stands.
+    bool CKelvorNetwork::*flag = option.flag;
+    ApplyObjectStep(checked ? option.checkedLabel : option.clearedLabel, HintNetworkData,
+                    [flag, checked](CKelvorNetwork& n) { n.*flag = checked; });
+  }
+}
+
+// ---- Graphics Settings ----
+
+namespace {
+
+using GraphicsSetter = void (CNetworkGraphics::*)(int, bool);
+const struct GraphicsField {
+  int id;
+  const char* label;
+  int (CNetworkGraphics::*get)() const;
+  GraphicsSetter set;
+  const char* undoLabel;
+} kGraphicsFields[] = {
+    {CNetworkPropertyPageGraphics::IdSharedLinkSeparation, "Shared Link Separation (mm)",
+     &CNetworkGraphics::GetSharedLinkSeparation, &CNetworkGraphics::SetSharedLinkSeparation,
+     "Edit Shared Link Separation"},
+    {CNetworkPropertyPageGraphics::IdLinkTextHeight, "Link Text Height (mm)", &CNetworkGraphics::GetLinkTextHeight,
+     &CNetworkGraphics::SetLinkTextHeight, "Edit Link Text Height"},
+    {CNetworkPropertyPageGraphics::IdGridSize, "Grid Size (mm)", &CNetworkGraphics::GetGridSize,
+     &CNetworkGraphics::SetGridSize, "Edit Grid Size"},
+    {CNetworkPropertyPageGraphics::IdLinkBandwidth, "Link Flow Bandwidth Size (mm) per 1000pcu/hr",
+     &CNetworkGraphics::GetLinkBandwidthSize, &CNetworkGraphics::SetLinkBandwidthSize, "Edit Link Flow Bandwidth Size"},
+    {CNetworkPropertyPageGraphics::IdConnectorBandwidth, "Link Connector Flow Bandwidth Size (mm) per 1000pcu/hr",
+     &CNetworkGraphics::GetLinkConnectorBandwidthSize, &CNetworkGraphics::SetLinkConnectorBandwidthSize,
+     "Edit Link Connector Flow Bandwidth Size"},
+    {CNetworkPropertyPageGraphics::IdMeanMaxQueueThickness, "Mean Max Queue Display Thickness (mm)",
+     &CNetworkGraphics::GetMMQBandwidthThickness, &CNetworkGraphics::SetMMQBandwidthThickness,
+     "Edit Mean Max Queue Display Size"},
+    {CNetworkPropertyPageGraphics::IdUniformQueueThickness, "Uniform Queue Display Thickness (mm)",
+     &CNetworkGraphics::GetQueueBandwidthThickness, &CNetworkGraphics::SetQueueBandwidthThickness,
+     "Edit Uniform Queue Display Size"},
+};
+
+}  // namespace
+
+CNetworkPropertyPageGraphics::CNetworkPropertyPageGraphics()
+    : CNetworkPropertyPage(kTemplateId, QStringLiteral("Graphics Settings")) {
+  // Tenths of a millimetre, typed and shown in millimetres: "2.05" is 20, never rounded up.
+  for (const GraphicsField& f : kGraphicsFields) {
+    const auto get = f.get;
+    const auto set = f.set;
+    AddField<int>(
+        f.id, CFieldReading::Scaled(1), [get](const CKelvorNetwork& n) { return (n.GetNetworkGraphics().*get)(); },
+        [set](CKelvorNetwork& n, int value) { (n.GetNetworkGraphics().*set)(value, true); }, f.undoLabel);
+  }
+}
+
+void CNetworkPropertyPageGraphics::BuildControls() {
+  auto* page = new QVBoxLayout(this);
+  QFormLayout* form = MakeForm();
+  for (const GraphicsField& f : kGraphicsFields) form->addRow(QString::fromUtf8(f.label), MakeEdit(f.id, 4));
+  page->addLayout(form);
+  page->addStretch(1);
+}
+
+// ---- Project Information ----
+
+namespace {
+
+const struct InformationField {
+  int id;
+  const char* label;
+  std::string CNetworkInformation::*text;
+  const char* undoLabel;
+  bool multiLine;
+} kInformationFields[] = {
+    {CNetworkPropertyPageInformation::IdProjectName, "Project Name:", &CNetworkInformation::m_projectName,
+     "Edit Project Name", false},
+    {CNetworkPropertyPageInformation::IdLocation, "Location:", &CNetworkInformation::m_location,
+     "Edit Project Location", false},
+    {CNetworkPropertyPageInformation::IdTitle, "Title:", &CNetworkInformation::m_title, "Edit Project SCN", false},
+    {CNetworkPropertyPageInformation::IdNotes, "Notes:", &CNetworkInformation::m_notes, "Edit Project Notes", true},
+    {CNetworkPropertyPageInformation::IdAuthor, "Author:", &CNetworkInformation::m_author, "Edit Author", false},
+    {CNetworkPropertyPageInformation::IdCompany, "Company:", &CNetworkInformation::m_company, "Edit Company", false},
+    {CNetworkPropertyPageInformation::IdAddress, "Address:", &CNetworkInformation::m_address, "Edit Address", true},
+};
+
+}  // namespace
+
+CNetworkPropertyPageInformation::CNetworkPropertyPageInformation()
+    : CNetworkPropertyPage(kTemplateId, QStringLiteral("Project Information")) {
+  for (const InformationField& f : kInformationFields) {
+    const auto text = f.text;
+    AddField<std::string>(
+        f.id, CFieldReading::Text(), [text](const CKelvorNetwork& n) { return n.GetInformation().*text; },
+        [text](CKelvorNetwork& n, std::string value) { n.GetInformation().*text = std::move(value); }, f.undoLabel);
+  }
+}
+
+void CNetworkPropertyPageInformation::BuildControls() {
+  auto* page = new QVBoxLayout(this);
+  // The first four texts describe the project, the last three its author.
+  QFormLayout* forms[2] = {};
+  const char* titles[2] = {"Project Information", "Author Information"};
+  for (int group = 0; group < 2; ++group) {
+    auto* box = new QGroupBox(QString::fromUtf8(titles[group]), this);
+    forms[group] = new QFormLayout(box);
+    forms[group]->setLabelAlignment(Qt::AlignLeft | Qt::AlignTop);
+    page->addWidget(box);
+  }
+  int n = 0;
+  for (const InformationField& f : kInformationFields) {
+    QWidget* field = nullptr;
+    if (f.multiLine) {
+      auto* edit = new CDmvMultiLineEditCtrl(this, this);
+      edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 4 + 12);
+      field = edit;
+    } else {
+      field = new CKelvorEditCtrl(this, this);
+    }
+    field->setObjectName(QString::number(f.id));
+    forms[n++ < 4 ? 0 : 1]->addRow(QString::fromUtf8(f.label), field);
+  }
+  page->addStretch(1);
 }

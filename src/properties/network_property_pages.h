@@ -1,6 +1,7 @@
 #pragma once
-// The pages of the network parameters sheet that edit the network's TRANSYT run parameters and
-// the cycle time of the current flow group. Both look the network up on every call.
+// The value pages of the network parameters sheet: the network's TRANSYT run parameters, the
+// cycle time of the current flow group, the fuel coefficients, the performance index options,
+// the diagram sizes and the project information. Each looks the network up on every call.
 #include "model/kelvor_network.h"
 #include "properties/kelvor_property_page.h"
 
@@ -14,6 +15,8 @@ class CNetworkPropertyPage : public TKelvorObjectPage<CKelvorNetwork> {
   Q_OBJECT
 public:
   using TKelvorObjectPage::TKelvorObjectPage;
+  // The controls are silenced first: nothing they tell on their way out reaches the page.
+  ~CNetworkPropertyPage() override;
   CKelvorNetwork* FindObject() const override;
 
 protected:
@@ -82,4 +85,77 @@ protected:
 
 private:
   CCurrentFlowGroupBox* m_pCurrent = nullptr;
+};
+
+// "Fuel Consumption": the five coefficients of TRANSYT's fuel estimate, stored as typed (the
+// labels say how each is scaled into a whole number).
+class CNetworkPropertyPageFuel : public CNetworkPropertyPage {
+  Q_OBJECT
+public:
+  static constexpr int kTemplateId = 164;
+  enum { IdCoefficientA = 1157, IdCoefficientB = 1159, IdCoefficientC = 1165, IdQuantityD = 1169, IdCoefficientE = 1171 };
+  CNetworkPropertyPageFuel();
+
+protected:
+  void BuildControls() override;
+};
+
+// "Performance Index Options": three boxes, each one step at every click; the multiplier box
+// only while link stop weightings are used (its flag is kept while it is disabled).
+class CNetworkPropertyPagePISettings : public CNetworkPropertyPage {
+  Q_OBJECT
+public:
+  static constexpr int kTemplateId = 163;
+  enum { IdStopWeightings = 1153, IdDelayWeightings = 1154, IdStopWeightMultipliers = 1156 };
+  CNetworkPropertyPagePISettings();
+  void UpdateControls() override;
+  // A box was clicked to this state.
+  void OnOptionClicked(int id, bool checked);
+
+protected:
+  void BuildControls() override;
+
+private:
+  QAbstractButton* Box(int id) const;
+};
+
+// "Graphics Settings": the network's diagram sizes, typed and shown in millimetres.
+class CNetworkPropertyPageGraphics : public CNetworkPropertyPage {
+  Q_OBJECT
+public:
+  static constexpr int kTemplateId = 221;
+  enum {
+    IdSharedLinkSeparation = 1522,
+    IdLinkTextHeight = 1525,
+    IdGridSize = 1528,
+    IdLinkBandwidth = 1532,
+    IdConnectorBandwidth = 1535,
+    IdMeanMaxQueueThickness = 1538,
+    IdUniformQueueThickness = 1541,
+  };
+  CNetworkPropertyPageGraphics();
+
+protected:
+  void BuildControls() override;
+};
+
+// "Project Information": the project's and the author's texts, compared exactly (letter case
+// counts). Its title is the Network Parameters page's network title.
+class CNetworkPropertyPageInformation : public CNetworkPropertyPage {
+  Q_OBJECT
+public:
+  static constexpr int kTemplateId = 222;
+  enum {
+    IdProjectName = 1524,
+    IdLocation = 1526,
+    IdTitle = 1533,
+    IdNotes = 1536,
+    IdAuthor = 1539,
+    IdCompany = 1542,
+    IdAddress = 1544,
+  };
+  CNetworkPropertyPageInformation();
+
+protected:
+  void BuildControls() override;
 };

@@ -29,6 +29,7 @@
 #include "properties/convert_speed_times_dlg.h"
 #include "properties/network_properties_view.h"
 #include "properties/property_dialogs.h"
+#include "network_view_test_support.h"
 #include "property_test_support.h"
 #include "viewcore/sample_signal_node.h"
 
@@ -39,49 +40,6 @@ namespace cmd = kelvor::cmd;
 constexpr const char* kCycleRange = "Cycle time must be in the range 30 to 300 seconds.";
 constexpr const char* kStageMinimums = "Cycle Time must be greater than the sum of stage minimums for each node.";
 constexpr const char* kEven = "Cycle time must be even because there are double-cycled nodes";
-
-struct NetworkViewApp : UndoApp {
-  NetworkViewApp() {
-    app->MainFrame()->resize(1000, 760);
-    app->MainFrame()->show();
-    if (!QTest::qWaitForWindowExposed(app->MainFrame())) qWarning("the main window was not exposed");
-    app->NewDocument();
-  }
-  ~NetworkViewApp() { SetModalRunner({}); }
-
-  CKelvorNetwork& Net() const { return Doc()->GetNetwork(); }
-  bool Run(int id) const { return app->MainFrame()->Commands().Run(id); }
-  std::string LastMessage() const { return Prompts().messages.empty() ? std::string() : Prompts().messages.back(); }
-
-  CNetworkPropertiesView* View() const {
-    return dynamic_cast<CNetworkPropertiesView*>(Doc()->FindView(ViewTypeNetworkParameters, -1));
-  }
-  // Opens the window from the Network menu with the page in front.
-  CNetworkPropertiesView* Open(int command = cmd::ShowNetworkParametersView) const {
-    if (!Run(command)) return nullptr;
-    CNetworkPropertiesView* view = View();
-    if (view && !QTest::qWaitForWindowExposed(view)) return nullptr;
-    return view;
-  }
-  CNetworkPropertySheet* Sheet() const { return View()->GetNetworkSheet(); }
-  QLineEdit* Edit(CDmvPropertyPage& page, int id) const { return qobject_cast<QLineEdit*>(page.FindControl(id)); }
-  QLineEdit* General(int id) const { return Edit(Sheet()->GetGeneralPage(), id); }
-  QLineEdit* CycleTime(int id) const { return Edit(Sheet()->GetFlowGroupPage(), id); }
-  QAbstractButton* GeneralButton(int id) const {
-    return qobject_cast<QAbstractButton*>(Sheet()->GetGeneralPage().findChild<QWidget*>(QString::number(id)));
-  }
-
-  // Types the text, leaves the field with Tab and lets a refusal's message come.
-  static void Enter(QLineEdit* edit, const QString& text) {
-    TypeInto(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
-    QApplication::processEvents();
-  }
-
-  int CurrentFlowGroup() const { return Net().GetCurrentFlowGroupId(); }
-  int CycleOf(int flowGroupId) const { return Net().GetNetworkFlowGroup(flowGroupId)->GetCycleTime(); }
-  int StepsOf(int flowGroupId) const { return Net().GetNetworkFlowGroup(flowGroupId)->GetNumberOfSteps(); }
-};
 
 // Two signalled nodes in flow group 1, cycle 60; node 2 may be double-cycled. A second flow
 // group, copied from the first, with cycle 90.
@@ -165,7 +123,7 @@ private slots:
     QCOMPARE(frame->size(), QSize(480, 500));
     QCOMPARE(frame->minimumSize(), QSize(200, 200));
     QTabBar* tabs = a.Sheet()->GetTabBar();
-    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->count(), 9);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Network Parameters"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("Cycle Time"));
     QCOMPARE(tabs->currentIndex(), 1);
