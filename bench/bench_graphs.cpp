@@ -21,6 +21,7 @@
 #include "bench_budget.h"
 #include "model/transyt_results.h"
 #include "qt_benchmark_main.h"
+#include "screen_image_paint.h"
 #include "viewcore/transyt_graph_link_renderer.h"
 #include "viewkit/painter_dc.h"
 #include "model/kelvor_network.h"
@@ -69,17 +70,11 @@ void SixFlowProfileTiles(benchmark::State& state) {
   static const CGraphResult graphs;
   // Two columns and three rows of tiles at 96 pixels per inch: about 870 by 1,000 pixels.
   const int widthUnits = 2 * (kTileWidth + kGap) + kGap, heightUnits = kTop + 3 * (kTileHeight + kGap);
-  QImage image(widthUnits * 96 / 254 + 1, heightUnits * 96 / 254 + 1, QImage::Format_ARGB32_Premultiplied);
-  image.setDotsPerMeterX(3780);
-  image.setDotsPerMeterY(3780);
+  QImage image = MakeScreenImage(widthUnits * 96 / 254 + 1, heightUnits * 96 / 254 + 1);
   const CBudget budget(state, kScreenBudgetSeconds);
   for (auto _ : state) {
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), Qt::white);
-    CPainterDC dc(&painter);
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(254, 254);
-    dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+    CScreenImagePaint paint(image);
+    CPainterDC& dc = paint.DC();
     for (int tile = 0; tile < 6; ++tile) {
       const int row = tile / 2, column = tile % 2;
       const int left = column * (kTileWidth + kGap) + kGap, top = row * (kTileHeight + kGap) + kTop;
@@ -122,17 +117,11 @@ struct CTDNetwork {
 
 void TimeDistanceDiagram20Links(benchmark::State& state) {
   static CTDNetwork td;
-  QImage image(1000, 700, QImage::Format_ARGB32_Premultiplied);
-  image.setDotsPerMeterX(3780);
-  image.setDotsPerMeterY(3780);
+  QImage image = MakeScreenImage(1000, 700);
   const CBudget budget(state, kScreenBudgetSeconds);
   for (auto _ : state) {
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), Qt::white);
-    CPainterDC dc(&painter);
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(254, 254);
-    dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+    CScreenImagePaint paint(image);
+    CPainterDC& dc = paint.DC();
     CTDGraphViewRenderer renderer(kTDClient, td.route, 0, 60, 4);
     renderer.DrawInto(dc);
     benchmark::DoNotOptimize(image.constBits());

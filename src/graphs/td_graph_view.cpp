@@ -14,23 +14,17 @@
 #include "document/change_hints.h"
 #include "document/document_commands.h"
 #include "document/kelvor_doc.h"
+#include "graphs/td_document.h"
 #include "model/flow_groups.h"
 #include "model/kelvor_network.h"
 #include "model/preferences.h"
 #include "model/td_routes.h"
 #include "platform/draw_text.h"
 #include "viewcore/td_graph_view_renderer.h"
+#include "viewkit/metric_client_mapping.h"
 #include "viewkit/widget_dc.h"
 
 namespace {
-
-// Tenths of a millimetre on the widget, y downward, origin at its top-left corner.
-void PrepareMetricMapping(CDeviceContext& dc, const QWidget& widget) {
-  dc.SetMapMode(MM_ANISOTROPIC);
-  dc.SetWindowExt(CSize{254, 254});
-  dc.SetViewportExt(CSize{widget.logicalDpiX(), widget.logicalDpiY()});
-  dc.SetViewportOrg(0, 0);
-}
 
 constexpr unsigned kTimingsHint = HintNetworkData | HintCurrentFlowGroupOnly;  // 513
 constexpr int kToolTipPixels = 3;
@@ -65,28 +59,15 @@ CTDRoute* CTDGraphView::GetDrawnRoute() const {
   return route != nullptr && route->IsConnected() ? route : nullptr;
 }
 
-void CTDGraphView::OnPrepareDC(CDeviceContext& dc) { PrepareMetricMapping(dc, *this); }
+void CTDGraphView::OnPrepareDC(CDeviceContext& dc) { PrepareMetricClientMapping(dc, *this); }
 
-CRect CTDGraphView::GetClientArea() const {
-  CWidgetDC dc(this);
-  PrepareMetricMapping(dc, *this);
-  CRect area = ToCRect(rect());
-  dc.DPtoLP(area);
-  area.Normalize();
-  return area;
-}
+CRect CTDGraphView::GetClientArea() const { return GetMetricClientArea(*this); }
 
-CPoint CTDGraphView::ToLogical(const QPoint& device) const {
-  CWidgetDC dc(this);
-  PrepareMetricMapping(dc, *this);
-  CPoint point{device.x(), device.y()};
-  dc.DPtoLP(&point);
-  return point;
-}
+CPoint CTDGraphView::ToLogical(const QPoint& device) const { return MetricPointFromDevice(*this, device); }
 
 int CTDGraphView::GetHitTolerance() const {
   CWidgetDC dc(this);
-  PrepareMetricMapping(dc, *this);
+  PrepareMetricClientMapping(dc, *this);
   CPoint corners[2] = {{0, 0}, {kToolTipPixels, kToolTipPixels}};
   dc.DPtoLP(corners, 2);
   return corners[1].x - corners[0].x;
@@ -178,24 +159,14 @@ void CTDGraphView::ShowToolTip(const CTDRoute& route, const CTDDiagramHit& hit, 
 
 CKelvorDoc* CKelvorTDGraphView::GetKelvorDoc() const { return dynamic_cast<CKelvorDoc*>(GetDocument()); }
 
-CTDRoutes* CKelvorTDGraphView::GetRoutes() {
-  CKelvorDoc* doc = GetKelvorDoc();
-  return doc != nullptr ? &doc->GetNetwork().GetRoutes() : nullptr;
-}
-
-const CTDRoutes* CKelvorTDGraphView::GetRoutes() const {
-  CKelvorDoc* doc = GetKelvorDoc();
-  return doc != nullptr ? &doc->GetNetwork().GetRoutes() : nullptr;
-}
+CTDRoutes* CKelvorTDGraphView::GetRoutes() { return GetDocumentTDRoutes(GetKelvorDoc()); }
+const CTDRoutes* CKelvorTDGraphView::GetRoutes() const { return GetDocumentTDRoutes(GetKelvorDoc()); }
 
 int CKelvorTDGraphView::GetDisplayDirection() const { return Preferences().DisplayDirection; }
 
 int CKelvorTDGraphView::GetNumberOfCycles() const { return LimitTDNumberOfCycles(Preferences().NumberOfCycles); }
 
-int CKelvorTDGraphView::GetCurrentRouteId() const {
-  CKelvorDoc* doc = GetKelvorDoc();
-  return doc != nullptr ? doc->GetDocData().GetCurrentTDRouteId() : -1;
-}
+int CKelvorTDGraphView::GetCurrentRouteId() const { return GetDocumentCurrentTDRouteId(GetKelvorDoc()); }
 
 int CKelvorTDGraphView::GetCycleTime() const {
   CKelvorDoc* doc = GetKelvorDoc();

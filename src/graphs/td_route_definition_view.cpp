@@ -14,6 +14,7 @@
 
 #include "document/change_hints.h"
 #include "document/kelvor_doc.h"
+#include "graphs/td_document.h"
 #include "model/kelvor_network.h"
 #include "model/preferences.h"
 #include "model/td_routes.h"
@@ -310,20 +311,10 @@ void CTDRouteDefinitionView::OnAllowDisconnected(bool allow) {
 
 CKelvorDoc* CKelvorTDRouteDefinitionView::GetKelvorDoc() const { return dynamic_cast<CKelvorDoc*>(GetDocument()); }
 
-CTDRoutes* CKelvorTDRouteDefinitionView::GetRoutes() {
-  CKelvorDoc* doc = GetKelvorDoc();
-  return doc != nullptr ? &doc->GetNetwork().GetRoutes() : nullptr;
-}
+CTDRoutes* CKelvorTDRouteDefinitionView::GetRoutes() { return GetDocumentTDRoutes(GetKelvorDoc()); }
+const CTDRoutes* CKelvorTDRouteDefinitionView::GetRoutes() const { return GetDocumentTDRoutes(GetKelvorDoc()); }
 
-const CTDRoutes* CKelvorTDRouteDefinitionView::GetRoutes() const {
-  CKelvorDoc* doc = GetKelvorDoc();
-  return doc != nullptr ? &doc->GetNetwork().GetRoutes() : nullptr;
-}
-
-int CKelvorTDRouteDefinitionView::GetCurrentRouteId() const {
-  CKelvorDoc* doc = GetKelvorDoc();
-  return doc != nullptr ? doc->GetDocData().GetCurrentTDRouteId() : -1;
-}
+int CKelvorTDRouteDefinitionView::GetCurrentRouteId() const { return GetDocumentCurrentTDRouteId(GetKelvorDoc()); }
 
 void CKelvorTDRouteDefinitionView::SetCurrentRoute(const CTDRoute* route) {
   if (CKelvorDoc* doc = GetKelvorDoc()) doc->GetDocData().SetCurrentTDRoute(route);

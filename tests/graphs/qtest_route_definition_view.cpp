@@ -210,6 +210,19 @@ private slots:
     QCOMPARE(a.CurrentRouteId(), -1);
   }
 
+  void aRouteThatLostAMiddleLinkShowsNotConnected() {
+    CTDApp a;
+    a.AddSampleRoute();
+    V* view = a.OpenRouteDefinition();
+    QCOMPARE(Cell(view, 0, 2), QStringLiteral("Yes"));
+    CKelvorNetwork& network = a.Doc()->GetNetwork();
+    a.Doc()->AddCheckpoint("Delete Link");
+    network.DeleteLink(network.GetLinks()->FindLink(111));
+    a.Doc()->UpdateAllViewsWithHint(nullptr, HintNetworkData);
+    QCOMPARE(Cell(view, 0, 3), QStringLiteral("101 - 121"));
+    QCOMPARE(Cell(view, 0, 2), QStringLiteral("No"));
+  }
+
   void noHundredthRoute() {
     CTDApp a;
     for (int p = 1; p <= 98; ++p) a.Routes().CreateRoute(p);

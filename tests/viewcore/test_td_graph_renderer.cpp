@@ -410,6 +410,24 @@ TEST_F(CHitFixture, OffsetDragAndWhatTakesNoCheckpoint) {
   EXPECT_EQ(drag.Press(r, route, {X(25), 500}, 3), CTDGraphDrag::EKind::None);
 }
 
+TEST(TDGraphDrag, DoubleCycledNodeMovesBySecondsOfTheNetworkAxis) {
+  // Node cycle 30 in a network cycle of 60: the change at 10 shows at X(10) and X(40) of each cycle.
+  CFakeTDRoute route;
+  CFakeTDLink& link = route.Add(3);
+  link.cycle = 30;
+  Signalled(link, {{0, 15}}, {10, 20});
+  const CTDGraphViewRenderer r(kBounds, &route, 0, 60, 4);
+  CTDGraphDrag drag;
+  CRecordingHost host;
+  ASSERT_EQ(drag.Press(r, route, {X(40), 200}, 3), CTDGraphDrag::EKind::StageChange);
+  drag.Move(r, route, {X(44), 200}, host);
+  EXPECT_EQ(link.changes[0], 14);
+  // Half a network cycle is a whole node cycle: the change is back where it was.
+  drag.Move(r, route, {X(70), 200}, host);
+  EXPECT_EQ(link.changes[0], 10);
+  EXPECT_EQ(host.checkpoints.size(), 1u);
+}
+
 TEST_F(CHitFixture, DragEndsWhenItsLinkHasGone) {
   CTDGraphDrag drag;
   CRecordingHost host;
