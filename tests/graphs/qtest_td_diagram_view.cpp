@@ -270,6 +270,16 @@ private slots:
     QApplication::processEvents();
     const QImage picture = CTDApp::Frame(view)->widget()->grab().toImage();
     QVERIFY(picture.save(ArtefactPath("td_diagram_view.png")));
+    // At the window's first size, the route drawn from the bottom up over three cycles.
+    CKelvorTDGraphFormView* form = CTDApp::Frame(view)->GetFormView();
+    form->BottomToTop()->click();
+    form->CyclesEdit()->setFocus();
+    form->CyclesEdit()->selectAll();
+    QTest::keyClicks(form->CyclesEdit(), "3");
+    QTest::keyClick(form->CyclesEdit(), Qt::Key_Return);
+    CTDApp::Frame(view)->resize(700, 450);
+    QApplication::processEvents();
+    QVERIFY(CTDApp::Frame(view)->widget()->grab().toImage().save(ArtefactPath("td_diagram_view_bottom_up.png")));
   }
 };
 
