@@ -4,6 +4,12 @@
 // through the QPainter context into a screen-sized image. The six should stay within a frame
 // (16 ms); the benchmark reports its mean time as a share of that budget ("x_budget", processor
 // time).
+//
+// Cost of the time-distance diagram of a 20-link route (signalled nodes, every fifth link
+// unsignalled, every third node double-cycled) over 4 cycles: drawn through the QPainter context
+// into a screen-sized image, and one step of a stage-change drag (the renderer built, the
+// displacement turned into seconds, the stage change moved in the model). Each should stay within
+// a frame (16 ms).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -15,8 +21,14 @@
 #include "bench_budget.h"
 #include "model/transyt_results.h"
 #include "qt_benchmark_main.h"
+#include "screen_image_paint.h"
 #include "viewcore/transyt_graph_link_renderer.h"
 #include "viewkit/painter_dc.h"
+#include "model/kelvor_network.h"
+#include "model/td_routes.h"
+#include "viewcore/sample_td_route.h"
+#include "viewcore/td_graph_view_logic.h"
+#include "viewcore/td_graph_view_renderer.h"
 
 namespace {
 
@@ -58,17 +70,11 @@ void SixFlowProfileTiles(benchmark::State& state) {
   static const CGraphResult graphs;
   // Two columns and three rows of tiles at 96 pixels per inch: about 870 by 1,000 pixels.
   const int widthUnits = 2 * (kTileWidth + kGap) + kGap, heightUnits = kTop + 3 * (kTileHeight + kGap);
-  QImage image(widthUnits * 96 / 254 + 1, heightUnits * 96 / 254 + 1, QImage::Format_ARGB32_Premultiplied);
-  image.setDotsPerMeterX(3780);
-  image.setDotsPerMeterY(3780);
+  QImage image = MakeScreenImage(widthUnits * 96 / 254 + 1, heightUnits * 96 / 254 + 1);
   const CBudget budget(state, kScreenBudgetSeconds);
   for (auto _ : state) {
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), Qt::white);
-    CPainterDC dc(&painter);
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(254, 254);
-    dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+    CScreenImagePaint paint(image);
+    CPainterDC& dc = paint.DC();
     for (int tile = 0; tile < 6; ++tile) {
       const int row = tile / 2, column = tile % 2;
       const int left = column * (kTileWidth + kGap) + kGap, top = row * (kTileHeight + kGap) + kTop;
@@ -91,5 +97,87 @@ void SixFlowProfileTiles(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(SixFlowProfileTiles)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// A screen of about 1,000 by 700 pixels at 96 pixels per inch.
+const CRect kTDClient{0, 0, 2646, 1852};
+
+struct CTDNetwork {
+  CKelvorNetwork network{true};
+  CTDRoute* route = nullptr;
+  CTDNetwork() {
+    CSampleTDRouteShape shape;
+    shape.linkCount = 20;
+    shape.unsignalledEvery = 5;
+    shape.doubleCycledEvery = 3;
+    route = BuildSampleTDRoute(network, shape);
+  }
+};
+
+void TimeDistanceDiagram20Links(benchmark::State& state) {
+  static CTDNetwork td;
+  QImage image = MakeScreenImage(1000, 700);
+  const CBudget budget(state, kScreenBudgetSeconds);
+  for (auto _ : state) {
+    CScreenImagePaint paint(image);
+    CPainterDC& dc = paint.DC();
+    CTDGraphViewRenderer renderer(kTDClient, td.route, 0, 60, 4);
+    renderer.DrawInto(dc);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
+class CNoHost : public CTDDragHost {
+public:
+  void AddUndoCheckpoint(const std::string&) override {}
+  void OnTimingsEdited() override { ++edits; }
+  int edits = 0;
+};
+
+// Pointer moves of a stage change of the route's middle node to and fro by about 3 seconds.
+void TimeDistanceDragStep20Links(benchmark::State& state) {
+  static CTDNetwork td;
+  const int position = 12;  // a signalled node's link, single-cycled
+  CTDGraphDrag drag;
+  CNoHost host;
+  int run = 0;
+  CPoint press;
+  {
+    const CTDGraphViewRenderer renderer(kTDClient, td.route, 0, 60, 4);
+    const CTDLink& link = *td.route->GetLinkConst(position);
+    const int n = renderer.NodeCyclesPerCycle(link);
+    for (int r = 1; r <= link.GetStageChangeCount() && run == 0; ++r) {
+      press = {renderer.NodeTimeX(1, 0, n, link.GetCycleTime(), link.GetStageChangeTime(r)), renderer.GetLinkY(position)};
+      if (drag.Press(renderer, *td.route, press, 7) == CTDGraphDrag::EKind::StageChange) run = r;
+    }
+  }
+  if (run == 0) {
+    state.SkipWithError("no stage change to drag");
+    return;
+  }
+  // The way the stage change has room to go (its run or the run before may be at its minimum).
+  int dx = 21;
+  {
+    const CTDGraphViewRenderer renderer(kTDClient, td.route, 0, 60, 4);
+    drag.Move(renderer, *td.route, {press.x + dx, press.y}, host);
+    if (host.edits == 0) dx = -dx;
+    drag.Move(renderer, *td.route, press, host);
+  }
+  int step = 0;
+  host.edits = 0;
+  const CBudget budget(state, kScreenBudgetSeconds);
+  for (auto _ : state) {
+    const CTDGraphViewRenderer renderer(kTDClient, td.route, 0, 60, 4);
+    drag.Move(renderer, *td.route, {press.x + ((++step & 1) ? dx : 0), press.y}, host);
+  }
+  // Every step moved the stage change.
+  state.counters["edits_per_step"] = double(host.edits) / double(std::max(1, step));
+}
+
+}  // namespace
+
+BENCHMARK(TimeDistanceDiagram20Links)->Unit(benchmark::kMillisecond);
+BENCHMARK(TimeDistanceDragStep20Links)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

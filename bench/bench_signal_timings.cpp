@@ -13,6 +13,7 @@
 #include "viewcore/sample_signal_node.h"
 #include "viewcore/stage_timings_data_providers.h"
 #include "qt_benchmark_main.h"
+#include "screen_image_paint.h"
 #include "viewkit/painter_dc.h"
 
 namespace {
@@ -50,20 +51,14 @@ void Repaint(benchmark::State& state) {
   CRect area;
   ComputeSignalTimingsBounds(area, provider.GetRowCount(1));
   // 96 pixels per inch, as on the screen: about 570 by 1,670 pixels.
-  QImage image(int(area.right * 96 / 254) + 1, int(area.bottom * 96 / 254) + 1, QImage::Format_ARGB32_Premultiplied);
-  image.setDotsPerMeterX(3780);
-  image.setDotsPerMeterY(3780);
+  QImage image = MakeScreenImage(int(area.right * 96 / 254) + 1, int(area.bottom * 96 / 254) + 1);
   const CBudget budget(state, kRepaintBudgetSeconds);
   for (auto _ : state) {
     CNodeStageViewRendererDataProvider drawn(node.sample.node, node.sample.flowGroupId);
     CSignalTimingsRenderer renderer(area, &drawn);
     Configure(renderer);
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), Qt::white);
-    CPainterDC dc(&painter);
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(254, 254);
-    dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+    CScreenImagePaint paint(image);
+    CPainterDC& dc = paint.DC();
     renderer.DrawInto(dc);
     benchmark::DoNotOptimize(image.constBits());
   }

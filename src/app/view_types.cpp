@@ -9,6 +9,8 @@
 #include "timing/stage_view.h"
 #include "timing/validation_errors_view.h"
 #include "viewkit/undo_history_view.h"
+#include "graphs/td_graph_view.h"
+#include "graphs/td_route_definition_view.h"
 
 // Registration order of the windows: 1 network layout, 2 stage timings, 11 link
 // intergreens, 3 stage sequence, 4 stage, 10 TRANSYT cards, 12 network parameters,
@@ -49,6 +51,14 @@ std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
   templates.push_back(std::make_unique<CViewTemplate>(
       CKelvorUndoHistoryView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
         return new CUndoHistoryViewChildFrame(&doc, new CKelvorUndoHistoryView);
+      }));
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CKelvorTDGraphView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CKelvorTDGraphChildFrame(&doc, new CKelvorTDGraphView);
+      }));
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CKelvorTDRouteDefinitionView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CKelvorTDRouteDefinitionViewChildFrame(&doc, new CKelvorTDRouteDefinitionView);
       }));
   return templates;
 }

@@ -48,9 +48,11 @@ int CKelvorTDLink::GetStageChangeTime(int n) const {
   return run ? run->GetStartTime() : 0;
 }
 
+// A drag may carry the time past either end of the cycle: the run moves to that time of the cycle.
 void CKelvorTDLink::SetStageChangeTime(int n, int time) {
   CStageSequence* s = GetSequence();
-  if (CStageRun* run = s ? s->GetStageRun(n) : nullptr) run->MoveStartTo(time);
+  if (CStageRun* run = s ? s->GetStageRun(n) : nullptr)
+    run->MoveStartTo(CStageSequence::NormaliseTime(time, s->GetCycleTime()));
 }
 
 int CKelvorTDLink::GetOffset() const {

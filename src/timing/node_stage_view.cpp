@@ -22,19 +22,11 @@
 #include "viewcore/node_stage_view_logic.h"
 #include "viewcore/signal_timings_renderer.h"
 #include "viewcore/stage_timings_data_providers.h"
+#include "viewkit/metric_client_mapping.h"
 #include "viewkit/qt_save_file_dialog.h"
 #include "viewkit/renderer_clipboard.h"
-#include "viewkit/widget_dc.h"
 
 namespace {
-
-// Tenths of a millimetre on the widget, y downward, origin at its top-left corner.
-void PrepareMetricMapping(CDeviceContext& dc, const QWidget& widget) {
-  dc.SetMapMode(MM_ANISOTROPIC);
-  dc.SetViewportExt(CSize{widget.logicalDpiX(), widget.logicalDpiY()});
-  dc.SetWindowExt(CSize{254, 254});
-  dc.SetViewportOrg(0, 0);
-}
 
 CNodeStageChildFrame* FrameOf(const QWidget* view) {
   for (QWidget* w = view->parentWidget(); w != nullptr; w = w->parentWidget())
@@ -71,24 +63,11 @@ CStageSequence* CNodeStageView::GetSequence() const {
   return node->GetSignalNodeControl()->GetSequence(GetKelvorDoc()->GetNetwork().GetCurrentFlowGroupId());
 }
 
-void CNodeStageView::OnPrepareDC(CDeviceContext& dc) { PrepareMetricMapping(dc, *this); }
+void CNodeStageView::OnPrepareDC(CDeviceContext& dc) { PrepareMetricClientMapping(dc, *this); }
 
-CRect CNodeStageView::GetClientArea() const {
-  CWidgetDC dc(this);
-  PrepareMetricMapping(dc, *this);
-  CRect area = ToCRect(rect());
-  dc.DPtoLP(area);
-  area.Normalize();
-  return area;
-}
+CRect CNodeStageView::GetClientArea() const { return GetMetricClientArea(*this); }
 
-CPoint CNodeStageView::ToLogical(const QPoint& device) const {
-  CWidgetDC dc(this);
-  PrepareMetricMapping(dc, *this);
-  CPoint point{device.x(), device.y()};
-  dc.DPtoLP(&point);
-  return point;
-}
+CPoint CNodeStageView::ToLogical(const QPoint& device) const { return MetricPointFromDevice(*this, device); }
 
 void CNodeStageView::ConfigureForDrawing(CSignalTimingsRenderer& renderer) const {
   renderer.timeScaleInterval = Preferences().TimeScaleInterval;

@@ -201,6 +201,11 @@ TEST_F(SignalTest, RouteElementsAnswerFromTheSignalData) {
   EXPECT_EQ(e->GetNumberOfNode(), 1);
   e->SetStageChangeTime(2, 45);
   EXPECT_EQ(Lengths(), (std::vector<int>{35, 25}));
+  // A dragged time beyond either end of the cycle is that time of the cycle.
+  e->SetStageChangeTime(2, 47 - 60);
+  EXPECT_EQ(Lengths(), (std::vector<int>{37, 23}));
+  e->SetStageChangeTime(2, 45 + 120);
+  EXPECT_EQ(Lengths(), (std::vector<int>{35, 25}));
   e->SetOffset(70);
   EXPECT_EQ(e->GetOffset(), 10);
   // An unsignalled element answers 0 and ignores the setters, but may still be edited.

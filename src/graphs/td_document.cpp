@@ -1,0 +1,9 @@
+#include "graphs/td_document.h"
+
+#include "document/kelvor_doc.h"
+
+CTDRoutes* GetDocumentTDRoutes(CKelvorDoc* doc) { return doc != nullptr ? &doc->GetNetwork().GetRoutes() : nullptr; }
+
+int GetDocumentCurrentTDRouteId(CKelvorDoc* doc) {
+  return doc != nullptr ? doc->GetDocData().GetCurrentTDRouteId() : -1;
+}
