@@ -12,39 +12,12 @@
 #include <vector>
 
 #include "reports/report_document.h"
+#include "reports/report_generator.h"
 
 namespace report_test {
 
-// The defaults a generated report gives its document: 1-inch margins, portrait, left-aligned
-// paragraphs with six left tabs an inch apart, 12-point Arial in black, not bold, italic, struck
-// out or underlined, centred tables, centred cells with 15-twip borders on white.
-inline void ApplyDefaults(CReportDocument& document) {
-  CReportProperties& p = document.m_properties;
-  CReportDocumentProperties& page = *p.GetDocumentProperties();
-  page.SetLeftMargin(1.0);
-  page.SetRightMargin(1.0);
-  page.SetTopMargin(1.0);
-  page.SetBottomMargin(1.0);
-  p.GetSectionProperties()->SetLandscape(false);
-  p.GetParagraphProperties()->SetAlignment(0);
-  for (int i = 1; i <= 6; ++i) p.GetParagraphProperties()->AddTab(0, double(i));
-  CReportDataProperties& data = *p.GetDataProperties();
-  data.SetFont("Arial", 2, 0x20);
-  data.SetBold(false);
-  data.SetItalic(false);
-  data.SetStrikeOut(false);
-  data.SetUnderline(false);
-  data.SetFontSize(12);
-  data.SetColor(0x000000);
-  p.GetTableProperties()->SetAlignment(2);
-  CReportTableCellProperties& cell = *p.GetTableCellProperties();
-  cell.SetVerticalAlignment(2);
-  cell.SetTopBorder(15);
-  cell.SetBottomBorder(15);
-  cell.SetLeftBorder(15);
-  cell.SetRightBorder(15);
-  cell.SetShading(0xFFFFFF);
-}
+// The defaults a generated report gives its document (the generator's own).
+inline void ApplyDefaults(CReportDocument& document) { ApplyReportDefaults(document); }
 
 // An enhanced metafile of `size` bytes whose header has the frame (left, top, right, bottom) in
 // hundredths of a millimetre, followed by an end-of-file record and zero bytes. At least 108.
