@@ -19,6 +19,26 @@ namespace report_test {
 // The defaults a generated report gives its document (the generator's own).
 inline void ApplyDefaults(CReportDocument& document) { ApplyReportDefaults(document); }
 
+// The whole file, line by line, of an A4 report titled T with no fragments: the defaults, the
+// title 14 pt and centred, one empty paragraph.
+inline std::vector<std::string> EmptyReportLines() {
+  const std::string tabs = "\\tx1440\\tx2880\\tx4320\\tx5760\\tx7200\\tx8640";
+  return {
+      "{\\rtf\\ansi\\deff0",
+      "{\\fonttbl{\\f0\\fnil ;}",
+      "{\\f1\\fswiss\\fprq2 Arial ;}",
+      "}",
+      "{\\colortbl ;",
+      "\\red0\\green0\\blue0 ;",
+      "\\red255\\green255\\blue255 ;",
+      "}",
+      "\\paperw11908\\paperh16833\\margl1440\\margr1440\\margt1440\\margb1440\\sectd\\paperw11908\\paperh16833"
+      "\\pard\\qc" + tabs + "\\f1\\b0\\i0\\strike0\\ul0\\fs28\\cf1 T\\par",
+      "\\pard\\ql" + tabs + "\\par",
+      "}",
+  };
+}
+
 // An enhanced metafile of `size` bytes whose header has the frame (left, top, right, bottom) in
 // hundredths of a millimetre, followed by an end-of-file record and zero bytes. At least 108.
 inline std::vector<std::uint8_t> MakeMetafile(int left, int top, int right, int bottom, std::size_t size = 108) {

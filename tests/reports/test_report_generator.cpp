@@ -72,20 +72,7 @@ using ReportGenerator = GeneratorFixture;
 }  // namespace
 
 TEST_F(ReportGenerator, TheWholeFileOfAnEmptyReport) {
-  const std::vector<std::string> expected = {
-      "{\\rtf\\ansi\\deff0",
-      "{\\fonttbl{\\f0\\fnil ;}",
-      "{\\f1\\fswiss\\fprq2 Arial ;}",
-      "}",
-      "{\\colortbl ;",
-      "\\red0\\green0\\blue0 ;",
-      "\\red255\\green255\\blue255 ;",
-      "}",
-      "\\paperw11908\\paperh16833\\margl1440\\margr1440\\margt1440\\margb1440\\sectd\\paperw11908\\paperh16833"
-      "\\pard\\qc\\tx1440\\tx2880\\tx4320\\tx5760\\tx7200\\tx8640\\f1\\b0\\i0\\strike0\\ul0\\fs28\\cf1 T\\par",
-      "\\pard\\ql\\tx1440\\tx2880\\tx4320\\tx5760\\tx7200\\tx8640\\par",
-      "}",
-  };
+  const std::vector<std::string> expected = EmptyReportLines();
   EXPECT_EQ(Lines(Rtf()), expected);
 
   const fs::path file = ArtefactFolder() / "report_generator_empty.rtf";
