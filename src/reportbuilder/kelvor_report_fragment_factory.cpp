@@ -2,13 +2,28 @@
 
 #include <array>
 
+#include "reportbuilder/header_footer_fragment.h"
+#include "reportbuilder/text_fragments.h"
+
 namespace {
 
 using FragmentMaker = CReportFragment* (*)(CReportFragments* owner, int id, int position);
 
-// The fragment class of every kind, by kind number; each kind's entry is filled when its
-// fragment class is built.
-constexpr std::array<FragmentMaker, kReportFragmentKindCount> kMakers{};
+template <class Fragment>
+CReportFragment* Make(CReportFragments* owner, int id, int position) {
+  return new Fragment(owner, id, position);
+}
+
+// The fragment class of every kind, by kind number; a kind's entry is filled when its fragment
+// class is built.
+constexpr std::array<FragmentMaker, kReportFragmentKindCount> kMakers = [] {
+  std::array<FragmentMaker, kReportFragmentKindCount> makers{};
+  makers[kFragmentHeader] = &Make<CKelvorHeaderReportFragment>;
+  makers[kFragmentFooter] = &Make<CKelvorFooterReportFragment>;
+  makers[kFragmentTransytCards] = &Make<CKelvorTransytCardsReportFragment>;
+  makers[kFragmentPrtFile] = &Make<CKelvorPrtFileReportFragment>;
+  return makers;
+}();
 
 }  // namespace
 

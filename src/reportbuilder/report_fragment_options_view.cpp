@@ -55,7 +55,7 @@ void CReportFragmentOptionsView::SetOrientationButtons(QAbstractButton* landscap
   portrait->setChecked(!fragment->m_bLandscape);
 }
 
-void CReportFragmentOptionsView::MarkModified() {
+void CReportFragmentOptionsView::MarkDocumentModified() {
   if (CMultiViewDocument* doc = GetDocument()) doc->SetModifiedFlag(true);
 }
 
@@ -64,7 +64,7 @@ void CReportFragmentOptionsView::OnNameChanged(QLineEdit* edit, CReportFragment*
   const std::string name = edit->text().toStdString();
   if (name == fragment->m_strName) return;
   fragment->m_strName = name;
-  MarkModified();
+  MarkDocumentModified();
   if (CMultiViewDocument* doc = GetDocument()) doc->UpdateAllViews(this, 0);
 }
 
@@ -73,21 +73,21 @@ void CReportFragmentOptionsView::OnShowNameClicked(QAbstractButton* check, CRepo
   const bool show = check->isChecked();
   AddUndoCheckpoint(show ? "Report: Show Fragment Name" : "Report: Don't show Fragment Name");
   fragment->m_bShowName = show;
-  MarkModified();
+  MarkDocumentModified();
 }
 
 void CReportFragmentOptionsView::OnLandscape(CReportFragment* fragment) {
   if (!fragment) return;
   AddUndoCheckpoint("Report: Set Landscape");
   fragment->m_bLandscape = true;
-  MarkModified();
+  MarkDocumentModified();
 }
 
 void CReportFragmentOptionsView::OnPortrait(CReportFragment* fragment) {
   if (!fragment) return;
   AddUndoCheckpoint("Report: Set Portrait");
   fragment->m_bLandscape = false;
-  MarkModified();
+  MarkDocumentModified();
 }
 
 void CReportFragmentOptionsView::BuildCommonControls(const CommonControlIds& ids) {

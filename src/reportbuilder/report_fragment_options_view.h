@@ -73,6 +73,10 @@ public:
   void OnLandscape(CReportFragment* fragment);
   void OnPortrait(CReportFragment* fragment);
 
+  // The document's modified flag, after an option changed (no change notice is sent: the
+  // report is built again from the fragments when it is next generated).
+  void MarkDocumentModified();
+
   QLineEdit* NameEdit() const { return m_pNameEdit; }
   QAbstractButton* ShowNameCheck() const { return m_pShowName; }
   QAbstractButton* PortraitButton() const { return m_pPortrait; }
@@ -86,8 +90,6 @@ protected:
   QVBoxLayout* OptionsLayout() const { return m_pOptions; }
 
 private:
-  void MarkModified();
-
   CReportBuilderData* m_pBuilderData = nullptr;  // not owned
   QVBoxLayout* m_pOptions = nullptr;
   QLineEdit* m_pNameEdit = nullptr;
