@@ -78,11 +78,14 @@ inline std::vector<std::pair<double, double>> PageSizes(const std::string& info)
 }
 
 // Converts the files to PDF beside them in the folder with LibreOffice (headless, in a private
-// profile under the folder). One call converts every file: starting LibreOffice costs more than
-// converting. It exits with 0 also when a conversion fails, so the PDF files are what tells.
+// profile under the folder named after the first file, so that tests running at the same time
+// never share one: a second LibreOffice on a profile in use hands its work to the first, or
+// fails). One call converts every file: starting LibreOffice costs more than converting. It
+// exits with 0 also when a conversion fails, so the PDF files are what tells.
 inline ::testing::AssertionResult ConvertToPdf(const std::string& soffice, const fs::path& folder,
                                                const std::vector<std::string>& files) {
-  std::vector<std::string> args = {"-env:UserInstallation=file://" + (folder / "libreoffice-profile").string(),
+  const fs::path profile = folder / ("libreoffice-profile-" + fs::path(files.front()).stem().string());
+  std::vector<std::string> args = {"-env:UserInstallation=file://" + profile.string(),
                                    "--headless", "--norestore", "--convert-to", "pdf", "--outdir", folder.string()};
   args.insert(args.end(), files.begin(), files.end());
   kelvor::CChildProcess office;
