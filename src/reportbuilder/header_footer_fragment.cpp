@@ -17,7 +17,10 @@ std::string FileNameOfPath(const std::string& path) {
 
 void CHeaderFooterReportFragment::Render(CReportSourceDocument* document, CReportBodiesOwner* section,
                                          CReportDefinition* report) {
-  CReportHeaderFooter* block = static_cast<CReportSection*>(section)->AddHeaderFooter();
+  // Only a section holds headers and footers; the generator hands every fragment one.
+  auto* pageSection = dynamic_cast<CReportSection*>(section);
+  if (!pageSection) return;
+  CReportHeaderFooter* block = pageSection->AddHeaderFooter();
   block->m_properties.GetDataProperties()->SetFontSize(10);
   block->SetKind(m_bHeader ? CReportHeaderFooter::kHeader : CReportHeaderFooter::kFooter);
   auto newLine = [block] {
