@@ -22,6 +22,7 @@
 #include "document/multi_view.h"
 #include "platform/settings_store.h"
 #include "properties/option_sheets.h"
+#include "reportbuilder/kelvor_report_fragment_factory.h"
 #include "transyt/transyt_file_data.h"
 
 CKelvorAppBase* KelvorApp() { return dynamic_cast<CKelvorAppBase*>(CMultiViewApp::Instance()); }
@@ -54,6 +55,8 @@ CKelvorAppBase::CKelvorAppBase(Services services)
   idleTimer_->setInterval(kIdleTickMs);
   connect(idleTimer_, &QTimer::timeout, this, [this] { OnIdle(); });
   CKelvorDoc::SetDefaultDocumentFiles(MakeDocumentFiles);
+  // The document's reports make their fragments with the program's fragment classes.
+  InstallReportFragmentFactory(&KelvorReportFragmentFactory());
   SetDocumentFactory([] { return std::make_unique<CKelvorDoc>(); });
   namespace cmd = kelvor::cmd;
   AddCommand(cmd::FileOpen, [this] { OnOpen(); });

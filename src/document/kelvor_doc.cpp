@@ -15,6 +15,7 @@
 #include "document/multi_view_app.h"
 #include "document/multi_view_frames.h"
 #include "document/view_placements.h"
+#include "document/wait_cursor.h"
 #include "cards/card_errors.h"
 #include "cards/file_data_errors.h"
 #include "model/preferences.h"
@@ -34,20 +35,6 @@ std::string FormatTenths(int tenths) {
   const long long a = v < 0 ? -v : v;
   return (v < 0 ? "-" : "") + std::to_string(a / 10) + "." + std::to_string(a % 10);
 }
-
-// Shows the wait cursor while a broadcast runs (there is no cursor without an application).
-class CWaitCursor {
-public:
-  CWaitCursor() : active_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-    if (active_) QApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~CWaitCursor() {
-    if (active_) QApplication::restoreOverrideCursor();
-  }
-
-private:
-  bool active_;
-};
 
 // Sets the TRANSYT version setting for a while and puts it back, whatever happens.
 class CTranVersionSetter {
@@ -174,7 +161,7 @@ bool CKelvorDoc::IsCurrentDocument() const {
 // Change broadcast.
 
 void CKelvorDoc::UpdateAllViewsWithHint(QWidget* sender, unsigned hint) {
-  CWaitCursor wait;
+  CScopedWaitCursor wait;
   SetModifiedFlag(true);
   if (hint & (HintNetworkData | HintFlowGroups)) RefreshValidation();
   if ((hint & HintNetworkData) && !(hint & (HintFlowGroups | HintTransytResults)))
@@ -340,7 +327,7 @@ std::string UnpackSnapshot(const std::string& snapshot) {
 // The snapshot is read into fresh content that replaces the document's only when the whole
 // read succeeded, so a snapshot that cannot be read leaves the document as it was.
 bool CKelvorDoc::RestoreState(const std::string& snapshot, int stateTag) {
-  CWaitCursor wait;
+  CScopedWaitCursor wait;
   const std::string cards = UnpackSnapshot(snapshot);
   m_data.SaveSelection();
   try {

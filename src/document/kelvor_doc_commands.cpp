@@ -16,6 +16,7 @@
 #include "document/multi_view_app.h"
 #include "document/multi_view_frames.h"
 #include "document/transyt_result_select_dlg.h"
+#include "document/wait_cursor.h"
 #include "model/validation_errors.h"
 #include "platform/file_system.h"
 #include "transyt/transyt_result_set_reader.h"
@@ -91,22 +92,6 @@ CKelvorDoc::ResultSetDialogRunner& DialogRunner() {
   static CKelvorDoc::ResultSetDialogRunner runner;
   return runner;
 }
-
-// The wait cursor while TRANSYT runs (there is no cursor without an application).
-class CRunCursor {
-public:
-  CRunCursor() : active_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-    if (active_) QApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~CRunCursor() {
-    if (active_) QApplication::restoreOverrideCursor();
-  }
-  CRunCursor(const CRunCursor&) = delete;
-  CRunCursor& operator=(const CRunCursor&) = delete;
-
-private:
-  bool active_;
-};
 
 // Switches the main window's redrawing off for a while.
 class CMainWindowUpdatesOff {
@@ -202,7 +187,7 @@ bool CKelvorDoc::RunTransyt(bool interactive) {
   request.interactive = interactive;
   CTransytRunOutcome outcome;
   {
-    CRunCursor wait;
+    CScopedWaitCursor wait;
     outcome = RunTransytForCurrentFlowGroup(GetNetwork(), request);
   }
   if (!outcome.Succeeded()) {

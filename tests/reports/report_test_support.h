@@ -12,38 +12,31 @@
 #include <vector>
 
 #include "reports/report_document.h"
+#include "reports/report_generator.h"
 
 namespace report_test {
 
-// The defaults a generated report gives its document: 1-inch margins, portrait, left-aligned
-// paragraphs with six left tabs an inch apart, 12-point Arial in black, not bold, italic, struck
-// out or underlined, centred tables, centred cells with 15-twip borders on white.
-inline void ApplyDefaults(CReportDocument& document) {
-  CReportProperties& p = document.m_properties;
-  CReportDocumentProperties& page = *p.GetDocumentProperties();
-  page.SetLeftMargin(1.0);
-  page.SetRightMargin(1.0);
-  page.SetTopMargin(1.0);
-  page.SetBottomMargin(1.0);
-  p.GetSectionProperties()->SetLandscape(false);
-  p.GetParagraphProperties()->SetAlignment(0);
-  for (int i = 1; i <= 6; ++i) p.GetParagraphProperties()->AddTab(0, double(i));
-  CReportDataProperties& data = *p.GetDataProperties();
-  data.SetFont("Arial", 2, 0x20);
-  data.SetBold(false);
-  data.SetItalic(false);
-  data.SetStrikeOut(false);
-  data.SetUnderline(false);
-  data.SetFontSize(12);
-  data.SetColor(0x000000);
-  p.GetTableProperties()->SetAlignment(2);
-  CReportTableCellProperties& cell = *p.GetTableCellProperties();
-  cell.SetVerticalAlignment(2);
-  cell.SetTopBorder(15);
-  cell.SetBottomBorder(15);
-  cell.SetLeftBorder(15);
-  cell.SetRightBorder(15);
-  cell.SetShading(0xFFFFFF);
+// The defaults a generated report gives its document (the generator's own).
+inline void ApplyDefaults(CReportDocument& document) { ApplyReportDefaults(document); }
+
+// The whole file, line by line, of an A4 report titled T with no fragments: the defaults, the
+// title 14 pt and centred, one empty paragraph.
+inline std::vector<std::string> EmptyReportLines() {
+  const std::string tabs = "\\tx1440\\tx2880\\tx4320\\tx5760\\tx7200\\tx8640";
+  return {
+      "{\\rtf\\ansi\\deff0",
+      "{\\fonttbl{\\f0\\fnil ;}",
+      "{\\f1\\fswiss\\fprq2 Arial ;}",
+      "}",
+      "{\\colortbl ;",
+      "\\red0\\green0\\blue0 ;",
+      "\\red255\\green255\\blue255 ;",
+      "}",
+      "\\paperw11908\\paperh16833\\margl1440\\margr1440\\margt1440\\margb1440\\sectd\\paperw11908\\paperh16833"
+      "\\pard\\qc" + tabs + "\\f1\\b0\\i0\\strike0\\ul0\\fs28\\cf1 T\\par",
+      "\\pard\\ql" + tabs + "\\par",
+      "}",
+  };
 }
 
 // An enhanced metafile of `size` bytes whose header has the frame (left, top, right, bottom) in

@@ -4,11 +4,6 @@
 // Skipped when LibreOffice is not installed (scripts/setup.sh installs it).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,51 +14,16 @@
 #include "platform/emf_recorder.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
+#include "libreoffice_test_support.h"
 #include "report_test_support.h"
 #include "reports/report_rtf_writer.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
+using report_test::FindProgram;
+using report_test::PageSizes;
+using report_test::RunForOutput;
 
 namespace {
-
-// The program's path found through PATH, or empty.
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    const std::string candidate = folder + "/" + name;
-    if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
-
-// Runs a short program to its end with its standard output in a file, and returns that output
-// (empty when the program cannot be run or fails).
-std::string RunForOutput(const std::vector<std::string>& argv, const fs::path& outputFile) {
-  const std::string program = FindProgram(argv[0]);
-  if (program.empty()) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return {};
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-  std::string out;
-  kelvor::ReadWholeFile(outputFile.string(), out);
-  return out;
-}
 
 // A picture of 100 mm by 50 mm in 0.1 mm units, outlined by a red frame 1 mm wide, with a cross
 // and a text inside. The frame is filled without a pen, so that its outer edges are the edges of
@@ -182,19 +142,6 @@ void BuildA3(CReportDocument& document) {
   for (int c = 0; c < 4; ++c) row->AddCell(1, 1)->AddParagraph(std::to_string(c));
 }
 
-// Page sizes in points from pdfinfo, in page order.
-std::vector<std::pair<double, double>> PageSizes(const std::string& info) {
-  std::vector<std::pair<double, double>> sizes;
-  std::istringstream lines(info);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.rfind("Page", 0) != 0 || line.find("size:") == std::string::npos) continue;
-    double w = 0, h = 0;
-    if (std::sscanf(line.c_str() + line.find("size:") + 5, "%lf x %lf", &w, &h) == 2) sizes.emplace_back(w, h);
-  }
-  return sizes;
-}
-
 struct CBox {
   int left, top, right, bottom;  // pixels, inclusive
 };
@@ -252,21 +199,16 @@ TEST(RtfLibreOffice, ConvertsTheSampleReport) {
   BuildA3(a3);
   const std::pair<const char*, const CReportDocument*> files[] = {{"rtf_writer_sample", &sample},
                                                                    {"rtf_writer_a3", &a3}};
-  std::vector<std::string> args = {"-env:UserInstallation=file://" + (folder / "libreoffice-profile").string(),
-                                   "--headless", "--norestore", "--convert-to", "pdf", "--outdir", folder.string()};
+  std::vector<std::string> rtfFiles;
   for (const auto& [name, document] : files) {
     const std::string rtf = WriteReportRtf(*document);
     ASSERT_TRUE(report_test::CheckRtf(rtf)) << name;
     ASSERT_TRUE(WriteReportRtfFile(*document, (folder / (std::string(name) + ".rtf")).string()));
     fs::remove(folder / (std::string(name) + ".pdf"));
-    args.push_back((folder / (std::string(name) + ".rtf")).string());
+    rtfFiles.push_back((folder / (std::string(name) + ".rtf")).string());
   }
 
-  // One call converts every file: starting LibreOffice costs more than converting. It exits with
-  // 0 also when a conversion fails, so the PDF files are what tells.
-  kelvor::CChildProcess office;
-  ASSERT_TRUE(office.Start(soffice, args, folder.string())) << "errno " << office.StartError();
-  ASSERT_EQ(office.Wait(std::chrono::minutes(8)), kelvor::CChildProcess::WaitResult::Exited);
+  ASSERT_TRUE(report_test::ConvertToPdf(soffice, folder, rtfFiles));
   const fs::path pdf = folder / "rtf_writer_sample.pdf";
   const fs::path a3Pdf = folder / "rtf_writer_a3.pdf";
   ASSERT_TRUE(fs::exists(pdf) && fs::file_size(pdf) > 0) << "LibreOffice wrote no " << pdf;

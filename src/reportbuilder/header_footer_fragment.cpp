@@ -1,0 +1,139 @@
+#include "reportbuilder/header_footer_fragment.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "document/kelvor_doc.h"
+#include "reportbuilder/kelvor_report_fragment_factory.h"
+#include "reports/report_document.h"
+
+std::string FileNameOfPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void CHeaderFooterReportFragment::Render(CReportSourceDocument* document, CReportBodiesOwner* section,
+                                         CReportDefinition* report) {
+  // Only a section holds headers and footers; the generator hands every fragment one.
+  auto* pageSection = dynamic_cast<CReportSection*>(section);
+  if (!pageSection) return;
+  CReportHeaderFooter* block = pageSection->AddHeaderFooter();
+  block->m_properties.GetDataProperties()->SetFontSize(10);
+  block->SetKind(m_bHeader ? CReportHeaderFooter::kHeader : CReportHeaderFooter::kFooter);
+  auto newLine = [block] {
+    CReportParagraph* line = block->AddParagraph();
+    line->m_properties.GetParagraphProperties()->AddTab(1, 6.0);
+    return line;
+  };
+  std::vector<CReportParagraph*> lines;
+  if (m_bShowTitle) {
+    lines.push_back(newLine());
+    lines.back()->AddText(report->GetTitle());
+  }
+  if (m_bShowFileName) {
+    const CKelvorDoc* doc = KelvorDocOfSource(document);
+    const std::string path = doc ? doc->GetPathName() : std::string();
+    lines.push_back(newLine());
+    lines.back()->AddText(m_bShowPath ? path : FileNameOfPath(path));
+  }
+  std::size_t next = 0;  // the line the date, then the page number, goes to
+  if (m_bShowDate) {
+    CReportParagraph* line = next < lines.size() ? lines[next] : newLine();
+    ++next;
+    line->AddSpecialChar(kReportTab);
+    line->AddField(kReportFieldDate, m_bShowTime ? "\\@ \"dd/MM/yyyy HH:mm:ss\"" : "\\@ \"dd/MM/yyyy\"", "");
+  }
+  if (m_bShowPageNumber) {
+    CReportParagraph* line = next < lines.size() ? lines[next] : newLine();
+    line->AddSpecialChar(kReportTab);
+    line->AddText("Page ");
+    line->AddSpecialChar(kReportPageNumber);
+  }
+}
+
+// ---- options view ----
+
+CHeaderFooterReportFragmentOptionsView::CHeaderFooterReportFragmentOptionsView(QWidget* parent)
+    : CReportFragmentOptionsView(kFormId, parent) {
+  BuildCommonControls({IdName, 0, 0, 0});
+  auto* box = new QGroupBox(QStringLiteral("Header or Footer Reporting Options"), this);
+  auto* grid = new QGridLayout(box);
+  auto make = [box](auto* button, int id) {
+    button->setObjectName(QString::number(id));
+    return static_cast<QAbstractButton*>(button);
+  };
+  m_pHeader = make(new QRadioButton(QStringLiteral("Header"), box), IdHeader);
+  m_pFooter = make(new QRadioButton(QStringLiteral("Footer"), box), IdFooter);
+  m_pShowTitle = make(new QCheckBox(QStringLiteral("Show Report Title"), box), IdShowTitle);
+  m_pShowFileName = make(new QCheckBox(QStringLiteral("Show File Name"), box), IdShowFileName);
+  m_pShowPath = make(new QCheckBox(QStringLiteral("Show File Directory Path"), box), IdShowPath);
+  m_pShowDate = make(new QCheckBox(QStringLiteral("Show Date"), box), IdShowDate);
+  m_pShowTime = make(new QCheckBox(QStringLiteral("Show Time"), box), IdShowTime);
+  m_pShowPageNumber = make(new QCheckBox(QStringLiteral("Show Page Number"), box), IdShowPageNumber);
+  // The kind of a header or footer cannot be changed.
+  m_pHeader->setEnabled(false);
+  m_pFooter->setEnabled(false);
+  grid->addWidget(m_pHeader, 0, 0);
+  grid->addWidget(m_pFooter, 0, 1);
+  grid->addWidget(m_pShowTitle, 1, 0);
+  grid->addWidget(m_pShowFileName, 2, 0);
+  grid->addWidget(m_pShowPath, 2, 1);
+  grid->addWidget(m_pShowDate, 3, 0);
+  grid->addWidget(m_pShowTime, 3, 1);
+  grid->addWidget(m_pShowPageNumber, 4, 0);
+  OptionsLayout()->addWidget(box);
+
+  using F = CHeaderFooterReportFragment;
+  const struct {
+    QAbstractButton* box;
+    bool F::*flag;
+    const char* shown;
+    const char* hidden;
+    bool updateViews;
+  } boxes[] = {
+      {m_pShowTitle, &F::m_bShowTitle, "Report: Show Title", "Report: Don't Show Title", false},
+      {m_pShowFileName, &F::m_bShowFileName, "Report: Show FileName", "Report: Don't Show FileName", true},
+      {m_pShowPath, &F::m_bShowPath, "Report: Show Path", "Report: Don't Show Path", false},
+      {m_pShowDate, &F::m_bShowDate, "Report: Show Date", "Report: Don't Show Date", true},
+      {m_pShowTime, &F::m_bShowTime, "Report: Show Time", "Report: Don't Show Time", false},
+      {m_pShowPageNumber, &F::m_bShowPageNumber, "Report: Show Page Number", "Report: Don't Show Page Number", false},
+  };
+  for (const auto& b : boxes)
+    connect(b.box, &QAbstractButton::clicked, this,
+            [this, b] { OnFlagClicked(b.box, b.flag, b.shown, b.hidden, b.updateViews); });
+}
+
+CHeaderFooterReportFragment* CHeaderFooterReportFragmentOptionsView::Fragment() const {
+  return dynamic_cast<CHeaderFooterReportFragment*>(GetViewFragment());
+}
+
+void CHeaderFooterReportFragmentOptionsView::UpdateControls() {
+  CReportFragmentOptionsView::UpdateControls();
+  const CHeaderFooterReportFragment* fragment = Fragment();
+  if (!fragment) return;
+  m_pHeader->setChecked(fragment->m_bHeader);
+  m_pFooter->setChecked(!fragment->m_bHeader);
+  m_pShowTitle->setChecked(fragment->m_bShowTitle);
+  m_pShowFileName->setChecked(fragment->m_bShowFileName);
+  m_pShowPath->setChecked(fragment->m_bShowPath);
+  m_pShowDate->setChecked(fragment->m_bShowDate);
+  m_pShowTime->setChecked(fragment->m_bShowTime);
+  m_pShowPageNumber->setChecked(fragment->m_bShowPageNumber);
+  m_pShowPath->setEnabled(fragment->m_bShowFileName);
+  m_pShowTime->setEnabled(fragment->m_bShowDate);
+}
+
+void CHeaderFooterReportFragmentOptionsView::OnFlagClicked(QAbstractButton* box, bool CHeaderFooterReportFragment::*flag,
+                                                           const char* shown, const char* hidden, bool updateViews) {
+  CHeaderFooterReportFragment* fragment = Fragment();
+  if (!fragment) return;
+  const bool on = box->isChecked();
+  AddUndoCheckpoint(on ? shown : hidden);
+  fragment->*flag = on;
+  MarkDocumentModified();
+  if (updateViews)
+    if (CMultiViewDocument* doc = GetDocument()) doc->UpdateAllViews(nullptr, 0);
+}

@@ -1,0 +1,44 @@
+#include "reportbuilder/kelvor_report_fragment_factory.h"
+
+#include <array>
+
+#include "reportbuilder/header_footer_fragment.h"
+#include "reportbuilder/text_fragments.h"
+
+namespace {
+
+using FragmentMaker = CReportFragment* (*)(CReportFragments* owner, int id, int position);
+
+template <class Fragment>
+CReportFragment* Make(CReportFragments* owner, int id, int position) {
+  return new Fragment(owner, id, position);
+}
+
+// The fragment class of every kind, by kind number; a kind's entry is filled when its fragment
+// class is built.
+constexpr std::array<FragmentMaker, kReportFragmentKindCount> kMakers = [] {
+  std::array<FragmentMaker, kReportFragmentKindCount> makers{};
+  makers[kFragmentHeader] = &Make<CKelvorHeaderReportFragment>;
+  makers[kFragmentFooter] = &Make<CKelvorFooterReportFragment>;
+  makers[kFragmentTransytCards] = &Make<CKelvorTransytCardsReportFragment>;
+  makers[kFragmentPrtFile] = &Make<CKelvorPrtFileReportFragment>;
+  return makers;
+}();
+
+}  // namespace
+
+CKelvorDoc* KelvorDocOfSource(CReportSourceDocument* source) {
+  auto* kelvor = dynamic_cast<CKelvorReportSource*>(source);
+  return kelvor ? &kelvor->GetDoc() : nullptr;
+}
+
+CReportFragment* CKelvorReportFragmentFactory::CreateFragment(int kind, CReportFragments* owner, int id, int position) {
+  if (kind < 0 || kind >= kReportFragmentKindCount) return nullptr;
+  const FragmentMaker make = kMakers[std::size_t(kind)];
+  return make ? make(owner, id, position) : nullptr;
+}
+
+CKelvorReportFragmentFactory& KelvorReportFragmentFactory() {
+  static CKelvorReportFragmentFactory factory;
+  return factory;
+}

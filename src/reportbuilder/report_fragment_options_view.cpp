@@ -1,0 +1,135 @@
+#include "reportbuilder/report_fragment_options_view.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "document/multi_view.h"
+#include "reportbuilder/report_builder_data.h"
+
+CReportFragmentOptionsView::CReportFragmentOptionsView(int formId, QWidget* parent) : CResizeableFormView(formId, parent) {
+  auto* form = new QVBoxLayout(this);
+  m_pOptions = new QVBoxLayout;
+  form->addLayout(m_pOptions);
+  form->addStretch(1);
+}
+
+CReportFragment* CReportFragmentOptionsView::GetFragment() const {
+  return m_pBuilderData ? m_pBuilderData->GetCurrentFragment() : nullptr;
+}
+
+CReportFragment* CReportFragmentOptionsView::GetViewFragment() const {
+  CReportFragment* fragment = GetFragment();
+  return fragment && ShowsKind(fragment->GetKind()) ? fragment : nullptr;
+}
+
+void CReportFragmentOptionsView::OnUpdate(QWidget*, unsigned) { UpdateControls(); }
+
+void CReportFragmentOptionsView::UpdateControls() {
+  CReportFragment* fragment = GetViewFragment();
+  if (!fragment) return;
+  if (m_pNameEdit) ShowName(m_pNameEdit, fragment);
+  if (m_pLandscape && m_pPortrait) SetOrientationButtons(m_pLandscape, m_pPortrait, fragment);
+  if (m_pShowName) SetShowNameCheck(m_pShowName, fragment);
+}
+
+void CReportFragmentOptionsView::ShowName(QLineEdit* edit, const CReportFragment* fragment) {
+  if (!fragment) return;
+  const QString name = QString::fromStdString(fragment->m_strName);
+  // Setting the same text again would move the caret to the end.
+  if (edit->text() != name) edit->setText(name);
+}
+
+void CReportFragmentOptionsView::SetShowNameCheck(QAbstractButton* check, const CReportFragment* fragment) {
+  if (fragment) check->setChecked(fragment->m_bShowName);
+}
+
+void CReportFragmentOptionsView::SetOrientationButtons(QAbstractButton* landscape, QAbstractButton* portrait,
+                                                       const CReportFragment* fragment) {
+  if (!fragment) return;
+  landscape->setChecked(fragment->m_bLandscape);
+  portrait->setChecked(!fragment->m_bLandscape);
+}
+
+void CReportFragmentOptionsView::MarkDocumentModified() {
+  if (CMultiViewDocument* doc = GetDocument()) doc->SetModifiedFlag(true);
+}
+
+void CReportFragmentOptionsView::OnNameChanged(QLineEdit* edit, CReportFragment* fragment) {
+  if (!fragment) return;
+  const std::string name = edit->text().toStdString();
+  if (name == fragment->m_strName) return;
+  fragment->m_strName = name;
+  MarkDocumentModified();
+  if (CMultiViewDocument* doc = GetDocument()) doc->UpdateAllViews(this, 0);
+}
+
+void CReportFragmentOptionsView::OnShowNameClicked(QAbstractButton* check, CReportFragment* fragment) {
+  if (!fragment) return;
+  const bool show = check->isChecked();
+  AddUndoCheckpoint(show ? "Report: Show Fragment Name" : "Report: Don't show Fragment Name");
+  fragment->m_bShowName = show;
+  MarkDocumentModified();
+}
+
+void CReportFragmentOptionsView::OnLandscape(CReportFragment* fragment) {
+  if (!fragment) return;
+  AddUndoCheckpoint("Report: Set Landscape");
+  fragment->m_bLandscape = true;
+  MarkDocumentModified();
+}
+
+void CReportFragmentOptionsView::OnPortrait(CReportFragment* fragment) {
+  if (!fragment) return;
+  AddUndoCheckpoint("Report: Set Portrait");
+  fragment->m_bLandscape = false;
+  MarkDocumentModified();
+}
+
+void CReportFragmentOptionsView::BuildCommonControls(const CommonControlIds& ids) {
+  auto* common = new QVBoxLayout;
+  if (ids.nameEdit) {
+    auto* row = new QHBoxLayout;
+    auto* caption = new QLabel(QStringLiteral("Report Fragment Name"), this);
+    m_pNameEdit = new QLineEdit(this);
+    m_pNameEdit->setObjectName(QString::number(ids.nameEdit));
+    caption->setBuddy(m_pNameEdit);
+    row->addWidget(caption);
+    row->addWidget(m_pNameEdit, 1);
+    common->addLayout(row);
+    // Only the user's edits rename: textChanged also fires when UpdateControls loads the name.
+    connect(m_pNameEdit, &QLineEdit::textEdited, this, [this] { OnNameChanged(m_pNameEdit, GetViewFragment()); });
+  }
+  if (ids.showName) {
+    m_pShowName = new QCheckBox(QStringLiteral("Show Report Fragment Name"), this);
+    m_pShowName->setObjectName(QString::number(ids.showName));
+    common->addWidget(m_pShowName);
+    connect(m_pShowName, &QAbstractButton::clicked, this, [this] { OnShowNameClicked(m_pShowName, GetViewFragment()); });
+  }
+  if (ids.portrait && ids.landscape) {
+    auto* box = new QGroupBox(this);
+    auto* row = new QHBoxLayout(box);
+    m_pPortrait = new QRadioButton(QStringLiteral("Portrait"), box);
+    m_pPortrait->setObjectName(QString::number(ids.portrait));
+    m_pLandscape = new QRadioButton(QStringLiteral("Landscape"), box);
+    m_pLandscape->setObjectName(QString::number(ids.landscape));
+    row->addWidget(m_pPortrait);
+    row->addWidget(m_pLandscape);
+    row->addStretch(1);
+    common->addWidget(box);
+    connect(m_pPortrait, &QAbstractButton::clicked, this, [this] { OnPortrait(GetViewFragment()); });
+    connect(m_pLandscape, &QAbstractButton::clicked, this, [this] { OnLandscape(GetViewFragment()); });
+  }
+  static_cast<QVBoxLayout*>(layout())->insertLayout(0, common);
+}
+
+CBlankReportFragmentOptionsView::CBlankReportFragmentOptionsView(QWidget* parent)
+    : CReportFragmentOptionsView(kFormId, parent) {
+  auto* text = new QLabel(QStringLiteral("Options for the selected report fragment will be displayed here."), this);
+  text->setWordWrap(true);
+  OptionsLayout()->addWidget(text);
+}
