@@ -17,6 +17,7 @@
 #include "document/kelvor_doc.h"
 #include "document/multi_view.h"
 #include "model/preferences.h"
+#include "timing/stage_sequence_view.h"
 #include "timing/stage_view.h"
 #include "viewkit/diagram_export_commands.h"
 #include "viewkit/zoom_commands.h"
@@ -106,6 +107,16 @@ void CMainFrame::CreateMenus() {
   };
   connect(MdiArea(), &QMdiArea::subWindowActivated, this, offerStage);
   offerStage();
+  // So is the Stage Sequence menu while a stage sequence view is active.
+  QMenu* sequence = new QMenu(QStringLiteral("Stage Se&quence"), menuBar());
+  menuBar()->insertMenu(window->menuAction(), sequence);
+  AddStageSequenceMenu(sequence);
+  auto offerSequence = [this, sequence] {
+    CCommandUpdate update(CStageSequenceView::kAddStageToEnd);
+    sequence->menuAction()->setVisible(Commands().FindHandler(CStageSequenceView::kAddStageToEnd, update) != nullptr);
+  };
+  connect(MdiArea(), &QMdiArea::subWindowActivated, this, offerSequence);
+  offerSequence();
   AddDocumentCommandMenus(commands, menuBar(), view, window);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));

@@ -1,5 +1,6 @@
 #include "timing/stage_view.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,8 +24,10 @@
 #include "properties/property_dialogs.h"
 #include "properties/stage_properties_dlg.h"
 #include "timing/node_view_message.h"
+#include "timing/stage_sequence_view.h"
 #include "viewcore/node_stage_view_logic.h"
 #include "viewcore/stage_renderer.h"
+#include "viewcore/stage_sequence_view_renderer.h"
 #include "viewkit/qt_save_file_dialog.h"
 #include "viewkit/renderer_clipboard.h"
 #include "viewkit/widget_dc.h"
@@ -208,8 +211,13 @@ void CStageView::mouseMoveEvent(QMouseEvent* event) {
     UpdateHoverCursor(client);
     return;
   }
+  // The markers of this view and of the sequence view last under the drag go; the window under
+  // the cursor sets its own again.
   const bool markerShown = m_dropGap >= 0;
   m_dropGap = -1;
+  if (m_dropTargetView) m_dropTargetView->SetDropGap(-1);
+  m_dropTargetView = nullptr;
+  const QPoint global = event->globalPosition().toPoint();
   if (ClientRect().contains(client)) {
     setCursor(Qt::SizeAllCursor);
     m_dragState = DragWithin;
@@ -218,21 +226,54 @@ void CStageView::mouseMoveEvent(QMouseEvent* event) {
     std::unique_ptr<CStageViewRenderer> renderer = CreateStageRenderer(&dc);
     const CGridBoxHit gap = renderer->HitTestGap(ToLogical(client));
     m_dropGap = gap.column;
+  } else if (CStageSequenceView* target = SequenceViewAt(global)) {
+    setCursor(Qt::SizeAllCursor);
+    m_dragState = DragOverSequence;
+    m_dropTargetView = target;
+    target->SetDropGap(target->GapAtClientPoint(target->mapFromGlobal(global)));
   } else {
-    // Stages are dropped within this view only.
     setCursor(Qt::ForbiddenCursor);
     m_dragState = DragRefused;
   }
   if (markerShown || m_dropGap >= 0) update();
 }
 
+CStageSequenceView* CStageView::GetDropTargetView() const { return m_dropTargetView.data(); }
+
+CStageSequenceView* CStageView::SequenceViewAt(const QPoint& global) const {
+  const CKelvorNode* node = GetShownNode();
+  if (node == nullptr) return nullptr;
+  for (QWidget* w = QApplication::widgetAt(global); w != nullptr; w = w->parentWidget()) {
+    if (auto* view = dynamic_cast<CStageSequenceView*>(w)) {
+      const CKelvorNode* shown = view->HasSignalledNode() ? view->GetShownNode() : nullptr;
+      return shown != nullptr && shown->GetNumber() == node->GetNumber() ? view : nullptr;
+    }
+  }
+  return nullptr;
+}
+
 void CStageView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   if (m_dragState == DragWithin) Drop();
+  if (m_dragState == DragOverSequence) DropIntoSequence();
+  if (m_dropTargetView) m_dropTargetView->SetDropGap(-1);
+  m_dropTargetView = nullptr;
   m_dragState = DragNone;
   m_dropGap = -1;
   UpdateHoverCursor(event->position().toPoint());
   update();
+}
+
+void CStageView::DropIntoSequence() {
+  CStageSequenceView* target = m_dropTargetView;
+  CStage* stage = GetSelectedStage();
+  if (target == nullptr || stage == nullptr || target->GetDropGap() < 0) return;
+  const int position = StageSequenceDropPosition(target->PositionAtGap(target->GetDropGap()));
+  target->SetDropGap(-1);
+  m_dropTargetView = nullptr;
+  CStageSequence* sequence = target->GetShownSequence();
+  if (sequence == nullptr) return;
+  InsertStageIntoSequence(*this, *GetKelvorDoc(), *sequence, position, stage, "Insert Stage Into Stage Sequence");
 }
 
 void CStageView::Drop() {

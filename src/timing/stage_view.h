@@ -3,11 +3,13 @@
 // picture of the node with its links coloured by what they do in that stage (running, available,
 // blocked by an intergreen, a link delay or a bonus green). A double click on a link runs it in
 // the stage or stops it; a double click on a box's "Min:" caption edits the stage; a box dragged
-// along the row renumbers its stage; Add, Insert and Delete work on the selected stage. Every
-// edit is one undo checkpoint.
+// along the row renumbers its stage, and onto the stage sequence view of the same node inserts
+// it into the sequence; Add, Insert and Delete work on the selected stage. Every edit is one undo
+// checkpoint.
 //
 // The view holds numbers only: its key, the selected stage's id (ids never change, so the
 // selection follows a renumbered stage and is gone with a deleted one) and the drop gap.
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -26,6 +28,7 @@ class CKelvorNode;
 class CSaveFileDialog;
 class CStage;
 class CStages;
+class CStageSequenceView;
 class CStageViewRenderer;
 class QComboBox;
 
@@ -67,8 +70,9 @@ public:
   static constexpr int kInsertStageAfter = 32799;
   static constexpr int kDeleteStage = 32800;
   static constexpr int kEditStageProperties = 32808;
-  // The drag: 0 none, 1 over a window that takes no stage, 2 within this view.
-  enum EDragState { DragNone = 0, DragRefused = 1, DragWithin = 2 };
+  // The drag: 0 none, 1 over a window that takes no stage, 2 within this view, 3 over a stage
+  // sequence view of the same node.
+  enum EDragState { DragNone = 0, DragRefused = 1, DragWithin = 2, DragOverSequence = 3 };
 
   explicit CStageView(QWidget* parent = nullptr);
   ~CStageView() override;
@@ -80,6 +84,8 @@ public:
   void SelectStage(const CStage* stage);
   int GetDropGap() const { return m_dropGap; }
   int GetDragState() const { return m_dragState; }
+  // The stage sequence view the drag is over (state 3), or null.
+  CStageSequenceView* GetDropTargetView() const;
 
   void UpdateBoxArea() override;
   std::unique_ptr<CGridBoxViewRenderer> CreateViewRenderer(CDeviceContext* dc) override;
@@ -126,6 +132,10 @@ protected:
 private:
   void SelectAt(const QPoint& client);
   void Drop();
+  // The stage dropped into the target view's gap is inserted into the sequence there.
+  void DropIntoSequence();
+  // The stage sequence view of the same node under a global point, or null.
+  CStageSequenceView* SequenceViewAt(const QPoint& global) const;
   void UpdateHoverCursor(const QPoint& client);
   // Runs an edit of the shown node's stages: checkpoint, the edit, hint 1.
   bool RunLinkEdit(CStage& stage, CKelvorLink* masterLink, bool run, const std::string& label);
@@ -135,6 +145,7 @@ private:
   int m_selectedNodeNumber = 0;  // the node whose stage it is (stage ids are per node)
   int m_dropGap = -1;
   int m_dragState = DragNone;
+  QPointer<CStageSequenceView> m_dropTargetView;
   CSaveFileDialog* m_saveDialog = nullptr;
   CStagePropertiesEditor* m_stageEditor = nullptr;
 };
