@@ -236,6 +236,32 @@ private slots:
     a.Doc()->OnEditUndo();
     QCOMPARE(a.Order(), (std::vector<int>{1, 3, 2, 4}));
     QCOMPARE(view->GetSelectedRun(), nullptr);  // undo sends bit 2: the selection goes
+
+    // A cycle that holds 1-3-2-4 only (stage 2 after stage 1 needs their intergreen): putting
+    // stage 2 back after stage 1 is refused with the model's words; the order, the document and
+    // its undo history stay as they were.
+    CKelvorNetwork& net = a.Doc()->GetNetwork();
+    const int tight = a.Sequence().GetSumOfRunMinimums();
+    net.SetCycleTime(net.GetCurrentFlowGroupId(), tight, false);
+    std::string before;
+    a.Doc()->SaveState(before);
+    const std::size_t afterUndo = a.Checkpoints();
+    recorder.hints.clear();
+    {
+      CSequenceGeometry g(view);
+      Press(view, g.BoxCentre(3));
+      DragMove(view, g.GapAfter(1));
+      Release(view, g.GapAfter(1));
+    }
+    QCOMPARE(a.Prompts().messages.back(),
+             std::string("This stage sequence order cannot be set because the cycle time is not long enough in one or "
+                         "more Flow Groups."));
+    QCOMPARE(a.Order(), (std::vector<int>{1, 3, 2, 4}));
+    QCOMPARE(a.Checkpoints(), afterUndo);
+    QVERIFY(recorder.hints.empty());
+    std::string after;
+    a.Doc()->SaveState(after);
+    QVERIFY(after == before);
     a.Doc()->RemoveView(&recorder);
   }
 
