@@ -20,12 +20,10 @@
 #include "model/signal_node_control.h"
 #include "model/stage_sequence.h"
 #include "model/stages.h"
-#include "printing/renderer_to_dxf.h"
 #include "timing/flow_group_swatch.h"
 #include "timing/node_view_message.h"
 #include "viewcore/node_stage_view_logic.h"
 #include "viewcore/stage_sequence_view_renderer.h"
-#include "viewkit/qt_save_file_dialog.h"
 #include "viewkit/renderer_clipboard.h"
 #include "viewkit/widget_dc.h"
 
@@ -34,7 +32,6 @@ namespace {
 // Stage sequence edits change the current flow group's timings only.
 constexpr unsigned kSequenceHint = HintNetworkData | HintCurrentFlowGroupOnly;  // 513
 constexpr int kExportMarginPixels = 160;
-constexpr int kMarkerWidth = 20;
 constexpr const char* kAddToEndLabel = "Add Stage To End Of Stage Sequence";
 constexpr const char* kInsertLabel = "Insert Stage Into Stage Sequence";
 
@@ -171,19 +168,11 @@ void CStageSequenceView::UpdateBoxArea() {
 std::unique_ptr<CStageSequenceViewRenderer> CStageSequenceView::CreateSequenceRenderer(CDeviceContext* dc) {
   if (!HasSignalledNode()) return nullptr;
   auto renderer = std::make_unique<CStageSequenceViewRenderer>(GetShownSequence(), boxArea);
-  renderer->SetDC(dc);
+  // The marker also shows the gap a stage view drags a stage over.
+  SetUpViewRenderer(*renderer, dc, m_dropGap >= 0);
   renderer->selectedElement = GetSelectedRun();
-  renderer->showMarker = m_dropGap >= 0;
-  renderer->markerColumn = m_dropGap;
-  renderer->markerRow = 1;
-  renderer->markerWidth = kMarkerWidth;
-  renderer->markerColour = RGB(255, 0, 0);
-  renderer->firstColumn = m_columns.firstColumn;
-  renderer->firstRow = firstRow;
-  renderer->topMarginPixels = GetTopMargin();
-  renderer->bottomMarginPixels = GetBottomMargin();
   renderer->plainNodes = false;
-  renderer->linkTextHeight = 2 * GetKelvorDoc()->GetNetwork().GetNetworkGraphics().GetLinkTextHeight();
+  renderer->linkTextHeight = GetBoxLinkTextHeight();
   return renderer;
 }
 
@@ -233,45 +222,18 @@ void CStageSequenceView::OnNodePicked(int data) { PickNodeOfView(*this, data); }
 
 // ---- the mouse ----
 
-void CStageSequenceView::SelectAt(const QPoint& client) {
+bool CStageSequenceView::SelectElementAt(const QPoint& client) {
   CWidgetDC dc(this);
   OnPrepareDC(dc);
   std::unique_ptr<CStageSequenceViewRenderer> renderer = CreateSequenceRenderer(&dc);
   CStageRun* run = renderer ? renderer->ElementAtPoint(ToLogical(client)) : nullptr;
   SelectRun(run);
-  if (run != nullptr) {
-    setCursor(Qt::SizeAllCursor);
-    m_dragState = DragWithin;
-  }
-  // A press on empty space takes the red frame away at once.
-  update();
+  return run != nullptr;
 }
 
-void CStageSequenceView::mousePressEvent(QMouseEvent* event) {
-  if (!HasSignalledNode()) return;
+void CStageSequenceView::DragTo(QMouseEvent* event) {
   const QPoint client = event->position().toPoint();
-  if (event->button() == Qt::LeftButton) {
-    SelectAt(client);
-  } else if (event->button() == Qt::RightButton) {
-    SelectAt(client);
-    m_dragState = DragNone;
-    m_dropGap = -1;
-    unsetCursor();
-    ShowSequenceContextMenu({client.x(), client.y()});
-  }
-}
-
-void CStageSequenceView::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint client = event->position().toPoint();
-  if (!HasSignalledNode()) {
-    m_dragState = DragNone;
-    unsetCursor();
-    return;
-  }
-  if (m_dragState != DragWithin) {
-    UpdateHoverCursor(client);
-    return;
-  }
+  if (m_dragState != DragWithin) return;
   m_dropGap = GapAtClientPoint(client);
   setCursor(m_dropGap < 0 ? Qt::ForbiddenCursor : Qt::SizeAllCursor);
   update();
@@ -422,7 +384,7 @@ std::unique_ptr<CStageSequenceViewRenderer> CStageSequenceView::CreateExportRend
   renderer->topMarginPixels = kExportMarginPixels;
   renderer->bottomMarginPixels = kExportMarginPixels;
   renderer->plainNodes = plainNodes;
-  renderer->linkTextHeight = 2 * GetKelvorDoc()->GetNetwork().GetNetworkGraphics().GetLinkTextHeight();
+  renderer->linkTextHeight = GetBoxLinkTextHeight();
   return renderer;
 }
 
@@ -433,14 +395,7 @@ void CStageSequenceView::CopyDiagram() {
 
 void CStageSequenceView::ExportDxf() {
   std::unique_ptr<CStageSequenceViewRenderer> renderer = CreateExportRenderer(true);
-  if (!renderer) return;
-  CQtSaveFileDialog desktopDialog(this);
-  CSaveFileDialog& dialog = m_saveDialog != nullptr ? *m_saveDialog : desktopDialog;
-  CRendererToDxf exporter(*renderer, dialog);
-  const std::string& path = GetDocument()->GetPathName();
-  const std::string name = path.empty() ? GetDocument()->GetTitle() : path;
-  const std::string suffix = kDxfName + std::to_string(GetShownNode()->GetNumber());
-  if (exporter.Export(name, suffix) == CRendererToDxf::EResult::Failed) ShowMessage(exporter.Error());
+  if (renderer) ExportDiagramDxf(*renderer, kDxfName + std::to_string(GetShownNode()->GetNumber()));
 }
 
 // ---- the bar and the frame ----
@@ -478,15 +433,9 @@ CStageSequenceViewChildFrame::CStageSequenceViewChildFrame(CMultiViewDocument* d
 // ---- the Stage Sequence menu ----
 
 void AddStageSequenceMenu(QMenu* menu) {
-  CCommandRouter* router = CCommandRouter::Current();
-  if (router == nullptr) return;
-  const struct {
-    int id;
-    const char* label;
-  } items[] = {{CStageSequenceView::kAddStageToEnd, "Add Stage to end of Sequence"},
-               {CStageSequenceView::kInsertStageBefore, "Insert Stage before selected stage"},
-               {CStageSequenceView::kInsertStageAfter, "Insert Stage after selected stage"},
-               {CStageSequenceView::kRemoveStage, "Delete Stage from sequence."},
-               {CStageSequenceView::kClearSequence, "Clear Stage Sequence"}};
-  for (const auto& item : items) menu->addAction(router->Action(item.id, QString::fromUtf8(item.label)));
+  AddRoutedMenuItems(menu, {{CStageSequenceView::kAddStageToEnd, "Add Stage to end of Sequence"},
+                            {CStageSequenceView::kInsertStageBefore, "Insert Stage before selected stage"},
+                            {CStageSequenceView::kInsertStageAfter, "Insert Stage after selected stage"},
+                            {CStageSequenceView::kRemoveStage, "Delete Stage from sequence."},
+                            {CStageSequenceView::kClearSequence, "Clear Stage Sequence"}});
 }

@@ -62,9 +62,6 @@ public:
   static constexpr int kInsertStageAfter = 32794;
   static constexpr int kRemoveStage = 32795;
   static constexpr int kClearSequence = 32940;
-  // The drag: 0 none, 2 dragging a run of this view.
-  enum EDragState { DragNone = 0, DragWithin = 2 };
-
   explicit CStageSequenceView(QWidget* parent = nullptr);
   ~CStageSequenceView() override;
   int GetViewType() const override { return kViewType; }
@@ -76,8 +73,6 @@ public:
   CStageRun* GetSelectedRun() const;
   int GetSelectedPosition() const;
   void SelectRun(const CStageRun* run);
-  int GetDropGap() const { return m_dropGap; }
-  int GetDragState() const { return m_dragState; }
   // A stage view dragging a stage over this view shows its gap here (-1 for none).
   void SetDropGap(int gap);
   // The gap under a client point, as HitTestGap finds it; -1 for none.
@@ -116,19 +111,18 @@ public:
   // margins; plain node circles for DXF.
   std::unique_ptr<CStageSequenceViewRenderer> CreateExportRenderer(bool plainNodes);
 
-  // The dialogs the view asks; the desktop's own when none is set (not owned).
-  void SetSaveFileDialog(CSaveFileDialog* dialog) { m_saveDialog = dialog; }
+  // The stage list the view asks; a list of the node's stages when none is set (not owned).
   void SetStageChooser(CStageSequenceStageChooser* chooser) { m_chooser = chooser; }
 
 protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
+  bool SelectElementAt(const QPoint& client) override;
+  void ShowElementContextMenu(CPoint client) override { ShowSequenceContextMenu(client); }
+  void UpdateHoverCursor(const QPoint& client) override;
+  void DragTo(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-  void SelectAt(const QPoint& client);
   void Drop();
-  void UpdateHoverCursor(const QPoint& client);
   // Asks for a stage and inserts it at the position under the label.
   void InsertChosenStage(int position, const std::string& label);
   void OpenSelf();
@@ -136,9 +130,6 @@ private:
   int m_selectedRunId = 0;  // 0 for none
   int m_selectedNodeNumber = 0;
   int m_selectedFlowGroupId = 0;
-  int m_dropGap = -1;
-  int m_dragState = DragNone;
-  CSaveFileDialog* m_saveDialog = nullptr;
   CStageSequenceStageChooser* m_chooser = nullptr;
 };
 

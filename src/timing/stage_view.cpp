@@ -69,6 +69,65 @@ bool CStageGridBoxView::HasSignalledNode() const {
   return node != nullptr && node->GetNodeType() == NodeTypeSignalled;
 }
 
+void CStageGridBoxView::SelectAt(const QPoint& client) {
+  if (SelectElementAt(client)) {
+    setCursor(Qt::SizeAllCursor);
+    m_dragState = DragWithin;
+  }
+  // A press on empty space takes the red frame away at once.
+  update();
+}
+
+void CStageGridBoxView::mousePressEvent(QMouseEvent* event) {
+  if (!HasSignalledNode()) return;
+  const QPoint client = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) {
+    SelectAt(client);
+  } else if (event->button() == Qt::RightButton) {
+    SelectAt(client);
+    m_dragState = DragNone;
+    m_dropGap = -1;
+    unsetCursor();
+    ShowElementContextMenu({client.x(), client.y()});
+  }
+}
+
+void CStageGridBoxView::mouseMoveEvent(QMouseEvent* event) {
+  if (!HasSignalledNode()) {
+    m_dragState = DragNone;
+    unsetCursor();
+    return;
+  }
+  if (m_dragState == DragNone) UpdateHoverCursor(event->position().toPoint());
+  else DragTo(event);
+}
+
+void CStageGridBoxView::SetUpViewRenderer(CGridBoxViewRenderer& renderer, CDeviceContext* dc, bool showMarker) {
+  renderer.SetDC(dc);
+  renderer.showMarker = showMarker;
+  renderer.markerColumn = m_dropGap;
+  renderer.markerRow = 1;
+  renderer.markerWidth = kMarkerWidth;
+  renderer.markerColour = RGB(255, 0, 0);
+  renderer.firstColumn = m_columns.firstColumn;
+  renderer.firstRow = firstRow;
+  renderer.topMarginPixels = GetTopMargin();
+  renderer.bottomMarginPixels = GetBottomMargin();
+}
+
+int CStageGridBoxView::GetBoxLinkTextHeight() const {
+  return 2 * GetKelvorDoc()->GetNetwork().GetNetworkGraphics().GetLinkTextHeight();
+}
+
+void CStageGridBoxView::ExportDiagramDxf(CRenderer& renderer, const std::string& suffix) {
+  CQtSaveFileDialog desktopDialog(this);
+  CSaveFileDialog& dialog = m_saveDialog != nullptr ? *m_saveDialog : desktopDialog;
+  CRendererToDxf exporter(renderer, dialog);
+  const std::string& path = GetDocument()->GetPathName();
+  const std::string name = path.empty() ? GetDocument()->GetTitle() : path;
+  if (exporter.Export(name, suffix) == CRendererToDxf::EResult::Failed) ShowMessage(exporter.Error());
+}
+
 // ---- CStageView ----
 
 CStageView::CStageView(QWidget* parent) : CStageGridBoxView(parent) {
@@ -114,19 +173,10 @@ void CStageView::UpdateBoxArea() {
 std::unique_ptr<CStageViewRenderer> CStageView::CreateStageRenderer(CDeviceContext* dc) {
   if (!HasSignalledNode()) return nullptr;
   auto renderer = std::make_unique<CStageViewRenderer>(GetStages(), boxArea);
-  renderer->SetDC(dc);
+  SetUpViewRenderer(*renderer, dc, m_dropGap >= 0 && m_dragState != DragNone);
   renderer->selectedElement = GetSelectedStage();
-  renderer->showMarker = m_dropGap >= 0 && m_dragState != DragNone;
-  renderer->markerColumn = m_dropGap;
-  renderer->markerRow = 1;
-  renderer->markerWidth = kMarkerWidth;
-  renderer->markerColour = RGB(255, 0, 0);
-  renderer->firstColumn = m_columns.firstColumn;
-  renderer->firstRow = firstRow;
-  renderer->topMarginPixels = GetTopMargin();
-  renderer->bottomMarginPixels = GetBottomMargin();
   renderer->plainNodes = false;
-  renderer->linkTextHeight = 2 * GetKelvorDoc()->GetNetwork().GetNetworkGraphics().GetLinkTextHeight();
+  renderer->linkTextHeight = GetBoxLinkTextHeight();
   return renderer;
 }
 
@@ -173,44 +223,17 @@ void CStageView::OnNodePicked(int data) { PickNodeOfView(*this, data); }
 
 // ---- the mouse ----
 
-void CStageView::SelectAt(const QPoint& client) {
+bool CStageView::SelectElementAt(const QPoint& client) {
   CWidgetDC dc(this);
   OnPrepareDC(dc);
   std::unique_ptr<CStageViewRenderer> renderer = CreateStageRenderer(&dc);
   CStage* stage = renderer ? renderer->ElementAtPoint(ToLogical(client)) : nullptr;
   SelectStage(stage);
-  if (stage != nullptr) {
-    setCursor(Qt::SizeAllCursor);
-    m_dragState = DragWithin;
-  }
-  update();
+  return stage != nullptr;
 }
 
-void CStageView::mousePressEvent(QMouseEvent* event) {
-  if (!HasSignalledNode()) return;
+void CStageView::DragTo(QMouseEvent* event) {
   const QPoint client = event->position().toPoint();
-  if (event->button() == Qt::LeftButton) {
-    SelectAt(client);
-  } else if (event->button() == Qt::RightButton) {
-    SelectAt(client);
-    m_dragState = DragNone;
-    m_dropGap = -1;
-    unsetCursor();
-    ShowStageContextMenu({client.x(), client.y()});
-  }
-}
-
-void CStageView::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint client = event->position().toPoint();
-  if (!HasSignalledNode()) {
-    m_dragState = DragNone;
-    unsetCursor();
-    return;
-  }
-  if (m_dragState == DragNone) {
-    UpdateHoverCursor(client);
-    return;
-  }
   // The markers of this view and of the sequence view last under the drag go; the window under
   // the cursor sets its own again.
   const bool markerShown = m_dropGap >= 0;
@@ -453,7 +476,7 @@ std::unique_ptr<CStageViewRenderer> CStageView::CreateExportRenderer(bool plainN
   renderer->topMarginPixels = kExportMarginPixels;
   renderer->bottomMarginPixels = kExportMarginPixels;
   renderer->plainNodes = plainNodes;
-  renderer->linkTextHeight = 2 * GetKelvorDoc()->GetNetwork().GetNetworkGraphics().GetLinkTextHeight();
+  renderer->linkTextHeight = GetBoxLinkTextHeight();
   return renderer;
 }
 
@@ -464,14 +487,7 @@ void CStageView::CopyDiagram() {
 
 void CStageView::ExportDxf() {
   std::unique_ptr<CStageViewRenderer> renderer = CreateExportRenderer(true);
-  if (!renderer) return;
-  CQtSaveFileDialog desktopDialog(this);
-  CSaveFileDialog& dialog = m_saveDialog != nullptr ? *m_saveDialog : desktopDialog;
-  CRendererToDxf exporter(*renderer, dialog);
-  const std::string& path = GetDocument()->GetPathName();
-  const std::string name = path.empty() ? GetDocument()->GetTitle() : path;
-  const std::string suffix = kDxfName + std::to_string(GetShownNode()->GetNumber());
-  if (exporter.Export(name, suffix) == CRendererToDxf::EResult::Failed) ShowMessage(exporter.Error());
+  if (renderer) ExportDiagramDxf(*renderer, kDxfName + std::to_string(GetShownNode()->GetNumber()));
 }
 
 // ---- the bar and the frame ----
@@ -497,16 +513,16 @@ CStageViewChildFrame::CStageViewChildFrame(CMultiViewDocument* document, CStageV
 
 // ---- the Stage menu ----
 
-void AddStageMenu(QMenu* menu) {
+void AddRoutedMenuItems(QMenu* menu, std::initializer_list<CRoutedMenuItem> items) {
   CCommandRouter* router = CCommandRouter::Current();
   if (router == nullptr) return;
-  const struct {
-    int id;
-    const char* label;
-  } items[] = {{CStageView::kAddStage, "Add Stage"},
-               {CStageView::kInsertStageBefore, "Insert Stage Before Selected Stage"},
-               {CStageView::kInsertStageAfter, "Insert Stage After Selected Stage"},
-               {CStageView::kDeleteStage, "Delete Stage"},
-               {CStageView::kEditStageProperties, "Edit Stage Properties..."}};
-  for (const auto& item : items) menu->addAction(router->Action(item.id, QString::fromUtf8(item.label)));
+  for (const CRoutedMenuItem& item : items) menu->addAction(router->Action(item.id, QString::fromUtf8(item.label)));
+}
+
+void AddStageMenu(QMenu* menu) {
+  AddRoutedMenuItems(menu, {{CStageView::kAddStage, "Add Stage"},
+                            {CStageView::kInsertStageBefore, "Insert Stage Before Selected Stage"},
+                            {CStageView::kInsertStageAfter, "Insert Stage After Selected Stage"},
+                            {CStageView::kDeleteStage, "Delete Stage"},
+                            {CStageView::kEditStageProperties, "Edit Stage Properties..."}});
 }

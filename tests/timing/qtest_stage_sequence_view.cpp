@@ -35,12 +35,7 @@
 
 namespace {
 
-QString ArtefactPath(const QString& name) {
-  QString folder = qEnvironmentVariable("KELVOR_TEST_ARTEFACTS");
-  if (folder.isEmpty()) folder = QDir::tempPath() + "/kelvor-test-artefacts";
-  QDir().mkpath(folder);
-  return folder + "/" + name;
-}
+QString ArtefactPath(const QString& name) { return ArtefactFolder() + "/" + name; }
 
 // Answers the stage list with the stages it is given, in turn; 0 (Cancel) when out of answers.
 class CScriptedChooser : public CStageSequenceStageChooser {
