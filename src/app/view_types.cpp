@@ -6,6 +6,7 @@
 #include "timing/flow_groups_view.h"
 #include "timing/link_intergreen_view.h"
 #include "timing/node_stage_view.h"
+#include "timing/prt_view.h"
 #include "timing/stage_sequence_view.h"
 #include "timing/stage_view.h"
 #include "timing/validation_errors_view.h"
@@ -54,6 +55,10 @@ std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
   templates.push_back(std::make_unique<CViewTemplate>(
       CStageSequenceView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
         return new CStageSequenceViewChildFrame(&doc, new CStageSequenceView);
+      }));
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CPrtView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CPrtViewChildFrame(&doc, new CPrtView);
       }));
   return templates;
 }
