@@ -17,6 +17,7 @@
 #include "document/kelvor_doc.h"
 #include "document/multi_view.h"
 #include "model/preferences.h"
+#include "timing/stage_sequence_view.h"
 #include "timing/stage_view.h"
 #include "viewkit/diagram_export_commands.h"
 #include "viewkit/zoom_commands.h"
@@ -96,16 +97,21 @@ void CMainFrame::CreateMenus() {
   QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
   add(window, cmd::WindowCascade, "&Cascade");
   add(window, cmd::WindowTile, "&Tile");
-  // The Stage menu (before the Network menu) is there while a stage view is open to take its commands.
-  QMenu* stage = new QMenu(QStringLiteral("&Stage"), menuBar());
-  menuBar()->insertMenu(window->menuAction(), stage);
-  AddStageMenu(stage);
-  auto offerStage = [this, stage] {
-    CCommandUpdate update(CStageView::kAddStage);
-    stage->menuAction()->setVisible(Commands().FindHandler(CStageView::kAddStage, update) != nullptr);
+  // The Stage and Stage Sequence menus (before the Network menu) are there while a view that takes
+  // their commands is active.
+  const auto addViewMenu = [this, window](const QString& title, void (*fill)(QMenu*), int handledId) {
+    QMenu* menu = new QMenu(title, menuBar());
+    menuBar()->insertMenu(window->menuAction(), menu);
+    fill(menu);
+    auto offer = [this, menu, handledId] {
+      CCommandUpdate update(handledId);
+      menu->menuAction()->setVisible(Commands().FindHandler(handledId, update) != nullptr);
+    };
+    connect(MdiArea(), &QMdiArea::subWindowActivated, this, offer);
+    offer();
   };
-  connect(MdiArea(), &QMdiArea::subWindowActivated, this, offerStage);
-  offerStage();
+  addViewMenu(QStringLiteral("&Stage"), AddStageMenu, CStageView::kAddStage);
+  addViewMenu(QStringLiteral("Stage Se&quence"), AddStageSequenceMenu, CStageSequenceView::kAddStageToEnd);
   AddDocumentCommandMenus(commands, menuBar(), view, window);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));

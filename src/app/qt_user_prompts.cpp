@@ -49,6 +49,11 @@ bool CQtUserPrompts::AskYesNoDefaultNoWithIcon(const std::string& text, Icon ico
   return Ask(BoxIcon(icon), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool CQtUserPrompts::AskOkCancelDefaultCancel(const std::string& text) {
+  return Ask(QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) ==
+         QMessageBox::Ok;
+}
+
 CUserPrompts::Answer CQtUserPrompts::AskYesNoCancel(const std::string& text) {
   switch (Ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes:

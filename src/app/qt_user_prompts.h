@@ -17,6 +17,7 @@ public:
   Answer AskYesNoCancel(const std::string& text) override;
   void ShowMessageWithIcon(const std::string& text, Icon icon) override;
   bool AskYesNoDefaultNoWithIcon(const std::string& text, Icon icon) override;
+  bool AskOkCancelDefaultCancel(const std::string& text) override;
   std::optional<std::string> AskOpenFileName(const std::string& title, const std::string& filter,
                                              const std::string& defaultSuffix) override;
   std::optional<std::string> AskOpenFileNameIn(const std::string& title, const std::string& filter,

@@ -6,6 +6,8 @@
 #include "timing/flow_groups_view.h"
 #include "timing/link_intergreen_view.h"
 #include "timing/node_stage_view.h"
+#include "timing/prt_view.h"
+#include "timing/stage_sequence_view.h"
 #include "timing/stage_view.h"
 #include "timing/validation_errors_view.h"
 #include "viewkit/undo_history_view.h"
@@ -51,6 +53,14 @@ std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
   templates.push_back(std::make_unique<CViewTemplate>(
       CKelvorUndoHistoryView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
         return new CUndoHistoryViewChildFrame(&doc, new CKelvorUndoHistoryView);
+      }));
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CStageSequenceView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CStageSequenceViewChildFrame(&doc, new CStageSequenceView);
+      }));
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CPrtView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CPrtViewChildFrame(&doc, new CPrtView);
       }));
   templates.push_back(std::make_unique<CViewTemplate>(
       CKelvorTDGraphView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {

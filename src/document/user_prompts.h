@@ -26,6 +26,8 @@ public:
     (void)icon;
     return AskYesNoDefaultNo(text);
   }
+  // An OK/Cancel question with Cancel as the default button; true for OK.
+  virtual bool AskOkCancelDefaultCancel(const std::string& text) { return AskYesNoDefaultNo(text); }
   // File dialogs; nullopt when cancelled. filter: "Name (*.ext);;Other (*)".
   virtual std::optional<std::string> AskOpenFileName(const std::string& title,
                                                      const std::string& filter,

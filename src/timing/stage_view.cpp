@@ -1,5 +1,6 @@
 #include "timing/stage_view.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,8 +24,10 @@
 #include "properties/property_dialogs.h"
 #include "properties/stage_properties_dlg.h"
 #include "timing/node_view_message.h"
+#include "timing/stage_sequence_view.h"
 #include "viewcore/node_stage_view_logic.h"
 #include "viewcore/stage_renderer.h"
+#include "viewcore/stage_sequence_view_renderer.h"
 #include "viewkit/qt_save_file_dialog.h"
 #include "viewkit/renderer_clipboard.h"
 #include "viewkit/widget_dc.h"
@@ -64,6 +67,65 @@ CKelvorNode* CStageGridBoxView::GetShownNode() const { return FindNodeOfView(Get
 bool CStageGridBoxView::HasSignalledNode() const {
   const CKelvorNode* node = GetShownNode();
   return node != nullptr && node->GetNodeType() == NodeTypeSignalled;
+}
+
+void CStageGridBoxView::SelectAt(const QPoint& client) {
+  if (SelectElementAt(client)) {
+    setCursor(Qt::SizeAllCursor);
+    m_dragState = DragWithin;
+  }
+  // A press on empty space takes the red frame away at once.
+  update();
+}
+
+void CStageGridBoxView::mousePressEvent(QMouseEvent* event) {
+  if (!HasSignalledNode()) return;
+  const QPoint client = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) {
+    SelectAt(client);
+  } else if (event->button() == Qt::RightButton) {
+    SelectAt(client);
+    m_dragState = DragNone;
+    m_dropGap = -1;
+    unsetCursor();
+    ShowElementContextMenu({client.x(), client.y()});
+  }
+}
+
+void CStageGridBoxView::mouseMoveEvent(QMouseEvent* event) {
+  if (!HasSignalledNode()) {
+    m_dragState = DragNone;
+    unsetCursor();
+    return;
+  }
+  if (m_dragState == DragNone) UpdateHoverCursor(event->position().toPoint());
+  else DragTo(event);
+}
+
+void CStageGridBoxView::SetUpViewRenderer(CGridBoxViewRenderer& renderer, CDeviceContext* dc, bool showMarker) {
+  renderer.SetDC(dc);
+  renderer.showMarker = showMarker;
+  renderer.markerColumn = m_dropGap;
+  renderer.markerRow = 1;
+  renderer.markerWidth = kMarkerWidth;
+  renderer.markerColour = RGB(255, 0, 0);
+  renderer.firstColumn = m_columns.firstColumn;
+  renderer.firstRow = firstRow;
+  renderer.topMarginPixels = GetTopMargin();
+  renderer.bottomMarginPixels = GetBottomMargin();
+}
+
+int CStageGridBoxView::GetBoxLinkTextHeight() const {
+  return 2 * GetKelvorDoc()->GetNetwork().GetNetworkGraphics().GetLinkTextHeight();
+}
+
+void CStageGridBoxView::ExportDiagramDxf(CRenderer& renderer, const std::string& suffix) {
+  CQtSaveFileDialog desktopDialog(this);
+  CSaveFileDialog& dialog = m_saveDialog != nullptr ? *m_saveDialog : desktopDialog;
+  CRendererToDxf exporter(renderer, dialog);
+  const std::string& path = GetDocument()->GetPathName();
+  const std::string name = path.empty() ? GetDocument()->GetTitle() : path;
+  if (exporter.Export(name, suffix) == CRendererToDxf::EResult::Failed) ShowMessage(exporter.Error());
 }
 
 // ---- CStageView ----
@@ -111,19 +173,10 @@ void CStageView::UpdateBoxArea() {
 std::unique_ptr<CStageViewRenderer> CStageView::CreateStageRenderer(CDeviceContext* dc) {
   if (!HasSignalledNode()) return nullptr;
   auto renderer = std::make_unique<CStageViewRenderer>(GetStages(), boxArea);
-  renderer->SetDC(dc);
+  SetUpViewRenderer(*renderer, dc, m_dropGap >= 0 && m_dragState != DragNone);
   renderer->selectedElement = GetSelectedStage();
-  renderer->showMarker = m_dropGap >= 0 && m_dragState != DragNone;
-  renderer->markerColumn = m_dropGap;
-  renderer->markerRow = 1;
-  renderer->markerWidth = kMarkerWidth;
-  renderer->markerColour = RGB(255, 0, 0);
-  renderer->firstColumn = m_columns.firstColumn;
-  renderer->firstRow = firstRow;
-  renderer->topMarginPixels = GetTopMargin();
-  renderer->bottomMarginPixels = GetBottomMargin();
   renderer->plainNodes = false;
-  renderer->linkTextHeight = 2 * GetKelvorDoc()->GetNetwork().GetNetworkGraphics().GetLinkTextHeight();
+  renderer->linkTextHeight = GetBoxLinkTextHeight();
   return renderer;
 }
 
@@ -170,46 +223,24 @@ void CStageView::OnNodePicked(int data) { PickNodeOfView(*this, data); }
 
 // ---- the mouse ----
 
-void CStageView::SelectAt(const QPoint& client) {
+bool CStageView::SelectElementAt(const QPoint& client) {
   CWidgetDC dc(this);
   OnPrepareDC(dc);
   std::unique_ptr<CStageViewRenderer> renderer = CreateStageRenderer(&dc);
   CStage* stage = renderer ? renderer->ElementAtPoint(ToLogical(client)) : nullptr;
   SelectStage(stage);
-  if (stage != nullptr) {
-    setCursor(Qt::SizeAllCursor);
-    m_dragState = DragWithin;
-  }
-  update();
+  return stage != nullptr;
 }
 
-void CStageView::mousePressEvent(QMouseEvent* event) {
-  if (!HasSignalledNode()) return;
+void CStageView::DragTo(QMouseEvent* event) {
   const QPoint client = event->position().toPoint();
-  if (event->button() == Qt::LeftButton) {
-    SelectAt(client);
-  } else if (event->button() == Qt::RightButton) {
-    SelectAt(client);
-    m_dragState = DragNone;
-    m_dropGap = -1;
-    unsetCursor();
-    ShowStageContextMenu({client.x(), client.y()});
-  }
-}
-
-void CStageView::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint client = event->position().toPoint();
-  if (!HasSignalledNode()) {
-    m_dragState = DragNone;
-    unsetCursor();
-    return;
-  }
-  if (m_dragState == DragNone) {
-    UpdateHoverCursor(client);
-    return;
-  }
+  // The markers of this view and of the sequence view last under the drag go; the window under
+  // the cursor sets its own again.
   const bool markerShown = m_dropGap >= 0;
   m_dropGap = -1;
+  if (m_dropTargetView) m_dropTargetView->SetDropGap(-1);
+  m_dropTargetView = nullptr;
+  const QPoint global = event->globalPosition().toPoint();
   if (ClientRect().contains(client)) {
     setCursor(Qt::SizeAllCursor);
     m_dragState = DragWithin;
@@ -218,21 +249,54 @@ void CStageView::mouseMoveEvent(QMouseEvent* event) {
     std::unique_ptr<CStageViewRenderer> renderer = CreateStageRenderer(&dc);
     const CGridBoxHit gap = renderer->HitTestGap(ToLogical(client));
     m_dropGap = gap.column;
+  } else if (CStageSequenceView* target = SequenceViewAt(global)) {
+    setCursor(Qt::SizeAllCursor);
+    m_dragState = DragOverSequence;
+    m_dropTargetView = target;
+    target->SetDropGap(target->GapAtClientPoint(target->mapFromGlobal(global)));
   } else {
-    // Stages are dropped within this view only.
     setCursor(Qt::ForbiddenCursor);
     m_dragState = DragRefused;
   }
   if (markerShown || m_dropGap >= 0) update();
 }
 
+CStageSequenceView* CStageView::GetDropTargetView() const { return m_dropTargetView.data(); }
+
+CStageSequenceView* CStageView::SequenceViewAt(const QPoint& global) const {
+  const CKelvorNode* node = GetShownNode();
+  if (node == nullptr) return nullptr;
+  for (QWidget* w = QApplication::widgetAt(global); w != nullptr; w = w->parentWidget()) {
+    if (auto* view = dynamic_cast<CStageSequenceView*>(w)) {
+      const CKelvorNode* shown = view->HasSignalledNode() ? view->GetShownNode() : nullptr;
+      return shown != nullptr && shown->GetNumber() == node->GetNumber() ? view : nullptr;
+    }
+  }
+  return nullptr;
+}
+
 void CStageView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   if (m_dragState == DragWithin) Drop();
+  if (m_dragState == DragOverSequence) DropIntoSequence();
+  if (m_dropTargetView) m_dropTargetView->SetDropGap(-1);
+  m_dropTargetView = nullptr;
   m_dragState = DragNone;
   m_dropGap = -1;
   UpdateHoverCursor(event->position().toPoint());
   update();
+}
+
+void CStageView::DropIntoSequence() {
+  CStageSequenceView* target = m_dropTargetView;
+  CStage* stage = GetSelectedStage();
+  if (target == nullptr || stage == nullptr || target->GetDropGap() < 0) return;
+  const int position = StageSequenceDropPosition(target->PositionAtGap(target->GetDropGap()));
+  target->SetDropGap(-1);
+  m_dropTargetView = nullptr;
+  CStageSequence* sequence = target->GetShownSequence();
+  if (sequence == nullptr) return;
+  InsertStageIntoSequence(*this, *GetKelvorDoc(), *sequence, position, stage, "Insert Stage Into Stage Sequence");
 }
 
 void CStageView::Drop() {
@@ -412,7 +476,7 @@ std::unique_ptr<CStageViewRenderer> CStageView::CreateExportRenderer(bool plainN
   renderer->topMarginPixels = kExportMarginPixels;
   renderer->bottomMarginPixels = kExportMarginPixels;
   renderer->plainNodes = plainNodes;
-  renderer->linkTextHeight = 2 * GetKelvorDoc()->GetNetwork().GetNetworkGraphics().GetLinkTextHeight();
+  renderer->linkTextHeight = GetBoxLinkTextHeight();
   return renderer;
 }
 
@@ -423,14 +487,7 @@ void CStageView::CopyDiagram() {
 
 void CStageView::ExportDxf() {
   std::unique_ptr<CStageViewRenderer> renderer = CreateExportRenderer(true);
-  if (!renderer) return;
-  CQtSaveFileDialog desktopDialog(this);
-  CSaveFileDialog& dialog = m_saveDialog != nullptr ? *m_saveDialog : desktopDialog;
-  CRendererToDxf exporter(*renderer, dialog);
-  const std::string& path = GetDocument()->GetPathName();
-  const std::string name = path.empty() ? GetDocument()->GetTitle() : path;
-  const std::string suffix = kDxfName + std::to_string(GetShownNode()->GetNumber());
-  if (exporter.Export(name, suffix) == CRendererToDxf::EResult::Failed) ShowMessage(exporter.Error());
+  if (renderer) ExportDiagramDxf(*renderer, kDxfName + std::to_string(GetShownNode()->GetNumber()));
 }
 
 // ---- the bar and the frame ----
@@ -456,16 +513,16 @@ CStageViewChildFrame::CStageViewChildFrame(CMultiViewDocument* document, CStageV
 
 // ---- the Stage menu ----
 
-void AddStageMenu(QMenu* menu) {
+void AddRoutedMenuItems(QMenu* menu, std::initializer_list<CRoutedMenuItem> items) {
   CCommandRouter* router = CCommandRouter::Current();
   if (router == nullptr) return;
-  const struct {
-    int id;
-    const char* label;
-  } items[] = {{CStageView::kAddStage, "Add Stage"},
-               {CStageView::kInsertStageBefore, "Insert Stage Before Selected Stage"},
-               {CStageView::kInsertStageAfter, "Insert Stage After Selected Stage"},
-               {CStageView::kDeleteStage, "Delete Stage"},
-               {CStageView::kEditStageProperties, "Edit Stage Properties..."}};
-  for (const auto& item : items) menu->addAction(router->Action(item.id, QString::fromUtf8(item.label)));
+  for (const CRoutedMenuItem& item : items) menu->addAction(router->Action(item.id, QString::fromUtf8(item.label)));
+}
+
+void AddStageMenu(QMenu* menu) {
+  AddRoutedMenuItems(menu, {{CStageView::kAddStage, "Add Stage"},
+                            {CStageView::kInsertStageBefore, "Insert Stage Before Selected Stage"},
+                            {CStageView::kInsertStageAfter, "Insert Stage After Selected Stage"},
+                            {CStageView::kDeleteStage, "Delete Stage"},
+                            {CStageView::kEditStageProperties, "Edit Stage Properties..."}});
 }

@@ -3,12 +3,15 @@
 // picture of the node with its links coloured by what they do in that stage (running, available,
 // blocked by an intergreen, a link delay or a bonus green). A double click on a link runs it in
 // the stage or stops it; a double click on a box's "Min:" caption edits the stage; a box dragged
-// along the row renumbers its stage; Add, Insert and Delete work on the selected stage. Every
-// edit is one undo checkpoint.
+// along the row renumbers its stage, and onto the stage sequence view of the same node inserts
+// it into the sequence; Add, Insert and Delete work on the selected stage. Every edit is one undo
+// checkpoint.
 //
 // The view holds numbers only: its key, the selected stage's id (ids never change, so the
 // selection follows a renumbered stage and is gone with a deleted one) and the drop gap.
+#include <QPointer>
 #include <QWidget>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -26,6 +29,7 @@ class CKelvorNode;
 class CSaveFileDialog;
 class CStage;
 class CStages;
+class CStageSequenceView;
 class CStageViewRenderer;
 class QComboBox;
 
@@ -38,10 +42,15 @@ public:
 };
 
 // The base of the two stage views: margins of 22 pixels and the node from the view key (-1
-// follows the selected node or the selected link's node; anything else is a node number).
+// follows the selected node or the selected link's node; anything else is a node number); the
+// drag of a box, which a press on it starts, and the DXF export.
 class CStageGridBoxView : public CGridBoxView {
   Q_OBJECT
 public:
+  // The drag: 0 none, 1 over a window that takes no stage, 2 within this view, 3 over a stage
+  // sequence view of the same node (1 and 3 only while the stage view drags a stage).
+  enum EDragState { DragNone = 0, DragRefused = 1, DragWithin = 2, DragOverSequence = 3 };
+
   explicit CStageGridBoxView(QWidget* parent = nullptr) : CGridBoxView(parent) {}
   int GetTopMargin() const override { return 22; }
   int GetBottomMargin() const override { return 22; }
@@ -49,6 +58,34 @@ public:
   CKelvorNode* GetShownNode() const;
   // The node exists and is signalled.
   bool HasSignalledNode() const;
+  int GetDropGap() const { return m_dropGap; }
+  int GetDragState() const { return m_dragState; }
+  // The save dialog of the DXF export; the desktop's own when none is set (not owned).
+  void SetSaveFileDialog(CSaveFileDialog* dialog) { m_saveDialog = dialog; }
+
+protected:
+  // Selects the box under the client point (nothing when none is hit); true when one was hit.
+  virtual bool SelectElementAt(const QPoint& client) = 0;
+  virtual void ShowElementContextMenu(CPoint client) = 0;
+  // The cursor over a box while nothing is dragged.
+  virtual void UpdateHoverCursor(const QPoint& client) = 0;
+  // A move while a box is dragged.
+  virtual void DragTo(QMouseEvent* event) = 0;
+  // Left press: selects and starts a drag over a box. Right press: selects, then the context menu.
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void SelectAt(const QPoint& client);
+  // A row renderer made for the view: its context, the red drop marker in the gap when shown, the
+  // scroll position and the margins.
+  void SetUpViewRenderer(CGridBoxViewRenderer& renderer, CDeviceContext* dc, bool showMarker);
+  // The link numbers of the boxes: twice the network's link text height.
+  int GetBoxLinkTextHeight() const;
+  // Exports the renderer as DXF under the document's name and the suffix; a failure is shown.
+  void ExportDiagramDxf(CRenderer& renderer, const std::string& suffix);
+
+  int m_dropGap = -1;
+  int m_dragState = DragNone;
+  CSaveFileDialog* m_saveDialog = nullptr;
 };
 
 class CStageView : public CStageGridBoxView,
@@ -67,9 +104,6 @@ public:
   static constexpr int kInsertStageAfter = 32799;
   static constexpr int kDeleteStage = 32800;
   static constexpr int kEditStageProperties = 32808;
-  // The drag: 0 none, 1 over a window that takes no stage, 2 within this view.
-  enum EDragState { DragNone = 0, DragRefused = 1, DragWithin = 2 };
-
   explicit CStageView(QWidget* parent = nullptr);
   ~CStageView() override;
   int GetViewType() const override { return kViewType; }
@@ -78,8 +112,8 @@ public:
   CStage* GetSelectedStage() const;
   int GetSelectedStageNumber() const;
   void SelectStage(const CStage* stage);
-  int GetDropGap() const { return m_dropGap; }
-  int GetDragState() const { return m_dragState; }
+  // The stage sequence view the drag is over (state 3), or null.
+  CStageSequenceView* GetDropTargetView() const;
 
   void UpdateBoxArea() override;
   std::unique_ptr<CGridBoxViewRenderer> CreateViewRenderer(CDeviceContext* dc) override;
@@ -113,29 +147,30 @@ public:
   // margins; plain node circles for DXF.
   std::unique_ptr<CStageViewRenderer> CreateExportRenderer(bool plainNodes);
 
-  // The dialogs the view asks; the desktop's own when none is set (not owned).
-  void SetSaveFileDialog(CSaveFileDialog* dialog) { m_saveDialog = dialog; }
+  // The dialog the view asks; the desktop's own when none is set (not owned).
   void SetStagePropertiesEditor(CStagePropertiesEditor* editor) { m_stageEditor = editor; }
 
 protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
+  bool SelectElementAt(const QPoint& client) override;
+  void ShowElementContextMenu(CPoint client) override { ShowStageContextMenu(client); }
+  void UpdateHoverCursor(const QPoint& client) override;
+  void DragTo(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-  void SelectAt(const QPoint& client);
   void Drop();
-  void UpdateHoverCursor(const QPoint& client);
+  // The stage dropped into the target view's gap is inserted into the sequence there.
+  void DropIntoSequence();
+  // The stage sequence view of the same node under a global point, or null.
+  CStageSequenceView* SequenceViewAt(const QPoint& global) const;
   // Runs an edit of the shown node's stages: checkpoint, the edit, hint 1.
   bool RunLinkEdit(CStage& stage, CKelvorLink* masterLink, bool run, const std::string& label);
   void OpenSelf();
 
   int m_selectedStageId = 0;  // 0 for none
   int m_selectedNodeNumber = 0;  // the node whose stage it is (stage ids are per node)
-  int m_dropGap = -1;
-  int m_dragState = DragNone;
-  CSaveFileDialog* m_saveDialog = nullptr;
+  QPointer<CStageSequenceView> m_dropTargetView;
   CStagePropertiesEditor* m_stageEditor = nullptr;
 };
 
@@ -162,6 +197,13 @@ private:
   CStageView* m_view;
   CStageDialogBar* m_bar;
 };
+
+// Adds the items of a view's menu in the main window, each reaching the command router.
+struct CRoutedMenuItem {
+  int id;
+  const char* label;
+};
+void AddRoutedMenuItems(QMenu* menu, std::initializer_list<CRoutedMenuItem> items);
 
 // The "Stage" menu of the main window: Add, Insert Before, Insert After, Delete and Edit Stage
 // Properties, handled by the active stage view.

@@ -142,18 +142,24 @@ std::unique_ptr<CGridBoxRenderer> CStageViewRenderer::CreateBoxRenderer(int colu
   box->linkDecorations = true;
   box->linkPenWidth = p.DefLinkThickness;
   box->plainNode = plainNodes;
-  box->showFrame = true;
-  box->frameWidth = 0;
-  box->frameColour = stage == selectedElement ? RGB(255, 0, 0) : RGB(0, 0, 0);
-  box->showHeading = true;
-  box->headingText = std::to_string(stage->GetNumber());
-  box->headingHeight = GetTopMargin();
-  box->showCaption = true;
-  box->captionText = MinimumCaption(stage);
-  box->captionHeight = GetBottomMargin();
-  box->extendTop = box->headingHeight;
-  box->extendBottom = box->captionHeight;
+  SetStageBoxTabs(*box, stage == selectedElement, std::to_string(stage->GetNumber()), GetTopMargin(),
+                  MinimumCaption(stage), GetBottomMargin());
   return box;
+}
+
+void SetStageBoxTabs(CStageRenderer& box, bool selected, const std::string& heading, int headingHeight,
+                     const std::string& caption, int captionHeight) {
+  box.showFrame = true;
+  box.frameWidth = 0;
+  box.frameColour = selected ? RGB(255, 0, 0) : RGB(0, 0, 0);
+  box.showHeading = true;
+  box.headingText = heading;
+  box.headingHeight = headingHeight;
+  box.showCaption = true;
+  box.captionText = caption;
+  box.captionHeight = captionHeight;
+  box.extendTop = headingHeight;
+  box.extendBottom = captionHeight;
 }
 
 CStage* CStageViewRenderer::ElementAtPoint(CPoint point) {

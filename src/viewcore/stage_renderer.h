@@ -55,6 +55,11 @@ public:
   bool plainNode = false;
 };
 
+// The frame and tabs of every stage box: a thin frame, red when selected, else black; the heading
+// and the caption tabs with their texts and heights, the box reaching over both.
+void SetStageBoxTabs(CStageRenderer& box, bool selected, const std::string& heading, int headingHeight,
+                     const std::string& caption, int captionHeight);
+
 // The row of stage boxes of one node. The same answers serve the stage sequence view, whose
 // elements are stage runs.
 class CStageViewRenderer : public CGridBoxViewRenderer {

@@ -68,7 +68,7 @@ bool IsPaneType(int type) {
 }
 
 // Every window type but these two has a test view; the undo history is the program's own.
-constexpr int kUnregistered[] = {ViewTypePrtViewer, ViewTypeReportBuilder};
+constexpr int kUnregistered[] = {ViewTypeTransytCards, ViewTypeReportBuilder};
 
 bool IsUnregistered(int type) {
   for (int t : kUnregistered)
@@ -230,7 +230,7 @@ private slots:
     CommandsApp a;
     QVERIFY(a.ImportGolden());
     const int windows = a.Windows();
-    for (int id : {cmd::ShowPrtViewer, cmd::ShowReportBuilder}) {
+    for (int id : {cmd::ShowTransytCardView, cmd::ShowReportBuilder}) {
       QCOMPARE(a.MenuItem(id), nullptr);  // in no menu
       QAction* action = a.Commands().FindAction(id);
       QVERIFY(action);
@@ -239,12 +239,12 @@ private slots:
     }
     QCOMPARE(a.Windows(), windows);
     // A toolbar button of such a view stays, greyed out.
-    QAction* prtViewer = a.Commands().FindAction(cmd::ShowPrtViewer);
+    QAction* cardView = a.Commands().FindAction(cmd::ShowTransytCardView);
     bool onToolBar = false;
     for (QToolBar* bar : a.app->MainFrame()->findChildren<QToolBar*>())
-      onToolBar = onToolBar || bar->actions().contains(prtViewer);
+      onToolBar = onToolBar || bar->actions().contains(cardView);
     QVERIFY(onToolBar);
-    QVERIFY(prtViewer->isVisible());
+    QVERIFY(cardView->isVisible());
     for (int id : {cmd::ShowNetworkLayoutView, cmd::ShowErrorView, cmd::ShowUndoHistoryView, cmd::ShowNodeList}) {
       QAction* item = a.MenuItem(id);
       QVERIFY(item);
@@ -266,16 +266,16 @@ private slots:
       menu->hide();
     }
     // A view that lands later is offered from then on, in its place.
-    CViewTemplate prtView = CViewTemplate::ForView(
-        ViewTypePrtViewer, [](CMultiViewDocument&) { return new TestView(ViewTypePrtViewer); });
-    CMultiViewDocument::RegisterViewType(ViewTypePrtViewer, &prtView);
-    QAction* item = a.MenuItem(cmd::ShowPrtViewer);
+    CViewTemplate cardView = CViewTemplate::ForView(
+        ViewTypeTransytCards, [](CMultiViewDocument&) { return new TestView(ViewTypeTransytCards); });
+    CMultiViewDocument::RegisterViewType(ViewTypeTransytCards, &cardView);
+    QAction* item = a.MenuItem(cmd::ShowTransytCardView);
     QVERIFY(item && item->isEnabled());
     QMenu* viewMenu = a.Menu(QStringLiteral("&View"));
     const QList<QAction*> viewItems = viewMenu->actions();
-    QCOMPARE(viewItems.indexOf(item) + 1, viewItems.indexOf(a.Commands().FindAction(cmd::ShowUndoHistoryView)));
-    QVERIFY(a.Run(cmd::ShowPrtViewer));
-    QCOMPARE(Type(a.ActiveView()), int(ViewTypePrtViewer));
+    QCOMPARE(viewItems.indexOf(item) + 1, viewItems.indexOf(a.Commands().FindAction(cmd::ShowFlowGroupsView)));
+    QVERIFY(a.Run(cmd::ShowTransytCardView));
+    QCOMPARE(Type(a.ActiveView()), int(ViewTypeTransytCards));
     // (The template goes before the application: nothing of it may stay registered.)
     a.Doc()->CloseAllFrames();
     CMultiViewDocument::ClearViewTypes();

@@ -1,0 +1,210 @@
+#include "timing/prt_view.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <cerrno>
+#include <cstring>
+
+#include "document/change_hints.h"
+#include "document/command_ids.h"
+#include "document/document_with_undo.h"
+#include "document/kelvor_doc.h"
+#include "document/multi_view_app.h"
+#include "document/user_prompts.h"
+#include "model/flow_groups.h"
+#include "model/kelvor_network.h"
+#include "model/preferences.h"
+#include "model/transyt_results.h"
+#include "platform/file_system.h"
+#include "timing/flow_group_swatch.h"
+#include "viewcore/prt_view_text.h"
+
+namespace {
+
+constexpr int kMinTextSize = 2;
+constexpr int kMaxTextSize = 20;
+
+CPrtViewChildFrame* FrameOf(const QWidget* view) {
+  for (QWidget* w = view->parentWidget(); w != nullptr; w = w->parentWidget())
+    if (auto* frame = dynamic_cast<CPrtViewChildFrame*>(w)) return frame;
+  return nullptr;
+}
+
+}  // namespace
+
+CPrtView::CPrtView(QWidget* parent) : TResizeableWidget(parent) {
+  setReadOnly(true);
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setUndoRedoEnabled(false);
+  AddCommand(kSaveCommand, [this] { SavePrt(); }, [this](CCommandUpdate& u) { u.Enable(CanSavePrt()); });
+  // Undo here is the document's, not the text's.
+  AddCommand(
+      kelvor::cmd::EditUndo,
+      [this] {
+        if (CKelvorDoc* doc = GetKelvorDoc()) doc->OnEditUndo();
+      },
+      [this](CCommandUpdate& u) {
+        auto* undo = dynamic_cast<CDocumentWithUndo*>(GetKelvorDoc());
+        u.Enable(undo != nullptr && undo->CanUndo());
+      });
+}
+
+CKelvorDoc* CPrtView::GetKelvorDoc() const { return dynamic_cast<CKelvorDoc*>(GetDocument()); }
+
+CTransytResult* CPrtView::GetResult() const {
+  CKelvorDoc* doc = GetKelvorDoc();
+  return doc != nullptr ? doc->GetCurrentTransytResult() : nullptr;
+}
+
+void CPrtView::OnInitialUpdate() {
+  TResizeableWidget::OnInitialUpdate();
+  ApplyTextSize(Preferences().PRTViewerFontSize);
+  if (CPrtViewChildFrame* frame = FrameOf(this)) frame->GetDialogBar()->SetTextSize(Preferences().PRTViewerFontSize);
+  FillText();
+  UpdateDialogBar();
+}
+
+void CPrtView::OnUpdate(QWidget*, unsigned hint) {
+  if ((hint & (HintTransytResults | HintDisplay | HintFlowGroups)) == 0) return;
+  FillText();
+  UpdateDialogBar();
+}
+
+void CPrtView::ApplyTextSize(int points) {
+  // Liberation Mono has the metrics of Courier New.
+  QFont font(QStringLiteral("Liberation Mono"));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setBold(true);
+  font.setPointSize(points);
+  setFont(font);
+}
+
+void CPrtView::FillText() {
+  CKelvorDoc* doc = GetKelvorDoc();
+  const CTransytResult* result = GetResult();
+  const int selectedSet = doc != nullptr ? doc->GetDocData().GetSelectedResultSet() : 0;
+  const CPrtViewText shown = BuildPrtViewText(result, selectedSet, m_entireFile);
+  const int topLine = verticalScrollBar()->value();
+  setPlainText(QString::fromStdString(shown.text));
+  verticalScrollBar()->setValue(topLine);
+
+  QList<QTextEdit::ExtraSelection> marks;
+  for (const CPrtTextMark& mark : shown.marks) {
+    const QTextBlock block = document()->findBlockByNumber(mark.line);
+    if (!block.isValid()) continue;
+    if (mark.shadeLine) {
+      QTextEdit::ExtraSelection shade;
+      shade.cursor = QTextCursor(block);
+      shade.format.setBackground(QColor(230, 230, 230));
+      shade.format.setProperty(QTextFormat::FullWidthSelection, true);
+      marks << shade;
+    }
+    if (mark.highlightColumns && mark.lastColumn > mark.firstColumn) {
+      QTextEdit::ExtraSelection columns;
+      columns.cursor = QTextCursor(block);
+      const int length = block.length() - 1;
+      columns.cursor.setPosition(block.position() + std::min(mark.firstColumn, length));
+      columns.cursor.setPosition(block.position() + std::min(mark.lastColumn, length), QTextCursor::KeepAnchor);
+      columns.format.setForeground(QColor(255, 0, 0));
+      marks << columns;
+    }
+  }
+  setExtraSelections(marks);
+}
+
+void CPrtView::UpdateDialogBar() {
+  CPrtViewChildFrame* frame = FrameOf(this);
+  CKelvorDoc* doc = GetKelvorDoc();
+  if (frame == nullptr || doc == nullptr) return;
+  const CKelvorNetwork& network = doc->GetNetwork();
+  const CFlowGroup* group = network.GetFlowGroups().FindFlowGroupById(network.GetCurrentFlowGroupId());
+  CPrtDialogBar* bar = frame->GetDialogBar();
+  bar->ShowFlowGroup(group != nullptr ? group->GetTitle() : std::string(), group != nullptr ? group->GetColour() : 0);
+  const QSignalBlocker blocker(bar->EntireFileBox());
+  bar->EntireFileBox()->setChecked(m_entireFile);
+  bar->SaveButton()->setEnabled(CanSavePrt());
+}
+
+void CPrtView::OnTextSize(int points) {
+  if (points == Preferences().PRTViewerFontSize) return;
+  Preferences().PRTViewerFontSize = points;
+  ApplyTextSize(points);
+}
+
+void CPrtView::OnDisplayEntireFile(bool entire) {
+  m_entireFile = entire;
+  verticalScrollBar()->setValue(0);
+  FillText();
+}
+
+bool CPrtView::CanSavePrt() const {
+  const CTransytResult* result = GetResult();
+  return result != nullptr && result->HasResults();
+}
+
+void CPrtView::SavePrt() {
+  CMultiViewApp* app = CMultiViewApp::Instance();
+  CKelvorDoc* doc = GetKelvorDoc();
+  if (app == nullptr || doc == nullptr || !CanSavePrt()) return;
+  const std::string proposed = ProposedPrtFileName(doc->GetPathName(), doc->GetTitle());
+  const std::optional<std::string> path =
+      app->Prompts().AskSaveFileName("Save PRT File As", proposed, "PRT Files (*.prt)");
+  if (!path) return;
+  // Written whole or not at all: a failed save keeps the file that was there.
+  if (!kelvor::WriteFileAtomically(*path, PrtFileBytes(GetResult()->GetPrtText()))) {
+    const int error = errno;
+    app->Prompts().ShowMessage("The PRT file could not be saved as " + *path + ": " + std::strerror(error));
+  }
+}
+
+// ---- the bar and the frame ----
+
+CPrtDialogBar::CPrtDialogBar(QWidget* parent)
+    : QWidget(parent), m_swatch(MakeFlowGroupSwatch()), m_name(new QLabel(QStringLiteral("Flow Group Name"))),
+      m_slider(new QSlider(Qt::Horizontal)), m_entire(new QCheckBox(QStringLiteral("Display Entire PRT File"))),
+      m_save(new QPushButton(QStringLiteral("Save Prt To File..."))) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(6, 4, 6, 4);
+  m_name->setTextFormat(Qt::PlainText);
+  m_name->setMinimumWidth(80);
+  m_slider->setRange(kMinTextSize, kMaxTextSize);
+  m_slider->setPageStep(2);
+  m_slider->setMaximumWidth(160);
+  layout->addWidget(m_swatch);
+  layout->addWidget(m_name, 1);
+  layout->addWidget(new QLabel(QStringLiteral("Text Size")));
+  layout->addWidget(m_slider);
+  layout->addWidget(m_entire);
+  layout->addWidget(m_save);
+}
+
+void CPrtDialogBar::ShowFlowGroup(const std::string& name, COLORREF colour) {
+  m_name->setText(QString::fromStdString(name));
+  ShowFlowGroupSwatch(m_swatch, colour);
+  m_swatch->update();
+}
+
+void CPrtDialogBar::SetTextSize(int points) {
+  const QSignalBlocker blocker(m_slider);
+  m_slider->setValue(points);
+}
+
+CPrtViewChildFrame::CPrtViewChildFrame(CMultiViewDocument* document, CPrtView* view)
+    : CMultiViewChildFrame(document), m_view(view), m_bar(new CPrtDialogBar) {
+  SetBarAndView(m_bar, view);
+  QObject::connect(m_bar->TextSizeSlider(), &QSlider::valueChanged, view, [view](int v) { view->OnTextSize(v); });
+  QObject::connect(m_bar->EntireFileBox(), &QCheckBox::toggled, view, [view](bool on) { view->OnDisplayEntireFile(on); });
+  QObject::connect(m_bar->SaveButton(), &QPushButton::clicked, view, [view] { view->SavePrt(); });
+  SetCaption(QStringLiteral("PRT Viewer"));
+  setMinimumSize(400, 150);
+  resize(720, 400);
+}
