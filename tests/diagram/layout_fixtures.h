@@ -371,9 +371,9 @@ inline std::unique_ptr<CLayoutScene> SmallTown(bool withResults = true) {
     label->GetBaseLine().InitLineFromBearing(x, y, bearing, 700);
   };
   addLabel("High Street", 1500, 2250, 90);
-  addLabel("Mill Lane", 3100, 4000, 0);
+  addLabel("Mill Lane", 2900, 4250, 90);
   addLabel("Station Road", 5900, 1300, 45);
-  scene->key.SetRect({6300, 2900, 7700, 4100});
+  scene->key.SetRect({5900, 2700, 7300, 3600});
   scene->keyShown = true;
   scene->printPages.AddPage(1)->GetZone().SetRect(700, 700, 3700, 2600);
   scene->printPages.AddPage(2)->GetZone().SetRect(3300, 2000, 5900, 4200);
