@@ -1,11 +1,13 @@
 #include "viewcore/network_layout_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "model/kelvor_network.h"
 #include "model/labels.h"
 #include "model/link_controls.h"
+#include "model/link_text_formats.h"
 #include "model/link_text_key_graphics.h"
 #include "model/preferences.h"
 #include "model/transyt_results.h"
@@ -16,8 +18,13 @@
 namespace {
 
 // Reach of a link's own shapes beyond its line: stubs with their arrowheads, end markers, the
-// flare mark and the pen. Texts reach further and are measured.
+// flare mark and the pen. Texts reach further.
 constexpr int kLineShapeReach = 130;
+// The most characters a link or connector text holds, bar free texts (descriptions): numbers,
+// percentages and decimals.
+constexpr int kLongestValueText = 24;
+// The link text item that writes the link's description.
+constexpr int kDescriptionItem = 46;
 
 // A quadrilateral along the line between two percentages of its length from its start, of
 // width w (nothing when w / 2 is 0 or less): filled with a solid brush and no pen, or outlined
@@ -101,6 +108,8 @@ void CNetworkLayoutRenderer::Render(CDeviceContext* dc, CRect* bounds) {
     m_cullBox = dc->GetClipBox().Normalized();
     m_cullBox.InflateRect(2, 2);
   }
+  m_pixelsPerUnit = bounds == nullptr && dc != nullptr ? std::abs(dc->ScaleY()) : 0;
+  if (m_bCull) m_cullReach = TextReach();
 
   if (m_bDrawBackground && bounds == nullptr) DrawBackground(dc);
   if (m_bDrawGrid && bounds == nullptr) DrawGrid(dc);
@@ -125,8 +134,13 @@ void CNetworkLayoutRenderer::Render(CDeviceContext* dc, CRect* bounds) {
     CLabels::CLabelIter it(*m_pLabels);
     for (CLabel* label = it.First(); label; label = it.Next()) DrawLabel(dc, *label, bounds);
   }
-  if (m_bDrawLinkTextKey && m_pLinkTextKey != nullptr)
-    m_pLinkTextKey->Draw(dc, m_pDisplayFormat, m_linkTextHeight, true, m_bDrawConnectors, bounds);
+  if (m_bDrawLinkTextKey && m_pLinkTextKey != nullptr) {
+    CRect extent;
+    if (Culling(bounds))
+      m_pLinkTextKey->Draw(nullptr, m_pDisplayFormat, m_linkTextHeight, true, m_bDrawConnectors, &extent);
+    if (!Culling(bounds) || !IsOffView(extent))
+      m_pLinkTextKey->Draw(dc, m_pDisplayFormat, m_linkTextHeight, true, m_bDrawConnectors, bounds);
+  }
   if (m_bDrawHover) DrawHover(dc, bounds);
 }
 
@@ -134,6 +148,52 @@ bool CNetworkLayoutRenderer::IsOffView(const CRect& extent) const {
   const CRect e = extent.Normalized();
   return e.right < m_cullBox.left || e.left > m_cullBox.right || e.bottom < m_cullBox.top ||
          e.top > m_cullBox.bottom;
+}
+
+int CNetworkLayoutRenderer::TextReach() const {
+  // A text lies beside its line, from a point on it towards the middle or centred on it: it
+  // reaches beyond the line's box by at most its width and its height twice.
+  int characters = kLongestValueText;
+  if (m_pDisplayFormat != nullptr && m_pNetwork != nullptr) {
+    bool descriptions = false;
+    for (int p = 0; p < kInfoPositionCount; ++p)
+      descriptions = descriptions || m_pDisplayFormat->GetLinkInfoDisplay().GetInfoType(p) == kDescriptionItem;
+    if (descriptions) {
+      CKelvorLinks::CLinkIter it(*m_pNetwork->GetLinks());
+      for (CKelvorLink* link = it.First(); link; link = it.Next())
+        characters = std::max(characters, static_cast<int>(link->GetDescription().size()));
+    }
+  }
+  const int height = std::max({m_linkTextHeight, m_connectorTextHeight, m_stopLineTextHeight, 0});
+  // No character of the font is wider than its height and a fifth.
+  return kLineShapeReach + 2 * height + characters * height * 6 / 5;
+}
+
+template <class Draw>
+bool CNetworkLayoutRenderer::ItemShows(CRect lineBox, int penWidth, Draw&& draw) const {
+  CRect far = lineBox;
+  far.InflateRect(m_cullReach + penWidth, m_cullReach + penWidth);
+  if (IsOffView(far)) return false;
+  // Shapes and texts no longer than the line stay within this.
+  const int height = std::max(m_linkTextHeight, m_connectorTextHeight);
+  CRect near = lineBox;
+  near.InflateRect(kLineShapeReach + penWidth + 2 * height, kLineShapeReach + penWidth + 2 * height);
+  if (!IsOffView(near)) return true;
+  CRect extent;
+  draw(nullptr, &extent);
+  return !IsOffView(extent);
+}
+
+bool CNetworkLayoutRenderer::TextShows(int height) const {
+  return m_minTextPixels <= 0 || m_pixelsPerUnit == 0 || height * m_pixelsPerUnit >= m_minTextPixels;
+}
+
+const CLinkTextDisplayFormat* CNetworkLayoutRenderer::LinkTextFormat(CRect* bounds) const {
+  return bounds != nullptr || TextShows(m_linkTextHeight) ? m_pDisplayFormat : nullptr;
+}
+
+const CLinkTextDisplayFormat* CNetworkLayoutRenderer::ConnectorTextFormat(CRect* bounds) const {
+  return bounds != nullptr || TextShows(m_connectorTextHeight) ? m_pDisplayFormat : nullptr;
 }
 
 void CNetworkLayoutRenderer::DrawBackground(CDeviceContext* dc) {
@@ -167,7 +227,14 @@ void CNetworkLayoutRenderer::DrawPrintZones(CDeviceContext* dc, CRect* bounds) {
   if (m_pPrintPages == nullptr) return;
   // Back to front, so that the current page's zone lies on top.
   CPrintPages::CPageListIter it(*m_pPrintPages);
-  for (CPrintPage* page = it.Last(); page; page = it.Prev()) page->GetZone().Draw(dc, bounds);
+  for (CPrintPage* page = it.Last(); page; page = it.Prev()) {
+    if (Culling(bounds)) {
+      CRect extent;
+      page->GetZone().Draw(nullptr, &extent);
+      if (IsOffView(extent)) continue;
+    }
+    page->GetZone().Draw(dc, bounds);
+  }
 }
 
 // --- Bands ---
@@ -282,19 +349,13 @@ void CNetworkLayoutRenderer::DrawConnector(CDeviceContext* dc, CKelvorLinkConnec
   CLinkConnectorGraphics& graphics = connector.GetGraphics();
   const int style = connector.GetFlowGroup(m_flowGroup)->m_bus ? PS_DASHDOTDOT : PS_SOLID;
   const auto draw = [&](CDeviceContext* target, CRect* into) {
-    graphics.Draw(target, m_pDisplayFormat, hovered, m_flowGroup, m_connectorTextHeight, m_connectorColour,
+    graphics.Draw(target, ConnectorTextFormat(into), hovered, m_flowGroup, m_connectorTextHeight, m_connectorColour,
                   m_selectionColour, m_connectorThickness, style, dx, dy, m_bDrawArrows, into);
   };
   if (Culling(bounds)) {
     CDiagramLine line = graphics.GetLine();
     line.MoveLineStartTo(line.startX + dx, line.startY + dy);
-    CRect box = LineBox(line);
-    box.InflateRect(kLineShapeReach + m_connectorThickness, kLineShapeReach + m_connectorThickness);
-    if (IsOffView(box)) {
-      CRect extent;
-      draw(nullptr, &extent);
-      if (IsOffView(extent)) return;
-    }
+    if (!ItemShows(LineBox(line), m_connectorThickness, draw)) return;
   }
   draw(dc, bounds);
 }
@@ -321,9 +382,14 @@ COLORREF CNetworkLayoutRenderer::LinkColour(CKelvorLink& link) const {
 
 void CNetworkLayoutRenderer::DrawLink(CDeviceContext* dc, CKelvorLink& link, double dx, double dy, bool hovered,
                                       CRect* bounds) {
-  const int style = link.IsBusLink(m_flowGroup) ? PS_DASHDOTDOT : link.IsMajorLink() ? PS_SOLID : PS_DASH;
-  link.GetGraphics().Draw(dc, m_pDisplayFormat, hovered, m_flowGroup, m_linkTextHeight, style, m_linkThickness,
-                          LinkColour(link), m_selectionColour, dx, dy, !m_bShowSelectionOnLinks, false, m_bDrawArrows,
+  // Style and colour do not change the extent: a measure leaves them alone.
+  const int style = bounds != nullptr          ? PS_SOLID
+                    : link.IsBusLink(m_flowGroup) ? PS_DASHDOTDOT
+                    : link.IsMajorLink()          ? PS_SOLID
+                                                  : PS_DASH;
+  const COLORREF colour = bounds != nullptr ? 0 : LinkColour(link);
+  link.GetGraphics().Draw(dc, LinkTextFormat(bounds), hovered, m_flowGroup, m_linkTextHeight, style, m_linkThickness,
+                          colour, m_selectionColour, dx, dy, !m_bShowSelectionOnLinks, false, m_bDrawArrows,
                           SelectedResultSet(), bounds);
 }
 
@@ -343,6 +409,7 @@ void CNetworkLayoutRenderer::DrawMasterLink(CDeviceContext* dc, CMasterLink& lin
       text = std::to_string(link.GetPriorityLinkControl()->GetMaxOpposedFlow());
       kind = PS_DOT;
     }
+    if (into == nullptr && !TextShows(m_stopLineTextHeight)) text.clear();
     link.GetStopLineGraphics().Draw(target, text, m_stopLineTextHeight, kind, m_stopLineThickness, m_stopLineColour,
                                     into);
   };
@@ -351,12 +418,7 @@ void CNetworkLayoutRenderer::DrawMasterLink(CDeviceContext* dc, CMasterLink& lin
     CChildLinks::CChildLinkIter children(link.GetChildLinks());
     for (CChildLink* child = children.First(); child; child = children.Next())
       box.UnionWith(LineBox(child->GetGraphics().GetLine()));
-    box.InflateRect(kLineShapeReach + m_linkThickness, kLineShapeReach + m_linkThickness);
-    if (IsOffView(box)) {
-      CRect extent;
-      draw(nullptr, &extent);
-      if (IsOffView(extent)) return;
-    }
+    if (!ItemShows(box, m_linkThickness, draw)) return;
   }
   draw(dc, bounds);
 }
@@ -476,6 +538,7 @@ void PrepareRenderer(CNetworkLayoutRenderer& r, const CNetworkLayoutDisplayState
   r.m_selectionColour = colour(p.DefItemSelectionColour);
   r.m_nodeThickness = p.DefNodeThickness;
   r.m_bPlainNodeCircle = false;
+  r.m_minTextPixels = printing ? 0 : 3;
 }
 
 void SetClipboardCopySettings(CNetworkLayoutRenderer& r) {
@@ -488,6 +551,7 @@ void SetClipboardCopySettings(CNetworkLayoutRenderer& r) {
   r.m_bDrawGrid = false;
   r.m_bDrawBackground = false;
   r.m_bPlainNodeCircle = false;
+  r.m_minTextPixels = 0;
 }
 
 void SetDxfExportSettings(CNetworkLayoutRenderer& r) {

@@ -125,6 +125,10 @@ public:
   COLORREF m_selectionColour = 0;
   int m_nodeThickness = 0;
   bool m_bPlainNodeCircle = false;
+  // Link, connector and stop-line texts that would be smaller than this many device pixels are
+  // left out of a drawing (never of the bounds): on screen at small zooms they are unreadable
+  // specks that cost most of the drawing. 0 draws every text, as printing and exports do.
+  int m_minTextPixels = 0;
 
   // --- What the bands show, exposed for the views and tests ---
   // Mean max queue as a percentage of the link's storage, or nullopt when there is none to show
@@ -157,7 +161,20 @@ private:
   // at zoom 1 most of a large network is off view.
   bool Culling(CRect* bounds) const { return bounds == nullptr && m_bCull; }
   bool IsOffView(const CRect& extent) const;
+  // Whether an item whose lines lie in the box, drawn by draw (context and bounds), shows: far
+  // boxes are off view, near ones show; between them the item is measured.
+  template <class Draw>
+  bool ItemShows(CRect lineBox, int penWidth, Draw&& draw) const;
+  // Whether a text of the height shows in this drawing (see m_minTextPixels).
+  bool TextShows(int height) const;
+  const CLinkTextDisplayFormat* LinkTextFormat(CRect* bounds) const;
+  const CLinkTextDisplayFormat* ConnectorTextFormat(CRect* bounds) const;
+  // Items lie within their lines' box widened by this much (shapes and texts of any length the
+  // format can write); found once per drawing.
+  int TextReach() const;
   bool m_bCull = false;
+  int m_cullReach = 0;
+  double m_pixelsPerUnit = 0;  // device pixels per logical unit upwards, while drawing
   CRect m_cullBox;
 };
 

@@ -646,3 +646,35 @@ TEST(LayoutFixtures, Grid500IsAsLargeAsItsName) {
   EXPECT_GT(bounds.top, -kDiagramExtent);
   EXPECT_LT(bounds.bottom, kDiagramExtent);
 }
+
+// A text far longer than its link runs on beyond the link's end: the link is drawn when only
+// that text shows, and left out when nothing of it does.
+TEST_F(LayoutRenderer, ItemsOffViewAreLeftOutButNotALongTextReachingIntoView) {
+  CLinkTextDisplayFormat* blank = town.formats.FindFormat(9);
+  blank->GetLinkInfoDisplay().SetInfo(InfoAboveTail, 46);  // the link's description
+  CKelvorLink* link = town.net.GetLinks()->FindLink(11);   // 1 to 2, east along the top street
+  const std::string description(100, 'W');
+  link->SetDescription(description);
+  const CDiagramLine line = link->GetGraphics().GetLine();
+  ASSERT_LT(line.startX, 2300);
+
+  Preferences().DisplayGrid = 0;
+  const auto drawnIn = [&](const CRect& clip) {
+    CNetworkLayoutRenderer r(nullptr, nullptr, nullptr, nullptr);
+    PrepareRenderer(r, town.Display(LayoutModeNormal, 9), false);
+    CLayerDC dc;
+    dc.IntersectClipRect(clip);
+    r.Render(&dc, nullptr);
+    return dc.calls;
+  };
+  // The text runs east past node 3 (x 3900); only its far end is in this box.
+  const int y = int(line.startY);
+  const std::vector<CLoggedCall> end = drawnIn(CRect{4300, y - 120, 4400, y});
+  EXPECT_TRUE(std::any_of(end.begin(), end.end(), [&](auto& c) { return c.text == description; }));
+  // Nothing drawn in an empty corner beyond the town but the background.
+  const std::vector<CLoggedCall> corner = drawnIn(CRect{8500, 5000, 9000, 5300});
+  ASSERT_EQ(corner.size(), 1u);
+  EXPECT_EQ(corner[0].op, "patblt");
+  link->SetDescription("");
+  blank->GetLinkInfoDisplay().SetInfo(InfoAboveTail, 0);
+}

@@ -124,7 +124,10 @@ private slots:
       QVERIFY(link != nullptr);
       const QColor seen = SeenOnLink(image, link, Colour(COLORREF(probe.colour)));
       QVERIFY2(seen == Colour(COLORREF(probe.colour)),
-               qPrintable(QString("link %1 (control %2) is %3").arg(link->GetNumber()).arg(probe.control).arg(seen.name())));
+               qPrintable(QString("link %1 (control %2) is %3")
+                              .arg(link->GetNumber())
+                              .arg(probe.control)
+                              .arg(seen.name())));
     }
   }
 
