@@ -86,6 +86,13 @@ void DrawHoverBox(CDeviceContext* dc, CRect* bounds, const CDiagramLine& line, i
   dc->SelectObject(oldBrush);
 }
 
+// Widens a box to hold another, a line's box of no width or height included (CRect's own union
+// leaves such boxes out).
+void Cover(CRect& into, const CRect& box) {
+  into = CRect{std::min(into.left, box.left), std::min(into.top, box.top), std::max(into.right, box.right),
+               std::max(into.bottom, box.bottom)};
+}
+
 CRect LineBox(const CDiagramLine& line) {
   return CRect{static_cast<int>(std::floor(std::min(line.startX, line.endX))),
                static_cast<int>(std::floor(std::min(line.startY, line.endY))),
@@ -109,7 +116,9 @@ void CNetworkLayoutRenderer::Render(CDeviceContext* dc, CRect* bounds) {
     m_cullBox.InflateRect(2, 2);
   }
   m_pixelsPerUnit = bounds == nullptr && dc != nullptr ? std::abs(dc->ScaleY()) : 0;
-  if (m_bCull) m_cullReach = TextReach();
+  if (m_bCull || bounds != nullptr) m_cullReach = TextReach();
+  m_core = CRect{};
+  if (bounds != nullptr && m_pNetwork != nullptr) FindCore();
 
   if (m_bDrawBackground && bounds == nullptr) DrawBackground(dc);
   if (m_bDrawGrid && bounds == nullptr) DrawGrid(dc);
@@ -182,6 +191,33 @@ bool CNetworkLayoutRenderer::ItemShows(CRect lineBox, int penWidth, Draw&& draw)
   CRect extent;
   draw(nullptr, &extent);
   return !IsOffView(extent);
+}
+
+void CNetworkLayoutRenderer::FindCore() {
+  // Every line measured lies within the bounds; a unit is taken off each side for the rounding
+  // of the items' own extents.
+  bool any = false;
+  const auto add = [&](const CDiagramLine& line) {
+    if (any) Cover(m_core, LineBox(line));
+    else m_core = LineBox(line);
+    any = true;
+  };
+  if (m_bDrawLinks) {
+    CKelvorLinks::CLinkIter it(*m_pNetwork->GetLinks());
+    for (CKelvorLink* link = it.First(); link; link = it.Next()) add(link->GetGraphics().GetLine());
+  }
+  if (m_bDrawConnectors) {
+    CKelvorLinkConnectors::CLinkConnectorIter it(*m_pNetwork->GetLinkConnectors());
+    for (CKelvorLinkConnector* c = it.First(); c; c = it.Next()) add(c->GetGraphics().GetLine());
+  }
+  m_core.InflateRect(-2, -2);
+}
+
+bool CNetworkLayoutRenderer::AddsNothing(CRect lineBox, int penWidth, CRect* bounds) const {
+  if (bounds == nullptr || m_core.IsEmpty()) return false;
+  lineBox.InflateRect(m_cullReach + penWidth, m_cullReach + penWidth);
+  return lineBox.left >= m_core.left && lineBox.top >= m_core.top && lineBox.right <= m_core.right &&
+         lineBox.bottom <= m_core.bottom;
 }
 
 bool CNetworkLayoutRenderer::TextShows(int height) const {
@@ -352,10 +388,11 @@ void CNetworkLayoutRenderer::DrawConnector(CDeviceContext* dc, CKelvorLinkConnec
     graphics.Draw(target, ConnectorTextFormat(into), hovered, m_flowGroup, m_connectorTextHeight, m_connectorColour,
                   m_selectionColour, m_connectorThickness, style, dx, dy, m_bDrawArrows, into);
   };
-  if (Culling(bounds)) {
+  if (Culling(bounds) || bounds != nullptr) {
     CDiagramLine line = graphics.GetLine();
     line.MoveLineStartTo(line.startX + dx, line.startY + dy);
-    if (!ItemShows(LineBox(line), m_connectorThickness, draw)) return;
+    if (Culling(bounds) && !ItemShows(LineBox(line), m_connectorThickness, draw)) return;
+    if (AddsNothing(LineBox(line), m_connectorThickness, bounds)) return;
   }
   draw(dc, bounds);
 }
@@ -413,12 +450,13 @@ void CNetworkLayoutRenderer::DrawMasterLink(CDeviceContext* dc, CMasterLink& lin
     link.GetStopLineGraphics().Draw(target, text, m_stopLineTextHeight, kind, m_stopLineThickness, m_stopLineColour,
                                     into);
   };
-  if (Culling(bounds)) {
+  if (Culling(bounds) || bounds != nullptr) {
     CRect box = LineBox(link.GetGraphics().GetLine());
     CChildLinks::CChildLinkIter children(link.GetChildLinks());
     for (CChildLink* child = children.First(); child; child = children.Next())
-      box.UnionWith(LineBox(child->GetGraphics().GetLine()));
-    if (!ItemShows(box, m_linkThickness, draw)) return;
+      Cover(box, LineBox(child->GetGraphics().GetLine()));
+    if (Culling(bounds) && !ItemShows(box, m_linkThickness, draw)) return;
+    if (AddsNothing(box, m_linkThickness, bounds)) return;
   }
   draw(dc, bounds);
 }

@@ -172,8 +172,13 @@ private:
   // Items lie within their lines' box widened by this much (shapes and texts of any length the
   // format can write); found once per drawing.
   int TextReach() const;
+  // While measuring: whether an item whose lines lie in the box can add nothing to the bounds,
+  // lying with all it can reach inside the box of every line measured (m_core).
+  bool AddsNothing(CRect lineBox, int penWidth, CRect* bounds) const;
+  void FindCore();
   bool m_bCull = false;
   int m_cullReach = 0;
+  CRect m_core;
   double m_pixelsPerUnit = 0;  // device pixels per logical unit upwards, while drawing
   CRect m_cullBox;
 };

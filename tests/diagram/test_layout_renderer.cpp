@@ -484,6 +484,29 @@ TEST_F(LayoutRenderer, NoQueueBandsWithoutStorageOrRunCycleAndNeverAnInfiniteCor
   result->SetRunSteps(steps);
 }
 
+// The bounds pass against what a real drawing covers (the background and grid fill whatever
+// shows, so they are left out of both): everything drawn lies within the bounds, and the bounds
+// reach no more than slack beyond it on any side.
+static void ExpectBoundsHoldTheDrawing(CNetworkLayoutRenderer& r, int slack) {
+  CRect bounds;
+  r.Render(nullptr, &bounds);
+  ASSERT_FALSE(bounds.IsEmpty());
+  r.m_bDrawBackground = false;
+  r.m_bDrawGrid = false;
+  CMeasureDC measure;
+  r.Render(&measure, nullptr);
+  ASSERT_TRUE(measure.HasBounds());
+  const CRect drawn = measure.GetBounds();  // inclusive
+  EXPECT_LE(bounds.left, drawn.left);
+  EXPECT_LE(bounds.top, drawn.top);
+  EXPECT_GE(bounds.right + 1, drawn.right);
+  EXPECT_GE(bounds.bottom + 1, drawn.bottom);
+  EXPECT_LE(drawn.left - bounds.left, slack);
+  EXPECT_LE(drawn.top - bounds.top, slack);
+  EXPECT_LE(bounds.right - drawn.right, slack);
+  EXPECT_LE(bounds.bottom - drawn.bottom, slack);
+}
+
 TEST_F(LayoutRenderer, BoundsPassDrawsNothingAndHoldsEverythingDrawn) {
   for (int mode : {LayoutModeNormal, LayoutModeSignalAnimation, LayoutModePrintLayout}) {
     SCOPED_TRACE(mode);
@@ -495,22 +518,45 @@ TEST_F(LayoutRenderer, BoundsPassDrawsNothingAndHoldsEverythingDrawn) {
     r.Render(&logging, &bounds);
     EXPECT_TRUE(logging.calls.empty());
     EXPECT_FALSE(bounds.IsEmpty());
+    // The key box is measured with its margin of 30.
+    ExpectBoundsHoldTheDrawing(r, 31);
+  }
+}
 
-    // What a real drawing covers (the background and grid fill whatever shows, so they are
-    // left out here as the bounds pass leaves them out).
-    r.m_bDrawBackground = false;
-    r.m_bDrawGrid = false;
-    CMeasureDC measure;
-    r.Render(&measure, nullptr);
-    ASSERT_TRUE(measure.HasBounds());
-    const CRect drawn = measure.GetBounds();
-    EXPECT_LE(bounds.left, drawn.left);
-    EXPECT_LE(bounds.top, drawn.top);
-    EXPECT_GE(bounds.right + 1, drawn.right);
-    EXPECT_GE(bounds.bottom + 1, drawn.bottom);
-    // And not much more: the key box's margin at most.
-    EXPECT_GE(drawn.left - bounds.left, 0);
-    EXPECT_LE(bounds.right - drawn.right, 40);
+// Items that lie with all they can reach inside the lines measured are not measured at all; the
+// bounds are the same, also when a link well inside writes a text far beyond the grid.
+TEST(LayoutRendererBounds, LargeNetworkBoundsAreThoseOfItsDrawing) {
+  std::unique_ptr<CLayoutScene> grid = Grid500();
+  for (const bool longText : {false, true}) {
+    SCOPED_TRACE(longText ? "a long description" : "values");
+    CNetworkLayoutRenderer r(nullptr, nullptr, nullptr, nullptr);
+    PrepareRenderer(r, grid->Display(LayoutModeNormal, 8), false);
+    if (longText) {
+      CLinkTextDisplayFormat* format = grid->formats.FindFormat(8);
+      format->GetLinkInfoDisplay().SetInfo(InfoAboveTail, 46);
+      CStreetGrid streets(*grid, 25, 20, 1500, {-18000, -14250});
+      CKelvorLinks::CLinkIter it(*grid->net.GetLinks());
+      // The link from column 20 to 21 in row 5, running east.
+      const CDblPoint from = streets.Centre(streets.NodeAt(20, 5)), to = streets.Centre(streets.NodeAt(21, 5));
+      int described = 0;
+      for (CKelvorLink* l = it.First(); l; l = it.Next()) {
+        const CDiagramLine& line = l->GetGraphics().GetLine();
+        if (line.endX > from.x && line.endX < from.x + 300 && line.startX < to.x &&
+            std::abs(line.startY - from.y) < 100) {
+          l->SetDescription(std::string(300, 'W'));  // about 11,000 units
+          ++described;
+        }
+      }
+      ASSERT_EQ(described, 1);
+    }
+    ExpectBoundsHoldTheDrawing(r, 3);
+    CRect bounds;
+    r.Render(nullptr, &bounds);
+    if (longText) {
+      EXPECT_GT(bounds.right, 20000);
+    } else {
+      EXPECT_LT(bounds.right, 20000);
+    }
   }
 }
 
