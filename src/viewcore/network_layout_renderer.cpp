@@ -173,9 +173,10 @@ int CNetworkLayoutRenderer::TextReach() const {
         characters = std::max(characters, static_cast<int>(link->GetDescription().size()));
     }
   }
-  const int height = std::max({m_linkTextHeight, m_connectorTextHeight, m_stopLineTextHeight, 0});
+  const long long height = std::max({m_linkTextHeight, m_connectorTextHeight, m_stopLineTextHeight, 0});
   // No character of the font is wider than its height and a fifth.
-  return kLineShapeReach + 2 * height + characters * height * 6 / 5;
+  const long long reach = kLineShapeReach + 2 * height + characters * height * 6 / 5;
+  return static_cast<int>(std::min(reach, 1LL << 28));
 }
 
 template <class Draw>
@@ -183,10 +184,10 @@ bool CNetworkLayoutRenderer::ItemShows(CRect lineBox, int penWidth, Draw&& draw)
   CRect far = lineBox;
   far.InflateRect(m_cullReach + penWidth, m_cullReach + penWidth);
   if (IsOffView(far)) return false;
-  // Shapes and texts no longer than the line stay within this.
-  const int height = std::max(m_linkTextHeight, m_connectorTextHeight);
+  // Shapes, texts no longer than their line and the stop line's few digits stay within this.
+  const int height = std::max({m_linkTextHeight, m_connectorTextHeight, m_stopLineTextHeight, 0});
   CRect near = lineBox;
-  near.InflateRect(kLineShapeReach + penWidth + 2 * height, kLineShapeReach + penWidth + 2 * height);
+  near.InflateRect(kLineShapeReach + penWidth + 3 * height, kLineShapeReach + penWidth + 3 * height);
   if (!IsOffView(near)) return true;
   CRect extent;
   draw(nullptr, &extent);

@@ -52,7 +52,10 @@ public:
   virtual ~CNetworkLayoutRenderer() = default;
 
   // Draws the diagram; with bounds, draws nothing and sets the bounds to everything that would be
-  // drawn (background and grid left out: they fill whatever is shown).
+  // drawn (background and grid left out: they fill whatever is shown). A drawing with the
+  // background (the screen, paper) leaves out what lies outside the context's clip box; one
+  // without it (the clipboard, DXF and report recordings, whose device is no window) draws all.
+  // Texts it draws lie along lines: values of at most 24 characters, or descriptions.
   void Render(CDeviceContext* dc, CRect* bounds);
 
   // --- The settings block, copied in before drawing ---
