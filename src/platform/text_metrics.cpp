@@ -71,9 +71,18 @@ std::vector<int> GetCharAdvances(const CFontDesc& font, std::u32string_view text
 }
 
 CSize GetTextExtentOf(const CFontDesc& font, std::string_view utf8) {
-  int width = 0;
-  for (int a : GetCharAdvances(font, Utf8ToUtf32(utf8))) width += a;
-  return {width, GetFontTextMetrics(font).height};
+  // The width is the sum of the characters' rounded advances, which is the rounded sum of their
+  // design units: no list of advances is needed. Diagrams measure thousands of short texts, most
+  // of them plain ASCII, which is summed without decoding.
+  const auto& d = DesignOf(font);
+  const bool bold = font.weight >= 600;
+  long units = 0;
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    for (char c : utf8) units += AdvanceUnits(static_cast<char32_t>(c), bold);
+  } else {
+    for (char32_t cp : Utf8ToUtf32(utf8)) units += AdvanceUnits(cp, bold);
+  }
+  return {Round(units * (FontEmHeight(font) / d.unitsPerEm)), GetFontTextMetrics(font).height};
 }
 
 }  // namespace kelvor

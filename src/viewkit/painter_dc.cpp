@@ -113,7 +113,10 @@ void CPainterDC::ApplyBackground() {
 }
 
 void CPainterDC::OnStateChanged(EDcState what) {
-  if (what == EDcState::Pen || what == EDcState::Mapping) m_penDirty = true;
+  // Making Qt pens and brushes is a good part of drawing many small shapes: they are made again
+  // only when what they are made from changes (items select the same few over and over).
+  if (what == EDcState::Mapping || (what == EDcState::Pen && !(GetCurrentPen() == m_madePen))) m_penDirty = true;
+  if (what == EDcState::Brush && !(GetCurrentBrush() == m_madeBrush)) m_brushDirty = true;
   if (what == EDcState::BkMode || what == EDcState::BkColor) ApplyBackground();
   if (what == EDcState::Clip) {
     if (m_baseClipping) m_painter->setClipRegion(m_baseClip);
@@ -178,6 +181,14 @@ QPen CPainterDC::MakePen() const {
     }
     return pen;
   }
+  if (width <= 1 && GeometricPattern(style).isEmpty() && style != PS_USERSTYLE) {
+    // A solid pen one pixel wide covers the same pixels whatever its ends and joins: Qt draws it
+    // on its fast path only when it is cosmetic.
+    pen.setWidth(1);
+    pen.setCosmetic(true);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+  }
   pen.setWidth(width);
   switch (p.style & PS_ENDCAP_MASK) {
     case PS_ENDCAP_FLAT: pen.setCapStyle(Qt::FlatCap); break;
@@ -214,16 +225,48 @@ QBrush CPainterDC::MakeBrush() const {
 void CPainterDC::Prepare(bool withBrush) {
   if (m_penDirty) {
     m_pen = MakePen();
+    m_madePen = GetCurrentPen();
     m_penDirty = false;
   }
   m_painter->setPen(m_pen);
-  m_painter->setBrush(withBrush ? MakeBrush() : QBrush(Qt::NoBrush));
+  if (!withBrush) {
+    m_painter->setBrush(Qt::NoBrush);
+    return;
+  }
+  if (m_brushDirty) {
+    m_brush = MakeBrush();
+    m_madeBrush = GetCurrentBrush();
+    m_brushDirty = false;
+  }
+  m_painter->setBrush(m_brush);
 }
 
 QPoint CPainterDC::Device(CPoint p) const {
   LPtoDP(&p);
   return {p.x, p.y};
 }
+
+// The points of a shape on the device; the few points of arrowheads, bands and boxes are kept
+// on the stack, as the diagram draws thousands of them.
+class CPainterDC::CDevicePoints {
+public:
+  CDevicePoints(const CPainterDC& dc, const CPoint* points, int count) {
+    QPoint* out = m_local;
+    if (count > kLocal) {
+      m_heap.resize(std::size_t(count));
+      out = m_heap.data();
+    }
+    for (int i = 0; i < count; ++i) out[i] = dc.Device(points[i]);
+    m_data = out;
+  }
+  const QPoint* Data() const { return m_data; }
+
+private:
+  static constexpr int kLocal = 8;
+  QPoint m_local[kLocal];
+  std::vector<QPoint> m_heap;
+  const QPoint* m_data = nullptr;
+};
 
 void CPainterDC::DoLineTo(CPoint from, CPoint to, const CRect& deviceBounds) {
   if (IsCulled(deviceBounds)) return;
@@ -234,17 +277,15 @@ void CPainterDC::DoLineTo(CPoint from, CPoint to, const CRect& deviceBounds) {
 void CPainterDC::DoPolyline(const CPoint* points, int count, const CRect& deviceBounds) {
   if (IsCulled(deviceBounds)) return;
   Prepare(false);
-  QPolygon poly;
-  for (int i = 0; i < count; ++i) poly << Device(points[i]);
-  m_painter->drawPolyline(poly);
+  const CDevicePoints device(*this, points, count);
+  m_painter->drawPolyline(device.Data(), count);
 }
 
 void CPainterDC::DoPolygon(const CPoint* points, int count, const CRect& deviceBounds) {
   if (IsCulled(deviceBounds)) return;
   Prepare(true);
-  QPolygon poly;
-  for (int i = 0; i < count; ++i) poly << Device(points[i]);
-  m_painter->drawPolygon(poly, Qt::OddEvenFill);
+  const CDevicePoints device(*this, points, count);
+  m_painter->drawPolygon(device.Data(), count, Qt::OddEvenFill);
 }
 
 namespace {

@@ -43,6 +43,7 @@ protected:
   void DoPatBlt(const CRect& r, std::uint32_t rop, const CRect& deviceBounds) override;
 
 private:
+  class CDevicePoints;
   QPoint Device(CPoint p) const;
   // Shapes wholly outside the painter's clip are not handed to Qt: a view repaints only the
   // strip a pan uncovers, and laying out a turned text costs far more than testing its box.
@@ -61,6 +62,10 @@ private:
   bool m_culling = false;
   bool m_penDirty = true;
   QPen m_pen;
+  CPenDesc m_madePen;  // what m_pen was made from
+  bool m_brushDirty = true;
+  QBrush m_brush;
+  CBrushDesc m_madeBrush;
   // The last font used for text, kept because making a font is slow next to drawing.
   QRawFont m_rawFont;
   CFontDesc m_rawFontDesc;

@@ -1,0 +1,135 @@
+#include "viewcore/hit_targets.h"
+
+#include "model/kelvor_network.h"
+#include "model/labels.h"
+#include "model/link_text_key_graphics.h"
+#include "platform/device_context.h"
+#include "platform/diagram_line.h"
+#include "printing/print_pages.h"
+#include "viewcore/network_layout_renderer.h"
+
+namespace {
+
+// A line end as a grab's reference point: each coordinate rounded.
+CPoint Rounded(double x, double y) { return {static_cast<int>(x + 0.5), static_cast<int>(y + 0.5)}; }
+
+// The offset from the click to the reference point of a line's part: its start for the body and
+// the start, its end for the end.
+CPoint LineOffset(const CDiagramLine& line, int part, int x, int y) {
+  const CPoint reference = part == PartTail ? Rounded(line.endX, line.endY) : Rounded(line.startX, line.startY);
+  return {reference.x - x, reference.y - y};
+}
+
+}  // namespace
+
+CKelvorNode* CNodeTarget::Resolve(const CKelvorNetwork& network) const {
+  return m_key ? network.GetNodes()->FindNodeById(*m_key) : nullptr;
+}
+
+CKelvorLink* CLinkTarget::Resolve(const CKelvorNetwork& network) const {
+  return m_key ? network.GetLinks()->FindLinkById(*m_key) : nullptr;
+}
+
+CKelvorLinkConnector* CLinkConnectorTarget::Resolve(const CKelvorNetwork& network) const {
+  return m_key ? network.GetLinkConnectors()->FindConnector(*m_key) : nullptr;
+}
+
+CLabel* CLabelTarget::Resolve(const CLabels& labels) const { return m_key ? labels.FindLabelById(*m_key) : nullptr; }
+
+CPrintZone* CPrintZoneTarget::Resolve(const CPrintPages& pages) const {
+  CPrintPage* page = m_key ? pages.FindPage(*m_key) : nullptr;
+  return page ? &page->GetZone() : nullptr;
+}
+
+void FindNodeAt(const CKelvorNetwork& network, CNodeTarget& target, int x, int y) {
+  target.Reset();
+  CKelvorNodes::CNodeIter it(*network.GetNodes());
+  for (CKelvorNode* node = it.First(); node; node = it.Next()) {
+    const CNodeGraphics& graphics = node->GetGraphics();
+    if (!graphics.HitTest(x, y)) continue;
+    const CDblPoint centre = graphics.GetCentre();
+    target.SetHitObject(node->GetId());
+    target.SetGrab({static_cast<int>(centre.x) - x, static_cast<int>(centre.y) - y});
+    return;
+  }
+}
+
+void FindLinkAt(const CKelvorNetwork& network, CLinkTarget& target, int x, int y) {
+  target.Reset();
+  CKelvorLinks::CLinkIter it(*network.GetLinks());
+  for (CKelvorLink* link = it.First(); link; link = it.Next()) {
+    const CDiagramLine& line = link->GetGraphics().GetLine();
+    const int part = line.HitTestLine(x, y);  // on the line 1, start (head) 2, end (tail) 3
+    if (part == LineHitMiss) continue;
+    target.SetHitObject(link->GetId());
+    target.SetPartAndOffset(LineOffset(line, part, x, y), part);
+    return;
+  }
+}
+
+void FindLinkConnectorAt(const CKelvorNetwork& network, bool connectorsShown, CLinkConnectorTarget& target, int x,
+                         int y) {
+  target.Reset();
+  if (!connectorsShown) return;
+  CKelvorLinkConnectors::CLinkConnectorIter it(*network.GetLinkConnectors());
+  for (CKelvorLinkConnector* c = it.First(); c; c = it.Next()) {
+    const CDiagramLine& line = c->GetGraphics().GetLine();
+    const int part = line.HitTestLine(x, y);
+    if (part == LineHitMiss) continue;
+    target.SetHitObject(c->GetKey());
+    target.SetPartAndOffset(LineOffset(line, part, x, y), part);
+    return;
+  }
+}
+
+void FindLabelAt(const CLabels& labels, CDeviceContext* dc, CLabelTarget& target, int x, int y) {
+  target.Reset();
+  // Every label is asked: a later one lies over an earlier one.
+  CLabels::CLabelIter it(labels);
+  for (CLabel* label = it.First(); label; label = it.Next()) {
+    const int part = label->HitTest(dc, x, y);
+    if (part == 0) continue;
+    target.SetHitObject(label->GetId());
+    target.SetPartAndOffset(LineOffset(label->GetBaseLine(), part, x, y), part);
+  }
+}
+
+void FindPrintZoneAt(const CPrintPages& pages, int viewMode, CPrintZoneTarget& target, int x, int y) {
+  target.Reset();
+  if (viewMode != LayoutModePrintLayout) return;
+  CPrintPages::CPageListIter it(pages);
+  for (CPrintPage* page = it.First(); page; page = it.Next()) {
+    const CPrintZone& zone = page->GetZone();
+    const int part = zone.HitTest(x, y);
+    if (part < CPrintZone::HitInside || part > CPrintZone::HitBottomRight) continue;
+    target.SetHitObject(page->GetId());
+    target.SetPartAndOffset({zone.GetRect().left - x, zone.GetRect().top - y}, part);
+    return;
+  }
+}
+
+void FindLinkTextKeyAt(const CLinkTextKeyGraphics& key, bool keyShown, CLinkTextKeyTarget& target, int x, int y) {
+  target.Reset();
+  if (!keyShown) return;
+  const int part = key.HitTest(x, y);
+  if (part < 1 || part > 9) return;
+  target.SetHitObject(true);
+  target.SetPartAndOffset({key.GetRect().left - x, key.GetRect().top - y}, part);
+}
+
+int CLinkConnectorTracker::OnTrackMove(const CKelvorNetwork& network, CPoint point) {
+  m_point = point;
+  CLinkTarget hit;
+  FindLinkAt(network, hit, point.x, point.y);
+  CKelvorLink* link = hit.Resolve(network);
+  const CMasterLink* master = link ? link->GetMasterLink() : nullptr;
+  const bool connectable = hit.GetPart() == m_wantedPart && master != nullptr && !master->IsPedestrian();
+  return connectable ? TrackerCursorConnector : TrackerCursorCross;
+}
+
+void CLinkConnectorTracker::DrawTracker(CDeviceContext& dc) const {
+  const CPen old = dc.SelectObject(CPen(PS_SOLID, m_width, m_colour));
+  dc.MoveTo(m_anchor);
+  dc.LineTo(m_point);
+  dc.SelectObject(old);
+}

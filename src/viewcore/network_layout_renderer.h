@@ -1,0 +1,215 @@
+#pragma once
+// The whole network diagram in its layers: background, grid, print zones, flow, queue and
+// mean-max-queue bands, connectors, links with their stop lines, nodes, labels, the link text key
+// and the hover box. The layout view, its print-out, clipboard copy and DXF export, the draft
+// print preview and the diagram's report fragment each make one for one drawing, fill its
+// settings (PrepareRenderer) and call Render; given a bounds rectangle it draws nothing and
+// measures what it would draw. The items draw their own shapes; the renderer chooses the order,
+// colours, pen styles and widths.
+#include <cstdint>
+#include <optional>
+
+#include "model/link_connectors.h"
+#include "platform/geometry_types.h"
+
+class CDeviceContext;
+class CDiagramLine;
+class CKelvorLink;
+class CKelvorLinkConnector;
+class CKelvorNetwork;
+class CKelvorNode;
+class CLabel;
+class CLabels;
+class CLinkTextDisplayFormat;
+class CLinkTextKeyGraphics;
+class CMasterLink;
+class CPrintPages;
+class CTransytResult;
+class CTransytResultSet;
+
+using COLORREF = std::uint32_t;
+
+// The layout view's modes.
+enum ENetworkLayoutMode {
+  LayoutModeNormal = 0,
+  LayoutModeLinkConnector = 1,
+  LayoutModeSignalAnimation = 2,
+  LayoutModeAutoLinkRepositioning = 3,
+  LayoutModePrintLayout = 4
+};
+
+// The diagram's background in Auto Link Repositioning mode, and the grid's line colour.
+inline constexpr COLORREF kAutoLayoutBackgroundColour = 0xC8C8C8;
+inline constexpr COLORREF kGridLineColour = 0xEBEBEB;
+// The pale box the hovered item is drawn again in.
+inline constexpr COLORREF kHoverBoxColour = 0xE6FAFA;
+
+class CNetworkLayoutRenderer {
+public:
+  // Every other setting cleared and nothing hovered.
+  CNetworkLayoutRenderer(CKelvorNetwork* network, CLabels* labels, CPrintPages* printPages,
+                         CLinkTextKeyGraphics* linkTextKey);
+  virtual ~CNetworkLayoutRenderer() = default;
+
+  // Draws the diagram; with bounds, draws nothing and sets the bounds to everything that would be
+  // drawn (background and grid left out: they fill whatever is shown). A drawing with the
+  // background (the screen, paper) leaves out what lies outside the context's clip box; one
+  // without it (the clipboard, DXF and report recordings, whose device is no window) draws all.
+  // Texts it draws lie along lines: values of at most 24 characters, or descriptions.
+  void Render(CDeviceContext* dc, CRect* bounds);
+
+  // --- The settings block, copied in before drawing ---
+  CKelvorNetwork* m_pNetwork;
+  CLabels* m_pLabels;
+  CPrintPages* m_pPrintPages;
+  CLinkTextKeyGraphics* m_pLinkTextKey;
+  // What the mouse is over: a link by number and a connector by key; looked up when drawn, so
+  // a hover left over from before an undo draws nothing.
+  std::optional<int> m_hoverLinkNumber;
+  std::optional<LinkConnectorKey> m_hoverConnectorKey;
+  bool m_bFillBackground = false;
+  COLORREF m_backgroundColour = 0;
+  bool m_bDrawConnectors = false;
+  bool m_bDrawLinks = false;
+  bool m_bDrawNodes = false;
+  bool m_bDrawLabels = false;
+  bool m_bDrawBackground = false;
+  const CLinkTextDisplayFormat* m_pDisplayFormat = nullptr;
+  int m_flowGroup = 0;
+  int m_connectorTextHeight = 0;
+  COLORREF m_connectorColour = 0;
+  int m_connectorThickness = 0;
+  int m_linkThickness = 0;
+  bool m_bDrawStopLines = false;
+  int m_stopLineTextHeight = 0;
+  int m_stopLineThickness = 0;
+  COLORREF m_stopLineColour = 0;
+  COLORREF m_signalPriorityLinkColour = 0;
+  COLORREF m_priorityLinkColour = 0;
+  COLORREF m_signalLinkColour = 0;
+  COLORREF m_bottleneckLinkColour = 0;
+  COLORREF m_priorityBottleneckLinkColour = 0;
+  COLORREF m_pedestrianLinkColour = 0;
+  COLORREF m_animationGoColour = 0;
+  COLORREF m_animationStopColour = 0;
+  COLORREF m_animationNoSignalColour = 0;
+  bool m_bAnimate = false;
+  int m_animationTime = 0;
+  int m_linkTextHeight = 0;
+  bool m_bShowSelectionOnLinks = false;
+  bool m_bShowSelectionOnNodes = false;
+  COLORREF m_nodeColour = 0;
+  bool m_bShowSelectionOnLabels = false;
+  bool m_bDrawHover = false;
+  int m_hoverSpacing = 0;
+  bool m_bDrawPrintZones = false;
+  bool m_bDrawLinkBands = false;
+  bool m_bDrawConnectorBands = false;
+  int m_linkBandSize = 0;
+  int m_connectorBandSize = 0;
+  COLORREF m_linkBandFillColour = 0;
+  COLORREF m_linkBandOutlineColour = 0;
+  COLORREF m_connectorBandFillColour = 0;
+  COLORREF m_connectorBandOutlineColour = 0;
+  bool m_bDrawMMQBands = false;
+  COLORREF m_mmqFillColour = 0;
+  COLORREF m_mmqExcessFillColour = 0;
+  COLORREF m_mmqOutlineColour = 0;
+  int m_mmqBandThickness = 0;
+  bool m_bDrawQueueBands = false;
+  COLORREF m_queueFillColour = 0;
+  COLORREF m_queueOutlineColour = 0;
+  int m_queueBandThickness = 0;
+  const CTransytResult* m_pResults = nullptr;
+  bool m_bDrawGrid = false;
+  bool m_bDrawArrows = false;
+  int m_resultSetNumber = 0;
+  bool m_bDrawLinkTextKey = false;
+  COLORREF m_selectionColour = 0;
+  int m_nodeThickness = 0;
+  bool m_bPlainNodeCircle = false;
+  // Link, connector and stop-line texts that would be smaller than this many device pixels are
+  // left out of a drawing (never of the bounds): on screen at small zooms they are unreadable
+  // specks that cost most of the drawing. 0 draws every text, as printing and exports do.
+  int m_minTextPixels = 0;
+
+  // --- What the bands show, exposed for the views and tests ---
+  // Mean max queue as a percentage of the link's storage, or nullopt when there is none to show
+  // (no results, no result for the link, no storage).
+  std::optional<double> MMQPercent(CMasterLink& link) const;
+  // The queue limit as a percentage of the storage; nullopt without storage.
+  std::optional<double> QueueLimitPercent(CMasterLink& link) const;
+  // The uniform queue's start and end at the animation time, as percentages of the storage;
+  // nullopt when there is nothing to show (no profile, no storage, no run cycle or steps).
+  std::optional<std::pair<double, double>> QueuePercents(CMasterLink& link) const;
+
+private:
+  void DrawBackground(CDeviceContext* dc);
+  void DrawGrid(CDeviceContext* dc);
+  void DrawPrintZones(CDeviceContext* dc, CRect* bounds);
+  void DrawBandwidths(CDeviceContext* dc, CRect* bounds);
+  void DrawFlowBands(CDeviceContext* dc, CRect* bounds, bool filled);
+  void DrawQueueBands(CDeviceContext* dc, CRect* bounds, bool filled);
+  void DrawMasterLink(CDeviceContext* dc, CMasterLink& link, CRect* bounds);
+  void DrawLink(CDeviceContext* dc, CKelvorLink& link, double dx, double dy, bool hovered, CRect* bounds);
+  void DrawConnector(CDeviceContext* dc, CKelvorLinkConnector& connector, double dx, double dy, bool hovered,
+                     CRect* bounds);
+  void DrawNode(CDeviceContext* dc, CKelvorNode& node, CRect* bounds);
+  void DrawLabel(CDeviceContext* dc, CLabel& label, CRect* bounds);
+  void DrawHover(CDeviceContext* dc, CRect* bounds);
+  COLORREF LinkColour(CKelvorLink& link) const;
+  const CTransytResultSet* SelectedResultSet() const;
+
+  // Items whose extent lies wholly outside the clip box are not drawn at all while painting:
+  // at zoom 1 most of a large network is off view.
+  bool Culling(CRect* bounds) const { return bounds == nullptr && m_bCull; }
+  bool IsOffView(const CRect& extent) const;
+  // Whether an item whose lines lie in the box, drawn by draw (context and bounds), shows: far
+  // boxes are off view, near ones show; between them the item is measured.
+  template <class Draw>
+  bool ItemShows(CRect lineBox, int penWidth, Draw&& draw) const;
+  // Whether a text of the height shows in this drawing (see m_minTextPixels).
+  bool TextShows(int height) const;
+  const CLinkTextDisplayFormat* LinkTextFormat(CRect* bounds) const;
+  const CLinkTextDisplayFormat* ConnectorTextFormat(CRect* bounds) const;
+  // Items lie within their lines' box widened by this much (shapes and texts of any length the
+  // format can write); found once per drawing.
+  int TextReach() const;
+  // While measuring: whether an item whose lines lie in the box can add nothing to the bounds,
+  // lying with all it can reach inside the box of every line measured (m_core).
+  bool AddsNothing(CRect lineBox, int penWidth, CRect* bounds) const;
+  void FindCore();
+  bool m_bCull = false;
+  int m_cullReach = 0;
+  CRect m_core;
+  double m_pixelsPerUnit = 0;  // device pixels per logical unit upwards, while drawing
+  CRect m_cullBox;
+};
+
+// What the layout view hands PrepareRenderer besides the program settings: the document's
+// objects and display state and the view's mode and hover.
+struct CNetworkLayoutDisplayState {
+  CKelvorNetwork* network = nullptr;
+  CLabels* labels = nullptr;
+  CPrintPages* printPages = nullptr;
+  CLinkTextKeyGraphics* linkTextKey = nullptr;
+  const CLinkTextDisplayFormat* displayFormat = nullptr;  // the application's current format
+  int viewMode = LayoutModeNormal;
+  int animationTime = 0;
+  int resultSetNumber = 1;
+  bool showLinkTextKey = false;
+  std::optional<int> hoverLinkNumber;
+  std::optional<LinkConnectorKey> hoverConnectorKey;
+};
+
+// Fills the settings block from the program settings, the network's diagram sizes, the view's
+// mode and the document's display state; printing is set for a printer (no selection marks, no
+// grid, no print zones).
+void PrepareRenderer(CNetworkLayoutRenderer& renderer, const CNetworkLayoutDisplayState& state, bool printing);
+// The DXF export's drawing: no hover, background, selection marks, print zones or grid, and
+// nodes as whole circles.
+void SetDxfExportSettings(CNetworkLayoutRenderer& renderer);
+// The clipboard copy's drawing: as the DXF export's, with nodes drawn dash by dash as on screen.
+void SetClipboardCopySettings(CNetworkLayoutRenderer& renderer);
+// The draft print's measurement: no print zones, selection marks or background.
+void SetDraftPrintMeasureSettings(CNetworkLayoutRenderer& renderer);
