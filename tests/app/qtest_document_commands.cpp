@@ -266,9 +266,9 @@ private slots:
       menu->hide();
     }
     // A view that lands later is offered from then on, in its place.
-    CViewTemplate cardView = CViewTemplate::ForView(
+    CViewTemplate cardTemplate = CViewTemplate::ForView(
         ViewTypeTransytCards, [](CMultiViewDocument&) { return new TestView(ViewTypeTransytCards); });
-    CMultiViewDocument::RegisterViewType(ViewTypeTransytCards, &cardView);
+    CMultiViewDocument::RegisterViewType(ViewTypeTransytCards, &cardTemplate);
     QAction* item = a.MenuItem(cmd::ShowTransytCardView);
     QVERIFY(item && item->isEnabled());
     QMenu* viewMenu = a.Menu(QStringLiteral("&View"));
