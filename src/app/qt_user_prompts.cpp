@@ -96,3 +96,8 @@ bool CQtShellOpener::OpenWithRegisteredProgram(const std::string& path) {
   if (!QFileInfo(file).isFile()) return false;
   return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
+
+bool CQtUserPrompts::AskOkCancelDefaultCancel(const std::string& text) {
+  return Ask(QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) ==
+         QMessageBox::Ok;
+}

@@ -25,6 +25,7 @@ public:
   std::optional<std::string> AskSaveFileName(const std::string& title,
                                              const std::string& proposedName,
                                              const std::string& filter) override;
+  bool AskOkCancelDefaultCancel(const std::string& text) override;
 
 private:
   int Ask(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,

@@ -41,6 +41,8 @@ public:
   virtual std::optional<std::string> AskSaveFileName(const std::string& title,
                                                      const std::string& proposedName,
                                                      const std::string& filter) = 0;
+  // A question answered with OK or Cancel, Cancel the default button; true for OK.
+  virtual bool AskOkCancelDefaultCancel(const std::string& text) { return AskYesNoDefaultNo(text); }
 };
 
 class CShellOpener {
