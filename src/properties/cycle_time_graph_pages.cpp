@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <exception>
 #include <set>
+#include <tuple>
 
 #include "document/multi_view_app.h"
 #include "model/cycle_time_opt_combinations.h"
@@ -494,6 +495,26 @@ QAbstractButton* CCycleTimeGraphPropertyPageDisplayData::AddOption(
   return button;
 }
 
+QVBoxLayout* CCycleTimeGraphPropertyPageDisplayData::MakeCheckListBlock(CCycleTimeCheckListModel* model, int id, int rows,
+                                                                      int allId, int noneId,
+                                                                      const std::function<void(bool)>& selectAll,
+                                                                      QTableView*& list) {
+  list = MakeCheckList(this, id, model);
+  list->setMinimumHeight(fontMetrics().height() * rows);
+  auto* buttons = new QHBoxLayout;
+  for (const auto& [buttonId, text, all] :
+       {std::tuple{allId, "Select All", true}, std::tuple{noneId, "Deselect All", false}}) {
+    auto* button = Named(new QPushButton(QString::fromLatin1(text), this), buttonId);
+    connect(button, &QPushButton::clicked, this, [selectAll, all = all] { selectAll(all); });
+    buttons->addWidget(button);
+  }
+  buttons->addStretch(1);
+  auto* block = new QVBoxLayout;
+  block->addWidget(list, 1);
+  block->addLayout(buttons);
+  return block;
+}
+
 void CCycleTimeGraphPropertyPageDisplayData::BuildControls() {
   using Options = CCycleTimeOptDisplayOptions;
   auto* page = new QVBoxLayout(this);
@@ -551,21 +572,10 @@ void CCycleTimeGraphPropertyPageDisplayData::BuildControls() {
     return options && options->IsMaskDisplayed(mask);
   };
   m_pCombinationModel->toggle = [this](int mask) { ToggleMask(mask); };
-  m_pCombinations = MakeCheckList(this, IdCombinations, m_pCombinationModel);
-  m_pCombinations->setMinimumHeight(fontMetrics().height() * 8);
-  auto* combinationButtons = new QHBoxLayout;
-  auto* allMasks = Named(new QPushButton(QStringLiteral("Select All"), this), IdCombinationsAll);
-  auto* noMasks = Named(new QPushButton(QStringLiteral("Deselect All"), this), IdCombinationsNone);
-  connect(allMasks, &QPushButton::clicked, this, [this] { SelectAllMasks(true); });
-  connect(noMasks, &QPushButton::clicked, this, [this] { SelectAllMasks(false); });
-  combinationButtons->addWidget(allMasks);
-  combinationButtons->addWidget(noMasks);
-  combinationButtons->addStretch(1);
-  auto* combinations = new QVBoxLayout;
-  combinations->addWidget(m_pColumnPerNode);
-  combinations->addWidget(m_pOneColumn);
-  combinations->addWidget(m_pCombinations, 1);
-  combinations->addLayout(combinationButtons);
+  QVBoxLayout* combinations = MakeCheckListBlock(m_pCombinationModel, IdCombinations, 8, IdCombinationsAll,
+                                                 IdCombinationsNone, [this](bool all) { SelectAllMasks(all); }, m_pCombinations);
+  combinations->insertWidget(0, m_pColumnPerNode);
+  combinations->insertWidget(1, m_pOneColumn);
   page->addWidget(Group(this, QStringLiteral("Double-Cycled Node Combinations"), combinations), 1);
 
   // The node contributions.
@@ -575,19 +585,9 @@ void CCycleTimeGraphPropertyPageDisplayData::BuildControls() {
     return options && options->IsNodeDisplayed(key);
   };
   m_pContributionModel->toggle = [this](int key) { ToggleContribution(key); };
-  m_pContributions = MakeCheckList(this, IdContributions, m_pContributionModel);
-  m_pContributions->setMinimumHeight(fontMetrics().height() * 6);
-  auto* contributionButtons = new QHBoxLayout;
-  auto* allNodes = Named(new QPushButton(QStringLiteral("Select All"), this), IdContributionsAll);
-  auto* noNodes = Named(new QPushButton(QStringLiteral("Deselect All"), this), IdContributionsNone);
-  connect(allNodes, &QPushButton::clicked, this, [this] { SelectAllContributions(true); });
-  connect(noNodes, &QPushButton::clicked, this, [this] { SelectAllContributions(false); });
-  contributionButtons->addWidget(allNodes);
-  contributionButtons->addWidget(noNodes);
-  contributionButtons->addStretch(1);
-  auto* contributions = new QVBoxLayout;
-  contributions->addWidget(m_pContributions, 1);
-  contributions->addLayout(contributionButtons);
+  QVBoxLayout* contributions = MakeCheckListBlock(m_pContributionModel, IdContributions, 6, IdContributionsAll,
+                                                  IdContributionsNone, [this](bool all) { SelectAllContributions(all); },
+                                                  m_pContributions);
   page->addWidget(Group(this, QStringLiteral("Show node contributions"), contributions), 1);
 
   // Hidden points.

@@ -19,6 +19,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class QVBoxLayout;
 class CCycleTimeOptCombinations;
 class CCycleTimeOptDisplayOptions;
 class CKelvorNetwork;
@@ -192,6 +193,9 @@ private:
   // A check box or radio that sets one option and sends its hint.
   QAbstractButton* AddOption(QAbstractButton* button, int id, unsigned hint,
                              const std::function<void(CCycleTimeOptDisplayOptions&, bool)>& set);
+  // A check list with its "Select All" and "Deselect All" buttons below it.
+  QVBoxLayout* MakeCheckListBlock(CCycleTimeCheckListModel* model, int id, int rows, int allId, int noneId,
+                                  const std::function<void(bool)>& selectAll, QTableView*& list);
   void OnLayout(bool columnPerNode);
   void ToggleMask(int mask);
   void ToggleContribution(int key);
