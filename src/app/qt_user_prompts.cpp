@@ -101,3 +101,4 @@ bool CQtShellOpener::OpenWithRegisteredProgram(const std::string& path) {
   if (!QFileInfo(file).isFile()) return false;
   return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
+

@@ -1,6 +1,7 @@
 #include "app/view_types.h"
 
 #include "document/multi_view.h"
+#include "properties/cycle_time_graph_properties_view.h"
 #include "properties/network_properties_view.h"
 #include "properties/print_page_properties_view.h"
 #include "timing/flow_groups_view.h"
@@ -69,6 +70,10 @@ std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
   templates.push_back(std::make_unique<CViewTemplate>(
       CKelvorTDRouteDefinitionView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
         return new CKelvorTDRouteDefinitionViewChildFrame(&doc, new CKelvorTDRouteDefinitionView);
+      }));
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CCycleTimeGraphPropertiesView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CCycleTimeGraphChildFrame(&doc, new CCycleTimeGraphPropertiesView);
       }));
   return templates;
 }

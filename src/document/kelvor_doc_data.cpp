@@ -34,6 +34,7 @@ void CKelvorDocData::Reset() {
   m_clickedGraphPage = -1;
   m_clickedGraphSlot = 0;
   m_nDisplayedTransytGraphType = 0;
+  m_cycleTimeOptDisplayOptions.ResetDisplayedNodes();
 }
 
 void CKelvorDocData::ClearSelectionState() {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "cards/kelvor_doc_content.h"
+#include "model/cycle_time_opt_display_options.h"
 #include "model/kelvor_network.h"
 #include "model/labels.h"
 #include "model/link_text_key_graphics.h"
@@ -127,6 +128,10 @@ public:
   // The animation timer's period in milliseconds.
   int GetAnimationPeriod() const { return m_nAnimationSpeed > 0 ? 100000 / m_nAnimationSpeed : 100; }
 
+  // What the cycle-time graph shows; a reset draws the network total alone of the nodes again.
+  CCycleTimeOptDisplayOptions& GetCycleTimeOptDisplayOptions() { return m_cycleTimeOptDisplayOptions; }
+  const CCycleTimeOptDisplayOptions& GetCycleTimeOptDisplayOptions() const { return m_cycleTimeOptDisplayOptions; }
+
 private:
   void SetSelection(int node, int link, LinkConnectorKey connector, int label);
   void SetSelectionMarks(bool selected);
@@ -143,6 +148,7 @@ private:
   int m_clickedGraphSlot = 0;
   int m_highlightStart = -1;
   int m_highlightEnd = -1;
+  CCycleTimeOptDisplayOptions m_cycleTimeOptDisplayOptions;
 
   // Selection kept across a reload.
   struct SavedSelection {

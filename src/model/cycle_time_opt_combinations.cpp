@@ -192,6 +192,11 @@ void CCycleTimeOptCombinations::Generate(CCycleTimeOptNetwork* network) {
   m_generated = true;
 }
 
+void CCycleTimeOptCombinations::Generate(std::shared_ptr<CCycleTimeOptNetwork> network) {
+  Generate(network.get());
+  m_generatedNetwork = std::move(network);
+}
+
 void CCycleTimeOptCombinations::ClearCombinations() {
   m_combinations.clear();
   m_colours.clear();

@@ -151,6 +151,9 @@ public:
   // its colour. Refuses with a range error carrying CheckCombinationCount's message before
   // anything is touched.
   void Generate(CCycleTimeOptNetwork* network);
+  // The same, and the runs keep that view of the network for as long as they last: their texts
+  // and summaries read it after the runner that generated them is gone.
+  void Generate(std::shared_ptr<CCycleTimeOptNetwork> network);
   void ClearCombinations();
   int GetCount() const { return static_cast<int>(m_combinations.size()); }
   CCycleTimeOptCombination* GetAt(int index) const;
@@ -216,6 +219,7 @@ private:
   bool m_generated = false;
   bool m_complete = false;
   bool m_outOfDate = false;
+  std::shared_ptr<CCycleTimeOptNetwork> m_generatedNetwork;
 };
 
 class CCycleTimeOptCombinationsFlowGroups {

@@ -1,6 +1,7 @@
 // The document data without the document: defaults, graph settings, the exclusive selection
 // by number.
 #include <gtest/gtest.h>
+#include <set>
 
 #include "document/kelvor_doc_data.h"
 
@@ -154,4 +155,22 @@ TEST(DocData, CurrentPrintPageFlagsItsZoneAndTitleBlockTakesTheDocumentTexts) {
   EXPECT_EQ(frame.GetRows().Get(2)->GetCells().Get(1)->GetText(), "PM Peak");
   EXPECT_EQ(frame.GetRows().Get(1)->GetCells().Get(1)->GetText(), "Dravemoor");
   EXPECT_EQ(data.GetDraftPrintPages().GetOwner(), &data);
+}
+
+TEST(DocData, ResetDrawsTheNetworkTotalAloneOfTheNodesAndKeepsTheOtherGraphChoices) {
+  CKelvorDocData data(nullptr);
+  CCycleTimeOptDisplayOptions& options = data.GetCycleTimeOptDisplayOptions();
+  ASSERT_EQ(options.GetDisplayedNodeCount(), 1);
+  EXPECT_TRUE(options.IsNodeDisplayed(CCycleTimeOptDisplayOptions::kNetworkTotal));
+
+  options.RemoveDisplayedNode(CCycleTimeOptDisplayOptions::kNetworkTotal);
+  options.AddDisplayedNode(7, true);
+  options.GetDisplayedMasks() = {0, 3};
+  options.SetSaturationThreshold(120);
+  data.Reset();
+  EXPECT_EQ(options.GetDisplayedNodeCount(), 1);
+  EXPECT_TRUE(options.IsNodeDisplayed(CCycleTimeOptDisplayOptions::kNetworkTotal));
+  EXPECT_FALSE(options.FindDisplayedNode(CCycleTimeOptDisplayOptions::kNetworkTotal)->highlight);
+  EXPECT_EQ(options.GetDisplayedMasks(), (std::set<int>{0, 3}));
+  EXPECT_EQ(options.GetSaturationThreshold(), 120);
 }

@@ -3,6 +3,7 @@
 #include "test_cycle_time_opt_network.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -342,6 +343,26 @@ TEST(CycleTimeOptFlowGroups, OneRecordPerFlowGroup) {
   EXPECT_TRUE(store.GetCombinations(1002)->ContainsNode(9));
   EXPECT_TRUE(store.RemoveFlowGroup(1002));
   EXPECT_FALSE(store.RemoveFlowGroup(1002));
+}
+
+// The runs read the network view they were generated with long after the runner that made them
+// (and its view) is gone: the graph's tool tip and point details ask for their texts.
+TEST(CycleTimeOptNetworkKept, TheRunsKeepTheirNetworkViewAlive) {
+  auto view = std::make_shared<CFakeCycleTimeNetwork>();
+  view->AddFlowGroup(kFg, 60, 60);
+  view->AddSignalledNode(7, kFg, {30, 30}, {10, 10});
+  std::weak_ptr<CFakeCycleTimeNetwork> watch = view;
+  auto combos = std::make_unique<CCycleTimeOptCombinations>(kFg);
+  combos->AddNode(7);
+  combos->SetMinimumCycleTime(60);
+  combos->SetMaximumCycleTime(60);
+  combos->Generate(std::shared_ptr<CCycleTimeOptNetwork>(view));
+  view.reset();
+  ASSERT_FALSE(watch.expired());
+  EXPECT_EQ(combos->GetAt(1)->GetDoubleCycledNodesText(), "7");
+  // The view goes with the record.
+  combos.reset();
+  EXPECT_TRUE(watch.expired());
 }
 
 }  // namespace
