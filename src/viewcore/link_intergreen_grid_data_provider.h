@@ -18,6 +18,11 @@ class CKelvorNetwork;
 class CKelvorNode;
 class CLinkIntergreens;
 
+// The seconds typed into an intergreen cell: -1 for an empty text or "-", else a whole number
+// with an optional sign, taken without it. Other text, or a number beyond the int range, is
+// refused with std::invalid_argument carrying the link grid's "not a number" message.
+int ParseIntergreenCellText(const std::string& typed);
+
 class CLinkIntergreenGridDataProvider : public CGridDataProvider {
 public:
   static constexpr const char* kNoNodeMessage = "No signalled node selected to display.";
