@@ -247,6 +247,48 @@ private slots:
     QVERIFY(!frame->GetDialogBar()->PhaseCountEdit()->isEnabled());
     QVERIFY(!frame->GetDialogBar()->InsertButton()->isEnabled());
   }
+
+  void countBoxBroadcastsAndPhasesBeyondZZAreRefused() {
+    CPhaseToolApp a;
+    auto* table = dynamic_cast<CPhaseIntergreenConversionView*>(
+        a.Doc()->OpenView(CPhaseIntergreenConversionView::kViewType, 9, false));
+    QVERIFY(table);
+    QApplication::processEvents();
+    CPhaseIntergreenConversionChildFrame* frame = CPhaseToolApp::FrameOf(table);
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Phase Intergreens Conversion Tool: Node 9"));
+    QCOMPARE(frame->GetPreviewView()->m_nKey, 9);
+    QLineEdit* count = frame->GetDialogBar()->PhaseCountEdit();
+    CRecordingView recorder;
+    a.Doc()->AddView(&recorder);
+
+    // Insert Phase with no phase makes A without asking; the last name again changes nothing
+    // but is still told to every view; text that is no name is put back.
+    QTest::mouseClick(frame->GetDialogBar()->InsertButton(), Qt::LeftButton);
+    QCOMPARE(a.Data().GetPhases().GetCount(), 1);
+    QCOMPARE(a.Doc()->GetUndoCommandText(), std::string("Undo Insert Phase"));
+    const std::size_t checkpoints = a.Doc()->GetCheckpoints().size();
+    recorder.hints.clear();
+    EnterPhaseCount(count, "A");
+    QCOMPARE(recorder.hints, std::vector<unsigned>{1u});
+    EnterPhaseCount(count, "7");
+    QCOMPARE(count->text(), QStringLiteral("A"));
+    QCOMPARE(a.Doc()->GetCheckpoints().size(), checkpoints);
+
+    // Up to ZZ, then one more is refused with the model's message and no undo step.
+    EnterPhaseCount(count, "ZZ");
+    QCOMPARE(a.Data().GetPhases().GetCount(), 702);
+    QCOMPARE(a.Doc()->GetCheckpoints().size(), checkpoints + 1);
+    a.Prompts().messages.clear();
+    // The dialog's default: after the last phase.
+    SetModalRunner([](QDialog&) { return int(QDialog::Accepted); });
+    QTest::mouseClick(frame->GetDialogBar()->InsertButton(), Qt::LeftButton);
+    SetModalRunner({});
+    QCOMPARE(a.Prompts().messages, std::vector<std::string>{"There can be no more than 702 phases (A to ZZ)"});
+    QCOMPARE(a.Data().GetPhases().GetCount(), 702);
+    QCOMPARE(a.Doc()->GetCheckpoints().size(), checkpoints + 1);
+    QCOMPARE(count->text(), QStringLiteral("ZZ"));
+    a.Doc()->RemoveView(&recorder);
+  }
 };
 
 QTEST_MAIN(TestPhaseConversionTool)
