@@ -44,6 +44,14 @@ void ShowMessage(const std::string& text) {
   if (CUserPrompts* prompts = Prompts()) prompts->ShowMessage(text);
 }
 
+// Every pane's provider takes the node and network alike.
+template <class Provider>
+void SetModelOf(Provider& provider, CKelvorNode* node, CKelvorNetwork* network) {
+  provider.SetNode(node);
+  provider.SetNetwork(network);
+  provider.SetMessageBox(&ShowMessage);
+}
+
 }  // namespace
 
 // ---- CPhaseToolGridView ----
@@ -59,15 +67,12 @@ void CPhaseToolGridView::TakeModelFromDocument() {
   // the one a window opened for a node gets.
   if (CPhaseIntergreenConversionChildFrame* frame = ToolFrameOf(this)) m_nKey = frame->GetView()->m_nKey;
   CKelvorDoc* doc = GetKelvorDoc();
-  CPhaseConversionNodeProvider& provider = NodeProvider();
-  provider.SetNode(GetToolNode());
-  provider.SetNetwork(doc != nullptr ? &doc->GetNetwork() : nullptr);
-  provider.SetMessageBox(&ShowMessage);
+  SetProviderModel(GetToolNode(), doc != nullptr ? &doc->GetNetwork() : nullptr);
 }
 
 void CPhaseToolGridView::OnInitialUpdate() {
   TakeModelFromDocument();
-  NodeProvider().m_bInitialised = true;
+  GridProvider().m_bInitialised = true;
   CGridView::OnInitialUpdate();
 }
 
@@ -80,7 +85,7 @@ void CPhaseToolGridView::OnUpdate(QWidget* sender, unsigned hint) {
 void CPhaseToolGridView::OnDraw(CDeviceContext& dc) {
   if (*BannerText() != '\0') DrawBanner(dc);
   std::string message;
-  if (NodeProvider().HasGridData(message)) CGridView::OnDraw(dc);
+  if (GridProvider().HasGridData(message)) CGridView::OnDraw(dc);
   else if (DrawsNoDataMessage()) DrawNoDataMessage(dc, message);
 }
 
@@ -120,6 +125,10 @@ CPhaseIntergreenConversionChildFrame* CPhaseIntergreenConversionView::Frame() co
 CPhases* CPhaseIntergreenConversionView::Phases() const {
   CPhaseIntergreenConversionData* data = m_provider.Data();
   return data != nullptr ? &data->GetPhases() : nullptr;
+}
+
+void CPhaseIntergreenConversionView::SetProviderModel(CKelvorNode* node, CKelvorNetwork* network) {
+  SetModelOf(m_provider, node, network);
 }
 
 void CPhaseIntergreenConversionView::OnInitialUpdate() {
@@ -215,7 +224,16 @@ CPhaseIntergreenView::CPhaseIntergreenView(QWidget* parent) : CPhaseToolGridView
   m_provider.SetTopOffset(kBannerHeight);
 }
 
+void CPhaseIntergreenView::SetProviderModel(CKelvorNode* node, CKelvorNetwork* network) {
+  SetModelOf(m_provider, node, network);
+}
+
 // ---- CPhaseIntergreenConversionPreviewLinkIntergreenView ----
+
+void CPhaseIntergreenConversionPreviewLinkIntergreenView::SetProviderModel(CKelvorNode* node,
+                                                                           CKelvorNetwork* network) {
+  SetModelOf(m_provider, node, network);
+}
 
 CPhaseIntergreenConversionPreviewLinkIntergreenView::CPhaseIntergreenConversionPreviewLinkIntergreenView(
     QWidget* parent)
@@ -235,7 +253,7 @@ void CPhaseIntergreenConversionPreviewLinkIntergreenView::UpdateApplyButton() {
 void CPhaseIntergreenConversionPreviewLinkIntergreenView::OnApply() {
   TakeModelFromDocument();
   if (!m_provider.CanApply()) return;
-  BeginUndoCheckpoint(CPhaseIntergreenConversionPreviewLinkIntergreenGridDataProvider::kUndoLabel);
+  BeginUndoCheckpoint(CPhaseIntergreenConversionPreviewLinkIntergreenGridDataProvider::kApplyUndoLabel);
   if (!m_provider.ApplyConvertedIntergreens()) {
     CancelUndoCheckpoint();
     ShowMessage(CPhaseIntergreenConversionPreviewLinkIntergreenGridDataProvider::kCannotApplyMessage);

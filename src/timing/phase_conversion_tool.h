@@ -14,6 +14,7 @@
 #include "viewcore/phase_conversion_providers.h"
 
 class CKelvorDoc;
+class CKelvorNetwork;
 class CKelvorNode;
 class CPhases;
 class QComboBox;
@@ -26,9 +27,9 @@ class CPhaseToolGridView : public CGridView {
   Q_OBJECT
 public:
   explicit CPhaseToolGridView(QWidget* parent = nullptr);
-  CGridDataProvider* GetGridDataProvider() override { return &NodeProvider(); }
-  CGridDataProvider* GetDrawingDataProvider() override { return &NodeProvider(); }
-  virtual CPhaseConversionNodeProvider& NodeProvider() = 0;
+  CGridDataProvider* GetGridDataProvider() override { return &GridProvider(); }
+  CGridDataProvider* GetDrawingDataProvider() override { return &GridProvider(); }
+  virtual CGridDataProvider& GridProvider() = 0;
 
   CKelvorDoc* GetKelvorDoc() const;
   // Key -1: the selected node or the selected link's node; another key: that node.
@@ -47,6 +48,8 @@ protected:
   virtual const char* BannerText() const { return ""; }
   // Whether the message of HasGridData is drawn when there is no grid.
   virtual bool DrawsNoDataMessage() const { return true; }
+  // Gives the provider its node and network (and where it tells refusals).
+  virtual void SetProviderModel(CKelvorNode* node, CKelvorNetwork* network) = 0;
   void TakeModelFromDocument();
   void DrawBanner(CDeviceContext& dc);
 };
@@ -65,7 +68,7 @@ public:
 
   explicit CPhaseIntergreenConversionView(QWidget* parent = nullptr) : CPhaseToolGridView(parent) {}
   int GetViewType() const override { return kViewType; }
-  CPhaseConversionNodeProvider& NodeProvider() override { return m_provider; }
+  CGridDataProvider& GridProvider() override { return m_provider; }
   CPhaseIntergreenConversionGridDataProvider& Provider() { return m_provider; }
 
   void OnInitialUpdate() override;
@@ -80,6 +83,7 @@ public:
 
 protected:
   bool DrawsNoDataMessage() const override { return false; }
+  void SetProviderModel(CKelvorNode* node, CKelvorNetwork* network) override;
 
 private:
   CPhaseIntergreenConversionChildFrame* Frame() const;
@@ -98,11 +102,12 @@ public:
   static constexpr int kViewType = 24;
   explicit CPhaseIntergreenView(QWidget* parent = nullptr);
   int GetViewType() const override { return kViewType; }
-  CPhaseConversionNodeProvider& NodeProvider() override { return m_provider; }
+  CGridDataProvider& GridProvider() override { return m_provider; }
   CPhaseIntergreenGridDataProvider& Provider() { return m_provider; }
 
 protected:
   const char* BannerText() const override { return "External Phase Intergreens"; }
+  void SetProviderModel(CKelvorNode* node, CKelvorNetwork* network) override;
 
 private:
   CPhaseIntergreenGridDataProvider m_provider;
@@ -114,7 +119,7 @@ public:
   static constexpr int kViewType = 25;
   explicit CPhaseIntergreenConversionPreviewLinkIntergreenView(QWidget* parent = nullptr);
   int GetViewType() const override { return kViewType; }
-  CPhaseConversionNodeProvider& NodeProvider() override { return m_provider; }
+  CGridDataProvider& GridProvider() override { return m_provider; }
   CPhaseIntergreenConversionPreviewLinkIntergreenGridDataProvider& Provider() { return m_provider; }
 
   // The Apply button's state is worked out again at every update.
@@ -124,6 +129,7 @@ public:
 
 protected:
   const char* BannerText() const override { return "Preview of Converted Link Intergreens"; }
+  void SetProviderModel(CKelvorNode* node, CKelvorNetwork* network) override;
 
 private:
   void UpdateApplyButton();

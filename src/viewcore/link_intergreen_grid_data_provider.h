@@ -41,6 +41,7 @@ public:
   void SetNode(CKelvorNode* node) { m_node = node; }
   void SetNetwork(CKelvorNetwork* network) { m_network = network; }
   CKelvorNode* GetNode() const { return m_node; }
+  CKelvorNetwork* GetNetwork() const { return m_network; }
   // Where the refusal of a fit is told (a message box with an OK button in the program).
   void SetMessageBox(std::function<void(const std::string&)> show) { m_showMessage = std::move(show); }
 
@@ -70,9 +71,12 @@ public:
   // Cleared while the grid is copied or exported, so that no heading shows highlighted.
   bool m_bHighlight = true;
 
+protected:
+  // Whether a stage of the node runs both (timing) links.
+  bool RunTogether(CKelvorLink* a, CKelvorLink* b) const;
+
 private:
   CLinkIntergreens* Intergreens() const;
-  bool RunTogether(CKelvorLink* a, CKelvorLink* b) const;
 
   CKelvorNode* m_node = nullptr;
   CKelvorNetwork* m_network = nullptr;

@@ -10,7 +10,6 @@
 #include "model/nodes.h"
 #include "model/phases.h"
 #include "model/signal_node_control.h"
-#include "viewcore/link_intergreen_grid_data_provider.h"
 
 std::vector<std::string> SplitPhaseNames(const std::string& text) {
   std::vector<std::string> names;
@@ -197,37 +196,8 @@ bool CPhaseIntergreenGridDataProvider::SetCellText(const CPoint& cell, const std
 
 // ---- the converted preview ----
 
-CKelvorLink* CPhaseIntergreenConversionPreviewLinkIntergreenGridDataProvider::GetLink(int n) const {
-  const int count = GetRowCount();
-  if (n < 1 || n > count) return nullptr;
-  return m_node->GetLinksAtNode()->GetSignalLink(count - n + 1);
-}
-
-bool CPhaseIntergreenConversionPreviewLinkIntergreenGridDataProvider::HasGridData(std::string& message) const {
-  if (!IsNodeValid()) {
-    message = kNoNodeMessage;
-    return false;
-  }
-  if (GetRowCount() == 0) {
-    message = kNoLinksMessage;
-    return false;
-  }
-  message.clear();
-  return true;
-}
-
-int CPhaseIntergreenConversionPreviewLinkIntergreenGridDataProvider::GetRowCount() const {
-  return IsNodeValid() ? m_node->GetLinksAtNode()->GetSignalLinkCount() : 0;
-}
-
-std::string CPhaseIntergreenConversionPreviewLinkIntergreenGridDataProvider::GetRowHeading(int row) const {
-  const CKelvorLink* link = GetLink(row);
-  return link != nullptr ? std::to_string(link->GetNumber()) : std::string();
-}
-
-std::string CPhaseIntergreenConversionPreviewLinkIntergreenGridDataProvider::GetRowHeadingDescription(int row) const {
-  const CKelvorLink* link = GetLink(row);
-  return link != nullptr ? link->GetDescription() : std::string();
+CPhaseIntergreenConversionData* CPhaseIntergreenConversionPreviewLinkIntergreenGridDataProvider::Data() const {
+  return IsNodeValid() ? &GetNode()->GetSignalNodeControl()->GetPhaseConversionData() : nullptr;
 }
 
 int CPhaseIntergreenConversionPreviewLinkIntergreenGridDataProvider::Converted(int row, int column) const {
@@ -250,10 +220,7 @@ bool CPhaseIntergreenConversionPreviewLinkIntergreenGridDataProvider::IsConverte
   if (row == column) return false;
   CKelvorLink* from = GetLink(row)->GetTimingLink();
   CKelvorLink* to = GetLink(column)->GetTimingLink();
-  CStages::CStageIter it(m_node->GetSignalNodeControl()->GetStages());
-  for (CStage* stage = it.First(); stage != nullptr; stage = it.Next())
-    if (stage->IsLinkRunning(from) && stage->IsLinkRunning(to)) return false;
-  return true;
+  return !RunTogether(from, to);
 }
 
 COLORREF CPhaseIntergreenConversionPreviewLinkIntergreenGridDataProvider::GetCellBackColour(int row, int column) const {
@@ -281,24 +248,26 @@ bool CPhaseIntergreenConversionPreviewLinkIntergreenGridDataProvider::CanApply()
 
 bool CPhaseIntergreenConversionPreviewLinkIntergreenGridDataProvider::ApplyConvertedIntergreens() {
   if (!IsNodeValid()) return false;
-  CLinkIntergreens& intergreens = m_node->GetSignalNodeControl()->GetLinkIntergreens();
+  CKelvorNode* node = GetNode();
+  CLinkIntergreens& intergreens = node->GetSignalNodeControl()->GetLinkIntergreens();
   std::vector<std::tuple<CKelvorLink*, CKelvorLink*, int>> before;
   for (const auto& [key, intergreen] : intergreens.Entries())
     before.emplace_back(intergreen->GetFromLink(), intergreen->GetToLink(), intergreen->GetValue());
 
   intergreens.RemoveAllIntergreens();
   const CPhaseIntergreenConversionData& data = *Data();
-  CKelvorLinksAtNode::CLinkIter from(*m_node->GetLinksAtNode());
+  CKelvorLinksAtNode::CLinkIter from(*node->GetLinksAtNode());
   for (CKelvorLink* l = from.First(); l != nullptr; l = from.Next()) {
     if (!l->IsMajorLink()) continue;
-    CKelvorLinksAtNode::CLinkIter to(*m_node->GetLinksAtNode());
+    CKelvorLinksAtNode::CLinkIter to(*node->GetLinksAtNode());
     for (CKelvorLink* m = to.First(); m != nullptr; m = to.Next())
       if (m != l && m->IsMajorLink()) intergreens.SetIntergreen(l, m, data.GetConvertedLinkIntergreen(l, m), false);
   }
 
   // Longer intergreens can make the node's stage runs overfill a cycle: fit them, or put back
   // what the node had.
-  if (Network()->EnsureStageMinimumsAtNode(m_node)) return true;
+  CKelvorNetwork* network = GetNetwork() != nullptr ? GetNetwork() : node->GetNetwork();
+  if (network->EnsureStageMinimumsAtNode(node)) return true;
   intergreens.RemoveAllIntergreens();
   for (const auto& [f, t, value] : before) intergreens.SetIntergreen(f, t, value, false);
   return false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "viewcore/grid_data_provider.h"
+#include "viewcore/link_intergreen_grid_data_provider.h"
 
 class CKelvorLink;
 class CKelvorNetwork;
@@ -88,12 +89,11 @@ public:
 // The phase intergreens: a square grid of the node's phases, from the row's phase to the column's.
 class CPhaseIntergreenGridDataProvider : public CPhaseConversionNodeProvider {
 public:
-  static constexpr const char* kCannotDeleteMessage =
-      "The intergreen cannot be deleted because the cycle time is not long enough in one or more Flow Groups";
-  static constexpr const char* kCannotSetMessage =
-      "The intergreen value cannot be set because the cycle time is not long enough in one or more Flow Groups";
+  // The link grid's refusals of a stage-minimum fit, and its colour of a one-sided pair.
+  static constexpr const char* kCannotDeleteMessage = CLinkIntergreenGridDataProvider::kCannotDeleteMessage;
+  static constexpr const char* kCannotSetMessage = CLinkIntergreenGridDataProvider::kCannotSetMessage;
   static constexpr const char* kUndoLabel = "Edit Phase Intergreen";
-  static constexpr COLORREF kOneSidedColour = RGB(0, 224, 0);
+  static constexpr COLORREF kOneSidedColour = CLinkIntergreenGridDataProvider::kOneSidedColour;
 
   void SetTopOffset(int offset) { m_topOffset = offset; }
   CPhase* GetPhase(int n) const;
@@ -120,12 +120,12 @@ private:
   int m_topOffset = 0;
 };
 
-// The preview: the link intergreens the phases give, read only, between the node's
-// signal-controlled links (child links included, each through its timing link).
-class CPhaseIntergreenConversionPreviewLinkIntergreenGridDataProvider : public CPhaseConversionNodeProvider {
+// The preview: the link intergreens the phases give, read only. Rows, columns, headings and
+// messages are those of the link intergreen grid (signal-controlled links, child links included,
+// each converted through its timing link).
+class CPhaseIntergreenConversionPreviewLinkIntergreenGridDataProvider : public CLinkIntergreenGridDataProvider {
 public:
-  static constexpr const char* kNoLinksMessage = "There are currently no links at this node.";
-  static constexpr const char* kUndoLabel = "Apply Converted Link Intergreens";
+  static constexpr const char* kApplyUndoLabel = "Apply Converted Link Intergreens";
   static constexpr const char* kCannotApplyMessage =
       "The converted intergreens cannot be applied because the cycle time is not long enough in one or more "
       "Flow Groups";
@@ -133,7 +133,8 @@ public:
   static constexpr COLORREF kInconsistentColour = RGB(0, 200, 200);
 
   void SetTopOffset(int offset) { m_topOffset = offset; }
-  CKelvorLink* GetLink(int n) const;
+  // The node's conversion data; null unless the node is set and signalled.
+  CPhaseIntergreenConversionData* Data() const;
   // False when the pair gets an intergreen although it is the diagonal or a stage runs both links.
   bool IsConvertedIntergreenConsistent(int row, int column) const;
   // Apply is offered for a valid node whose preview is consistent throughout and whose phase
@@ -143,17 +144,14 @@ public:
   // the fit fails, the old intergreens are put back and false is answered (the caller tells).
   bool ApplyConvertedIntergreens();
 
-  bool HasGridData(std::string& message) const override;
   int GetTopOffset() const override { return m_topOffset; }
-  int GetRowCount() const override;
-  int GetColumnCount() const override { return GetRowCount(); }
-  std::string GetRowHeading(int row) const override;
-  std::string GetColumnHeading(int column) const override { return GetRowHeading(column); }
-  std::string GetRowHeadingDescription(int row) const override;
-  std::string GetColumnHeadingDescription(int column) const override { return GetRowHeadingDescription(column); }
   std::string GetCellText(int row, int column) const override;
   COLORREF GetCellBackColour(int row, int column) const override;
+  COLORREF GetHighlightedHeadingBackColour(int, int) const override { return RGB(255, 255, 255); }
+  bool HighlightCurrentHeadings() const override { return false; }
   bool IsCellReadOnly(int, int) const override { return true; }
+  bool SetCellText(const CPoint&, const std::string&) override { return false; }
+  std::string GetUndoDescription(int, int) const override { return "Grid Action"; }
 
 private:
   int Converted(int row, int column) const;
