@@ -89,9 +89,10 @@ private slots:
     CPhaseIntergreenConversionPreviewLinkIntergreenView* preview = frame->GetPreviewView();
     CPhaseIntergreenConversionDialogBar* bar = frame->GetDialogBar();
     QLineEdit* count = bar->PhaseCountEdit();
-    QPushButton* apply = frame->findChild<QPushButton*>();
+    QPushButton* apply = nullptr;
     for (QPushButton* b : frame->findChildren<QPushButton*>())
       if (b->text() == QLatin1String("Apply the converted Link Intergreens shown below")) apply = b;
+    QVERIFY(apply);
     QVERIFY(count->isEnabled());
     QCOMPARE(count->text(), QString());
     QVERIFY(!bar->DeleteButton()->isEnabled());
