@@ -14,6 +14,7 @@
 #include "viewkit/undo_history_view.h"
 #include "graphs/td_graph_view.h"
 #include "graphs/td_route_definition_view.h"
+#include "timing/phase_conversion_tool.h"
 
 // Registration order of the windows: 1 network layout, 2 stage timings, 11 link
 // intergreens, 3 stage sequence, 4 stage, 10 TRANSYT cards, 12 network parameters,
@@ -74,6 +75,11 @@ std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
   templates.push_back(std::make_unique<CViewTemplate>(
       CCycleTimeGraphPropertiesView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
         return new CCycleTimeGraphChildFrame(&doc, new CCycleTimeGraphPropertiesView);
+      }));
+  // The conversion tool's window holds its phase intergreen (24) and preview (25) panes.
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CPhaseIntergreenConversionView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CPhaseIntergreenConversionChildFrame(&doc, new CPhaseIntergreenConversionView);
       }));
   return templates;
 }

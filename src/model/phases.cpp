@@ -1,5 +1,6 @@
 #include "model/phases.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "model/kelvor_link.h"
@@ -116,4 +117,18 @@ void CPhasesRunningLinks::RemoveLink(const CKelvorLink* link) { m_map.erase(link
 
 void CPhasesRunningLinks::RemovePhaseFromAll(const CPhase* phase) {
   for (auto& [id, entry] : m_map) entry->RemovePhase(phase);
+}
+
+int CPhaseIntergreenConversionData::GetConvertedLinkIntergreen(const CKelvorLink* from, const CKelvorLink* to) const {
+  const PhaseSet& toPhases = m_phasesRunningLinks.GetLinkPhases(to);
+  if (toPhases.empty()) return -1;
+  const PhaseSet& fromPhases = m_phasesRunningLinks.GetLinkPhases(from);
+  int result = -1;
+  for (const auto& [toId, toPhase] : toPhases)
+    for (const auto& [fromId, fromPhase] : fromPhases) {
+      const int value = m_phaseIntergreens.GetIntergreenValue(fromPhase, toPhase);
+      if (value == -1) return -1;
+      result = std::max(result, value);
+    }
+  return result;
 }

@@ -149,6 +149,11 @@ public:
   CPhaseIntergreens& GetPhaseIntergreens() { return m_phaseIntergreens; }
   CPhases& GetPhases() { return m_phases; }
   CSignalNodeControl* GetControl() const { return m_control; }
+  // The link intergreen the phases give from link `from` to link `to` (timing links): the
+  // largest intergreen from a phase running `from` to a phase running `to`; -1 when either link
+  // runs in no phase or any such pair of phases has no intergreen (so also when one phase runs
+  // both links, as a phase has no intergreen to itself).
+  int GetConvertedLinkIntergreen(const CKelvorLink* from, const CKelvorLink* to) const;
 
 private:
   CSignalNodeControl* m_control;

@@ -433,8 +433,14 @@ void CGridView::focusInEvent(QFocusEvent* event) {
 // ---- CGridViewChildFrame ----
 
 CGridViewChildFrame::CGridViewChildFrame(CMultiViewDocument* document, CGridView* view, QWidget* bar)
-    : CMultiViewChildFrame(document), m_view(view), m_bar(bar), m_statusBar(new QStatusBar), m_pane(new QLabel) {
-  QVBoxLayout* layout = SetBarAndView(bar, view);
+    : CGridViewChildFrame(document, view, bar, view) {}
+
+CGridViewChildFrame::CGridViewChildFrame(CMultiViewDocument* document, CGridView* view, QWidget* bar,
+                                         QWidget* content)
+    : CMultiViewChildFrame(document), m_view(view), m_bar(bar), m_content(content), m_statusBar(new QStatusBar),
+      m_pane(new QLabel) {
+  QVBoxLayout* layout = SetBarAndView(bar, content);
+  SetActiveView(view);
   m_statusBar->setSizeGripEnabled(false);
   m_pane->setTextFormat(Qt::PlainText);
   m_statusBar->addWidget(m_pane, 1);

@@ -167,8 +167,12 @@ class CGridViewChildFrame : public CMultiViewChildFrame {
   Q_OBJECT
 public:
   CGridViewChildFrame(CMultiViewDocument* document, CGridView* view, QWidget* bar = nullptr);
+  // A frame whose content holds the view among others (splitters of several grids); the view
+  // is the active one.
+  CGridViewChildFrame(CMultiViewDocument* document, CGridView* view, QWidget* bar, QWidget* content);
   CGridView* GetGridView() const { return m_view; }
   QWidget* GetBar() const { return m_bar; }
+  QWidget* GetContent() const { return m_content; }
   QStatusBar* StatusBar() const { return m_statusBar; }
   // The text of the pane (there is one, pane 0).
   virtual void SetStatusText(int pane, const QString& text);
@@ -177,6 +181,7 @@ public:
 private:
   CGridView* m_view;
   QWidget* m_bar;
+  QWidget* m_content;
   QStatusBar* m_statusBar;
   QLabel* m_pane;
 };

@@ -10,11 +10,7 @@
 #include "model/nodes.h"
 #include "model/signal_node_control.h"
 
-namespace {
-
-// The typed seconds: -1 for an empty text or "-", else a whole number with an optional sign,
-// taken without it. Anything else, or a number beyond the int range, is refused.
-int ParseIntergreenText(const std::string& typed) {
+int ParseIntergreenCellText(const std::string& typed) {
   const auto first = typed.find_first_not_of(" \t");
   if (first == std::string::npos) return -1;
   const std::string text = typed.substr(first, typed.find_last_not_of(" \t") - first + 1);
@@ -29,8 +25,6 @@ int ParseIntergreenText(const std::string& typed) {
     throw std::invalid_argument(CLinkIntergreenGridDataProvider::kNotANumberMessage);
   return value;
 }
-
-}  // namespace
 
 bool CLinkIntergreenGridDataProvider::IsNodeValid() const { return m_node != nullptr && m_node->IsSignalled(); }
 
@@ -124,7 +118,7 @@ bool CLinkIntergreenGridDataProvider::SetCellText(const CPoint& cell, const std:
   const int column = cell.x, row = cell.y;
   const int count = GetRowCount();
   if (column < 1 || column > count || row < 1 || row > count) return false;
-  const int value = ParseIntergreenText(text);
+  const int value = ParseIntergreenCellText(text);
   CKelvorLink* from = GetLink(row)->GetTimingLink();
   CKelvorLink* to = GetLink(column)->GetTimingLink();
   CLinkIntergreens* intergreens = Intergreens();

@@ -18,6 +18,11 @@ class CKelvorNetwork;
 class CKelvorNode;
 class CLinkIntergreens;
 
+// The seconds typed into an intergreen cell: -1 for an empty text or "-", else a whole number
+// with an optional sign, taken without it. Other text, or a number beyond the int range, is
+// refused with std::invalid_argument carrying the link grid's "not a number" message.
+int ParseIntergreenCellText(const std::string& typed);
+
 class CLinkIntergreenGridDataProvider : public CGridDataProvider {
 public:
   static constexpr const char* kNoNodeMessage = "No signalled node selected to display.";
@@ -36,6 +41,7 @@ public:
   void SetNode(CKelvorNode* node) { m_node = node; }
   void SetNetwork(CKelvorNetwork* network) { m_network = network; }
   CKelvorNode* GetNode() const { return m_node; }
+  CKelvorNetwork* GetNetwork() const { return m_network; }
   // Where the refusal of a fit is told (a message box with an OK button in the program).
   void SetMessageBox(std::function<void(const std::string&)> show) { m_showMessage = std::move(show); }
 
@@ -65,9 +71,12 @@ public:
   // Cleared while the grid is copied or exported, so that no heading shows highlighted.
   bool m_bHighlight = true;
 
+protected:
+  // Whether a stage of the node runs both (timing) links.
+  bool RunTogether(CKelvorLink* a, CKelvorLink* b) const;
+
 private:
   CLinkIntergreens* Intergreens() const;
-  bool RunTogether(CKelvorLink* a, CKelvorLink* b) const;
 
   CKelvorNode* m_node = nullptr;
   CKelvorNetwork* m_network = nullptr;

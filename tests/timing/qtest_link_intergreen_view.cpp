@@ -61,20 +61,6 @@ struct CIntergreensApp : CTimingsApp {
   }
 };
 
-// Types a text over the editor's selected text and presses a key.
-void TypeAndPress(CLinkIntergreenView* view, const QString& text, Qt::Key key) {
-  QTest::keyClicks(view->Editor(), text);
-  QTest::keyClick(view->Editor(), key);
-}
-
-// Moves the current cell with the keys from (1, 1) to (row, column).
-void GoTo(CLinkIntergreenView* view, int row, int column) {
-  QTest::keyClick(view->Editor(), Qt::Key_Home);
-  while (view->Controller().GetCurrentRow() > 1) QTest::keyClick(view->Editor(), Qt::Key_Up);
-  for (int r = 1; r < row; ++r) QTest::keyClick(view->Editor(), Qt::Key_Down);
-  for (int c = 1; c < column; ++c) QTest::keyClick(view->Editor(), Qt::Key_Right);
-}
-
 // The DXF file's TEXT entities, in the order written.
 QStringList DxfTexts(const QByteArray& dxf) {
   const QList<QByteArray> lines = dxf.split('\n');

@@ -19,6 +19,7 @@
 #include "model/signal_node_control.h"
 #include "model/stage_sequence.h"
 #include "printing/renderer_to_dxf.h"
+#include "timing/grid_view.h"
 #include "timing/node_stage_view.h"
 #include "viewcore/sample_signal_node.h"
 #include "viewcore/signal_timings_renderer.h"
@@ -164,4 +165,18 @@ inline int AuditDxfWithEzdxf(const QString& path, QByteArray& said) {
   if (!ezdxf.waitForFinished(120000)) return -1;
   said = ezdxf.readAllStandardOutput() + ezdxf.readAllStandardError();
   return ezdxf.exitCode();
+}
+
+// Types a text over a grid editor's selected text and presses a key.
+inline void TypeAndPress(CGridView* view, const QString& text, Qt::Key key) {
+  QTest::keyClicks(view->Editor(), text);
+  QTest::keyClick(view->Editor(), key);
+}
+
+// Moves a grid's current cell with the keys to (row, column), by way of (1, 1).
+inline void GoTo(CGridView* view, int row, int column) {
+  QTest::keyClick(view->Editor(), Qt::Key_Home);
+  while (view->Controller().GetCurrentRow() > 1) QTest::keyClick(view->Editor(), Qt::Key_Up);
+  for (int r = 1; r < row; ++r) QTest::keyClick(view->Editor(), Qt::Key_Down);
+  for (int c = 1; c < column; ++c) QTest::keyClick(view->Editor(), Qt::Key_Right);
 }
