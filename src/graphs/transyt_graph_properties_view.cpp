@@ -127,8 +127,17 @@ void CTransytGraphPropertyPageDisplay::BuildControls() {
 
   auto* originBox = new QGroupBox(QStringLiteral("Time Origin"), this);
   auto* origin = new QGridLayout(originBox);
-  m_pIndependent = MakeCheck(originBox, IdIndependentOrigins, "Allow different graph types to have independent time origins");
-  origin->addWidget(m_pIndependent, 0, 0, 1, 2);
+  // The long text wraps beside its box, so that the narrow pane needs no sideways scrolling.
+  m_pIndependent = MakeCheck(originBox, IdIndependentOrigins, "");
+  auto* independentText =
+      new QLabel(QStringLiteral("Allow different graph types to have independent time origins"), originBox);
+  independentText->setWordWrap(true);
+  independentText->setBuddy(m_pIndependent);
+  m_pIndependent->setAccessibleName(independentText->text());
+  auto* independentRow = new QHBoxLayout;
+  independentRow->addWidget(m_pIndependent);
+  independentRow->addWidget(independentText, 1);
+  origin->addLayout(independentRow, 0, 0, 1, 2);
   connect(m_pIndependent, &QCheckBox::clicked, this, [this](bool on) { OnIndependentOrigins(on); });
   m_pStartOfRed = new QPushButton(QStringLiteral("Start of Effective Red"), originBox);
   m_pStartOfRed->setObjectName(QString::number(IdStartOfRed));
@@ -488,14 +497,16 @@ CTransytGraphPropertyPageDisplay& CTransytGraphPropertySheet::GetTypePage(int ty
 void CTransytGraphPropertySheet::UpdatePageSet() {
   CKelvorDoc* doc = GetDocument();
   const int type = doc ? doc->GetDocData().m_nDisplayedTransytGraphType : 0;
+  // Whether a graph settings page is in front, before the pages change.
+  CDmvPropertyPage* active = GetActivePage();
+  const bool settingsActive = active && active != &m_layout;
   ShowPage(&m_layout, true);
   CTransytGraphPropertyPageDisplay* shown = &GetTypePage(type);
   for (CTransytGraphPropertyPageDisplay* page : {static_cast<CTransytGraphPropertyPageDisplay*>(&m_flow),
                                                  static_cast<CTransytGraphPropertyPageDisplay*>(&m_queue),
                                                  static_cast<CTransytGraphPropertyPageDisplay*>(&m_pi)})
     ShowPage(page, page == shown);
-  CDmvPropertyPage* active = GetActivePage();
-  if (active && active != &m_layout && active != shown) SetActivePage(GetPageIndex(shown));
+  if (settingsActive && GetActivePage() != shown) SetActivePage(GetPageIndex(shown));
 }
 
 CTransytGraphPropertiesView::CTransytGraphPropertiesView(QWidget* parent) : CKelvorPropertiesView(parent) {

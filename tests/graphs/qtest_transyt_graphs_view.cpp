@@ -126,7 +126,9 @@ private slots:
     Release(port, p2);
     HoverMove(port, GraphPoint(view, 1, 1, 30, false));
     a.Data().SetSelectedResultSet(1);
+    Preferences().TransytGraphSize = 560;  // the smallest tiles: both columns in the picture
     a.Doc()->UpdateAllViews(nullptr, HintDisplay);
+    HoverMove(port, GraphPoint(view, 1, 1, 30, false));
     QApplication::processEvents();
     QVERIFY(CGraphsApp::Frame(view) != nullptr);
     CGraphsApp::Frame(view)->grab().save(ArtefactPath("transyt_graphs_view.png"));

@@ -70,7 +70,7 @@ struct CGraphsApp : UndoApp {
     CTransytGraphChildFrame* frame = Frame(view);
     if (frame) {
       frame->resize(1400, 1000);
-      frame->GetSplitter()->setSizes({380, 1020});
+      frame->GetSplitter()->setSizes({330, 1070});
     }
     QApplication::processEvents();
     return frame;
