@@ -15,6 +15,8 @@
 #include "graphs/td_graph_view.h"
 #include "graphs/td_route_definition_view.h"
 #include "timing/phase_conversion_tool.h"
+#include "graphs/transyt_graph_properties_view.h"
+#include "graphs/transyt_graph_view.h"
 
 // Registration order of the windows: 1 network layout, 2 stage timings, 11 link
 // intergreens, 3 stage sequence, 4 stage, 10 TRANSYT cards, 12 network parameters,
@@ -80,6 +82,14 @@ std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
   templates.push_back(std::make_unique<CViewTemplate>(
       CPhaseIntergreenConversionView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
         return new CPhaseIntergreenConversionChildFrame(&doc, new CPhaseIntergreenConversionView);
+      }));
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CTransytGraphView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CTransytGraphChildFrame(&doc, new CTransytGraphView, new CTransytGraphPropertiesView);
+      }));
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CTransytGraphPropertiesView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CTransytGraphChildFrame(&doc, new CTransytGraphView, new CTransytGraphPropertiesView, true);
       }));
   return templates;
 }

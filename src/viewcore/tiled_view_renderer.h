@@ -118,6 +118,7 @@ public:
   int GetSelectedRow() const { return m_nSelectedRow; }
   int GetSelectedColumn() const { return m_nSelectedColumn; }
   void SetTitle(const std::string& title) { m_title = title; }
+  const std::string& GetTitle() const { return m_title; }
   void ShowDropMarker(int row, int column, int mode) {
     m_bShowDropMarker = true;
     m_nDropRow = row;

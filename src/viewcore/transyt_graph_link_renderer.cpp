@@ -8,6 +8,7 @@
 #include "platform/drawing_state.h"
 #include "platform/number_format.h"
 #include "platform/pen_ext.h"
+#include "viewcore/transyt_graph_view_logic.h"
 
 namespace {
 
@@ -196,9 +197,7 @@ bool CTransytGraphLinkRenderer::IsOnTimeAxis(CPoint p) const {
 }
 
 bool CTransytGraphLinkRenderer::IsStepHighlighted(int dataStep) const {
-  if (m_nHighlightStart < 0 || m_nHighlightEnd < 0) return false;
-  if (m_nHighlightEnd < m_nHighlightStart) return dataStep >= m_nHighlightStart || dataStep <= m_nHighlightEnd;
-  return dataStep >= m_nHighlightStart && dataStep <= m_nHighlightEnd;
+  return IsStepInHighlight(m_nHighlightStart, m_nHighlightEnd, dataStep);
 }
 
 // ---- drawing ----
