@@ -13,6 +13,7 @@
 #include "viewkit/undo_history_view.h"
 #include "graphs/td_graph_view.h"
 #include "graphs/td_route_definition_view.h"
+#include "timing/transyt_card_view.h"
 
 // Registration order of the windows: 1 network layout, 2 stage timings, 11 link
 // intergreens, 3 stage sequence, 4 stage, 10 TRANSYT cards, 12 network parameters,
@@ -69,6 +70,10 @@ std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
   templates.push_back(std::make_unique<CViewTemplate>(
       CKelvorTDRouteDefinitionView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
         return new CKelvorTDRouteDefinitionViewChildFrame(&doc, new CKelvorTDRouteDefinitionView);
+      }));
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CTransytCardView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CTransytCardViewChildFrame(&doc, new CTransytCardView);
       }));
   return templates;
 }
