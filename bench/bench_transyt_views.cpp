@@ -5,10 +5,7 @@
 // as a share of its budget ("x_budget").
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QDir>
 #include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <memory>
 #include <sstream>
@@ -16,17 +13,18 @@
 
 #include "app/kelvor_document_files.h"
 #include "bench_budget.h"
+#include "grid_image_paint.h"
 #include "document/kelvor_doc.h"
 #include "document_fixture.h"
 #include "model/transyt_results.h"
 #include "platform/file_system.h"
+#include "qt_widgets_benchmark_main.h"
+#include "screen_image_paint.h"
 #include "standin_program.h"
 #include "timing/prt_view.h"
 #include "transyt/print_file_parser.h"
 #include "transyt/transyt_file_data.h"
-#include "viewcore/grid_view_renderer.h"
 #include "viewcore/transyt_card_grid_data_provider.h"
-#include "viewkit/painter_dc.h"
 
 namespace {
 
@@ -47,17 +45,6 @@ CLargeDocument& Large() {
   return large;
 }
 
-// The grid painted as the view paints its viewport, scrolled to a row.
-void Paint(QImage& image, CGridViewCache& cache, int scrollY) {
-  QPainter painter(&image);
-  painter.fillRect(image.rect(), Qt::white);
-  CPainterDC dc(&painter);
-  dc.SetViewportOrg(0, -scrollY);
-  CGridViewRenderer renderer(cache, CGridCurrentCell{});
-  renderer.ClipToDC(dc);
-  renderer.DrawInto(dc);
-}
-
 // One typed total flow of a link's card 32, as the view takes it: the card and the model
 // changed, the deck built again from the model, every cached answer forgotten and the screen
 // around the edited row repainted.
@@ -75,9 +62,7 @@ void BM_CardEditRebuildAndRepaint(benchmark::State& state) {
   for (int r = provider.GetRowCount(); r >= 1 && row == 0; --r)
     if (provider.GetCard(r)->GetCardNumber() == 32) row = r;
   const int scrollY = std::max(0, CGridLayout(cache).GetDocumentSize().cy * row / provider.GetRowCount() - kHeight / 2);
-  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-  image.setDotsPerMeterX(3780);
-  image.setDotsPerMeterY(3780);
+  QImage image = MakeScreenImage(kWidth, kHeight);
   int flow = 500;
   {
     CBudget budget(state, kCardEditBudgetSeconds);
@@ -88,7 +73,7 @@ void BM_CardEditRebuildAndRepaint(benchmark::State& state) {
       provider.SetDeck(rebuilt.get());
       deck = std::move(rebuilt);
       cache.Clear();
-      Paint(image, cache, scrollY);
+      PaintGridImage(image, cache, scrollY);
       benchmark::DoNotOptimize(image.constBits());
     }
   }
@@ -146,11 +131,4 @@ BENCHMARK(BM_PrtViewerFillWithMarkers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunQtWidgetsBenchmarks(argc, argv); }
