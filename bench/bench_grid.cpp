@@ -12,7 +12,9 @@
 #include <string>
 
 #include "bench_budget.h"
+#include "grid_image_paint.h"
 #include "qt_benchmark_main.h"
+#include "screen_image_paint.h"
 #include "viewcore/grid_view_renderer.h"
 #include "viewkit/painter_dc.h"
 
@@ -52,22 +54,7 @@ private:
   }
 };
 
-void Paint(QImage& image, CGridViewCache& cache, int scrollY) {
-  QPainter painter(&image);
-  painter.fillRect(image.rect(), Qt::white);
-  CPainterDC dc(&painter);
-  dc.SetViewportOrg(0, -scrollY);
-  CGridViewRenderer renderer(cache, CGridCurrentCell{});
-  renderer.ClipToDC(dc);
-  renderer.DrawInto(dc);
-}
-
-QImage Viewport() {
-  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-  image.setDotsPerMeterX(3780);
-  image.setDotsPerMeterY(3780);
-  return image;
-}
+QImage Viewport() { return MakeScreenImage(kWidth, kHeight); }
 
 // Each repaint a page further down; back at the top (with the answers forgotten) at the end.
 void AfterPageScroll(benchmark::State& state) {
@@ -86,7 +73,7 @@ void AfterPageScroll(benchmark::State& state) {
         scrollY = 0;
         cache.Clear();
       }
-      Paint(image, cache, scrollY);
+      PaintGridImage(image, cache, scrollY);
       ++repaints;
       benchmark::DoNotOptimize(image.constBits());
     }
@@ -106,7 +93,7 @@ void AfterUpdate(benchmark::State& state) {
     const CBudget budget(state, kRepaintBudgetSeconds);
     for (auto _ : state) {
       cache.Clear();
-      Paint(image, cache, scrollY);
+      PaintGridImage(image, cache, scrollY);
       ++repaints;
       benchmark::DoNotOptimize(image.constBits());
     }

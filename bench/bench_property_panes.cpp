@@ -27,6 +27,7 @@
 #include "model/master_link.h"
 #include "properties/link_properties_view.h"
 #include "properties/network_properties_view.h"
+#include "qt_widgets_benchmark_main.h"
 
 namespace {
 
@@ -127,11 +128,4 @@ BENCHMARK(BM_LinkPaneRefresh)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunQtWidgetsBenchmarks(argc, argv); }

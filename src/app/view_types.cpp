@@ -17,6 +17,7 @@
 #include "timing/phase_conversion_tool.h"
 #include "graphs/transyt_graph_properties_view.h"
 #include "graphs/transyt_graph_view.h"
+#include "timing/transyt_card_view.h"
 
 // Registration order of the windows: 1 network layout, 2 stage timings, 11 link
 // intergreens, 3 stage sequence, 4 stage, 10 TRANSYT cards, 12 network parameters,
@@ -90,6 +91,10 @@ std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
   templates.push_back(std::make_unique<CViewTemplate>(
       CTransytGraphPropertiesView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
         return new CTransytGraphChildFrame(&doc, new CTransytGraphView, new CTransytGraphPropertiesView, true);
+      }));
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CTransytCardView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CTransytCardViewChildFrame(&doc, new CTransytCardView);
       }));
   return templates;
 }

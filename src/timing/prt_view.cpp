@@ -94,6 +94,8 @@ void CPrtView::FillText() {
   const int selectedSet = doc != nullptr ? doc->GetDocData().GetSelectedResultSet() : 0;
   const CPrtViewText shown = BuildPrtViewText(result, selectedSet, m_entireFile);
   const int topLine = verticalScrollBar()->value();
+  // The old marks go first: every mark still set would follow each change of the new text.
+  setExtraSelections({});
   setPlainText(QString::fromStdString(shown.text));
   verticalScrollBar()->setValue(topLine);
 

@@ -67,8 +67,9 @@ bool IsPaneType(int type) {
   return type == ViewTypeNodeProperties || type == ViewTypeLinkProperties || type == ViewTypeNetworkParameters;
 }
 
-// Every window type but these two has a test view; the undo history is the program's own.
-constexpr int kUnregistered[] = {ViewTypeTransytCards, ViewTypeReportBuilder};
+// Every window type but the report builder, which is not made yet, has a test view; the undo
+// history is the program's own.
+constexpr int kUnregistered[] = {ViewTypeReportBuilder};
 
 bool IsUnregistered(int type) {
   for (int t : kUnregistered)
@@ -230,21 +231,20 @@ private slots:
     CommandsApp a;
     QVERIFY(a.ImportGolden());
     const int windows = a.Windows();
-    for (int id : {cmd::ShowTransytCardView, cmd::ShowReportBuilder}) {
-      QCOMPARE(a.MenuItem(id), nullptr);  // in no menu
-      QAction* action = a.Commands().FindAction(id);
-      QVERIFY(action);
-      QVERIFY(!action->isEnabled());
-      QVERIFY(!a.Run(id));
-    }
+    QCOMPARE(a.MenuItem(cmd::ShowReportBuilder), nullptr);  // in no menu
+    QAction* action = a.Commands().FindAction(cmd::ShowReportBuilder);
+    QVERIFY(action);
+    QVERIFY(!action->isEnabled());
+    QVERIFY(!a.Run(cmd::ShowReportBuilder));
     QCOMPARE(a.Windows(), windows);
-    // A toolbar button of such a view stays, greyed out.
+    // A toolbar button of a registered view is on its bar and enabled.
     QAction* cardView = a.Commands().FindAction(cmd::ShowTransytCardView);
     bool onToolBar = false;
     for (QToolBar* bar : a.app->MainFrame()->findChildren<QToolBar*>())
       onToolBar = onToolBar || bar->actions().contains(cardView);
     QVERIFY(onToolBar);
     QVERIFY(cardView->isVisible());
+    QVERIFY(cardView->isEnabled());
     for (int id : {cmd::ShowNetworkLayoutView, cmd::ShowErrorView, cmd::ShowUndoHistoryView, cmd::ShowNodeList}) {
       QAction* item = a.MenuItem(id);
       QVERIFY(item);
@@ -266,16 +266,17 @@ private slots:
       menu->hide();
     }
     // A view that lands later is offered from then on, in its place.
-    CViewTemplate cardTemplate = CViewTemplate::ForView(
-        ViewTypeTransytCards, [](CMultiViewDocument&) { return new TestView(ViewTypeTransytCards); });
-    CMultiViewDocument::RegisterViewType(ViewTypeTransytCards, &cardTemplate);
-    QAction* item = a.MenuItem(cmd::ShowTransytCardView);
+    CViewTemplate builder = CViewTemplate::ForView(
+        ViewTypeReportBuilder, [](CMultiViewDocument&) { return new TestView(ViewTypeReportBuilder); });
+    CMultiViewDocument::RegisterViewType(ViewTypeReportBuilder, &builder);
+    QAction* item = a.MenuItem(cmd::ShowReportBuilder);
     QVERIFY(item && item->isEnabled());
     QMenu* viewMenu = a.Menu(QStringLiteral("&View"));
     const QList<QAction*> viewItems = viewMenu->actions();
-    QCOMPARE(viewItems.indexOf(item) + 1, viewItems.indexOf(a.Commands().FindAction(cmd::ShowFlowGroupsView)));
-    QVERIFY(a.Run(cmd::ShowTransytCardView));
-    QCOMPARE(Type(a.ActiveView()), int(ViewTypeTransytCards));
+    QCOMPARE(viewItems.indexOf(item) + 1, viewItems.indexOf(a.Commands().FindAction(cmd::ShowUndoHistoryView)));
+    QCOMPARE(viewItems.indexOf(a.Commands().FindAction(cmd::ShowPrtViewer)) + 1, viewItems.indexOf(item));
+    QVERIFY(a.Run(cmd::ShowReportBuilder));
+    QCOMPARE(Type(a.ActiveView()), int(ViewTypeReportBuilder));
     // (The template goes before the application: nothing of it may stay registered.)
     a.Doc()->CloseAllFrames();
     CMultiViewDocument::ClearViewTypes();

@@ -114,7 +114,8 @@ private slots:
     // The buttons carry the menus' actions.
     QCOMPARE(bars[0]->actions().at(0), frame->Commands().FindAction(57600));
     QVERIFY(run->isEnabled());  // the blank document runs TRANSYT
-    QVERIFY(!frame->Commands().FindAction(32833)->isEnabled());  // no TRANSYT card window yet
+    QVERIFY(frame->Commands().FindAction(32833)->isEnabled());   // the TRANSYT card window
+    QVERIFY(!frame->Commands().FindAction(32941)->isEnabled());  // no report builder yet
     QCOMPARE(run->toolTip(), QStringLiteral("Run TRANSYT"));
     QVERIFY(!run->icon().pixmap(16, 16).isNull());
   }
