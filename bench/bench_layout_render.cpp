@@ -5,7 +5,10 @@
 // sizes ask for. Budgets: 16 ms for a redraw, 5 ms for the bounds pass ("x_budget").
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <QImage>
+#include <QString>
 #include <QPainter>
 
 #include "../tests/diagram/layout_fixtures.h"
@@ -45,7 +48,7 @@ CRect GridBounds() {
   return bounds;
 }
 
-void Redraw(benchmark::State& state, const CZoomPan& zp) {
+void Redraw(benchmark::State& state, const CZoomPan& zp, const char* name) {
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   image.setDotsPerMeterX(3780);
   image.setDotsPerMeterY(3780);
@@ -58,13 +61,16 @@ void Redraw(benchmark::State& state, const CZoomPan& zp) {
     renderer.Render(&dc, nullptr);
     benchmark::DoNotOptimize(image.constBits());
   }
+  // KELVOR_BENCH_PICTURES names a folder for the last picture drawn, to look at.
+  if (const char* folder = std::getenv("KELVOR_BENCH_PICTURES"))
+    image.save(QString::fromUtf8(folder) + "/" + QString::fromUtf8(name) + ".png");
 }
 
 void RedrawAtZoom1(benchmark::State& state) {
   CZoomPan zp;
   zp.m_zoom = 1.0;
   zp.m_pan = {kWidth / 2, kHeight / 2};  // the grid's middle in the middle of the view
-  Redraw(state, zp);
+  Redraw(state, zp, "zoom1");
 }
 
 void RedrawAtFit(benchmark::State& state) {
@@ -72,7 +78,7 @@ void RedrawAtFit(benchmark::State& state) {
   zp.m_minZoom = 0.01;  // the whole grid: about a tenth
   zp.ZoomToFit(GridBounds(), CRect{0, 0, kWidth, kHeight}, 96, 96);
   state.counters["zoom"] = zp.m_zoom;
-  Redraw(state, zp);
+  Redraw(state, zp, "fit");
 }
 
 void BoundsPass(benchmark::State& state) {

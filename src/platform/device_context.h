@@ -280,6 +280,14 @@ public:
   CRect GetDeviceBounds() const { return m_deviceBounds; }
   void ResetBounds() { m_hasBounds = false; m_logicalBounds = m_deviceBounds = CRect{}; }
 
+  // Lets a back end gather many small shapes of one pen and hand them to the device together,
+  // until the batch ends or something else is drawn: a drawing of thousands of items a pixel or
+  // two across spends most of its time on the calls. What shows stays as it was drawn, in order;
+  // a pixel device may draw a filled shape of a few pixels as its rows. CShapeBatch ends what it
+  // began. The base context draws nothing and gathers nothing.
+  virtual void BeginShapeBatch() {}
+  virtual void EndShapeBatch() {}
+
 protected:
   virtual void OnStateChanged(EDcState) {}
   // Drawing hooks: logical coordinates as given, and the device bounds of the shape.
@@ -322,6 +330,22 @@ private:
 };
 
 using CDC = CDeviceContext;
+
+// Gathers small shapes on the context for its lifetime (none when the context is null).
+class CShapeBatch {
+public:
+  explicit CShapeBatch(CDeviceContext* dc) : m_dc(dc) {
+    if (m_dc != nullptr) m_dc->BeginShapeBatch();
+  }
+  ~CShapeBatch() {
+    if (m_dc != nullptr) m_dc->EndShapeBatch();
+  }
+  CShapeBatch(const CShapeBatch&) = delete;
+  CShapeBatch& operator=(const CShapeBatch&) = delete;
+
+private:
+  CDeviceContext* m_dc;
+};
 
 // A context that draws nothing and only measures: GetBounds gives the extent of the drawing.
 class CMeasureDC : public CDeviceContext {};

@@ -108,6 +108,8 @@ CNetworkLayoutRenderer::CNetworkLayoutRenderer(CKelvorNetwork* network, CLabels*
 
 void CNetworkLayoutRenderer::Render(CDeviceContext* dc, CRect* bounds) {
   if (bounds != nullptr) *bounds = CRect{};
+  // Thousands of stubs, arrowheads and end dots of a few pixels each, in a handful of pens.
+  const CShapeBatch batch(bounds == nullptr ? dc : nullptr);
   // Only a drawing meant for the screen or paper is clipped to what shows; a recording for the
   // clipboard or DXF has no background and keeps everything.
   m_bCull = bounds == nullptr && dc != nullptr && m_bDrawBackground;

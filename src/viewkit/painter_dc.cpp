@@ -11,6 +11,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -68,6 +69,8 @@ CPainterDC::CPainterDC(QPainter* painter) : m_painter(painter) {
   m_baseComposition = int(m_painter->compositionMode());
   ApplyBackground();
   if (QPaintDevice* device = m_painter->device()) {
+    const int type = device->devType();
+    m_pixelDevice = type == QInternal::Image || type == QInternal::Pixmap || type == QInternal::Widget;
     m_dpiX = device->logicalDpiX();
     m_dpiY = device->logicalDpiY();
     m_width = device->width();
@@ -88,7 +91,10 @@ CPainterDC::CPainterDC(QPainter* painter) : m_painter(painter) {
   }
 }
 
-CPainterDC::~CPainterDC() { m_painter->restore(); }
+CPainterDC::~CPainterDC() {
+  FlushLines();
+  m_painter->restore();
+}
 
 int CPainterDC::GetDeviceCaps(int index) const {
   switch (index) {
@@ -116,6 +122,12 @@ void CPainterDC::OnStateChanged(EDcState what) {
   // Making Qt pens and brushes is a good part of drawing many small shapes: they are made again
   // only when what they are made from changes (items select the same few over and over).
   if (what == EDcState::Mapping || (what == EDcState::Pen && !(GetCurrentPen() == m_madePen))) m_penDirty = true;
+  // Pen widths on the device follow the mapping.
+  if (what == EDcState::Mapping)
+    for (CMadePen& made : m_madePens) made.used = false;
+  // Lines waiting in a batch are drawn under the settings they were drawn with.
+  if (what == EDcState::BkMode || what == EDcState::BkColor || what == EDcState::Clip || what == EDcState::Rop2)
+    FlushLines();
   if (what == EDcState::Brush && !(GetCurrentBrush() == m_madeBrush)) m_brushDirty = true;
   if (what == EDcState::BkMode || what == EDcState::BkColor) ApplyBackground();
   if (what == EDcState::Clip) {
@@ -222,13 +234,26 @@ QBrush CPainterDC::MakeBrush() const {
   return QBrush(ToQColor(b.color));
 }
 
-void CPainterDC::Prepare(bool withBrush) {
-  if (m_penDirty) {
+const QPen& CPainterDC::CurrentPen() {
+  if (!m_penDirty) return m_pen;
+  const CPenDesc& desc = GetCurrentPen();
+  const auto made = std::find_if(m_madePens.begin(), m_madePens.end(),
+                                 [&](const CMadePen& m) { return m.used && m.desc == desc; });
+  if (made != m_madePens.end()) {
+    m_pen = made->pen;
+  } else {
     m_pen = MakePen();
-    m_madePen = GetCurrentPen();
-    m_penDirty = false;
+    m_madePens[m_nextMadePen] = {desc, m_pen, true};
+    m_nextMadePen = (m_nextMadePen + 1) % m_madePens.size();
   }
-  m_painter->setPen(m_pen);
+  m_madePen = desc;
+  m_penDirty = false;
+  return m_pen;
+}
+
+void CPainterDC::Prepare(bool withBrush) {
+  FlushLines();
+  m_painter->setPen(CurrentPen());
   if (!withBrush) {
     m_painter->setBrush(Qt::NoBrush);
     return;
@@ -268,23 +293,128 @@ private:
   const QPoint* m_data = nullptr;
 };
 
+void CPainterDC::BeginShapeBatch() { ++m_batchDepth; }
+
+void CPainterDC::EndShapeBatch() {
+  if (m_batchDepth == 0) return;
+  if (--m_batchDepth == 0) FlushLines();
+}
+
+bool CPainterDC::BatchesLines() {
+  // Exclusive-or and other ways of combining would treat a pixel that two lines of one call
+  // share differently from two calls.
+  return m_batchDepth > 0 && GetROP2() != R2_NOTXORPEN &&
+         m_baseComposition == int(QPainter::CompositionMode_SourceOver) && CurrentPen().style() == Qt::SolidLine;
+}
+
+bool CPainterDC::DrawsAsRows(int width, int height) {
+  constexpr int kMostPixels = 4;
+  if (!m_pixelDevice || width > kMostPixels || height > kMostPixels || width < 1 || height < 1) return false;
+  if (!BatchesLines() || !CurrentPen().isCosmetic() || CurrentPen().width() > 1) return false;
+  const CBrushDesc& brush = GetCurrentBrush();
+  if (brush.style == BS_NULL) return width <= 2 && height <= 2;
+  return brush.style == BS_SOLID && brush.color == GetCurrentPen().color;
+}
+
+void CPainterDC::AddLine(QPoint from, QPoint to) {
+  // Lines and rows of one colour cover the same pixels in any order.
+  if (m_pen.color() != m_batchColour || (!m_lines.empty() && !(m_linesPen == m_pen))) FlushLines();
+  m_linesPen = m_pen;
+  m_batchColour = m_pen.color();
+  m_lines.emplace_back(from, to);
+}
+
+void CPainterDC::AddRow(int left, int right, int y) {
+  if (m_pen.color() != m_batchColour) FlushLines();
+  m_batchColour = m_pen.color();
+  m_rows.emplace_back(left, y, right - left + 1, 1);
+}
+
+void CPainterDC::AddRows(const QPoint* points, int count) {
+  int top = points[0].y(), bottom = top;
+  for (int i = 1; i < count; ++i) {
+    top = std::min(top, points[i].y());
+    bottom = std::max(bottom, points[i].y());
+  }
+  for (int y = top; y <= bottom; ++y) {
+    int left = INT_MAX, right = INT_MIN;
+    for (int i = 0; i < count; ++i) {
+      const QPoint a = points[i], b = points[(i + 1) % count];
+      if (y < std::min(a.y(), b.y()) || y > std::max(a.y(), b.y())) continue;
+      int x1 = a.x(), x2 = b.x();
+      if (a.y() != b.y()) {
+        // Where the edge runs within the row's half pixel above and below: every pixel its
+        // outline could light in this row.
+        const auto xAt = [&](double yy) {
+          return int(std::lround(a.x() + (yy - a.y()) * (b.x() - a.x()) / (b.y() - a.y())));
+        };
+        const double low = std::max(y - 0.5, double(std::min(a.y(), b.y())));
+        const double high = std::min(y + 0.5, double(std::max(a.y(), b.y())));
+        x1 = xAt(low);
+        x2 = xAt(high);
+      }
+      left = std::min({left, x1, x2});
+      right = std::max({right, x1, x2});
+    }
+    if (left <= right) AddRow(left, right, y);
+  }
+}
+
+void CPainterDC::FlushLines() {
+  if (!m_lines.empty()) {
+    m_painter->setPen(m_linesPen);
+    m_painter->drawLines(m_lines.data(), int(m_lines.size()));
+    m_lines.clear();
+  }
+  if (!m_rows.empty()) {
+    m_painter->setPen(Qt::NoPen);
+    m_painter->setBrush(m_batchColour);
+    m_painter->drawRects(m_rows.data(), int(m_rows.size()));
+    m_rows.clear();
+  }
+  m_batchColour = QColor();
+}
+
 void CPainterDC::DoLineTo(CPoint from, CPoint to, const CRect& deviceBounds) {
   if (IsCulled(deviceBounds)) return;
+  if (BatchesLines()) {
+    AddLine(Device(from), Device(to));
+    return;
+  }
   Prepare(false);
   m_painter->drawLine(Device(from), Device(to));
 }
 
 void CPainterDC::DoPolyline(const CPoint* points, int count, const CRect& deviceBounds) {
   if (IsCulled(deviceBounds)) return;
-  Prepare(false);
   const CDevicePoints device(*this, points, count);
+  if (BatchesLines()) {
+    // Each segment leaves out its last point, which the next one draws first.
+    for (int i = 0; i + 1 < count; ++i) AddLine(device.Data()[i], device.Data()[i + 1]);
+    return;
+  }
+  Prepare(false);
   m_painter->drawPolyline(device.Data(), count);
 }
 
 void CPainterDC::DoPolygon(const CPoint* points, int count, const CRect& deviceBounds) {
   if (IsCulled(deviceBounds)) return;
-  Prepare(true);
   const CDevicePoints device(*this, points, count);
+  if (count >= 3) {
+    int left = device.Data()[0].x(), right = left, top = device.Data()[0].y(), bottom = top;
+    for (int i = 1; i < count; ++i) {
+      left = std::min(left, device.Data()[i].x());
+      right = std::max(right, device.Data()[i].x());
+      top = std::min(top, device.Data()[i].y());
+      bottom = std::max(bottom, device.Data()[i].y());
+    }
+    // An arrowhead of a few pixels: any hollow in its outline is smaller than a pixel.
+    if (DrawsAsRows(right - left + 1, bottom - top + 1)) {
+      AddRows(device.Data(), count);
+      return;
+    }
+  }
+  Prepare(true);
   m_painter->drawPolygon(device.Data(), count, Qt::OddEvenFill);
 }
 
@@ -322,9 +452,21 @@ void CPainterDC::DoRectangle(const CRect& r, const CRect&) {
 
 void CPainterDC::DoEllipse(const CRect& r, const CRect& deviceBounds) {
   if (IsCulled(deviceBounds)) return;
-  Prepare(true);
   CRect d = r;
   LPtoDP(d);
+  d.Normalize();
+  // A dot of up to three pixels a side (a line's end marker seen from afar) is its box: the
+  // outline covers all but its corners.
+  // Its outline runs from the left to one short of the right; a box that the mapping made no
+  // wider than that runs back to the pixel before the left (and so for the height).
+  const int left = std::min(d.left, d.right - 1), right = std::max(d.left, d.right - 1);
+  const int top = std::min(d.top, d.bottom - 1), bottom = std::max(d.top, d.bottom - 1);
+  if (right - left < 3 && bottom - top < 3 && DrawsAsRows(right - left + 1, bottom - top + 1)) {
+    const QPoint corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    AddRows(corners, 4);
+    return;
+  }
+  Prepare(true);
   const bool hasPen = GetCurrentPen().BaseStyle() != PS_NULL;
   m_painter->drawEllipse(ShapeBox(d, hasPen, GetCurrentPen().BaseStyle() == PS_INSIDEFRAME, DevicePenWidth()));
 }
@@ -367,6 +509,7 @@ QRawFont CPainterDC::RawFont(double pixelSize) {
 void CPainterDC::DoTextOut(CPoint, unsigned options, const CRect* rect, std::string_view utf8,
                            const CTextPlacement& placement, const CRect& deviceBounds) {
   if (IsCulled(deviceBounds)) return;
+  FlushLines();
   m_painter->save();
   if (rect != nullptr && (options & (ETO_OPAQUE | ETO_CLIPPED))) {
     CRect d = *rect;
@@ -420,6 +563,7 @@ void CPainterDC::DoTextOut(CPoint, unsigned options, const CRect* rect, std::str
 
 void CPainterDC::DoPatBlt(const CRect& r, std::uint32_t rop, const CRect&) {
   if (rop != PATCOPY) return;
+  FlushLines();
   CRect d = r;
   LPtoDP(d);
   d.Normalize();

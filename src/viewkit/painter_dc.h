@@ -11,6 +11,9 @@
 #include <QRegion>
 #include <QTransform>
 
+#include <array>
+#include <vector>
+
 #include "platform/device_context.h"
 
 class QPainter;
@@ -29,6 +32,11 @@ public:
   // The Qt pen and brush that the selected pen and brush draw with (exposed for tests).
   QPen MakePen() const;
   QBrush MakeBrush() const;
+
+  // Solid lines of one pen, and on pixel devices filled shapes of at most four pixels a side
+  // drawn in their pen's colour, are gathered and drawn together: lines in one call, shapes as rows in another.
+  void BeginShapeBatch() override;
+  void EndShapeBatch() override;
 
 protected:
   void OnStateChanged(EDcState what) override;
@@ -53,6 +61,19 @@ private:
   void ApplyBackground();
   QRawFont RawFont(double pixelSize);
   void ApplyRop2();
+  const QPen& CurrentPen();
+  // Whether lines of the current pen may wait in the batch: solid, drawn over what is below.
+  bool BatchesLines();
+  // A filled shape in its pen's colour that is small enough on a pixel device to be drawn as
+  // rows: the pen one pixel, the brush solid and of the pen's colour (or none, for a shape of
+  // two pixels a side, which its outline covers).
+  bool DrawsAsRows(int width, int height);
+  void AddLine(QPoint from, QPoint to);
+  void AddRow(int left, int right, int y);
+  // Rows of a small convex shape: in each pixel row, from the leftmost to the rightmost pixel its
+  // outline could light.
+  void AddRows(const QPoint* points, int count);
+  void FlushLines();
 
   QPainter* m_painter;
   int m_baseComposition = 0;
@@ -63,6 +84,21 @@ private:
   bool m_penDirty = true;
   QPen m_pen;
   CPenDesc m_madePen;  // what m_pen was made from
+  // Pens made lately: items select the same few over and over, in turn.
+  struct CMadePen {
+    CPenDesc desc;
+    QPen pen;
+    bool used = false;
+  };
+  std::array<CMadePen, 8> m_madePens;
+  std::size_t m_nextMadePen = 0;
+  int m_batchDepth = 0;
+  bool m_pixelDevice = false;
+  // Waiting to be drawn, all in one colour: lines with m_linesPen, rows filled.
+  std::vector<QLine> m_lines;
+  QPen m_linesPen;
+  std::vector<QRect> m_rows;
+  QColor m_batchColour;
   bool m_brushDirty = true;
   QBrush m_brush;
   CBrushDesc m_madeBrush;

@@ -141,6 +141,55 @@ private slots:
     QVERIFY(Dark(img, 2, 190));
   }
 
+  // In a shape batch lines wait to be drawn together, and small filled shapes are drawn as rows
+  // of pixels: the lines cover exactly the pixels they cover one by one, in the order drawn
+  // (a wider shape drawn in between lies over the lines before it and under those after it),
+  // and a small arrowhead or dot stays within its box and keeps its pixels in its colour.
+  void shapeBatchDrawsAsWithout() {
+    const auto draw = [](bool batched) {
+      QImage img(120, 80, QImage::Format_ARGB32);
+      img.fill(Qt::white);
+      QPainter painter(&img);
+      CPainterDC dc(&painter);
+      CShapeBatch batch(batched ? &dc : nullptr);
+      const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+      const auto line = [&](COLORREF c, int x1, int y1, int x2, int y2) {
+        dc.SelectObject(CPen(PS_SOLID, 0, c));
+        dc.MoveTo(x1, y1);
+        dc.LineTo(x2, y2);
+      };
+      line(red, 5, 5, 100, 40);
+      line(blue, 5, 40, 100, 5);
+      line(red, 10, 60, 110, 61);
+      dc.SelectObject(CPen(PS_SOLID, 0, blue));
+      dc.SelectObject(CBrush(blue));
+      dc.Rectangle(40, 50, 70, 70);  // over the red line at row 60
+      line(red, 50, 45, 50, 75);      // over the rectangle
+      line(RGB(0, 128, 0), 0, 0, 119, 79);
+      dc.SelectObject(CPen(PS_SOLID, 0, blue));
+      const CPoint head[3] = {{90, 70}, {93, 68}, {93, 71}};
+      dc.Polygon(head, 3);
+      dc.Ellipse(100, 70, 102, 72);
+      return img;
+    };
+    const QImage alone = draw(false), batched = draw(true);
+    for (int y = 0; y < 66; ++y)
+      for (int x = 0; x < 120; ++x)
+        QVERIFY2(alone.pixel(x, y) == batched.pixel(x, y), qPrintable(QString("%1,%2").arg(x).arg(y)));
+    QCOMPARE(batched.pixel(45, 60), qRgb(0, 0, 255));
+    QCOMPARE(batched.pixel(50, 60), qRgb(255, 0, 0));
+    for (int y = 66; y < 80; ++y)
+      for (int x = 85; x < 110; ++x) {
+        const bool inHead = x >= 90 && x <= 93 && y >= 68 && y <= 71;
+        const bool inDot = x >= 100 && x <= 101 && y >= 70 && y <= 71;
+        const bool inShape = inHead || inDot;
+        const bool onGreen = batched.pixel(x, y) == qRgb(0, 128, 0);
+        if (!inShape && !onGreen) QCOMPARE(batched.pixel(x, y), qRgb(255, 255, 255));
+        if (alone.pixel(x, y) == qRgb(0, 0, 255))
+          QVERIFY2(batched.pixel(x, y) == qRgb(0, 0, 255), qPrintable(QString("%1,%2").arg(x).arg(y)));
+      }
+  }
+
   // In opaque mode the gaps of a hatched brush and of a dotted pen take the background colour;
   // in transparent mode what lay below shows through. A text's cell is filled once, by the text.
   void opaqueBackgroundFillsHatchAndDotGaps() {
