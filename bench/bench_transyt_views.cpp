@@ -120,11 +120,11 @@ void BM_PrtViewerFillWithMarkers(benchmark::State& state) {
     CBudget budget(state, kPrtFillBudgetSeconds);
     for (auto _ : state) {
       view.FillText();
-      benchmark::DoNotOptimize(view.extraSelections().size());
+      benchmark::DoNotOptimize(view.document()->blockCount());
     }
   }
   state.counters["lines"] = view.document()->blockCount();
-  state.counters["marks"] = static_cast<double>(view.extraSelections().size());
+  state.counters["markers"] = static_cast<double>(Large().doc->GetCurrentTransytResult()->Markers().size());
   Large().doc->RemoveView(&view);
 }
 BENCHMARK(BM_PrtViewerFillWithMarkers)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,9 @@
 #include <QSlider>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFormat>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -94,33 +97,38 @@ void CPrtView::FillText() {
   const int selectedSet = doc != nullptr ? doc->GetDocData().GetSelectedResultSet() : 0;
   const CPrtViewText shown = BuildPrtViewText(result, selectedSet, m_entireFile);
   const int topLine = verticalScrollBar()->value();
-  // The old marks go first: every mark still set would follow each change of the new text.
-  setExtraSelections({});
-  setPlainText(QString::fromStdString(shown.text));
-  verticalScrollBar()->setValue(topLine);
-
-  QList<QTextEdit::ExtraSelection> marks;
+  // The text and its marks are made in a document of their own and handed over whole: marks kept
+  // as the text's own formats cost nothing more to draw, where a selection laid over the text
+  // lays its line out at once and is worked out again at every change.
+  auto* text = new QTextDocument(this);
+  text->setDocumentLayout(new QPlainTextDocumentLayout(text));
+  text->setUndoRedoEnabled(false);
+  text->setDefaultFont(font());
+  text->setPlainText(QString::fromStdString(shown.text));
+  QTextCursor cursor(text);
+  cursor.beginEditBlock();
+  QTextBlockFormat shade;
+  shade.setBackground(QColor(230, 230, 230));
+  QTextCharFormat columns;
+  columns.setForeground(QColor(255, 0, 0));
   for (const CPrtTextMark& mark : shown.marks) {
-    const QTextBlock block = document()->findBlockByNumber(mark.line);
+    const QTextBlock block = text->findBlockByNumber(mark.line);
     if (!block.isValid()) continue;
     if (mark.shadeLine) {
-      QTextEdit::ExtraSelection shade;
-      shade.cursor = QTextCursor(block);
-      shade.format.setBackground(QColor(230, 230, 230));
-      shade.format.setProperty(QTextFormat::FullWidthSelection, true);
-      marks << shade;
+      cursor.setPosition(block.position());
+      cursor.mergeBlockFormat(shade);
     }
     if (mark.highlightColumns && mark.lastColumn > mark.firstColumn) {
-      QTextEdit::ExtraSelection columns;
-      columns.cursor = QTextCursor(block);
       const int length = block.length() - 1;
-      columns.cursor.setPosition(block.position() + std::min(mark.firstColumn, length));
-      columns.cursor.setPosition(block.position() + std::min(mark.lastColumn, length), QTextCursor::KeepAnchor);
-      columns.format.setForeground(QColor(255, 0, 0));
-      marks << columns;
+      cursor.setPosition(block.position() + std::min(mark.firstColumn, length));
+      cursor.setPosition(block.position() + std::min(mark.lastColumn, length), QTextCursor::KeepAnchor);
+      cursor.mergeCharFormat(columns);
     }
   }
-  setExtraSelections(marks);
+  cursor.endEditBlock();
+  // The viewer deletes the document it held before, being that document's parent.
+  setDocument(text);
+  verticalScrollBar()->setValue(topLine);
 }
 
 void CPrtView::UpdateDialogBar() {

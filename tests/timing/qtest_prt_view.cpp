@@ -12,6 +12,8 @@
 #include <QSlider>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFormat>
 
 #include "timing_test_support.h"
 #include "../cards/document_fixture.h"
@@ -57,10 +59,19 @@ QString StoredLine(const CTransytResult& result, int line) {
   return QString::fromStdString(result.GetPrtLines(line, line)).chopped(1);
 }
 
+// The shaded lines, or the lines with columns in red.
 int Marks(CPrtView* view, bool shaded) {
   int n = 0;
-  for (const QTextEdit::ExtraSelection& s : view->extraSelections())
-    if (s.format.hasProperty(QTextFormat::FullWidthSelection) == shaded) ++n;
+  for (QTextBlock block = view->document()->firstBlock(); block.isValid(); block = block.next()) {
+    if (shaded) {
+      n += block.blockFormat().background().color() == QColor(230, 230, 230) ? 1 : 0;
+      continue;
+    }
+    bool red = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+      red = red || it.fragment().charFormat().foreground().color() == QColor(255, 0, 0);
+    n += red ? 1 : 0;
+  }
   return n;
 }
 
@@ -83,7 +94,7 @@ private slots:
       if (m.line >= set->GetFirstLine() && m.line <= set->GetLastLine())
         inSet += (m.shadeLine ? 1 : 0) + (m.highlightColumns ? 1 : 0);
     QVERIFY(inSet > 0);
-    QCOMPARE(view->extraSelections().size(), inSet);
+    QCOMPARE(Marks(view, true) + Marks(view, false), inSet);
     CPrtDialogBar* bar = CPrtApp::Frame(view)->GetDialogBar();
     QCOMPARE(bar->FlowGroupNameLabel()->text(),
              QString::fromStdString(a.Doc()->GetNetwork().GetFlowGroups().FindFlowGroupById(
@@ -114,7 +125,7 @@ private slots:
     a.Doc()->GetDocData().SetSelectedResultSet(5);
     a.Doc()->UpdateAllViews(nullptr, HintDisplay);
     QCOMPARE(view->toPlainText(), QString());
-    QVERIFY(view->extraSelections().isEmpty());
+    QCOMPARE(Marks(view, true) + Marks(view, false), 0);
     // No results: the message, and nothing to save.
     a.Result().SetHasResults(false);
     a.Doc()->UpdateAllViews(nullptr, HintTransytResults);
