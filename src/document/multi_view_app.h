@@ -31,6 +31,11 @@ public:
   void SetDocumentFactory(DocumentFactory factory) { factory_ = std::move(factory); }
 
   CUserPrompts& Prompts() { return *prompts_; }
+  // The application's prompts, or null while no application object exists (tools and headless tests).
+  static CUserPrompts* AppPrompts() {
+    CMultiViewApp* app = Instance();
+    return app != nullptr ? &app->Prompts() : nullptr;
+  }
   CShellOpener& Shell() { return *shell_; }
   CRecentFileList& RecentFiles() { return recentFiles_; }
   void AddToRecentFileList(const std::string& path);

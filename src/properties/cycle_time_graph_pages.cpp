@@ -33,13 +33,8 @@ constexpr const char* kOddCycleTimesQuestion =
     "You have chosen to run odd-numbered cycle times only, which will not produce results when double-cycling "
     "nodes.  Do you wish to continue ?";
 
-CUserPrompts* Prompts() {
-  CMultiViewApp* app = CMultiViewApp::Instance();
-  return app ? &app->Prompts() : nullptr;
-}
-
 void ShowMessage(const std::string& text) {
-  if (CUserPrompts* prompts = Prompts()) prompts->ShowMessage(text);
+  if (CUserPrompts* prompts = CMultiViewApp::AppPrompts()) prompts->ShowMessage(text);
 }
 
 QGroupBox* Group(QWidget* parent, const QString& title, QLayout* layout) {
@@ -451,7 +446,7 @@ void CCycleTimeGraphPropertyPageInputParameters::OnBuildGraphData() {
     return;
   }
   if (TestsOnlyOddCycleTimes(*combos)) {
-    CUserPrompts* prompts = Prompts();
+    CUserPrompts* prompts = CMultiViewApp::AppPrompts();
     if (!prompts || !prompts->AskOkCancelDefaultCancel(kOddCycleTimesQuestion)) return;
   }
 

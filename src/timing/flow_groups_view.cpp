@@ -73,11 +73,6 @@ public:
   void RunTransyt(CKelvorDoc& doc) override { doc.RunTransyt(false); }
 };
 
-CUserPrompts* Prompts() {
-  CMultiViewApp* app = CMultiViewApp::Instance();
-  return app != nullptr ? &app->Prompts() : nullptr;
-}
-
 }  // namespace
 
 CFlowGroupTransytRunner& DocumentFlowGroupTransytRunner() {
@@ -267,7 +262,7 @@ void CFlowGroupsListView::InsertFlowGroup(const char* label, int position, int c
   try {
     group = network.GetFlowGroups().InsertFlowGroup(position, copyFrom, copyFlows);
   } catch (const std::range_error& e) {
-    if (CUserPrompts* prompts = Prompts()) prompts->ShowMessage(e.what());
+    if (CUserPrompts* prompts = CMultiViewApp::AppPrompts()) prompts->ShowMessage(e.what());
   }
   if (group != nullptr) network.SetCurrentFlowGroup(group);
   doc->UpdateAllViewsWithHint(nullptr, kFlowGroupsHint);
@@ -308,7 +303,7 @@ void CFlowGroupsListView::OnEditFlowGroup() {
 
 void CFlowGroupsListView::OnDeleteFlowGroup() {
   OpenFlowGroupsView();
-  CUserPrompts* prompts = Prompts();
+  CUserPrompts* prompts = CMultiViewApp::AppPrompts();
   if (prompts == nullptr || !prompts->AskYesNoDefaultNoWithIcon(kDeleteQuestion, CUserPrompts::Icon::Warning)) return;
   CKelvorDoc* doc = GetKelvorDoc();
   const CFlowGroup* current = GetCurrentFlowGroup();
@@ -359,7 +354,7 @@ void CFlowGroupsListView::OnRunTransytForAllFlowGroups() {
   QApplication::restoreOverrideCursor();
 
   const CRunAllReport report = RunAllSummary(counts);
-  if (CUserPrompts* prompts = Prompts())
+  if (CUserPrompts* prompts = CMultiViewApp::AppPrompts())
     prompts->ShowMessageWithIcon(report.text,
                                  report.warning ? CUserPrompts::Icon::Warning : CUserPrompts::Icon::Information);
 }

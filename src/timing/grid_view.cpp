@@ -16,6 +16,7 @@
 
 #include "platform/text_metrics.h"
 #include "viewkit/painter_dc.h"
+#include "viewkit/widget_ancestors.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ public:
 };
 
 CGridViewChildFrame* GridFrameOf(const QWidget* view) {
-  for (QWidget* w = view->parentWidget(); w != nullptr; w = w->parentWidget())
-    if (auto* frame = dynamic_cast<CGridViewChildFrame*>(w)) return frame;
-  return nullptr;
+  return FindAncestor<CGridViewChildFrame>(view);
 }
 
 }  // namespace

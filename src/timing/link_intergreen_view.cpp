@@ -13,13 +13,12 @@
 #include "viewcore/node_stage_view_logic.h"
 #include "viewkit/qt_save_file_dialog.h"
 #include "viewkit/renderer_clipboard.h"
+#include "viewkit/widget_ancestors.h"
 
 namespace {
 
 CLinkIntergreenViewChildFrame* FrameOf(const QWidget* view) {
-  for (QWidget* w = view->parentWidget(); w != nullptr; w = w->parentWidget())
-    if (auto* frame = dynamic_cast<CLinkIntergreenViewChildFrame*>(w)) return frame;
-  return nullptr;
+  return FindAncestor<CLinkIntergreenViewChildFrame>(view);
 }
 
 // The grid as copies and exports draw it: from a cache of its own, so that the view's answers stay

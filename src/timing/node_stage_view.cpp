@@ -25,13 +25,12 @@
 #include "viewkit/metric_client_mapping.h"
 #include "viewkit/qt_save_file_dialog.h"
 #include "viewkit/renderer_clipboard.h"
+#include "viewkit/widget_ancestors.h"
 
 namespace {
 
 CNodeStageChildFrame* FrameOf(const QWidget* view) {
-  for (QWidget* w = view->parentWidget(); w != nullptr; w = w->parentWidget())
-    if (auto* frame = dynamic_cast<CNodeStageChildFrame*>(w)) return frame;
-  return nullptr;
+  return FindAncestor<CNodeStageChildFrame>(view);
 }
 
 constexpr unsigned kDragHint = HintNetworkData | HintCurrentFlowGroupOnly | HintStageTimings;  // 1537

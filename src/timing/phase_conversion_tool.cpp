@@ -21,6 +21,7 @@
 #include "properties/phase_dialogs.h"
 #include "properties/property_dialogs.h"
 #include "viewcore/node_stage_view_logic.h"
+#include "viewkit/widget_ancestors.h"
 
 namespace {
 
@@ -30,18 +31,11 @@ constexpr int kBannerMinFontHeight = 12;
 constexpr COLORREF kBannerColour = RGB(200, 200, 200);
 
 CPhaseIntergreenConversionChildFrame* ToolFrameOf(const QWidget* view) {
-  for (QWidget* w = view->parentWidget(); w != nullptr; w = w->parentWidget())
-    if (auto* frame = dynamic_cast<CPhaseIntergreenConversionChildFrame*>(w)) return frame;
-  return nullptr;
-}
-
-CUserPrompts* Prompts() {
-  CMultiViewApp* app = CMultiViewApp::Instance();
-  return app != nullptr ? &app->Prompts() : nullptr;
+  return FindAncestor<CPhaseIntergreenConversionChildFrame>(view);
 }
 
 void ShowMessage(const std::string& text) {
-  if (CUserPrompts* prompts = Prompts()) prompts->ShowMessage(text);
+  if (CUserPrompts* prompts = CMultiViewApp::AppPrompts()) prompts->ShowMessage(text);
 }
 
 // Every pane's provider takes the node and network alike.
@@ -208,7 +202,7 @@ void CPhaseIntergreenConversionView::OnPhaseCountEntered(const QString& text) {
   if (plan.action == CPhaseCountPlan::EAction::Add) {
     ChangePhases(kAddPhasesLabel, [&plan](CPhases& p) { p.InsertPhase(plan.target); });
   } else if (plan.action == CPhaseCountPlan::EAction::Delete) {
-    CUserPrompts* prompts = Prompts();
+    CUserPrompts* prompts = CMultiViewApp::AppPrompts();
     if (prompts != nullptr && prompts->AskYesNoDefaultNoWithIcon(plan.question, CUserPrompts::Icon::Warning))
       ChangePhases(kDeletePhasesLabel, [&plan](CPhases& p) {
         for (int n = p.GetCount(); n > plan.target; --n) p.DeletePhase(n);

@@ -30,6 +30,7 @@
 #include "platform/file_system.h"
 #include "timing/flow_group_swatch.h"
 #include "viewcore/prt_view_text.h"
+#include "viewkit/widget_ancestors.h"
 
 namespace {
 
@@ -37,9 +38,7 @@ constexpr int kMinTextSize = 2;
 constexpr int kMaxTextSize = 20;
 
 CPrtViewChildFrame* FrameOf(const QWidget* view) {
-  for (QWidget* w = view->parentWidget(); w != nullptr; w = w->parentWidget())
-    if (auto* frame = dynamic_cast<CPrtViewChildFrame*>(w)) return frame;
-  return nullptr;
+  return FindAncestor<CPrtViewChildFrame>(view);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "viewcore/stage_sequence_view_renderer.h"
 #include "viewkit/renderer_clipboard.h"
 #include "viewkit/widget_dc.h"
+#include "viewkit/widget_ancestors.h"
 
 namespace {
 
@@ -36,18 +37,11 @@ constexpr const char* kAddToEndLabel = "Add Stage To End Of Stage Sequence";
 constexpr const char* kInsertLabel = "Insert Stage Into Stage Sequence";
 
 CStageSequenceViewChildFrame* FrameOf(const QWidget* view) {
-  for (QWidget* w = view->parentWidget(); w != nullptr; w = w->parentWidget())
-    if (auto* frame = dynamic_cast<CStageSequenceViewChildFrame*>(w)) return frame;
-  return nullptr;
-}
-
-CUserPrompts* Prompts() {
-  CMultiViewApp* app = CMultiViewApp::Instance();
-  return app != nullptr ? &app->Prompts() : nullptr;
+  return FindAncestor<CStageSequenceViewChildFrame>(view);
 }
 
 void ShowMessage(const std::string& text) {
-  if (CUserPrompts* prompts = Prompts()) prompts->ShowMessage(text);
+  if (CUserPrompts* prompts = CMultiViewApp::AppPrompts()) prompts->ShowMessage(text);
 }
 
 // Until the stage selection dialog is there: the node's stages in a list.
@@ -323,7 +317,7 @@ void CStageSequenceView::InsertStage(bool after) {
 void CStageSequenceView::RemoveStage() {
   if (GetSelectedRun() == nullptr) return;
   OpenSelf();
-  CUserPrompts* prompts = Prompts();
+  CUserPrompts* prompts = CMultiViewApp::AppPrompts();
   if (prompts == nullptr || !prompts->AskYesNoDefaultNo(kRemoveQuestion)) return;
   CStageSequence* sequence = GetShownSequence();
   const int position = GetSelectedPosition();
@@ -336,7 +330,7 @@ void CStageSequenceView::RemoveStage() {
 
 void CStageSequenceView::ClearSequence() {
   if (!CanClearSequence()) return;
-  CUserPrompts* prompts = Prompts();
+  CUserPrompts* prompts = CMultiViewApp::AppPrompts();
   if (prompts == nullptr || !prompts->AskOkCancelDefaultCancel(kClearQuestion)) return;
   CStageSequence* sequence = GetShownSequence();
   if (sequence == nullptr || sequence->GetCount() == 0) return;

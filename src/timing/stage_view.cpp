@@ -31,13 +31,12 @@
 #include "viewkit/qt_save_file_dialog.h"
 #include "viewkit/renderer_clipboard.h"
 #include "viewkit/widget_dc.h"
+#include "viewkit/widget_ancestors.h"
 
 namespace {
 
 CStageViewChildFrame* FrameOf(const QWidget* view) {
-  for (QWidget* w = view->parentWidget(); w != nullptr; w = w->parentWidget())
-    if (auto* frame = dynamic_cast<CStageViewChildFrame*>(w)) return frame;
-  return nullptr;
+  return FindAncestor<CStageViewChildFrame>(view);
 }
 
 void ShowMessage(const std::string& text) {

@@ -10,13 +10,12 @@
 #include "model/kelvor_network.h"
 #include "timing/flow_group_swatch.h"
 #include "transyt/transyt_file_data.h"
+#include "viewkit/widget_ancestors.h"
 
 namespace {
 
 CTransytCardViewChildFrame* FrameOf(const QWidget* view) {
-  for (QWidget* w = view->parentWidget(); w != nullptr; w = w->parentWidget())
-    if (auto* frame = dynamic_cast<CTransytCardViewChildFrame*>(w)) return frame;
-  return nullptr;
+  return FindAncestor<CTransytCardViewChildFrame>(view);
 }
 
 }  // namespace

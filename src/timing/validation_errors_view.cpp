@@ -20,6 +20,7 @@
 #include "timing/flow_group_swatch.h"
 #include "timing/list_columns.h"
 #include "viewcore/go_to_error.h"
+#include "viewkit/widget_ancestors.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ const std::vector<CListColumn> kColumns = {
     {"Location", Qt::AlignLeft, 170}, {"Severity", Qt::AlignLeft, 150}, {"Description", Qt::AlignLeft, 600}};
 
 CValidationErrorsChildFrame* FrameOf(const QWidget* view) {
-  for (QWidget* w = view->parentWidget(); w != nullptr; w = w->parentWidget())
-    if (auto* frame = dynamic_cast<CValidationErrorsChildFrame*>(w)) return frame;
-  return nullptr;
+  return FindAncestor<CValidationErrorsChildFrame>(view);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "viewcore/sample_td_route.h"
 #include "viewcore/td_graph_view_renderer.h"
 #include "viewkit/widget_dc.h"
+#include "viewkit/widget_ancestors.h"
 
 // Counts the updates the document sends it.
 class CRecordingView : public QWidget, public CGenericResizeableView {
@@ -107,9 +108,7 @@ struct CTDApp : UndoApp {
     return view;
   }
   static CKelvorTDGraphChildFrame* Frame(QWidget* view) {
-    for (QWidget* w = view->parentWidget(); w; w = w->parentWidget())
-      if (auto* f = dynamic_cast<CKelvorTDGraphChildFrame*>(w)) return f;
-    return nullptr;
+    return FindAncestor<CKelvorTDGraphChildFrame>(view);
   }
 };
 

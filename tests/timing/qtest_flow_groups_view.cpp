@@ -21,6 +21,7 @@
 #include "timing/flow_group_edit_dialog.h"
 #include "timing/flow_groups_view.h"
 #include "timing_test_support.h"
+#include "viewkit/widget_ancestors.h"
 
 namespace {
 
@@ -101,9 +102,7 @@ struct CFlowGroupsApp : CTimingsApp {
 };
 
 CFlowGroupsChildFrame* FrameOf(QWidget* view) {
-  for (QWidget* w = view->parentWidget(); w; w = w->parentWidget())
-    if (auto* f = dynamic_cast<CFlowGroupsChildFrame*>(w)) return f;
-  return nullptr;
+  return FindAncestor<CFlowGroupsChildFrame>(view);
 }
 
 QPoint CellPoint(View* view, int row, int column) { return view->visualRect(view->model()->index(row, column)).center(); }

@@ -16,6 +16,7 @@
 #include "timing/link_intergreen_view.h"
 #include "timing_test_support.h"
 #include "viewkit/renderer_clipboard.h"
+#include "viewkit/widget_ancestors.h"
 
 namespace {
 
@@ -49,9 +50,7 @@ struct CIntergreensApp : CTimingsApp {
     return view;
   }
   static CLinkIntergreenViewChildFrame* FrameOf(QWidget* view) {
-    for (QWidget* w = view->parentWidget(); w; w = w->parentWidget())
-      if (auto* f = dynamic_cast<CLinkIntergreenViewChildFrame*>(w)) return f;
-    return nullptr;
+    return FindAncestor<CLinkIntergreenViewChildFrame>(view);
   }
   // The menus brought up to date, as when they open, and one of their commands.
   QAction* MenuCommand(int id) const {

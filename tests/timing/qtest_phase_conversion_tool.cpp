@@ -16,6 +16,7 @@
 #include "properties/property_dialogs.h"
 #include "timing/phase_conversion_tool.h"
 #include "timing_test_support.h"
+#include "viewkit/widget_ancestors.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ struct CPhaseToolApp : CTimingsApp {
     return app->MainFrame()->Commands().FindAction(id);
   }
   static CPhaseIntergreenConversionChildFrame* FrameOf(QWidget* view) {
-    for (QWidget* w = view->parentWidget(); w; w = w->parentWidget())
-      if (auto* f = dynamic_cast<CPhaseIntergreenConversionChildFrame*>(w)) return f;
-    return nullptr;
+    return FindAncestor<CPhaseIntergreenConversionChildFrame>(view);
   }
 };
 

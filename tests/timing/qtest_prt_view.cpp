@@ -22,6 +22,7 @@
 #include "platform/file_system.h"
 #include "timing/prt_view.h"
 #include "transyt/print_file_parser.h"
+#include "viewkit/widget_ancestors.h"
 
 namespace {
 
@@ -48,9 +49,7 @@ struct CPrtApp : UndoApp {
     return view;
   }
   static CPrtViewChildFrame* Frame(QWidget* view) {
-    for (QWidget* w = view->parentWidget(); w; w = w->parentWidget())
-      if (auto* f = dynamic_cast<CPrtViewChildFrame*>(w)) return f;
-    return nullptr;
+    return FindAncestor<CPrtViewChildFrame>(view);
   }
 };
 

@@ -31,6 +31,7 @@
 #include "viewcore/stage_renderer.h"
 #include "viewkit/renderer_clipboard.h"
 #include "viewkit/widget_dc.h"
+#include "viewkit/widget_ancestors.h"
 
 namespace {
 
@@ -104,9 +105,7 @@ struct CStageApp : UndoApp {
     return view;
   }
   static CStageViewChildFrame* Frame(QWidget* view) {
-    for (QWidget* w = view->parentWidget(); w; w = w->parentWidget())
-      if (auto* f = dynamic_cast<CStageViewChildFrame*>(w)) return f;
-    return nullptr;
+    return FindAncestor<CStageViewChildFrame>(view);
   }
   // The running numbers of the links in each stage, stage by stage.
   std::vector<std::vector<int>> Running() const {

@@ -18,6 +18,7 @@
 #include "timing/transyt_card_view.h"
 #include "timing_test_support.h"
 #include "transyt/transyt_file_data.h"
+#include "viewkit/widget_ancestors.h"
 
 namespace {
 
@@ -54,9 +55,7 @@ struct CCardsApp : UndoApp {
     return frame->GetView();
   }
   static CTransytCardViewChildFrame* Frame(QWidget* view) {
-    for (QWidget* w = view->parentWidget(); w; w = w->parentWidget())
-      if (auto* f = dynamic_cast<CTransytCardViewChildFrame*>(w)) return f;
-    return nullptr;
+    return FindAncestor<CTransytCardViewChildFrame>(view);
   }
 };
 

@@ -14,6 +14,7 @@
 #include "model/flow_groups.h"
 #include "timing/validation_errors_view.h"
 #include "timing_test_support.h"
+#include "viewkit/widget_ancestors.h"
 
 namespace {
 
@@ -53,9 +54,7 @@ struct CErrorViewApp : CTimingsApp {
 };
 
 CValidationErrorsChildFrame* FrameOf(QWidget* view) {
-  for (QWidget* w = view->parentWidget(); w; w = w->parentWidget())
-    if (auto* f = dynamic_cast<CValidationErrorsChildFrame*>(w)) return f;
-  return nullptr;
+  return FindAncestor<CValidationErrorsChildFrame>(view);
 }
 
 QString Cell(CValidationErrorsView* view, int row, int column) {

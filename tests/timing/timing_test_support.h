@@ -25,6 +25,7 @@
 #include "viewcore/signal_timings_renderer.h"
 #include "viewcore/stage_timings_data_providers.h"
 #include "viewkit/widget_dc.h"
+#include "viewkit/widget_ancestors.h"
 
 // Counts the updates the document sends it.
 class CRecordingView : public QWidget, public CGenericResizeableView {
@@ -94,9 +95,7 @@ struct CTimingsApp : UndoApp {
     return view;
   }
   static CNodeStageChildFrame* Frame(QWidget* view) {
-    for (QWidget* w = view->parentWidget(); w; w = w->parentWidget())
-      if (auto* f = dynamic_cast<CNodeStageChildFrame*>(w)) return f;
-    return nullptr;
+    return FindAncestor<CNodeStageChildFrame>(view);
   }
   CStageSequence* Sequence(int node) const {
     CKelvorNode* n = Doc()->GetNetwork().GetNodes()->FindNode(node);
