@@ -93,6 +93,12 @@ TEST_F(HitTargets, ConnectorsAreHitOnlyWhileShown) {
   EXPECT_EQ(target.Resolve(net), c);
   EXPECT_EQ(target.GetPart(), PartBody);
   EXPECT_EQ(*target.GetKey(), c->GetKey());
+  // A deleted connector leaves a key that finds nothing, even with a new connector between
+  // other links in its place.
+  net.GetLinkConnectors()->DeleteConnector(in, out);
+  EXPECT_EQ(target.Resolve(net), nullptr);
+  net.GetLinkConnectors()->AddConnector(out, in);
+  EXPECT_EQ(target.Resolve(net), nullptr);
 }
 
 TEST_F(HitTargets, TheLaterOfOverlappingLabelsIsGrabbed) {
