@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "cards/kelvor_doc_content.h"
 #include "model/kelvor_network.h"
 #include "model/labels.h"
 #include "model/link_controls.h"
@@ -31,10 +32,13 @@
 namespace layout_fixtures {
 
 struct CLayoutScene {
-  CKelvorNetwork net{true};
-  CLabels labels;
-  CPrintPages printPages;
-  CLinkTextKeyGraphics key;
+  // What the scene draws, held as a document holds it, so that a document can take it whole
+  // (CKelvorDocContent::SwapContent).
+  CKelvorDocContent content;
+  CKelvorNetwork& net = content.GetNetwork();
+  CLabels& labels = content.GetLabels();
+  CPrintPages& printPages = content.GetPrintPages();
+  CLinkTextKeyGraphics& key = content.GetLinkTextKey();
   CLinkTextDisplayFormats formats;
   std::vector<int> flowGroups;  // ids, in order
   bool keyShown = false;
