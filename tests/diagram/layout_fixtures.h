@@ -411,9 +411,9 @@ inline std::unique_ptr<CLayoutScene> SmallTown(bool withResults = true, CKelvorD
 // 500 signalled nodes in a 25 x 20 grid 150 mm apart (about 3.6 by 2.9 m of diagram), 2,000
 // links (streets both ways and 90 entries round the edge), about 3,000 connectors, flows in one
 // flow group and a result set for every link, so that the Results Summary format writes six
-// texts beside each link.
-inline std::unique_ptr<CLayoutScene> Grid500() {
-  auto scene = std::make_unique<CLayoutScene>();
+// texts beside each link. Built into the content given, else into the scene's own parts.
+inline std::unique_ptr<CLayoutScene> Grid500(CKelvorDocContent* into = nullptr) {
+  auto scene = into ? std::make_unique<CLayoutScene>(*into) : std::make_unique<CLayoutScene>();
   CKelvorNetwork& net = scene->net;
   CFlowGroup* group = net.GetFlowGroups().InsertFlowGroup(1, -1, true);
   const int fg = group->GetId();
