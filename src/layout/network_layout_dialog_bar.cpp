@@ -60,7 +60,7 @@ CNetworkLayoutDialogBar::CNetworkLayoutDialogBar(QWidget* parent)
   displayRow->setContentsMargins(6, 2, 6, 2);
   displayRow->addWidget(new QLabel(QStringLiteral("Link Text Format")));
   m_formats->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  m_formats->setMinimumContentsLength(14);
+  m_formats->setMinimumContentsLength(10);
   displayRow->addWidget(m_formats);
   m_manage->setMaximumWidth(m_manage->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
   displayRow->addWidget(m_manage);

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "document/multi_view_frames.h"
-#include "layout/network_layout_placeholder_view.h"
+#include "layout/network_layout_view.h"
 
 class CLinkTextKeyView;
 class CMultiViewSplitterWnd;
@@ -15,7 +15,7 @@ class CNetworkLayoutDialogBar;
 class QSplitter;
 
 // The view the window holds.
-using CNetworkLayoutFrameView = CNetworkLayoutPlaceholderView;
+using CNetworkLayoutFrameView = CNetworkLayoutView;
 
 // Makes the layout view of a new window.
 CNetworkLayoutFrameView* MakeNetworkLayoutView();

@@ -11,11 +11,14 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
+#include <set>
 
 #include "../app/undo_test_support.h"
 #include "../diagram/layout_fixtures.h"
@@ -55,27 +58,44 @@ public:
   std::vector<unsigned> hints;
 };
 
-// The program with the small town as its document, its layout window open.
+// The program with the small town as its document, its layout window open at a zoom that shows
+// the whole town.
 struct LayoutApp : UndoApp {
   std::unique_ptr<CLayoutScene> town;
+  QSize openedSize;  // the window's size as it opened
 
   explicit LayoutApp(bool withTown = true, bool withResults = false) {
     Preferences() = CPreferences();
+    Preferences().ShowLinkConnectors = 1;
+    app->MainFrame()->resize(1400, 1000);
+    app->MainFrame()->show();
+    app->OnFileNew();
     if (withTown) {
-      town = SmallTown(withResults);
-      app->OnFileNew();
+      // Built apart and handed over whole, as an open does.
       CKelvorDocData& data = Doc()->GetDocData();
-      data.GetContent().SwapContent(town->content);
+      CKelvorDocContent built(&data);
+      town = SmallTown(withResults, &built);
+      data.GetContent().SwapContent(built);
       data.GetContent().ShowLinkTextKey = town->keyShown;
       data.ClearSelectionState();
       Doc()->UpdateAllViews(nullptr, HintFullRefresh);
-    } else {
-      app->OnFileNew();
     }
     Doc()->SetModifiedFlag(false);
+    CNetworkLayoutMainFrame* frame = Frame();
+    openedSize = frame->size();
+    // As large as a window may be on the test screen (800 x 800).
+    frame->resize(800, 800);
+    QApplication::processEvents();
+    // 0.33: the town from (-400, -400) fills the view.
+    const double zoom = 0.33;
+    const double scale = View()->logicalDpiX() / 254.0 * zoom;
+    View()->SetZoomAndPan(zoom, {int(400 * scale) + 10, int(400 * scale) + 10});
     QApplication::processEvents();
   }
-  ~LayoutApp() { Doc()->SetModifiedFlag(false); }
+  ~LayoutApp() {
+    Doc()->SetModifiedFlag(false);
+    Preferences() = CPreferences();
+  }
 
   CKelvorNetwork& Net() const { return Doc()->GetNetwork(); }
   CKelvorDocData& Data() const { return Doc()->GetDocData(); }
@@ -95,6 +115,33 @@ struct LayoutApp : UndoApp {
   }
   void EnterMode(int mode) const {
     View()->SetMode(mode);
+    QApplication::processEvents();
+  }
+  CKelvorNode* Node(int n) const { return Net().GetNodes()->FindNode(n); }
+  // The street link from node to node (by their numbers): the major link into the second whose
+  // tail lies at the first.
+  CKelvorLink* Street(int from, int to) const {
+    const CDblPoint c = Node(from)->GetGraphics().GetCentre();
+    CKelvorLinksAtNode::CLinkIter it(*Node(to)->GetLinksAtNode());
+    for (CKelvorLink* link = it.First(); link; link = it.Next()) {
+      const CDiagramLine& l = link->GetGraphics().GetLine();
+      if (link->IsMajorLink() && !link->AsMasterLink()->IsPedestrian() && std::hypot(l.endX - c.x, l.endY - c.y) < 300)
+        return link;
+    }
+    return nullptr;
+  }
+  QPoint At(CDblPoint p) const {
+    const CPoint c = View()->DiagramToClient({int(std::lround(p.x)), int(std::lround(p.y))});
+    return {c.x, c.y};
+  }
+  // A click of the left button in the view, as a hand makes it.
+  void Click(QPoint p) const {
+    QWidget* w = View();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &event);
+    }
     QApplication::processEvents();
   }
 };
@@ -124,7 +171,7 @@ private slots:
     CNetworkLayoutMainFrame* frame = a.Frame();
     QVERIFY(frame);
     QCOMPARE(frame->windowTitle(), QStringLiteral("Network Layout View"));
-    QCOMPARE(frame->size(), QSize(700, 500));
+    QCOMPARE(a.openedSize, QSize(700, 500));
     QCOMPARE(frame->GetActiveView(), static_cast<QWidget*>(view));
     QCOMPARE(frame->GetMainSplitter()->sizes().at(0), CNetworkLayoutMainFrame::kLeftColumnWidth);
     // Six properties panes in the left column's top row, the blank one showing; the key below.
@@ -157,27 +204,39 @@ private slots:
 
   void panesFollowTheSelectionAndThePrintPage() {
     LayoutApp a;
-    CKelvorNetwork& net = a.Net();
-    a.Doc()->SelectNode(net.GetNodes()->FindNode(6));
+    CKelvorDocData& data = a.Data();
+    // Clicks in the view select, and the view asks for the pane of what it selected.
+    a.Click(a.At(a.Node(6)->GetGraphics().GetCentre()));
+    QCOMPARE(data.GetSelectedNodeNumber(), 6);
     QCOMPARE(a.ShownPaneType(), int(CNodePropertiesView::kViewType));
-    CKelvorLinks::CLinkIter links(*net.GetLinks());
-    a.Doc()->SelectLink(links.First());
+    a.Click(a.At(a.Street(5, 6)->GetGraphics().GetLine().GetLinePointAtPercent(50)));
+    QCOMPARE(data.GetSelectedLinkNumber(), a.Street(5, 6)->GetNumber());
     QCOMPARE(a.ShownPaneType(), int(CLinkPropertiesView::kViewType));
-    a.Doc()->SelectLabel(a.Data().GetLabels().GetLabel(1));
+    CLabel* label = CLabels::CLabelIter(data.GetLabels()).First();
+    a.Click(a.At(label->GetBaseLine().GetLinePointAtPercent(50)) - QPoint(0, 3));
+    QCOMPARE(data.GetSelectedLabelId(), label->GetId());
     QCOMPARE(a.ShownPaneType(), int(CLabelPropertiesView::kViewType));
-    CKelvorLinkConnectors::CLinkConnectorIter connectors(*net.GetLinkConnectors());
-    a.Doc()->SelectLinkConnector(connectors.First());
+    CKelvorLinkConnector* connector = a.Net().GetLinkConnectors()->FindConnectorBetween(a.Street(1, 5), a.Street(5, 6));
+    QVERIFY(connector);
+    a.Click(a.At(connector->GetGraphics().GetLine().GetLinePointAtPercent(50)));
+    QCOMPARE(data.GetSelectedConnectorId(), connector->GetKey());
     QCOMPARE(a.ShownPaneType(), int(CLinkConnectorPropertiesView::kViewType));
-    a.Doc()->SelectNode(nullptr);
+    // Nothing selected: the blank pane.
     a.Doc()->SelectLinkConnector(nullptr);
     QCOMPARE(a.ShownPaneType(), int(CBlankPropertiesView::kViewType));
 
     // In print layout the current print page decides.
     a.EnterMode(kPrintLayout);
-    a.Doc()->SelectPrintPage(a.Data().GetPrintPages().GetPage(2));
+    a.Doc()->SelectPrintPage(data.GetPrintPages().GetPage(2));
     QCOMPARE(a.ShownPaneType(), int(CPrintPagePropertiesView::kViewType));
     a.Doc()->SelectPrintPage(nullptr);
     QCOMPARE(a.ShownPaneType(), int(CBlankPropertiesView::kViewType));
+
+    // The view taking the focus makes it the window's active view again.
+    CNetworkLayoutMainFrame* frame = a.Frame();
+    frame->SetActiveView(frame->GetPane(CNetworkLayoutMainFrame::ShowBlankPane));
+    emit a.View()->ViewActivated();
+    QCOMPARE(frame->GetActiveView(), static_cast<QWidget*>(a.View()));
   }
 
   void keyPaneHeightFollowsTheSetting() {
@@ -211,14 +270,17 @@ private slots:
   void animationControlsAreLiveOnlyInSignalAnimationMode() {
     LayoutApp a;
     CNetworkLayoutDialogBar* bar = a.Bar();
+    a.Prompts().yesNo.push_back(true);  // Auto Link Repositioning's question
     for (int mode : {0, 1, 3, 4}) {
       a.EnterMode(mode);
+      QCOMPARE(a.View()->GetMode(), mode);
       QVERIFY2(!bar->StartStopButton()->isEnabled(), qPrintable(QString::number(mode)));
       QVERIFY(!bar->TimeSlider()->isEnabled());
       QVERIFY(!bar->SpeedEdit()->isEnabled());
       QCOMPARE(bar->AnimationGroup()->title(), QStringLiteral("Cycle Time Animation"));
       QVERIFY(!a.Data().m_bAnimationMode);
     }
+    a.Doc()->SetModifiedFlag(false);  // the repositioning was an edit
     a.EnterMode(kSignalAnimation);
     QVERIFY(a.Data().m_bAnimationMode);
     QVERIFY(bar->StartStopButton()->isEnabled());
@@ -358,13 +420,38 @@ private slots:
     QVERIFY(animation.isNull());
   }
 
-  void pictureOfTheWindowInSignalAnimationMode() {
+  void signalledLinkChangesColourAsTheAnimationRunsAndThePicture() {
     LayoutApp a(true, true);
     CNetworkLayoutMainFrame* frame = a.Frame();
-    frame->resize(1000, 700);
-    a.Doc()->SelectNode(a.Net().GetNodes()->FindNode(6));
     a.EnterMode(kSignalAnimation);
+    QTest::mouseClick(a.Bar()->StartStopButton(), Qt::LeftButton);
+    // The link into the signals at 6 from the west, 40 % along: clear of its texts.
+    const QPoint at = a.At(a.Street(5, 6)->GetGraphics().GetLine().GetLinePointAtPercent(40));
+    const QColor go = QColor::fromRgb(0, 255, 0), stop = QColor::fromRgb(255, 0, 0);
+    auto seen = [&] {
+      const QImage image = a.View()->grab().toImage();
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const QColor c = image.pixelColor(at + QPoint(dx, dy));
+          if (c == go || c == stop) return c;
+        }
+      return image.pixelColor(at);
+    };
+    // A cycle of ticks: the link shows green for part of it and red for the rest.
+    std::set<QRgb> colours;
+    for (int second = 0; second < 60; ++second) {
+      a.Animation()->OnTimer();
+      if (second % 5 == 0) colours.insert(seen().rgb());
+    }
+    QVERIFY(colours.count(go.rgb()) == 1);
+    QVERIFY(colours.count(stop.rgb()) == 1);
+    QTest::mouseClick(a.Bar()->StartStopButton(), Qt::LeftButton);
+
+    // The whole window with the whole town at a time within the cycle, the node at 6 selected.
+    a.View()->OnZoomToFit();
+    a.Doc()->SelectNode(a.Node(6));
     TypeInto(a.Bar()->TimeEdit(), "20");
+    a.Doc()->SetModifiedFlag(false);
     QApplication::processEvents();
     const QImage picture = frame->grab().toImage();
     QVERIFY(picture.save(ArtefactPath("layout_frame.png")));
