@@ -18,6 +18,7 @@
 #include "graphs/transyt_graph_properties_view.h"
 #include "graphs/transyt_graph_view.h"
 #include "timing/transyt_card_view.h"
+#include "layout/network_layout_frame.h"
 
 // Registration order of the windows: 1 network layout, 2 stage timings, 11 link
 // intergreens, 3 stage sequence, 4 stage, 10 TRANSYT cards, 12 network parameters,
@@ -95,6 +96,11 @@ std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
   templates.push_back(std::make_unique<CViewTemplate>(
       CTransytCardView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
         return new CTransytCardViewChildFrame(&doc, new CTransytCardView);
+      }));
+  // The network layout window holds the properties panes (5 to 9, 22) and the key pane (20).
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CNetworkLayoutMainFrame::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CNetworkLayoutMainFrame(&doc, MakeNetworkLayoutView());
       }));
   return templates;
 }

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "cards/kelvor_doc_content.h"
 #include "model/kelvor_network.h"
 #include "model/labels.h"
 #include "model/link_controls.h"
@@ -30,16 +31,40 @@
 
 namespace layout_fixtures {
 
-struct CLayoutScene {
+// What a scene draws, when the scene owns it.
+struct CLayoutSceneParts {
   CKelvorNetwork net{true};
   CLabels labels;
   CPrintPages printPages;
   CLinkTextKeyGraphics key;
+};
+
+struct CLayoutScene {
+  std::unique_ptr<CLayoutSceneParts> owned;
+  CKelvorNetwork& net;
+  CLabels& labels;
+  CPrintPages& printPages;
+  CLinkTextKeyGraphics& key;
   CLinkTextDisplayFormats formats;
   std::vector<int> flowGroups;  // ids, in order
   bool keyShown = false;
 
-  CLayoutScene() { formats.CreateBuiltInFormats(); }
+  CLayoutScene()
+      : owned(std::make_unique<CLayoutSceneParts>()),
+        net(owned->net),
+        labels(owned->labels),
+        printPages(owned->printPages),
+        key(owned->key) {
+    formats.CreateBuiltInFormats();
+  }
+  // A scene built into a document's content (an empty one), for views on a real document.
+  explicit CLayoutScene(CKelvorDocContent& content)
+      : net(content.GetNetwork()),
+        labels(content.GetLabels()),
+        printPages(content.GetPrintPages()),
+        key(content.GetLinkTextKey()) {
+    formats.CreateBuiltInFormats();
+  }
 
   // The display state of a layout view showing the scene in the mode with the format.
   CNetworkLayoutDisplayState Display(int viewMode = LayoutModeNormal, int formatId = 8) {
@@ -257,9 +282,10 @@ inline void RunStandIn(CKelvorNetwork& net) {
 // one flared, one with a second lane on its stop line, a pedestrian crossing), priority
 // junctions with give-way, bottleneck, give-way-bottleneck and uncontrolled links, bus entries,
 // turning connectors, two flow groups (the first current, with the run's results), three
-// labels, the link text key box and two print pages.
-inline std::unique_ptr<CLayoutScene> SmallTown(bool withResults = true) {
-  auto scene = std::make_unique<CLayoutScene>();
+// labels, the link text key box and two print pages. Built into the content given, else into
+// the scene's own parts.
+inline std::unique_ptr<CLayoutScene> SmallTown(bool withResults = true, CKelvorDocContent* into = nullptr) {
+  auto scene = into ? std::make_unique<CLayoutScene>(*into) : std::make_unique<CLayoutScene>();
   CKelvorNetwork& net = scene->net;
   for (int i = 0; i < 2; ++i) {
     CFlowGroup* group = net.GetFlowGroups().InsertFlowGroup(net.GetFlowGroups().GetCount() + 1, -1, true);
@@ -385,9 +411,9 @@ inline std::unique_ptr<CLayoutScene> SmallTown(bool withResults = true) {
 // 500 signalled nodes in a 25 x 20 grid 150 mm apart (about 3.6 by 2.9 m of diagram), 2,000
 // links (streets both ways and 90 entries round the edge), about 3,000 connectors, flows in one
 // flow group and a result set for every link, so that the Results Summary format writes six
-// texts beside each link.
-inline std::unique_ptr<CLayoutScene> Grid500() {
-  auto scene = std::make_unique<CLayoutScene>();
+// texts beside each link. Built into the content given, else into the scene's own parts.
+inline std::unique_ptr<CLayoutScene> Grid500(CKelvorDocContent* into = nullptr) {
+  auto scene = into ? std::make_unique<CLayoutScene>(*into) : std::make_unique<CLayoutScene>();
   CKelvorNetwork& net = scene->net;
   CFlowGroup* group = net.GetFlowGroups().InsertFlowGroup(1, -1, true);
   const int fg = group->GetId();

@@ -1,0 +1,155 @@
+// The network layout view through the real widget on the program's document holding the 500-node
+// grid (2,000 links with results, the Results Summary texts beside every link), 1920 x 1080
+// offscreen at zoom 1:
+//
+// NodeDragStep: one step of a node drag: the mouse move, the node and its links moved, the hint
+// broadcast and the repaint of the whole view. Within a frame (16 ms): "x_budget" is the share.
+// FirstDragStep: press, the first move (which takes the "Move Node" snapshot of the whole
+// document) with its repaint, and the release.
+// ZoomToFit: the bounds of the whole diagram measured, the zoom set and the view repainted.
+// HoverMove: a plain mouse move over empty diagram with the repaint it asks for (none).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWindow>
+#include <algorithm>
+#include <memory>
+
+#include "../tests/diagram/layout_fixtures.h"
+#include "app/kelvor_document_files.h"
+#include "bench_budget.h"
+#include "document/kelvor_doc.h"
+#include "document/multi_view_app.h"
+#include "document_test_support.h"
+#include "layout/network_layout_view.h"
+#include "model/preferences.h"
+#include "qt_widgets_benchmark_main.h"
+
+namespace {
+
+constexpr double kFrameSeconds = 0.016;
+
+// The application object with the format the diagram writes beside links.
+class CBenchApp : public CMultiViewApp {
+public:
+  CBenchApp() : CMultiViewApp(std::make_unique<FakePrompts>(), std::make_unique<FakeShell>()) {}
+  CLinkTextDisplayFormat* GetLinkTextFormat() const override { return format; }
+  CLinkTextDisplayFormat* format = nullptr;
+};
+
+void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &event);
+}
+
+struct CGridWindow {
+  CBenchApp app;
+  std::unique_ptr<CKelvorDoc> doc = std::make_unique<CKelvorDoc>(std::shared_ptr<CDocumentFiles>(MakeDocumentFiles()));
+  std::unique_ptr<layout_fixtures::CLayoutScene> grid;
+  CNetworkLayoutView* view = new CNetworkLayoutView;
+
+  CGridWindow() {
+    Preferences().ShowLinkConnectors = 1;
+    doc->OnNewDocument();
+    grid = layout_fixtures::Grid500(&doc->GetDocData().GetContent());
+    app.format = const_cast<CLinkTextDisplayFormat*>(grid->formats.FindFormatOrFirst(8));
+    doc->GetDocData().SetSelectedResultSet(2);
+    doc->AddView(view);
+    view->resize(1920, 1080);
+    view->show();
+    view->OnInitialUpdate();
+    // Until the window is exposed, a repaint draws nothing.
+    for (int i = 0; i < 20 && !view->windowHandle()->isExposed(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    // Zoom 1 with the grid's middle node in the middle of the view.
+    const CDblPoint centre = Node()->GetGraphics().GetCentre();
+    const double scale = view->logicalDpiX() / 254.0;
+    view->SetZoomAndPan(1.0, {int(960 - centre.x * scale), int(540 - centre.y * scale)});
+    view->repaint();
+  }
+  CKelvorNode* Node() const { return doc->GetNetwork().GetNodes()->FindNode(263); }
+  QPoint NodePoint() const {
+    const CDblPoint c = Node()->GetGraphics().GetCentre();
+    const CPoint p = view->DiagramToClient({int(c.x), int(c.y)});
+    return {p.x, p.y};
+  }
+};
+
+// Made once and kept to the end of the program (the application goes first).
+CGridWindow& Window() {
+  static CGridWindow* window = new CGridWindow;
+  return *window;
+}
+
+void NodeDragStep(benchmark::State& state) {
+  CGridWindow& w = Window();
+  const QPoint start = w.NodePoint();
+  Send(w.view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  Send(w.view, QEvent::MouseMove, start + QPoint(3, 0), Qt::NoButton, Qt::LeftButton);
+  w.view->repaint();
+  int step = 0;
+  const int rendersBefore = w.view->GetDiagramRenderCount();
+  {
+    CBudget budget(state, kFrameSeconds);
+    for (auto _ : state) {
+      // Back and forth by three pixels: every step moves the node.
+      const QPoint p = start + QPoint((++step % 2) ? 0 : 3, 0);
+      Send(w.view, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+      w.view->repaint();
+    }
+  }
+  // Each step drew the diagram once: the node moved every time.
+  state.counters["draws_per_step"] =
+      double(w.view->GetDiagramRenderCount() - rendersBefore) / double(std::max<std::int64_t>(1, state.iterations()));
+  Send(w.view, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+}
+
+void FirstDragStep(benchmark::State& state) {
+  CGridWindow& w = Window();
+  const QPoint start = w.NodePoint();
+  for (auto _ : state) {
+    Send(w.view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    Send(w.view, QEvent::MouseMove, start + QPoint(3, 0), Qt::NoButton, Qt::LeftButton);
+    w.view->repaint();
+    Send(w.view, QEvent::MouseButtonRelease, start + QPoint(3, 0), Qt::LeftButton, Qt::NoButton);
+    state.PauseTiming();
+    Send(w.view, QEvent::MouseButtonPress, start + QPoint(3, 0), Qt::LeftButton, Qt::LeftButton);
+    Send(w.view, QEvent::MouseMove, start, Qt::NoButton, Qt::LeftButton);
+    Send(w.view, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+    state.ResumeTiming();
+  }
+}
+
+void ZoomToFit(benchmark::State& state) {
+  CGridWindow& w = Window();
+  double zoom = 0;
+  CPoint pan;
+  w.view->GetZoomAndPan(zoom, pan);
+  for (auto _ : state) {
+    w.view->OnZoomToFit();
+    w.view->repaint();
+    state.PauseTiming();
+    w.view->SetZoomAndPan(zoom, pan);
+    w.view->repaint();
+    state.ResumeTiming();
+  }
+}
+
+void HoverMove(benchmark::State& state) {
+  CGridWindow& w = Window();
+  const QPoint empty = w.NodePoint() + QPoint(250, 250);
+  int step = 0;
+  for (auto _ : state) {
+    Send(w.view, QEvent::MouseMove, empty + QPoint(++step % 2, 0), Qt::NoButton, Qt::NoButton);
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(NodeDragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstDragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZoomToFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(HoverMove)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) { return RunQtWidgetsBenchmarks(argc, argv); }

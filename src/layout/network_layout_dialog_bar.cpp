@@ -1,0 +1,138 @@
+#include "layout/network_layout_dialog_bar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <initializer_list>
+
+#include "viewcore/signal_animation.h"
+
+namespace {
+template <class W>
+W* Named(W* widget, int id) {
+  widget->setObjectName(QString::number(id));
+  return widget;
+}
+
+// An edit box wide enough for the digits it takes.
+void FitDigits(QLineEdit* edit, int digits) {
+  edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('0'))) + 14);
+}
+}  // namespace
+
+CAnimationTimeSpin::CAnimationTimeSpin(QWidget* parent) : QSpinBox(parent) {
+  // Wrapping keeps both arrows live at the ends; stepBy decides where a step goes.
+  setWrapping(true);
+  setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+}
+
+void CAnimationTimeSpin::stepBy(int steps) { setValue(CSignalAnimation::SpinStep(value(), steps, m_cycleTime)); }
+
+CNetworkLayoutDialogBar::CNetworkLayoutDialogBar(QWidget* parent)
+    : QWidget(parent),
+      m_formats(Named(new QComboBox, IdFormatList)),
+      m_manage(Named(new QPushButton(QStringLiteral("...")), IdManageFormats)),
+      m_stoplines(Named(new QCheckBox(QStringLiteral("Show Stoplines")), IdShowStoplines)),
+      m_inflows(Named(new QCheckBox(QStringLiteral("Show Inflows/Outflows")), IdShowInflowsOutflows)),
+      m_group(Named(new QGroupBox(QString::fromLatin1(kSignalTitle)), IdAnimationGroup)),
+      m_timeLabel(Named(new QLabel(QStringLiteral("Time Within Cycle")), IdTimeLabel)),
+      m_slider(Named(new QSlider(Qt::Horizontal), IdTimeSlider)),
+      m_time(Named(new QLineEdit, IdTimeEdit)),
+      m_spin(Named(new CAnimationTimeSpin, IdTimeSpin)),
+      m_speedLabel(Named(new QLabel(QStringLiteral("Speed %")), IdSpeedLabel)),
+      m_speed(Named(new QLineEdit, IdSpeedEdit)),
+      m_startStop(Named(new QPushButton(QStringLiteral("Start / Stop")), IdStartStop)) {
+  setObjectName(QString::number(kTemplateId));
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(4, 2, 4, 2);
+  rows->setSpacing(2);
+
+  auto* display = new QGroupBox(QStringLiteral("Network Display"));
+  auto* displayRow = new QHBoxLayout(display);
+  displayRow->setContentsMargins(6, 2, 6, 2);
+  displayRow->addWidget(new QLabel(QStringLiteral("Link Text Format")));
+  m_formats->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  m_formats->setMinimumContentsLength(10);
+  displayRow->addWidget(m_formats);
+  m_manage->setMaximumWidth(m_manage->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
+  displayRow->addWidget(m_manage);
+  displayRow->addSpacing(8);
+  displayRow->addWidget(m_stoplines);
+  displayRow->addWidget(m_inflows);
+  displayRow->addStretch(1);
+  rows->addWidget(display);
+  // The format list and its "..." belong to the link text format commands; until those reach
+  // the bar they stay empty and disabled.
+  m_formats->setEnabled(false);
+  m_manage->setEnabled(false);
+
+  auto* animationRow = new QHBoxLayout(m_group);
+  animationRow->setContentsMargins(6, 2, 6, 2);
+  animationRow->addWidget(m_timeLabel);
+  m_slider->setTickPosition(QSlider::NoTicks);
+  m_slider->setSingleStep(1);
+  m_slider->setPageStep(1);
+  m_slider->setMinimumWidth(120);
+  animationRow->addWidget(m_slider, 1);
+  FitDigits(m_time, 5);
+  animationRow->addWidget(m_time);
+  m_spin->setMaximumWidth(m_spin->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 30);
+  animationRow->addWidget(m_spin);
+  animationRow->addSpacing(8);
+  animationRow->addWidget(m_speedLabel);
+  FitDigits(m_speed, 5);
+  animationRow->addWidget(m_speed);
+  animationRow->addSpacing(8);
+  animationRow->addWidget(m_startStop);
+  rows->addWidget(m_group);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // Like a bar of fixed controls, it is cut off on the right in a narrow window rather than
+  // pushing the properties column aside.
+  rows->setSizeConstraint(QLayout::SetNoConstraint);
+  setMinimumWidth(1);
+  EnableAnimationControls(0, false);
+}
+
+void CNetworkLayoutDialogBar::ShowAnimationTime(int time, int cycleTime) {
+  m_cycleTime = cycleTime;
+  const QString text = QString::number(time);
+  if (m_time->text() != text) m_time->setText(text);
+  // Set quietly: only the user's moves of the controls change the time.
+  const int last = std::max(cycleTime - 1, 0);
+  {
+    const QSignalBlocker block(m_slider);
+    if (m_slider->maximum() != last) m_slider->setRange(0, last);
+    if (m_slider->value() != time) m_slider->setValue(time);
+  }
+  {
+    const QSignalBlocker block(m_spin);
+    m_spin->SetCycleTime(cycleTime);
+    if (m_spin->maximum() != last) m_spin->setRange(0, last);
+    if (m_spin->value() != time) m_spin->setValue(time);
+  }
+  EnableTimeControls();
+}
+
+void CNetworkLayoutDialogBar::ShowAnimationSpeed(int speed) { m_speed->setText(QString::number(speed)); }
+
+void CNetworkLayoutDialogBar::EnableAnimationControls(int mode, bool enable) {
+  m_enabled = enable;
+  for (QWidget* w : std::initializer_list<QWidget*>{m_group, m_speedLabel, m_speed, m_startStop}) w->setEnabled(enable);
+  if (!enable) m_group->setTitle(QString::fromLatin1(kCycleTitle));
+  else if (mode == 2) m_group->setTitle(QString::fromLatin1(kSignalTitle));
+  EnableTimeControls();
+}
+
+// The time controls follow the group but stay off while there is no cycle to choose a time in.
+void CNetworkLayoutDialogBar::EnableTimeControls() {
+  const bool on = m_enabled && CSignalAnimation::HasTimeRange(m_cycleTime);
+  for (QWidget* w : std::initializer_list<QWidget*>{m_timeLabel, m_slider, m_time, m_spin}) w->setEnabled(on);
+}

@@ -1,0 +1,148 @@
+#include "layout/network_layout_frame.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QResizeEvent>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "document/kelvor_doc.h"
+#include "document/multi_view_splitter.h"
+#include "layout/link_text_key_view.h"
+#include "layout/network_layout_animation.h"
+#include "layout/network_layout_dialog_bar.h"
+#include "model/preferences.h"
+#include "properties/kelvor_properties_view.h"
+#include "properties/label_properties_view.h"
+#include "properties/link_connector_properties_view.h"
+#include "properties/link_properties_view.h"
+#include "properties/node_properties_view.h"
+#include "properties/print_page_properties_view.h"
+
+CNetworkLayoutFrameView* MakeNetworkLayoutView() { return new CNetworkLayoutFrameView; }
+
+// ---- CNetworkLayoutFrame ----
+
+CNetworkLayoutFrame::CNetworkLayoutFrame(CNetworkLayoutFrameView* view, QWidget* parent)
+    : QWidget(parent), m_pBar(new CNetworkLayoutDialogBar), m_pView(view) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(m_pBar);
+  layout->addWidget(view, 1);
+
+  // The display check boxes follow the view's own state.
+  QCheckBox* stoplines = m_pBar->ShowStoplinesBox();
+  QCheckBox* connectors = m_pBar->ShowInflowsOutflowsBox();
+  stoplines->setChecked(view->IsShowStoplines());
+  connectors->setChecked(view->IsShowLinkConnectors());
+  connect(stoplines, &QCheckBox::clicked, this, [this, stoplines] {
+    m_pView->ToggleShowStoplines();
+    stoplines->setChecked(m_pView->IsShowStoplines());
+  });
+  connect(connectors, &QCheckBox::clicked, this, [this, connectors] {
+    m_pView->ToggleShowLinkConnectors();
+    connectors->setChecked(m_pView->IsShowLinkConnectors());
+  });
+}
+
+// ---- CNetworkLayoutMainFrame ----
+
+CNetworkLayoutMainFrame::CNetworkLayoutMainFrame(CMultiViewDocument* document, CNetworkLayoutFrameView* view)
+    : CMultiViewChildFrame(document),
+      m_pMain(new QSplitter(Qt::Horizontal)),
+      m_pLeft(new CMultiViewSplitterWnd(2, 1)),
+      m_pKey(new CLinkTextKeyView),
+      m_pLayoutFrame(new CNetworkLayoutFrame(view != nullptr ? view : MakeNetworkLayoutView())) {
+  // Each pane added hides the one before: the blank pane shows first.
+  m_nNodePane = m_pLeft->AddView(0, 0, new CNodePropertiesView);
+  m_nConnectorPane = m_pLeft->AddView(0, 0, new CLinkConnectorPropertiesView);
+  m_nLinkPane = m_pLeft->AddView(0, 0, new CLinkPropertiesView);
+  m_nLabelPane = m_pLeft->AddView(0, 0, new CLabelPropertiesView);
+  m_nPrintPagePane = m_pLeft->AddView(0, 0, new CPrintPagePropertiesView);
+  m_nBlankPane = m_pLeft->AddView(0, 0, new CBlankPropertiesView);
+  m_pLeft->AddView(1, 0, m_pKey);
+  m_pLeft->installEventFilter(this);
+
+  m_pMain->addWidget(m_pLeft);
+  m_pMain->addWidget(m_pLayoutFrame);
+  m_pMain->setStretchFactor(1, 1);
+  m_pMain->setStretchFactor(0, 0);
+  m_pMain->installEventFilter(this);
+  SetBarAndView(nullptr, m_pMain);
+  CNetworkLayoutFrameView* layoutView = GetView();
+  SetActiveView(layoutView);
+  SetCaption(QStringLiteral("Network Layout View"));
+  resize(700, 500);
+
+  connect(layoutView, &CNetworkLayoutFrameView::PaneRequested, this, &CNetworkLayoutMainFrame::OnPaneCommand);
+  connect(layoutView, &CNetworkLayoutFrameView::ViewActivated, this, [this] { OnPaneCommand(ActivateLayoutView); });
+  connect(m_pKey, &CLinkTextKeyView::CommandToParent, this, &CNetworkLayoutMainFrame::OnPaneCommand);
+  m_pAnimation = new CNetworkLayoutAnimation(dynamic_cast<CKelvorDoc*>(document), GetDialogBar(),
+                                             layoutView->GetMode(), this);
+  connect(layoutView, &CNetworkLayoutFrameView::ModeChanged, m_pAnimation, &CNetworkLayoutAnimation::OnModeChanged);
+  LayOutLeftRows();
+}
+
+CNetworkLayoutMainFrame::~CNetworkLayoutMainFrame() {
+  // The timer goes before the views it tells.
+  delete m_pAnimation;
+  m_pAnimation = nullptr;
+}
+
+int CNetworkLayoutMainFrame::PaneId(int commandId) const {
+  switch (commandId) {
+    case ShowNodePane: return m_nNodePane;
+    case ShowLinkPane: return m_nLinkPane;
+    case ShowConnectorPane: return m_nConnectorPane;
+    case ShowLabelPane: return m_nLabelPane;
+    case ShowPrintPagePane: return m_nPrintPagePane;
+    case ShowBlankPane: return m_nBlankPane;
+    default: return -1;
+  }
+}
+
+QWidget* CNetworkLayoutMainFrame::GetPane(int commandId) const {
+  const int id = PaneId(commandId);
+  return id < 0 ? nullptr : m_pLeft->GetViewById(id);
+}
+
+QWidget* CNetworkLayoutMainFrame::GetShownPane() const { return m_pLeft->GetShownView(0, 0); }
+
+void CNetworkLayoutMainFrame::OnPaneCommand(int commandId) {
+  if (commandId == ActivateLayoutView) {
+    SetActiveView(GetView());
+  } else if (commandId == LayOutKeyPane) {
+    LayOutLeftRows();
+  } else if (const int id = PaneId(commandId); id >= 0) {
+    m_pLeft->ShowView(id);
+  }
+}
+
+void CNetworkLayoutMainFrame::LayOutLeftRows() { LayOutLeftRows(m_pLeft->height()); }
+
+void CNetworkLayoutMainFrame::LayOutLeftRows(int height) {
+  const int key = Preferences().ShowLinkTextKeyInWindow ? kKeyPaneHeight : 0;
+  const int rows = std::max(height - m_pLeft->handleWidth(), 0);
+  m_pLeft->setSizes({std::max(rows - key, 0), std::min(key, rows)});
+}
+
+bool CNetworkLayoutMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    const QSize size = static_cast<QResizeEvent*>(event)->size();
+    if (watched == m_pLeft) LayOutLeftRows(size.height());
+    // The left column starts 230 wide once the window has its first width; after that it keeps
+    // the width the user gives it.
+    if (watched == m_pMain && !m_bColumnsSet && size.width() > kLeftColumnWidth) {
+      m_bColumnsSet = true;
+      m_pMain->setSizes({kLeftColumnWidth, size.width() - kLeftColumnWidth - m_pMain->handleWidth()});
+    }
+  }
+  return CMultiViewChildFrame::eventFilter(watched, event);
+}
+
+void CNetworkLayoutMainFrame::closeEvent(QCloseEvent* event) {
+  CMultiViewChildFrame::closeEvent(event);
+  if (event->isAccepted() && m_pAnimation) m_pAnimation->StopAnimation();
+}

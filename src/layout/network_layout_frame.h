@@ -1,0 +1,92 @@
+#pragma once
+// The network layout window (view type 1): on the left the properties of the current selection
+// (one of six panes shown at a time) over the link text key pane; on the right the bar with the
+// display choices and the signal animation over the layout view. The view asks for its panes;
+// the window switches them, keeps the key pane's height and runs the animation.
+#include <QWidget>
+
+#include "document/multi_view_frames.h"
+#include "layout/network_layout_view.h"
+
+class CLinkTextKeyView;
+class CMultiViewSplitterWnd;
+class CNetworkLayoutAnimation;
+class CNetworkLayoutDialogBar;
+class QSplitter;
+
+// The view the window holds.
+using CNetworkLayoutFrameView = CNetworkLayoutView;
+
+// Makes the layout view of a new window.
+CNetworkLayoutFrameView* MakeNetworkLayoutView();
+
+// The right-hand part: the bar above the view.
+class CNetworkLayoutFrame : public QWidget {
+  Q_OBJECT
+public:
+  explicit CNetworkLayoutFrame(CNetworkLayoutFrameView* view, QWidget* parent = nullptr);
+  CNetworkLayoutDialogBar* GetDialogBar() const { return m_pBar; }
+  CNetworkLayoutFrameView* GetView() const { return m_pView; }
+
+private:
+  CNetworkLayoutDialogBar* m_pBar;
+  CNetworkLayoutFrameView* m_pView;
+};
+
+class CNetworkLayoutMainFrame : public CMultiViewChildFrame {
+  Q_OBJECT
+public:
+  static constexpr int kViewType = 1;
+  // The pane commands the view sends, and the key pane's hide request.
+  enum PaneCommand {
+    ShowNodePane = 32846,
+    ShowLinkPane = 32848,
+    ShowConnectorPane = 32850,
+    ShowLabelPane = 32851,
+    ShowBlankPane = 32853,
+    ActivateLayoutView = 32854,
+    ShowPrintPagePane = 32946,
+    LayOutKeyPane = 32960,
+  };
+  static constexpr int kLeftColumnWidth = 230;
+  static constexpr int kKeyPaneHeight = 120;
+
+  CNetworkLayoutMainFrame(CMultiViewDocument* document, CNetworkLayoutFrameView* view);
+  ~CNetworkLayoutMainFrame() override;
+
+  CNetworkLayoutFrameView* GetView() const { return m_pLayoutFrame->GetView(); }
+  CNetworkLayoutDialogBar* GetDialogBar() const { return m_pLayoutFrame->GetDialogBar(); }
+  CNetworkLayoutAnimation* GetAnimation() const { return m_pAnimation; }
+  QSplitter* GetMainSplitter() const { return m_pMain; }
+  CMultiViewSplitterWnd* GetLeftSplitter() const { return m_pLeft; }
+  CLinkTextKeyView* GetKeyView() const { return m_pKey; }
+  // The properties pane shown now.
+  QWidget* GetShownPane() const;
+  // The pane of a pane command; null for another id.
+  QWidget* GetPane(int commandId) const;
+
+  // The commands the view sends to the window: a pane shown, the view made the active one, the
+  // key pane laid out again.
+  void OnPaneCommand(int commandId);
+  // The left column's rows: the key pane 120 high while the program shows it in the window, else
+  // none; the properties take the rest.
+  void LayOutLeftRows();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  int PaneId(int commandId) const;
+  void LayOutLeftRows(int height);
+
+  QSplitter* m_pMain;
+  CMultiViewSplitterWnd* m_pLeft;
+  CLinkTextKeyView* m_pKey;
+  CNetworkLayoutFrame* m_pLayoutFrame;
+  CNetworkLayoutAnimation* m_pAnimation = nullptr;
+  // The ids of the panes in the left splitter, in the order they were added.
+  bool m_bColumnsSet = false;
+  int m_nNodePane = -1, m_nConnectorPane = -1, m_nLinkPane = -1, m_nLabelPane = -1, m_nPrintPagePane = -1,
+      m_nBlankPane = -1;
+};

@@ -1,0 +1,182 @@
+#pragma once
+// The network diagram (view type 1): the scaled drawing of nodes, links, connectors, stop lines,
+// labels, the link text key and, in Print Layout mode, the print zones, edited with the mouse.
+// Five modes decide what a click, a drag and the cursor mean:
+//   0 Normal                   select, drag nodes, links, labels and the key; empty space pans
+//   1 Link Connector           drag from one link's end to another's to connect them
+//   2 Signal Animation         select; the diagram shows the signals at the animation second
+//   3 Auto Link Repositioning  select and drag nodes, the automatic link layout after each move
+//   4 Print Layout             select, move and size print zones
+// The view keeps no model pointers: its drag and hover targets hold ids that are looked up at
+// every use, so an undo or a deletion in the middle of a drag or under a tool tip ends them.
+//
+// The drawing is kept in a pixmap until the document, the zoom, the pan, the size or the mode
+// changes; the tool tip and the connector's rubber line are painted over it. The window around
+// the view (frame, panes, the display bar and the animation timer) listens to its signals.
+#include <QPixmap>
+#include <QPointer>
+#include <optional>
+
+#include "document/view_with_undo.h"
+#include "viewcore/hit_targets.h"
+#include "viewcore/network_layout_renderer.h"
+#include "viewkit/scroll_pan_view.h"
+
+class CKelvorDoc;
+class QKeyEvent;
+class QTimer;
+
+class CNetworkLayoutView : public CScrollPanView, public CViewWithUndo {
+  Q_OBJECT
+public:
+  static constexpr int kViewType = 1;
+  // What the view asks of the window around it.
+  static constexpr int kShowNodePane = 32846;
+  static constexpr int kShowLinkPane = 32848;
+  static constexpr int kShowConnectorPane = 32850;
+  static constexpr int kShowLabelPane = 32851;
+  static constexpr int kShowBlankPane = 32853;
+  static constexpr int kViewActivatedCommand = 32854;
+  static constexpr int kShowPrintPagePane = 32946;
+  // How long the mouse rests before a tool tip shows, in milliseconds.
+  static constexpr int kHoverDelay = 400;
+  // The question asked before Auto Link Repositioning re-lays a network that was not just
+  // imported.
+  static const char* const kAutoLayoutQuestion;
+  static constexpr const char* kAutoLayoutUndoLabel = "Auto Link Repositioning";
+
+  // The kinds of cursor the view shows (the two line cursors are drawn by the program).
+  enum ECursor {
+    CursorDefault,
+    CursorArrow,
+    CursorCross,
+    CursorSizeAll,
+    CursorSizeVer,
+    CursorSizeHor,
+    CursorSizeFDiag,  // north-west / south-east
+    CursorSizeBDiag,  // north-east / south-west
+    CursorLineEnd,    // over a line's end (200)
+    CursorLineBody,   // over a line's body (201)
+  };
+
+  explicit CNetworkLayoutView(QWidget* parent = nullptr);
+  ~CNetworkLayoutView() override;
+
+  int GetViewType() const override { return kViewType; }
+
+  int GetMode() const { return m_mode; }
+  // Changes the mode (see the class comment); entering mode 3 asks first unless the network was
+  // just imported, and Cancel keeps the mode. ModeChanged follows every change.
+  void SetMode(int mode);
+  // The Link Connector Mode command: mode 1, which releasing Ctrl then keeps.
+  void OnLinkConnectorMode();
+
+  // The display bar's two check boxes.
+  bool IsShowStoplines() const;
+  void ToggleShowStoplines();
+  bool IsShowLinkConnectors() const;
+  void ToggleShowLinkConnectors();
+
+  // Framework answers.
+  void OnInitialUpdate() override;
+  void OnUpdate(QWidget* sender, unsigned hint) override;
+  void OnDraw(CDeviceContext& dc) override;
+  void GetDiagramBounds(CRect& bounds) override;
+  bool IsWheelZoomReversed() override;
+
+  // What the view shows now, for the window and the tests.
+  std::optional<int> GetHoverLinkNumber() const;
+  std::optional<LinkConnectorKey> GetHoverConnectorKey() const;
+  bool IsDrawingConnector() const { return m_tracker.has_value(); }
+  const CLinkConnectorTracker* GetConnectorTracker() const { return m_tracker ? &*m_tracker : nullptr; }
+  bool IsDragging() const;
+  ECursor GetCursorKind() const { return m_cursor; }
+  // Client pixels and diagram units under the view's mapping.
+  CPoint ClientToDiagram(CPoint client);
+  CPoint DiagramToClient(CPoint diagram);
+  // How many times the diagram was drawn into the pixmap (the tests check that a plain mouse
+  // move does not draw it again).
+  int GetDiagramRenderCount() const { return m_renderCount; }
+
+signals:
+  // Show a properties pane (one of the kShow... commands).
+  void PaneRequested(int commandId);
+  // The view became the active one (command 32854).
+  void ViewActivated();
+  // After every change of mode.
+  void ModeChanged(int oldMode, int newMode);
+
+protected:
+  void PaintView(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+private:
+  CKelvorDoc* Doc() const;
+  CNetworkLayoutDisplayState DisplayState() const;
+  // Enters the mode; ask: the mode 3 question may be put.
+  void ChangeMode(int mode, bool ask);
+  // The diagram is drawn again at the next paint.
+  void InvalidateDiagram();
+
+  // Mouse handling in diagram units.
+  void OnLeftButtonDown(CPoint client, CPoint point);
+  void StartConnectorDrawing(int linkId, int part, CPoint point);
+  void EndConnectorDrawing();
+  // The drag blocks: each answers whether it changed the model.
+  bool DragNode(CPoint point, bool withLinks);
+  bool DragLink(CPoint point);
+  bool DragLabel(CPoint point);
+  bool DragPrintZone(CPoint point);
+  bool DragLinkTextKey(CPoint point);
+  // Takes the drag's checkpoint before its first change.
+  void TakeDragCheckpoint(const char* label);
+  void EndDrag();
+  // Drops targets whose objects are gone; a vanished dragged object ends the drag.
+  void DropVanishedTargets();
+
+  // Hover tool tips.
+  void RestartHover();
+  void CancelHover();
+  void OnHoverTimer();
+
+  ECursor CursorAt(CPoint point);
+  // The diagram as the pixmap keeps it (no hover), or as OnDraw draws it.
+  void DrawDiagram(CDeviceContext& dc, bool withHover);
+  void RenderDiagram();
+  void ShowCursor(ECursor cursor);
+
+  int m_mode = LayoutModeNormal;
+  int m_returnMode = LayoutModeNormal;
+  CLinkTarget m_linkTarget;
+  CLabelTarget m_labelTarget;
+  CLinkConnectorTarget m_connectorTarget;
+  CNodeTarget m_nodeTarget;
+  CPrintZoneTarget m_printZoneTarget;
+  CLinkTextKeyTarget m_keyTarget;
+  CLinkTarget m_hoverLink;
+  CLinkConnectorTarget m_hoverConnector;
+  bool m_bDragCheckpointTaken = false;
+  // Connector drawing: the rubber line and the link it started from.
+  std::optional<CLinkConnectorTracker> m_tracker;
+  int m_trackerLinkId = 0;
+  int m_trackerPart = 0;
+
+  QTimer* m_hoverTimer = nullptr;
+  CPoint m_lastMouse;  // client pixels
+  ECursor m_cursor = CursorDefault;
+
+  // The drawn diagram and what it was drawn for.
+  QPixmap m_diagram;
+  bool m_bDiagramValid = false;
+  double m_diagramZoom = 0;
+  CPoint m_diagramPan;
+  int m_renderCount = 0;
+};

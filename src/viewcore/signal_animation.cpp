@@ -1,0 +1,34 @@
+#include "viewcore/signal_animation.h"
+
+#include <algorithm>
+
+bool CSignalAnimation::SetTime(int typed) {
+  const int time = std::max(typed, 0);
+  if (time == m_second) return false;
+  m_second = time;
+  return true;
+}
+
+bool CSignalAnimation::SetSpeed(int typed) {
+  const int speed = ClampSpeed(typed);
+  if (speed == m_speed) return false;
+  m_speed = speed;
+  return true;
+}
+
+int CSignalAnimation::ClampSpeed(int typed) { return std::clamp(typed, kMinSpeed, kMaxSpeed); }
+
+int CSignalAnimation::Period(int speed) { return 100000 / (speed > 0 ? speed : kDefaultSpeed); }
+
+int CSignalAnimation::NextTime(int time, int cycleTime) {
+  // Tested as "at or past" the cycle, so a typed time beyond it starts the cycle again.
+  if (time < 0 || time + 1 >= cycleTime) return 0;
+  return time + 1;
+}
+
+int CSignalAnimation::SpinStep(int time, int steps, int cycleTime) {
+  if (!HasTimeRange(cycleTime)) return 0;
+  const int from = std::clamp(time, 0, cycleTime - 1);
+  const long long moved = (static_cast<long long>(from) + steps) % cycleTime;
+  return static_cast<int>(moved < 0 ? moved + cycleTime : moved);
+}

@@ -1,0 +1,462 @@
+// The network layout window opened as view type 1 in the program offscreen on the small town:
+// its splitters and panes, the panes following the view's selection and print page, the key pane's
+// height following its setting, the bar's display boxes, and the signal animation: controls live
+// only in Signal Animation mode, ticks stepping and wrapping the time without marking the
+// document modified, the speed and time boxes, the spin wrapping, no time controls without a
+// cycle, the timer stopped on leaving the mode and on closing the window. Keeps
+// build/test-artefacts/layout_frame.png, the whole window in Signal Animation mode.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <set>
+
+#include "../app/undo_test_support.h"
+#include "../diagram/layout_fixtures.h"
+#include "document/change_hints.h"
+#include "document/multi_view_splitter.h"
+#include "layout/link_text_key_view.h"
+#include "layout/network_layout_animation.h"
+#include "layout/network_layout_dialog_bar.h"
+#include "layout/network_layout_frame.h"
+#include "model/labels.h"
+#include "model/preferences.h"
+#include "printing/print_pages.h"
+#include "properties/kelvor_properties_view.h"
+#include "properties/label_properties_view.h"
+#include "properties/link_connector_properties_view.h"
+#include "properties/link_properties_view.h"
+#include "properties/node_properties_view.h"
+#include "properties/print_page_properties_view.h"
+
+using namespace layout_fixtures;
+
+namespace {
+
+constexpr int kSignalAnimation = 2, kPrintLayout = 4;
+
+QString ArtefactPath(const QString& name) {
+  QString folder = qEnvironmentVariable("KELVOR_TEST_ARTEFACTS");
+  if (folder.isEmpty()) folder = QDir::tempPath() + "/kelvor-test-artefacts";
+  QDir().mkpath(folder);
+  return folder + "/" + name;
+}
+
+// Counts the hints the document sends.
+class CHintRecorder : public QWidget, public CGenericResizeableView {
+public:
+  void OnUpdate(QWidget*, unsigned hint) override { hints.push_back(hint); }
+  std::vector<unsigned> hints;
+};
+
+// The program with the small town as its document, its layout window open at a zoom that shows
+// the whole town.
+struct LayoutApp : UndoApp {
+  std::unique_ptr<CLayoutScene> town;
+  QSize openedSize;  // the window's size as it opened
+
+  explicit LayoutApp(bool withTown = true, bool withResults = false) {
+    Preferences() = CPreferences();
+    Preferences().ShowLinkConnectors = 1;
+    app->MainFrame()->resize(1400, 1000);
+    app->MainFrame()->show();
+    app->OnFileNew();
+    if (withTown) {
+      // Built apart and handed over whole, as an open does.
+      CKelvorDocData& data = Doc()->GetDocData();
+      CKelvorDocContent built(&data);
+      town = SmallTown(withResults, &built);
+      data.GetContent().SwapContent(built);
+      data.GetContent().ShowLinkTextKey = town->keyShown;
+      data.ClearSelectionState();
+      Doc()->UpdateAllViews(nullptr, HintFullRefresh);
+    }
+    Doc()->SetModifiedFlag(false);
+    CNetworkLayoutMainFrame* frame = Frame();
+    openedSize = frame->size();
+    // As large as a window may be on the test screen (800 x 800).
+    frame->resize(800, 800);
+    QApplication::processEvents();
+    // 0.33: the town from (-400, -400) fills the view.
+    const double zoom = 0.33;
+    const double scale = View()->logicalDpiX() / 254.0 * zoom;
+    View()->SetZoomAndPan(zoom, {int(400 * scale) + 10, int(400 * scale) + 10});
+    QApplication::processEvents();
+  }
+  ~LayoutApp() {
+    Doc()->SetModifiedFlag(false);
+    Preferences() = CPreferences();
+  }
+
+  CKelvorNetwork& Net() const { return Doc()->GetNetwork(); }
+  CKelvorDocData& Data() const { return Doc()->GetDocData(); }
+  CNetworkLayoutFrameView* View() const {
+    return dynamic_cast<CNetworkLayoutFrameView*>(Doc()->OpenView(CNetworkLayoutMainFrame::kViewType, -1, false));
+  }
+  CNetworkLayoutMainFrame* Frame() const {
+    for (QWidget* w = View(); w; w = w->parentWidget())
+      if (auto* f = dynamic_cast<CNetworkLayoutMainFrame*>(w)) return f;
+    return nullptr;
+  }
+  CNetworkLayoutDialogBar* Bar() const { return Frame()->GetDialogBar(); }
+  CNetworkLayoutAnimation* Animation() const { return Frame()->GetAnimation(); }
+  int ShownPaneType() const {
+    auto* pane = dynamic_cast<CGenericResizeableView*>(Frame()->GetShownPane());
+    return pane ? pane->GetViewType() : -1;
+  }
+  void EnterMode(int mode) const {
+    View()->SetMode(mode);
+    QApplication::processEvents();
+  }
+  CKelvorNode* Node(int n) const { return Net().GetNodes()->FindNode(n); }
+  // The street link from node to node (by their numbers): the major link into the second whose
+  // tail lies at the first.
+  CKelvorLink* Street(int from, int to) const {
+    const CDblPoint c = Node(from)->GetGraphics().GetCentre();
+    CKelvorLinksAtNode::CLinkIter it(*Node(to)->GetLinksAtNode());
+    for (CKelvorLink* link = it.First(); link; link = it.Next()) {
+      const CDiagramLine& l = link->GetGraphics().GetLine();
+      if (link->IsMajorLink() && !link->AsMasterLink()->IsPedestrian() && std::hypot(l.endX - c.x, l.endY - c.y) < 300)
+        return link;
+    }
+    return nullptr;
+  }
+  QPoint At(CDblPoint p) const {
+    const CPoint c = View()->DiagramToClient({int(std::lround(p.x)), int(std::lround(p.y))});
+    return {c.x, c.y};
+  }
+  // A click of the left button in the view, as a hand makes it.
+  void Click(QPoint p) const {
+    QWidget* w = View();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &event);
+    }
+    QApplication::processEvents();
+  }
+};
+
+// The height the left column's rows share.
+int Rows(const QSplitter* left) { return left->height() - left->handleWidth(); }
+
+void TypeInto(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+  QTest::keyClick(edit, Qt::Key_Return);
+}
+
+}  // namespace
+
+class TestLayoutFrame : public QObject {
+  Q_OBJECT
+private slots:
+  void opensAsViewTypeOneWithItsPanesAndBar() {
+    LayoutApp a;
+    // The new document's first window is the layout window; View > Network Layout brings it forward.
+    CNetworkLayoutFrameView* view = a.View();
+    QVERIFY(view);
+    QVERIFY(a.app->MainFrame()->Commands().Run(kelvor::cmd::ShowNetworkLayoutView));
+    QCOMPARE(a.View(), view);
+    CNetworkLayoutMainFrame* frame = a.Frame();
+    QVERIFY(frame);
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Network Layout View"));
+    QCOMPARE(a.openedSize, QSize(700, 500));
+    QCOMPARE(frame->GetActiveView(), static_cast<QWidget*>(view));
+    QCOMPARE(frame->GetMainSplitter()->sizes().at(0), CNetworkLayoutMainFrame::kLeftColumnWidth);
+    // Six properties panes in the left column's top row, the blank one showing; the key below.
+    QCOMPARE(a.ShownPaneType(), int(CBlankPropertiesView::kViewType));
+    QVERIFY(dynamic_cast<CNodePropertiesView*>(frame->GetPane(CNetworkLayoutMainFrame::ShowNodePane)));
+    QVERIFY(dynamic_cast<CLinkPropertiesView*>(frame->GetPane(CNetworkLayoutMainFrame::ShowLinkPane)));
+    QVERIFY(dynamic_cast<CLinkConnectorPropertiesView*>(frame->GetPane(CNetworkLayoutMainFrame::ShowConnectorPane)));
+    QVERIFY(dynamic_cast<CLabelPropertiesView*>(frame->GetPane(CNetworkLayoutMainFrame::ShowLabelPane)));
+    QVERIFY(dynamic_cast<CPrintPagePropertiesView*>(frame->GetPane(CNetworkLayoutMainFrame::ShowPrintPagePane)));
+    QCOMPARE(frame->GetLeftSplitter()->GetShownView(1, 0), static_cast<QWidget*>(frame->GetKeyView()));
+    // Every pane is a view of the document, so the hidden ones keep up with it too.
+    for (int command : {32846, 32848, 32850, 32851, 32946, 32853})
+      QVERIFY(a.Doc()->GetViews().end() !=
+              std::find(a.Doc()->GetViews().begin(), a.Doc()->GetViews().end(), frame->GetPane(command)));
+    // The bar's group titles and display boxes.
+    CNetworkLayoutDialogBar* bar = a.Bar();
+    QCOMPARE(bar->AnimationGroup()->title(), QStringLiteral("Cycle Time Animation"));
+    QCOMPARE(bar->ShowStoplinesBox()->text(), QStringLiteral("Show Stoplines"));
+    QCOMPARE(bar->ShowInflowsOutflowsBox()->text(), QStringLiteral("Show Inflows/Outflows"));
+    QCOMPARE(bar->ShowStoplinesBox()->isChecked(), view->IsShowStoplines());
+    const bool stoplines = view->IsShowStoplines();
+    bar->ShowStoplinesBox()->click();
+    QCOMPARE(view->IsShowStoplines(), !stoplines);
+    QCOMPARE(bar->ShowStoplinesBox()->isChecked(), !stoplines);
+    const bool connectors = view->IsShowLinkConnectors();
+    bar->ShowInflowsOutflowsBox()->click();
+    QCOMPARE(view->IsShowLinkConnectors(), !connectors);
+    QCOMPARE(bar->ShowInflowsOutflowsBox()->isChecked(), !connectors);
+  }
+
+  void panesFollowTheSelectionAndThePrintPage() {
+    LayoutApp a;
+    CKelvorDocData& data = a.Data();
+    // Clicks in the view select, and the view asks for the pane of what it selected.
+    a.Click(a.At(a.Node(6)->GetGraphics().GetCentre()));
+    QCOMPARE(data.GetSelectedNodeNumber(), 6);
+    QCOMPARE(a.ShownPaneType(), int(CNodePropertiesView::kViewType));
+    a.Click(a.At(a.Street(5, 6)->GetGraphics().GetLine().GetLinePointAtPercent(50)));
+    QCOMPARE(data.GetSelectedLinkNumber(), a.Street(5, 6)->GetNumber());
+    QCOMPARE(a.ShownPaneType(), int(CLinkPropertiesView::kViewType));
+    CLabel* label = CLabels::CLabelIter(data.GetLabels()).First();
+    a.Click(a.At(label->GetBaseLine().GetLinePointAtPercent(50)) - QPoint(0, 3));
+    QCOMPARE(data.GetSelectedLabelId(), label->GetId());
+    QCOMPARE(a.ShownPaneType(), int(CLabelPropertiesView::kViewType));
+    CKelvorLinkConnector* connector = a.Net().GetLinkConnectors()->FindConnectorBetween(a.Street(1, 5), a.Street(5, 6));
+    QVERIFY(connector);
+    a.Click(a.At(connector->GetGraphics().GetLine().GetLinePointAtPercent(50)));
+    QCOMPARE(data.GetSelectedConnectorId(), connector->GetKey());
+    QCOMPARE(a.ShownPaneType(), int(CLinkConnectorPropertiesView::kViewType));
+    // Nothing selected: the blank pane.
+    a.Doc()->SelectLinkConnector(nullptr);
+    QCOMPARE(a.ShownPaneType(), int(CBlankPropertiesView::kViewType));
+
+    // In print layout the current print page decides.
+    a.EnterMode(kPrintLayout);
+    a.Doc()->SelectPrintPage(data.GetPrintPages().GetPage(2));
+    QCOMPARE(a.ShownPaneType(), int(CPrintPagePropertiesView::kViewType));
+    a.Doc()->SelectPrintPage(nullptr);
+    QCOMPARE(a.ShownPaneType(), int(CBlankPropertiesView::kViewType));
+
+    // The view taking the focus makes it the window's active view again.
+    CNetworkLayoutMainFrame* frame = a.Frame();
+    frame->SetActiveView(frame->GetPane(CNetworkLayoutMainFrame::ShowBlankPane));
+    emit a.View()->ViewActivated();
+    QCOMPARE(frame->GetActiveView(), static_cast<QWidget*>(a.View()));
+  }
+
+  void keyPaneHeightFollowsTheSetting() {
+    LayoutApp a;
+    CNetworkLayoutMainFrame* frame = a.Frame();
+    CMultiViewSplitterWnd* left = frame->GetLeftSplitter();
+    QVERIFY(Preferences().ShowLinkTextKeyInWindow);
+    QCOMPARE(left->sizes().at(1), CNetworkLayoutMainFrame::kKeyPaneHeight);
+    QCOMPARE(left->sizes().at(0), Rows(left) - CNetworkLayoutMainFrame::kKeyPaneHeight);
+    frame->resize(800, 640);
+    QApplication::processEvents();
+    QCOMPARE(left->sizes().at(1), CNetworkLayoutMainFrame::kKeyPaneHeight);
+    QCOMPARE(left->sizes().at(0), Rows(left) - CNetworkLayoutMainFrame::kKeyPaneHeight);
+
+    // "Hide This Key": the setting goes off and the properties fill the column, also after a resize.
+    frame->GetKeyView()->OnHideThisKey();
+    QVERIFY(!Preferences().ShowLinkTextKeyInWindow);
+    QCOMPARE(left->sizes().at(1), 0);
+    QCOMPARE(left->sizes().at(0), Rows(left));
+    frame->resize(700, 500);
+    QApplication::processEvents();
+    QCOMPARE(left->sizes().at(1), 0);
+    QCOMPARE(left->sizes().at(0), Rows(left));
+
+    // Shown again from the settings: the next layout brings the key back.
+    Preferences().ShowLinkTextKeyInWindow = 1;
+    frame->OnPaneCommand(CNetworkLayoutMainFrame::LayOutKeyPane);
+    QCOMPARE(left->sizes().at(1), CNetworkLayoutMainFrame::kKeyPaneHeight);
+  }
+
+  void animationControlsAreLiveOnlyInSignalAnimationMode() {
+    LayoutApp a;
+    CNetworkLayoutDialogBar* bar = a.Bar();
+    a.Prompts().yesNo.push_back(true);  // Auto Link Repositioning's question
+    for (int mode : {0, 1, 3, 4}) {
+      a.EnterMode(mode);
+      QCOMPARE(a.View()->GetMode(), mode);
+      QVERIFY2(!bar->StartStopButton()->isEnabled(), qPrintable(QString::number(mode)));
+      QVERIFY(!bar->TimeSlider()->isEnabled());
+      QVERIFY(!bar->SpeedEdit()->isEnabled());
+      QCOMPARE(bar->AnimationGroup()->title(), QStringLiteral("Cycle Time Animation"));
+      QVERIFY(!a.Data().m_bAnimationMode);
+    }
+    a.Doc()->SetModifiedFlag(false);  // the repositioning was an edit
+    a.EnterMode(kSignalAnimation);
+    QVERIFY(a.Data().m_bAnimationMode);
+    QVERIFY(bar->StartStopButton()->isEnabled());
+    QVERIFY(bar->TimeSlider()->isEnabled() && bar->TimeSpin()->isEnabled() && bar->TimeEdit()->isEnabled());
+    QCOMPARE(bar->AnimationGroup()->title(), QStringLiteral("Signal Time Animation"));
+    // The cycle of the current flow group gives the range.
+    QCOMPARE(bar->TimeSlider()->maximum(), 59);
+    QCOMPARE(bar->TimeSpin()->maximum(), 59);
+    QCOMPARE(bar->SpeedEdit()->text(), QStringLiteral("100"));
+
+    // Started, the timer runs at the speed's period; leaving the mode stops it.
+    QTest::mouseClick(bar->StartStopButton(), Qt::LeftButton);
+    QVERIFY(a.Data().m_bAnimationRunning);
+    QVERIFY(a.Animation()->IsTimerActive());
+    QCOMPARE(a.Animation()->GetTimer()->interval(), 1000);
+    a.EnterMode(0);
+    QVERIFY(!a.Data().m_bAnimationRunning);
+    QVERIFY(!a.Animation()->IsTimerActive());
+    QVERIFY(!bar->StartStopButton()->isEnabled());
+    QVERIFY(!a.Data().m_bAnimationMode);
+    QVERIFY(!a.Doc()->IsModified());
+  }
+
+  void ticksStepTheTimeAndWrapAtTheCycle() {
+    LayoutApp a;
+    CHintRecorder recorder;
+    a.Doc()->AddView(&recorder);
+    CNetworkLayoutDialogBar* bar = a.Bar();
+    a.EnterMode(kSignalAnimation);
+    TypeInto(bar->TimeEdit(), "58");
+    QCOMPARE(a.Data().m_nAnimationSecond, 58);
+    QCOMPARE(bar->TimeSlider()->value(), 58);
+    QCOMPARE(recorder.hints.back(), unsigned(HintNetworkData));
+
+    QTest::mouseClick(bar->StartStopButton(), Qt::LeftButton);
+    std::vector<int> seen{a.Data().m_nAnimationSecond};
+    for (int i = 0; i < 3; ++i) {
+      a.Animation()->OnTimer();
+      seen.push_back(a.Data().m_nAnimationSecond);
+      QCOMPARE(recorder.hints.back(), unsigned(HintAnimation));
+    }
+    QCOMPARE(seen, (std::vector<int>{58, 59, 0, 1}));
+    QCOMPARE(bar->TimeEdit()->text(), QStringLiteral("1"));
+    QCOMPARE(bar->TimeSlider()->value(), 1);
+    QCOMPARE(bar->TimeSpin()->value(), 1);
+    // The timer itself ticks too (at 1000 %, every 100 ms).
+    TypeInto(bar->SpeedEdit(), "5000");
+    QCOMPARE(bar->SpeedEdit()->text(), QStringLiteral("1000"));
+    QCOMPARE(a.Animation()->GetTimer()->interval(), 100);
+    QVERIFY(a.Animation()->IsTimerActive());
+    QTRY_VERIFY_WITH_TIMEOUT(a.Data().m_nAnimationSecond != 1, 20000);
+    // Start / Stop again stops it; the time stays.
+    QTest::mouseClick(bar->StartStopButton(), Qt::LeftButton);
+    QVERIFY(!a.Animation()->IsTimerActive());
+    QVERIFY(!a.Data().m_bAnimationRunning);
+    const int stoppedAt = a.Data().m_nAnimationSecond;
+    a.Animation()->OnTimer();
+    QCOMPARE(a.Data().m_nAnimationSecond, stoppedAt);
+    // None of it is an edit of the document.
+    QVERIFY(!a.Doc()->IsModified());
+    a.Doc()->RemoveView(&recorder);
+  }
+
+  void speedTimeAndSpinBoxes() {
+    LayoutApp a;
+    CNetworkLayoutDialogBar* bar = a.Bar();
+    a.EnterMode(kSignalAnimation);
+    TypeInto(bar->SpeedEdit(), "5");
+    QCOMPARE(a.Data().m_nAnimationSpeed, 10);
+    QCOMPARE(bar->SpeedEdit()->text(), QStringLiteral("10"));
+    QTest::mouseClick(bar->StartStopButton(), Qt::LeftButton);
+    QCOMPARE(a.Animation()->GetTimer()->interval(), 10000);
+    TypeInto(bar->SpeedEdit(), "1000");
+    QCOMPARE(a.Animation()->GetTimer()->interval(), 100);  // the running timer restarted
+    QTest::mouseClick(bar->StartStopButton(), Qt::LeftButton);
+
+    // The spin wraps at both ends.
+    TypeInto(bar->TimeEdit(), "59");
+    QTest::keyClick(bar->TimeSpin(), Qt::Key_Up);
+    QCOMPARE(a.Data().m_nAnimationSecond, 0);
+    QCOMPARE(bar->TimeEdit()->text(), QStringLiteral("0"));
+    QTest::keyClick(bar->TimeSpin(), Qt::Key_Down);
+    QCOMPARE(a.Data().m_nAnimationSecond, 59);
+    QCOMPARE(bar->TimeSlider()->value(), 59);
+    // The slider sets the time.
+    bar->TimeSlider()->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCOMPARE(a.Data().m_nAnimationSecond, 0);
+
+    // A time past the cycle is kept until the next tick; a negative one becomes 0.
+    TypeInto(bar->TimeEdit(), "75");
+    QCOMPARE(a.Data().m_nAnimationSecond, 75);
+    QCOMPARE(bar->TimeEdit()->text(), QStringLiteral("75"));
+    a.Data().m_bAnimationRunning = true;  // as a running timer's tick sees it
+    a.Animation()->OnTimer();
+    QCOMPARE(a.Data().m_nAnimationSecond, 0);
+    a.Data().m_bAnimationRunning = false;
+    TypeInto(bar->TimeEdit(), "12");
+    TypeInto(bar->TimeEdit(), "-3");
+    QCOMPARE(a.Data().m_nAnimationSecond, 0);
+    QCOMPARE(bar->TimeEdit()->text(), QStringLiteral("0"));
+    QVERIFY(!a.Doc()->IsModified());
+  }
+
+  void noCycleTimeDisablesTheTimeControls() {
+    LayoutApp a(false);
+    CNetworkLayoutDialogBar* bar = a.Bar();
+    a.EnterMode(kSignalAnimation);
+    QVERIFY(bar->TimeSlider()->isEnabled());
+    // A flow group without a cycle time, as a file may bring it.
+    a.Net().SetCycleTime(a.Net().GetCurrentFlowGroupId(), 0, false);
+    a.Doc()->UpdateAllViews(nullptr, HintNetworkData);
+    QCOMPARE(a.Animation()->GetCycleTime(), 0);
+    QVERIFY(bar->StartStopButton()->isEnabled());
+    QVERIFY(!bar->TimeSlider()->isEnabled());
+    QVERIFY(!bar->TimeSpin()->isEnabled());
+    QVERIFY(!bar->TimeEdit()->isEnabled());
+    QVERIFY(bar->TimeSlider()->minimum() <= bar->TimeSlider()->maximum());
+    a.Data().m_bAnimationRunning = true;
+    a.Animation()->OnTimer();
+    QCOMPARE(a.Data().m_nAnimationSecond, 0);
+    a.Data().m_bAnimationRunning = false;
+  }
+
+  void closingTheWindowStopsTheTimer() {
+    LayoutApp a;
+    a.EnterMode(kSignalAnimation);
+    QTest::mouseClick(a.Bar()->StartStopButton(), Qt::LeftButton);
+    QVERIFY(a.Data().m_bAnimationRunning);
+    // A second window keeps the document open when the first closes.
+    a.Doc()->OpenView(ViewTypeFlowGroups, -1, false);
+    QPointer<CNetworkLayoutMainFrame> frame = a.Frame();
+    QPointer<CNetworkLayoutAnimation> animation = frame->GetAnimation();
+    QVERIFY(frame->close());
+    QApplication::processEvents();
+    QVERIFY(!a.Data().m_bAnimationRunning);
+    QTRY_VERIFY(frame.isNull());
+    QVERIFY(animation.isNull());
+  }
+
+  void signalledLinkChangesColourAsTheAnimationRunsAndThePicture() {
+    LayoutApp a(true, true);
+    CNetworkLayoutMainFrame* frame = a.Frame();
+    a.EnterMode(kSignalAnimation);
+    QTest::mouseClick(a.Bar()->StartStopButton(), Qt::LeftButton);
+    // The link into the signals at 6 from the west, 40 % along: clear of its texts.
+    const QPoint at = a.At(a.Street(5, 6)->GetGraphics().GetLine().GetLinePointAtPercent(40));
+    const QColor go = QColor::fromRgb(0, 255, 0), stop = QColor::fromRgb(255, 0, 0);
+    auto seen = [&] {
+      const QImage image = a.View()->grab().toImage();
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const QColor c = image.pixelColor(at + QPoint(dx, dy));
+          if (c == go || c == stop) return c;
+        }
+      return image.pixelColor(at);
+    };
+    // A cycle of ticks: the link shows green for part of it and red for the rest.
+    std::set<QRgb> colours;
+    for (int second = 0; second < 60; ++second) {
+      a.Animation()->OnTimer();
+      if (second % 5 == 0) colours.insert(seen().rgb());
+    }
+    QVERIFY(colours.count(go.rgb()) == 1);
+    QVERIFY(colours.count(stop.rgb()) == 1);
+    QTest::mouseClick(a.Bar()->StartStopButton(), Qt::LeftButton);
+
+    // The whole window with the whole town at a time within the cycle, the node at 6 selected.
+    a.View()->OnZoomToFit();
+    a.Doc()->SelectNode(a.Node(6));
+    TypeInto(a.Bar()->TimeEdit(), "20");
+    a.Doc()->SetModifiedFlag(false);
+    QApplication::processEvents();
+    const QImage picture = frame->grab().toImage();
+    QVERIFY(picture.save(ArtefactPath("layout_frame.png")));
+  }
+};
+
+QTEST_MAIN(TestLayoutFrame)
+#include "qtest_layout_frame.moc"
