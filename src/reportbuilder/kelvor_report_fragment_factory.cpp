@@ -4,6 +4,7 @@
 
 #include "reportbuilder/header_footer_fragment.h"
 #include "reportbuilder/text_fragments.h"
+#include "reportbuilder/results_table_fragments.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ constexpr std::array<FragmentMaker, kReportFragmentKindCount> kMakers = [] {
   makers[kFragmentFooter] = &Make<CKelvorFooterReportFragment>;
   makers[kFragmentTransytCards] = &Make<CKelvorTransytCardsReportFragment>;
   makers[kFragmentPrtFile] = &Make<CKelvorPrtFileReportFragment>;
+  makers[kFragmentLinkResults] = &Make<CKelvorLinkResultsReportFragment>;
+  makers[kFragmentNodeResults] = &Make<CKelvorNodeResultsReportFragment>;
+  makers[kFragmentSummaryResults] = &Make<CKelvorSummaryResultsReportFragment>;
   return makers;
 }();
 

@@ -42,11 +42,12 @@ struct PropertyTestBed {
   QLineEdit* other = nullptr;
   CNoticeCounter* counter = nullptr;
 
-  PropertyTestBed() {
+  // The document reads and writes through the given file formats, the program's when null.
+  explicit PropertyTestBed(std::shared_ptr<CDocumentFiles> files = nullptr) {
     auto fake = std::make_unique<FakePrompts>();
     prompts = fake.get();
     app = std::make_unique<CMultiViewApp>(std::move(fake), std::make_unique<FakeShell>());
-    doc = std::make_unique<CKelvorDoc>(std::shared_ptr<CDocumentFiles>(MakeDocumentFiles()));
+    doc = std::make_unique<CKelvorDoc>(files ? std::move(files) : std::shared_ptr<CDocumentFiles>(MakeDocumentFiles()));
     doc->OnNewDocument();
     area = new QMdiArea(&window);
     window.setCentralWidget(area);

@@ -1,0 +1,128 @@
+#include "reportbuilder/results_options_views.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+#include "document/kelvor_doc.h"
+#include "model/preferences.h"
+
+CKelvorResultsTableFragmentOptionsView::CKelvorResultsTableFragmentOptionsView(int kind, const Ids& ids,
+                                                                               std::span<const ResultsFlagBox> boxes,
+                                                                               const std::vector<BoxGroup>& groups,
+                                                                               QWidget* parent)
+    : CReportFragmentOptionsView(ids.form, parent), m_nKind(kind) {
+  BuildCommonControls(ids.common);
+  auto named = [](QWidget* widget, int id) {
+    widget->setObjectName(QString::number(id));
+    return widget;
+  };
+
+  auto* group = new QFormLayout;
+  m_pFlowGroup = new QComboBox(this);
+  named(m_pFlowGroup, ids.flowGroup);
+  group->addRow(QStringLiteral("Flow Group"), m_pFlowGroup);
+  m_pShowDescription = new QCheckBox(QStringLiteral("Show Flow Group Description"), this);
+  named(m_pShowDescription, ids.showDescription);
+  group->addRow(m_pShowDescription);
+  OptionsLayout()->addLayout(group);
+
+  auto* setBox = new QGroupBox(QStringLiteral("TRANSYT Result Set"), this);
+  auto* set = new QFormLayout(setBox);
+  m_pResultSet = new QComboBox(setBox);
+  named(m_pResultSet, ids.resultSet);
+  set->addRow(QStringLiteral("Result Set"), m_pResultSet);
+  m_pShowResultSetName = new QCheckBox(QStringLiteral("Show Result Set Name"), setBox);
+  named(m_pShowResultSetName, ids.showResultSetName);
+  set->addRow(m_pShowResultSetName);
+  OptionsLayout()->addWidget(setBox);
+
+  connect(m_pFlowGroup, &QComboBox::currentIndexChanged, this,
+          [this] { OnFlowGroupSelected(m_pFlowGroup, FlowGroupComponent(), *this); });
+  connect(m_pShowDescription, &QAbstractButton::clicked, this,
+          [this] { OnShowDescriptionClicked(m_pShowDescription, FlowGroupComponent(), *this); });
+  connect(m_pResultSet, &QComboBox::currentIndexChanged, this,
+          [this] { OnResultSetSelected(m_pResultSet, ResultSetComponent(), *this); });
+  connect(m_pShowResultSetName, &QAbstractButton::clicked, this,
+          [this] { OnShowResultSetNameClicked(m_pShowResultSetName, ResultSetComponent(), *this); });
+
+  // The flag boxes in their groups, two to a line, in the table's order.
+  std::size_t next = 0;
+  for (const BoxGroup& g : groups) {
+    auto* frame = new QGroupBox(QString::fromUtf8(g.title), this);
+    auto* grid = new QGridLayout(frame);
+    for (int i = 0; i < g.count && next < boxes.size(); ++i, ++next) {
+      auto* button = new QCheckBox(QString::fromUtf8(boxes[next].label), frame);
+      named(button, boxes[next].id);
+      grid->addWidget(button, i / 2, i % 2);
+      m_boxes.push_back({&boxes[next], button});
+    }
+    OptionsLayout()->addWidget(frame);
+  }
+  for (const Box& box : m_boxes) connect(box.button, &QAbstractButton::clicked, this, [this, box] { OnFlagClicked(box); });
+}
+
+QAbstractButton* CKelvorResultsTableFragmentOptionsView::FlagBox(int id) const {
+  for (const Box& box : m_boxes)
+    if (box.entry->id == id) return box.button;
+  return nullptr;
+}
+
+CKelvorFlowGroupReportFragmentComponent* CKelvorResultsTableFragmentOptionsView::FlowGroupComponent() const {
+  return dynamic_cast<CKelvorFlowGroupReportFragmentComponent*>(GetViewFragment());
+}
+
+CKelvorResultSetReportFragmentComponent* CKelvorResultsTableFragmentOptionsView::ResultSetComponent() const {
+  return dynamic_cast<CKelvorResultSetReportFragmentComponent*>(GetViewFragment());
+}
+
+void CKelvorResultsTableFragmentOptionsView::UpdateControls() {
+  CReportFragmentOptionsView::UpdateControls();
+  CReportFragment* fragment = GetViewFragment();
+  auto* doc = dynamic_cast<CKelvorDoc*>(GetDocument());
+  if (!fragment || !doc) return;
+  CKelvorFlowGroupReportFragmentComponent* group = FlowGroupComponent();
+  FillFlowGroupCombo(m_pFlowGroup, group, doc);
+  SetCheck(m_pShowDescription, group ? &group->m_bShowDescription : nullptr);
+  CKelvorResultSetReportFragmentComponent* set = ResultSetComponent();
+  FillResultSetCombo(m_pResultSet, set);
+  SetCheck(m_pShowResultSetName, set ? &set->m_bShowResultSetName : nullptr);
+  for (const Box& box : m_boxes) SetCheck(box.button, box.entry->flag(*fragment));
+}
+
+void CKelvorResultsTableFragmentOptionsView::OnFlagClicked(const Box& box) {
+  CReportFragment* fragment = GetViewFragment();
+  bool* flag = fragment ? box.entry->flag(*fragment) : nullptr;
+  if (!flag) return;
+  const bool shown = box.button->isChecked();
+  AddUndoCheckpoint(ResultsFlagUndoLabel(*box.entry, shown));
+  *flag = shown;
+  MarkDocumentModified();
+}
+
+CKelvorLinkResultsReportFragmentOptionsView::CKelvorLinkResultsReportFragmentOptionsView(QWidget* parent)
+    : CKelvorResultsTableFragmentOptionsView(kFragmentLinkResults,
+                                             {kFormId, {1440, 1441, 1453, 1454}, 1442, 1443, 1456, 1458},
+                                             LinkResultsFlagBoxes(), {{"Columns", 16}}, parent) {}
+
+CKelvorNodeResultsReportFragmentOptionsView::CKelvorNodeResultsReportFragmentOptionsView(QWidget* parent)
+    : CKelvorResultsTableFragmentOptionsView(kFragmentNodeResults,
+                                             {kFormId, {1433, 1434, 1464, 1466}, 1435, 1436, 1507, 1508},
+                                             NodeResultsFlagBoxes(), {{"Columns", 4}}, parent) {}
+
+CKelvorSummaryResultsReportFragmentOptionsView::CKelvorSummaryResultsReportFragmentOptionsView(QWidget* parent)
+    : CKelvorResultsTableFragmentOptionsView(kFragmentSummaryResults,
+                                             {kFormId, {1481, 1484, 1482, 1483}, 1485, 1486, 1509, 1510},
+                                             SummaryResultsFlagBoxes(), {{"Rows", 4}, {"Columns", 9}}, parent) {}
+
+void CKelvorSummaryResultsReportFragmentOptionsView::UpdateControls() {
+  CKelvorResultsTableFragmentOptionsView::UpdateControls();
+  if (!GetViewFragment()) return;
+  QAbstractButton* routes = FlagBox(kSummaryRoutesBoxId);
+  const bool transyt12 = Preferences().TranVersion == 2;
+  routes->setEnabled(transyt12);
+  if (!transyt12) routes->setChecked(false);
+}

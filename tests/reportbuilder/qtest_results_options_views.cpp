@@ -1,0 +1,300 @@
+// The options views of the TRANSYT results tables (link results, node results, results summary),
+// driven with clicks: every column and row box of the three forms flips its flag in one undo step
+// of its own label; the summary's routes box under TRANSYT 11 and 12; undo bringing a flag back
+// into the box; a fragment of another kind left alone; the forms' common controls.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../properties/property_test_support.h"
+#include "model/preferences.h"
+#include "reportbuilder/kelvor_report_fragment_factory.h"
+#include "reportbuilder/report_builder_data.h"
+#include "reportbuilder/results_options_views.h"
+
+namespace {
+
+void ClickButton(QAbstractButton* button) {
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+// Opens the list and clicks the entry with the text.
+bool Choose(QComboBox* list, const QString& text) {
+  const int index = list->findText(text);
+  if (index < 0) return false;
+  list->showPopup();
+  QAbstractItemView* items = list->view();
+  if (!QTest::qWaitForWindowExposed(items->window())) return false;
+  const QRect rect = items->visualRect(items->model()->index(index, 0));
+  QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, rect.center());
+  return list->currentIndex() == index;
+}
+
+// The program's file formats, with undo snapshots that also carry the results tables' flags of
+// one report, written after the document's cards and taken off before they are read: the flags
+// come back with an Undo as they will once the document keeps its reports.
+class CFlagCarryingFiles : public CDocumentFiles {
+public:
+  CReportDefinitions* reports = nullptr;
+
+  void ReadDocument(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) override {
+    m_inner->ReadDocument(doc, bytes, problems);
+  }
+  void ImportTransytFile(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) override {
+    m_inner->ImportTransytFile(doc, bytes, problems);
+  }
+  std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults, CFileDataErrors& warnings) override {
+    return m_inner->WriteDocument(doc, schema, embedResults, warnings);
+  }
+  std::string WriteTransytFile(CKelvorDoc& doc, int flowGroupId, bool layoutCards) override {
+    return m_inner->WriteTransytFile(doc, flowGroupId, layoutCards);
+  }
+  std::string WriteSnapshot(CKelvorDoc& doc) override {
+    std::string flags;
+    EachFlag([&flags](bool& flag) { flags += flag ? '1' : '0'; });
+    return m_inner->WriteSnapshot(doc) + kMark + flags;
+  }
+  void ReadSnapshot(CKelvorDoc& doc, const std::string& snapshot) override {
+    const std::size_t mark = snapshot.rfind(kMark);
+    std::size_t next = mark + std::string(kMark).size();
+    EachFlag([&](bool& flag) { flag = next < snapshot.size() && snapshot[next++] == '1'; });
+    m_inner->ReadSnapshot(doc, snapshot.substr(0, mark));
+  }
+
+private:
+  static constexpr const char* kMark = "\n#results-table-flags ";
+  void EachFlag(const std::function<void(bool&)>& visit) const {
+    if (!reports) return;
+    for (CReportDefinition* report : *reports)
+      for (CReportFragment* fragment : report->m_fragments)
+        for (auto boxes : {LinkResultsFlagBoxes(), NodeResultsFlagBoxes(), SummaryResultsFlagBoxes()})
+          for (const ResultsFlagBox& box : boxes)
+            if (bool* flag = box.flag(*fragment)) visit(*flag);
+  }
+  std::unique_ptr<CDocumentFiles> m_inner = MakeDocumentFiles();
+};
+
+struct FilesHolder {
+  std::shared_ptr<CFlagCarryingFiles> files = std::make_shared<CFlagCarryingFiles>();
+};
+
+// One of the three forms: how to make it, its kind and its table of boxes.
+struct Form {
+  const char* what;
+  int kind;
+  std::function<CKelvorResultsTableFragmentOptionsView*()> make;
+  std::span<const ResultsFlagBox> boxes;
+  CReportFragmentOptionsView::CommonControlIds common;
+  int flowGroup, showDescription, resultSet, showResultSetName;
+  const char* picture;
+};
+
+std::vector<Form> Forms() {
+  return {
+      {"link results", kFragmentLinkResults, [] { return new CKelvorLinkResultsReportFragmentOptionsView; },
+       LinkResultsFlagBoxes(), {1440, 1441, 1453, 1454}, 1442, 1443, 1456, 1458, "fragment_options_link_results.png"},
+      {"node results", kFragmentNodeResults, [] { return new CKelvorNodeResultsReportFragmentOptionsView; },
+       NodeResultsFlagBoxes(), {1433, 1434, 1464, 1466}, 1435, 1436, 1507, 1508, "fragment_options_node_results.png"},
+      {"results summary", kFragmentSummaryResults, [] { return new CKelvorSummaryResultsReportFragmentOptionsView; },
+       SummaryResultsFlagBoxes(), {1481, 1484, 1482, 1483}, 1485, 1486, 1509, 1510,
+       "fragment_options_results_summary.png"},
+  };
+}
+
+}  // namespace
+
+class ResultsOptionsViewsTest : public QObject {
+  Q_OBJECT
+
+  struct Bed : FilesHolder, PropertyTestBed {
+    CReportDefinitions definitions{&KelvorReportFragmentFactory()};
+    CReportBuilderData data;
+    CReportDefinition* report = definitions.CreateDefinition(1);
+
+    Bed() : PropertyTestBed(files) {
+      files->reports = &definitions;
+      data.m_pDefinitions = &definitions;
+      data.m_nCurrentReportPosition = 1;
+      data.m_nCurrentFragmentPosition = 1;
+    }
+    CReportFragment* AddFragment(int kind) {
+      CReportFragment* f = report->m_fragments.CreateFragment(report->m_fragments.GetCount() + 1, kind);
+      f->m_strName = GetReportFragmentKindName(kind);
+      return f;
+    }
+    // The view made as the builder makes it, shown in its window and loaded; nothing modified.
+    bool Open(CReportFragmentOptionsView* view, QSize size = QSize(560, 620)) {
+      view->SetBuilderData(&data);
+      if (!Show(view, size)) return false;
+      doc->UpdateAllViews(nullptr, 0);
+      doc->SetModifiedFlag(false);
+      return QTest::qWaitForWindowExposed(view);
+    }
+    std::vector<std::string> UndoLabels() const {
+      std::vector<std::string> labels;
+      for (const auto& checkpoint : doc->GetCheckpoints()) labels.push_back(checkpoint->GetDescription());
+      return labels;
+    }
+  };
+
+private slots:
+  void cleanup() { Preferences().TranVersion = 2; }
+
+  // Each box twice: its flag flips each time, in a checkpoint "Report: Don't Show <word>" or
+  // "Report: Show <word>" as the box now is, the document marked modified.
+  void everyBoxFlipsItsFlagInItsOwnUndoStep() {
+    Preferences().TranVersion = 2;
+    for (const Form& form : Forms()) {
+      Bed bed;
+      CReportFragment* fragment = bed.AddFragment(form.kind);
+      CKelvorResultsTableFragmentOptionsView* view = form.make();
+      QVERIFY(bed.Open(view));
+      int steps = bed.doc->CountUndoSteps();
+      for (const ResultsFlagBox& entry : form.boxes) {
+        QAbstractButton* box = view->findChild<QAbstractButton*>(QString::number(entry.id));
+        QVERIFY2(box, entry.label);
+        QCOMPARE(box, view->FlagBox(entry.id));
+        QCOMPARE(box->text(), QString::fromUtf8(entry.label));
+        bool& flag = *entry.flag(*fragment);
+        QCOMPARE(box->isChecked(), flag);
+        QVERIFY2(box->isEnabled(), entry.label);
+        for (int click = 0; click < 2; ++click) {
+          const bool before = flag;
+          bed.doc->SetModifiedFlag(false);
+          ClickButton(box);
+          QCOMPARE(flag, !before);
+          QCOMPARE(box->isChecked(), flag);
+          QCOMPARE(bed.doc->CountUndoSteps(), ++steps);
+          QCOMPARE(bed.UndoLabels().front(), std::string(flag ? "Report: Show " : "Report: Don't Show ") + entry.word);
+          QVERIFY(bed.doc->IsModified());
+        }
+      }
+      if (form.kind == kFragmentSummaryResults) {
+        // The labels of the summary's delay column spell the words out in full.
+        ClickButton(view->FlagBox(1491));
+        QCOMPARE(bed.UndoLabels().front(), std::string("Report: Don't Show Total Random + Oversaturated Delay"));
+        ClickButton(view->FlagBox(1491));
+      }
+      if (form.kind == kFragmentLinkResults) {
+        ClickButton(view->FlagBox(1446));
+        QCOMPARE(bed.UndoLabels().front(), std::string("Report: Don't Show Rand + OverSat Delay"));
+        ClickButton(view->FlagBox(1446));
+      }
+      SaveArtefact(view, QString::fromUtf8(form.picture));
+    }
+  }
+
+  // The box counts of the forms and the common controls each form carries under its own ids.
+  void formsCarryTheirControls() {
+    const int counts[] = {16, 4, 13};
+    int i = 0;
+    for (const Form& form : Forms()) {
+      Bed bed;
+      auto* fragment = dynamic_cast<CKelvorResultSetReportFragmentComponent*>(bed.AddFragment(form.kind));
+      CKelvorResultsTableFragmentOptionsView* view = form.make();
+      QVERIFY(bed.Open(view));
+      QCOMPARE(int(form.boxes.size()), counts[i++]);
+      auto button = [view](int id) { return view->findChild<QAbstractButton*>(QString::number(id)); };
+      QCOMPARE(view->NameEdit()->objectName(), QString::number(form.common.nameEdit));
+      QCOMPARE(view->NameEdit()->text(), QString::fromUtf8(GetReportFragmentKindName(form.kind)));
+      QVERIFY(button(form.common.showName) && button(form.common.portrait) && button(form.common.landscape));
+      QCOMPARE(button(form.common.landscape)->isChecked(), form.kind == kFragmentLinkResults);
+      QCOMPARE(view->FlowGroupList()->objectName(), QString::number(form.flowGroup));
+      QCOMPARE(view->FlowGroupList()->currentData().toInt(), bed.doc->GetNetwork().GetCurrentFlowGroupId());
+      QVERIFY(button(form.showDescription)->isChecked());
+      QCOMPARE(view->ResultSetList()->objectName(), QString::number(form.resultSet));
+      QCOMPARE(view->ResultSetList()->currentText(), QStringLiteral("Final Settings"));
+      QCOMPARE(bed.doc->CountUndoSteps(), 0);
+
+      QVERIFY(Choose(view->ResultSetList(), QStringLiteral("Initial Settings")));
+      QCOMPARE(fragment->m_nResultSetNumber, 1);
+      QCOMPARE(bed.UndoLabels().front(), std::string("Report: Set Result Set"));
+      ClickButton(button(form.showResultSetName));
+      QVERIFY(fragment->m_bShowResultSetName);
+      QCOMPARE(bed.UndoLabels().front(), std::string("Report: Show Result Set Name"));
+      ClickButton(button(form.showDescription));
+      QCOMPARE(bed.UndoLabels().front(), std::string("Report: Don't Show Flow Group Description"));
+    }
+  }
+
+  // Under TRANSYT 11 the routes box is disabled and shown clear while the flag stays set; under
+  // TRANSYT 12 it shows the flag again.
+  void routesBoxOnlyUnderTransyt12() {
+    Preferences().TranVersion = 1;
+    Bed bed;
+    auto* summary = static_cast<CKelvorSummaryResultsReportFragment*>(bed.AddFragment(kFragmentSummaryResults));
+    auto* view = new CKelvorSummaryResultsReportFragmentOptionsView;
+    QVERIFY(bed.Open(view));
+    QAbstractButton* routes = view->FlagBox(kSummaryRoutesBoxId);
+    QVERIFY(!routes->isEnabled());
+    QVERIFY(!routes->isChecked());
+    QVERIFY(summary->m_bShowRoutes);
+    ClickButton(routes);
+    QVERIFY(summary->m_bShowRoutes);
+    QCOMPARE(bed.doc->CountUndoSteps(), 0);
+    QVERIFY(view->FlagBox(1499)->isEnabled());
+    SaveArtefact(view, QStringLiteral("fragment_options_results_summary_transyt11.png"));
+
+    Preferences().TranVersion = 2;
+    bed.doc->UpdateAllViews(nullptr, 0);
+    QVERIFY(routes->isEnabled());
+    QVERIFY(routes->isChecked());
+    ClickButton(routes);
+    QVERIFY(!summary->m_bShowRoutes);
+    QCOMPARE(bed.UndoLabels().front(), std::string("Report: Don't Show Summary For Routes"));
+  }
+
+  // Undo puts the flag back, and the box shows it when the view next loads the fragment.
+  void undoBringsTheFlagBackIntoTheBox() {
+    Bed bed;
+    auto* links = static_cast<CKelvorLinkResultsReportFragment*>(bed.AddFragment(kFragmentLinkResults));
+    auto* view = new CKelvorLinkResultsReportFragmentOptionsView;
+    QVERIFY(bed.Open(view));
+    QAbstractButton* random = view->FlagBox(1446);
+    QAbstractButton* greens = view->FlagBox(1467);
+    ClickButton(random);
+    ClickButton(greens);
+    QVERIFY(!links->m_bShowRandomOversatDelay && !links->m_bShowGreenTimes);
+    QCOMPARE(bed.doc->GetUndoDescription(), std::string("Report: Don't Show Green Times"));
+    bed.doc->OnEditUndo();
+    QVERIFY(links->m_bShowGreenTimes);
+    QVERIFY(greens->isChecked());
+    QVERIFY(!random->isChecked());
+    bed.doc->OnEditUndo();
+    QVERIFY(links->m_bShowRandomOversatDelay);
+    QVERIFY(random->isChecked());
+    bed.doc->OnEditRedo();
+    QVERIFY(!links->m_bShowRandomOversatDelay);
+    QVERIFY(!random->isChecked());
+  }
+
+  // With a node results fragment current, the link results form changes nothing and keeps its
+  // boxes as they were.
+  void aFragmentOfAnotherKindIsLeftAlone() {
+    Bed bed;
+    auto* links = static_cast<CKelvorLinkResultsReportFragment*>(bed.AddFragment(kFragmentLinkResults));
+    auto* nodes = static_cast<CKelvorNodeResultsReportFragment*>(bed.AddFragment(kFragmentNodeResults));
+    auto* view = new CKelvorLinkResultsReportFragmentOptionsView;
+    QVERIFY(bed.Open(view));
+    ClickButton(view->FlagBox(1444));
+    QVERIFY(!links->m_bShowPI);
+    bed.data.m_nCurrentFragmentPosition = 2;
+    bed.doc->UpdateAllViews(nullptr, 0);
+    QVERIFY(!view->FlagBox(1444)->isChecked());
+    const int steps = bed.doc->CountUndoSteps();
+    ClickButton(view->FlagBox(1444));
+    ClickButton(view->FlagBox(1445));
+    QCOMPARE(bed.doc->CountUndoSteps(), steps);
+    QVERIFY(nodes->m_bShowPI && nodes->m_bShowUniformDelay);
+    QVERIFY(!links->m_bShowPI && links->m_bShowUniformDelay);
+  }
+};
+
+QTEST_MAIN(ResultsOptionsViewsTest)
+#include "qtest_results_options_views.moc"
