@@ -80,6 +80,7 @@ TEST_F(AutoLinkLayout, UnplacedNodesGoInRowsOfFourAtTwiceTheirDiameter) {
   EXPECT_EQ(wide->GetGraphics().GetCentre(), (CDblPoint{800, 800}));  // the sixth: second row, second place
   EXPECT_TRUE(layout.NodesAdded().empty());
   EXPECT_EQ(layout.GetRelaxationPasses(), 0);
+  ExpectSound();
 }
 
 // Two nodes 2000 apart, a link each way: n = 2, the centre line shifted 50 to side 0, clearance
@@ -114,6 +115,7 @@ TEST_F(AutoLinkLayout, ALinkBetweenCloseNodesIsTheShortestLinkLongInTheMiddle) {
   EXPECT_POINT(Head(link), 1225, 1000);
   EXPECT_POINT(Tail(link), 1075, 1000);
   EXPECT_NEAR(link->GetGraphics().GetLine().GetLineLength(), 150, kExact);
+  ExpectSound();
 }
 
 // A master with two minor links takes a band of three; the next link between the same nodes goes
@@ -183,6 +185,7 @@ TEST_F(AutoLinkLayout, EntryStubsPointAwayFromTheNeighboursOrAcrossTheLastLine) 
   EXPECT_POINT(Tail(a), 10000 - 480 + 0.5, 10000 - 50 + 0.5);
   EXPECT_POINT(Head(b), 10000 - 230 + 1, 10000 + 50 + 1);
   EXPECT_POINT(Tail(b), 10000 - 480 + 1, 10000 + 50 + 1);
+  ExpectSound();
 }
 
 TEST(AutoLinkLayoutNodes, ALinkWithoutANodeJoinsTheNodeWhereItsDownstreamLinkStarts) {
