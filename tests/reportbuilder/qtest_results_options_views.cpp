@@ -2,39 +2,17 @@
 // driven with clicks: every column and row box of the three forms flips its flag in one undo step
 // of its own label; the summary's routes box under TRANSYT 11 and 12; undo bringing a flag back
 // into the box; a fragment of another kind left alone; the forms' common controls.
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QComboBox>
 #include <QLineEdit>
-#include <QTest>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../properties/property_test_support.h"
+#include "fragment_options_test_support.h"
 #include "model/preferences.h"
-#include "reportbuilder/kelvor_report_fragment_factory.h"
-#include "reportbuilder/report_builder_data.h"
 #include "reportbuilder/results_options_views.h"
 
 namespace {
-
-void ClickButton(QAbstractButton* button) {
-  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
-}
-
-// Opens the list and clicks the entry with the text.
-bool Choose(QComboBox* list, const QString& text) {
-  const int index = list->findText(text);
-  if (index < 0) return false;
-  list->showPopup();
-  QAbstractItemView* items = list->view();
-  if (!QTest::qWaitForWindowExposed(items->window())) return false;
-  const QRect rect = items->visualRect(items->model()->index(index, 0));
-  QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, rect.center());
-  return list->currentIndex() == index;
-}
 
 // The program's file formats, with undo snapshots that also carry the results tables' flags of
 // one report, written after the document's cards and taken off before they are read: the flags
@@ -112,34 +90,13 @@ std::vector<Form> Forms() {
 class ResultsOptionsViewsTest : public QObject {
   Q_OBJECT
 
-  struct Bed : FilesHolder, PropertyTestBed {
-    CReportDefinitions definitions{&KelvorReportFragmentFactory()};
-    CReportBuilderData data;
-    CReportDefinition* report = definitions.CreateDefinition(1);
-
-    Bed() : PropertyTestBed(files) {
-      files->reports = &definitions;
-      data.m_pDefinitions = &definitions;
-      data.m_nCurrentReportPosition = 1;
-      data.m_nCurrentFragmentPosition = 1;
-    }
-    CReportFragment* AddFragment(int kind) {
-      CReportFragment* f = report->m_fragments.CreateFragment(report->m_fragments.GetCount() + 1, kind);
-      f->m_strName = GetReportFragmentKindName(kind);
-      return f;
-    }
-    // The view made as the builder makes it, shown in its window and loaded; nothing modified.
-    bool Open(CReportFragmentOptionsView* view, QSize size = QSize(560, 620)) {
-      view->SetBuilderData(&data);
-      if (!Show(view, size)) return false;
-      doc->UpdateAllViews(nullptr, 0);
+  struct Bed : FilesHolder, FragmentOptionsBed {
+    Bed() : FragmentOptionsBed(files) { files->reports = &definitions; }
+    // Shown and loaded with nothing modified.
+    bool Open(CReportFragmentOptionsView* view) {
+      const bool open = FragmentOptionsBed::Open(view, QSize(560, 620));
       doc->SetModifiedFlag(false);
-      return QTest::qWaitForWindowExposed(view);
-    }
-    std::vector<std::string> UndoLabels() const {
-      std::vector<std::string> labels;
-      for (const auto& checkpoint : doc->GetCheckpoints()) labels.push_back(checkpoint->GetDescription());
-      return labels;
+      return open;
     }
   };
 

@@ -2,72 +2,25 @@
 // driven with clicks: "Show File Name" and "Show Date" enable their second boxes; "Display Entire
 // PRT File" disables the result set list; showing a new fragment's options picks the current
 // flow group with no undo entry and no modified mark; choosing a flow group is one undo step.
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QComboBox>
 #include <QLineEdit>
-#include <QTest>
 #include <string>
 #include <vector>
 
-#include "../properties/property_test_support.h"
+#include "fragment_options_test_support.h"
 #include "model/flow_groups.h"
 #include "reportbuilder/header_footer_fragment.h"
-#include "reportbuilder/kelvor_report_fragment_factory.h"
-#include "reportbuilder/report_builder_data.h"
 #include "reportbuilder/text_fragments.h"
-
-namespace {
-
-void ClickButton(QAbstractButton* button) {
-  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
-}
-
-// Opens the list and clicks the entry with the text.
-bool Choose(QComboBox* list, const QString& text) {
-  const int index = list->findText(text);
-  if (index < 0) return false;
-  list->showPopup();
-  QAbstractItemView* items = list->view();
-  if (!QTest::qWaitForWindowExposed(items->window())) return false;
-  const QRect rect = items->visualRect(items->model()->index(index, 0));
-  QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, rect.center());
-  return list->currentIndex() == index;
-}
-
-}  // namespace
 
 class TextFragmentOptionsTest : public QObject {
   Q_OBJECT
 
-  struct Bed : PropertyTestBed {
-    CReportDefinitions definitions{&KelvorReportFragmentFactory()};
-    CReportBuilderData data;
-    CReportDefinition* report = definitions.CreateDefinition(1);
-
+  struct Bed : FragmentOptionsBed {
     Bed() {
-      data.m_pDefinitions = &definitions;
-      data.m_nCurrentReportPosition = 1;
-      data.m_nCurrentFragmentPosition = 1;
       CFlowGroup* second = doc->GetNetwork().GetFlowGroups().InsertFlowGroup(2, -1, true);
       second->SetTitle("PM peak");
     }
-    CReportFragment* AddFragment(int kind) {
-      CReportFragment* f = report->m_fragments.CreateFragment(report->m_fragments.GetCount() + 1, kind);
-      f->m_strName = GetReportFragmentKindName(kind);
-      return f;
-    }
-    // The view made as the builder makes it, shown in its window and loaded.
     bool Open(CReportFragmentOptionsView* view, QSize size = QSize(520, 360)) {
-      view->SetBuilderData(&data);
-      if (!Show(view, size)) return false;
-      doc->UpdateAllViews(nullptr, 0);
-      return QTest::qWaitForWindowExposed(view);
-    }
-    std::vector<std::string> UndoLabels() const {
-      std::vector<std::string> labels;
-      for (const auto& checkpoint : doc->GetCheckpoints()) labels.push_back(checkpoint->GetDescription());
-      return labels;
+      return FragmentOptionsBed::Open(view, size);
     }
   };
 

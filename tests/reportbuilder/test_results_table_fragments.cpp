@@ -3,28 +3,23 @@
 // TRANSYT of the build tree; the whole report written as RTF and read back by LibreOffice.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../app/standin_test_support.h"
-#include "../app/undo_test_support.h"
+#include "fragment_test_fixture.h"
 #include "../reports/libreoffice_test_support.h"
 #include "../reports/report_test_support.h"
 #include "model/kelvor_link.h"
 #include "model/nodes.h"
 #include "model/td_routes.h"
 #include "model/transyt_results.h"
-#include "reportbuilder/kelvor_report_fragment_factory.h"
+#include "platform/number_format.h"
 #include "reportbuilder/report_generation.h"
 #include "reportbuilder/results_table_fragments.h"
 #include "reports/report_generator.h"
-#include "platform/number_format.h"
-#include "transyt/transyt_file_data.h"
-#include "transyt/transyt_runner.h"
 
 namespace fs = std::filesystem;
 
@@ -32,37 +27,13 @@ namespace {
 
 using Grid = std::vector<std::vector<std::string>>;
 
-// The golden network, runnable by the stand-in, and a report of results tables.
-struct ResultsTableFixture : ::testing::Test {
-  QTemporaryDir temp;
-  UndoApp program;
-  CKelvorDoc* doc = nullptr;
-  CReportDefinitions definitions{&KelvorReportFragmentFactory()};
-  CReportDefinition* report = definitions.CreateDefinition(1);
-  int fg = -1;
-
-  void SetUp() override {
-    UseStandInTransyt(temp);
-    CTransytFileData::SetVersionSource([] { return Preferences().TranVersion; });
-    doc = ImportRunnableGoldenDeck(*program.app);
-    ASSERT_NE(doc, nullptr);
-    fg = doc->GetNetwork().GetCurrentFlowGroupId();
-    report->m_strTitle = "Ashby Road results";
-  }
-  void TearDown() override {
-    Preferences().TranVersion = 1;
-    CKelvorDoc::SetNetworkValidator(nullptr);
-    RemoveTransytInstanceFolders();
-  }
-
+// The fragment fixture with fragments for its flow group and hand-made result sets.
+struct ResultsTableFixture : FragmentFixture {
   CKelvorNetwork& Net() { return doc->GetNetwork(); }
-  // A new fragment of the kind at the end of the report, named as the builder names it, for
-  // the current flow group.
+  // A new fragment of the kind at the end of the report, for the current flow group.
   template <class Fragment>
-  Fragment* Add(int kind) {
-    auto* fragment = dynamic_cast<Fragment*>(report->m_fragments.CreateFragment(report->m_fragments.GetCount() + 1, kind));
-    if (!fragment) return nullptr;
-    fragment->m_strName = GetReportFragmentKindName(kind);
+  Fragment* AddFor(int kind) {
+    Fragment* fragment = Add<Fragment>(kind);
     if (auto* group = dynamic_cast<CKelvorFlowGroupReportFragmentComponent*>(fragment)) group->m_nFlowGroupId = fg;
     return fragment;
   }
@@ -75,26 +46,12 @@ struct ResultsTableFixture : ::testing::Test {
     result->SetUpToDate(true);
     return *set;
   }
-  std::unique_ptr<CReportDocument> Render(CReportFragment& fragment) {
-    auto document = std::make_unique<CReportDocument>();
-    CKelvorReportSource source(*doc);
-    fragment.Render(&source, document->AddSection(), report);
-    return document;
-  }
 };
-
-std::string Text(const CReportParagraph& p) {
-  std::string text;
-  for (const CReportData& data : p.GetDatas())
-    if (data.GetDataKind() == EReportDataKind::Text) text += static_cast<const CReportDataText&>(data).GetText();
-  return text;
-}
 
 // A cell's paragraphs joined by '/'; a cell without a paragraph gives "".
 std::string CellText(const CReportTableCell& cell) {
   std::string text;
-  for (const CReportBody& body : cell.GetBodies())
-    if (const CReportParagraph* p = body.AsParagraph()) text += (text.empty() ? "" : "/") + Text(*p);
+  for (const std::string& line : FragmentFixture::Texts(cell)) text += (text.empty() ? "" : "/") + line;
   return text;
 }
 
@@ -128,14 +85,6 @@ Rendered Parts(const CReportDocument& document) {
   return parts;
 }
 
-// The paragraphs straight in the first section.
-std::vector<std::string> SectionTexts(const CReportDocument& document) {
-  std::vector<std::string> texts;
-  for (const CReportBody& body : document.GetSections().GetAt(0)->GetBodies())
-    if (const CReportParagraph* p = body.AsParagraph()) texts.push_back(Text(*p));
-  return texts;
-}
-
 int RowFontSize(const CReportTable& table, int row) {
   const CReportDataProperties& data = *table.GetRows().GetAt(row)->m_properties.GetDataProperties();
   return data.HasFontSize() ? data.GetFontSize() : 0;
@@ -160,7 +109,7 @@ CTransytLinkResult* AddLink(CTransytResultSet& set, int number) {
 TEST_F(LinkResultsFragment, ColumnsByTheirFlags) {
   CTransytResultSet& set = HandMadeSet();
   AddLink(set, 11);
-  auto* links = Add<CKelvorLinkResultsReportFragment>(kFragmentLinkResults);
+  auto* links = AddFor<CKelvorLinkResultsReportFragment>(kFragmentLinkResults);
   links->m_nResultSetNumber = 1;
   EXPECT_TRUE(links->m_bLandscape) << "a new link results table is landscape";
   EXPECT_TRUE(links->m_bShowGreenTimes);
@@ -231,7 +180,7 @@ TEST_F(LinkResultsFragment, RowsOfLinksWithResultsInNumberOrder) {
   b->firstGreenEnd = 44;
   AddLink(set, 999);
 
-  auto* links = Add<CKelvorLinkResultsReportFragment>(kFragmentLinkResults);
+  auto* links = AddFor<CKelvorLinkResultsReportFragment>(kFragmentLinkResults);
   links->m_nResultSetNumber = 1;
   links->m_bShowLinkDescription = true;
   const std::unique_ptr<CReportDocument> document = Render(*links);
@@ -259,7 +208,7 @@ TEST_F(LinkResultsFragment, MessagesInPlaceOfTheTable) {
                         {kFragmentSummaryResults, "Flow Group not specified for TRANSYT Results Summary"}};
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.kind);
-    auto* fragment = Add<CReportFragment>(k.kind);
+    auto* fragment = AddFor<CReportFragment>(k.kind);
     ASSERT_NE(fragment, nullptr);
     auto& group = dynamic_cast<CKelvorFlowGroupReportFragmentComponent&>(*fragment);
     auto& set = dynamic_cast<CKelvorResultSetReportFragmentComponent&>(*fragment);
@@ -294,14 +243,14 @@ TEST_F(LinkResultsFragment, MessagesInPlaceOfTheTable) {
     // A flow group that is gone: the paragraph alone.
     group.m_nFlowGroupId = NO_FLOW_GROUP;
     document = Render(*fragment);
-    EXPECT_EQ(SectionTexts(*document), std::vector<std::string>{k.missing});
+    EXPECT_EQ(Texts(*document->GetSections().GetAt(0)), std::vector<std::string>{k.missing});
     EXPECT_EQ(document->GetSections().GetAt(0)->GetBodies().CountTables(), 0);
   }
 }
 
 TEST_F(LinkResultsFragment, StandInRunOnDemand) {
   ASSERT_EQ(Net().GetTransytResults().FindResult(fg) && Net().GetTransytResults().FindResult(fg)->HasResults(), false);
-  auto* links = Add<CKelvorLinkResultsReportFragment>(kFragmentLinkResults);
+  auto* links = AddFor<CKelvorLinkResultsReportFragment>(kFragmentLinkResults);
   const int runs = CResultsOnDemand::GetRunCount();
   const Grid grid = Cells(*Parts(*Render(*links)).results);
   EXPECT_EQ(CResultsOnDemand::GetRunCount(), runs + 1);
@@ -332,7 +281,7 @@ TEST_F(NodeResultsFragment, StageColumnsAndSignalledNodesOnly) {
   };
   add({2, {10, 30, 55, 70, 81}, 1234, 56, -5});
   add({1, {0, 40, 62}, 7, 125, 0});
-  auto* nodes = Add<CKelvorNodeResultsReportFragment>(kFragmentNodeResults);
+  auto* nodes = AddFor<CKelvorNodeResultsReportFragment>(kFragmentNodeResults);
   nodes->m_nResultSetNumber = 1;
   EXPECT_FALSE(nodes->m_bLandscape);
 
@@ -405,7 +354,7 @@ TEST_F(SummaryResultsFragment, RowsByTheirFlagsAndRouteLabels) {
     totals->routeNumber = route;
     set.AddRouteTotals(route, std::move(totals));
   }
-  auto* summary = Add<CKelvorSummaryResultsReportFragment>(kFragmentSummaryResults);
+  auto* summary = AddFor<CKelvorSummaryResultsReportFragment>(kFragmentSummaryResults);
   summary->m_nResultSetNumber = 1;
   EXPECT_FALSE(summary->m_bLandscape);
 
@@ -465,7 +414,7 @@ TEST_F(SummaryResultsFragment, RouteRowsAfterATransyt12Run) {
   CTDRoute* west = routes.CreateRoute(2);
   west->SetName("Ashby Road west");
   ASSERT_TRUE(west->AddDownstreamLink(12) && west->AddDownstreamLink(22));
-  auto* summary = Add<CKelvorSummaryResultsReportFragment>(kFragmentSummaryResults);
+  auto* summary = AddFor<CKelvorSummaryResultsReportFragment>(kFragmentSummaryResults);
   summary->m_bShowBusLinks = summary->m_bShowNonBusLinks = false;
   const Grid grid = Cells(*Parts(*Render(*summary)).results);
   ASSERT_EQ(grid.size(), 4u);
@@ -484,10 +433,10 @@ TEST_F(LinkResultsFragment, TheResultsReportOpensInLibreOffice) {
   east->SetName("Ashby Road east");
   east->AddDownstreamLink(11);
   east->AddDownstreamLink(21);
-  auto* links = Add<CKelvorLinkResultsReportFragment>(kFragmentLinkResults);
+  auto* links = AddFor<CKelvorLinkResultsReportFragment>(kFragmentLinkResults);
   ASSERT_TRUE(links->m_bShowGreenTimes);
-  Add<CKelvorNodeResultsReportFragment>(kFragmentNodeResults);
-  Add<CKelvorSummaryResultsReportFragment>(kFragmentSummaryResults);
+  AddFor<CKelvorNodeResultsReportFragment>(kFragmentNodeResults);
+  AddFor<CKelvorSummaryResultsReportFragment>(kFragmentSummaryResults);
 
   CKelvorReportSource source(*doc);
   const std::unique_ptr<CReportDocument> built = CReportGenerator(report, &source).BuildReport();
