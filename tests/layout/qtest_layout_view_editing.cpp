@@ -532,6 +532,37 @@ private slots:
     bed.view->repaint();
   }
 
+  void redrawsOnlyWhenThePictureChanges() {
+    CLayoutBed bed;
+    bed.view->repaint();
+    int renders = bed.view->GetDiagramRenderCount();
+    // An animation tick outside Signal Animation mode changes nothing on the diagram.
+    bed.doc->UpdateAllViews(nullptr, HintAnimation);
+    bed.view->repaint();
+    QCOMPARE(bed.view->GetDiagramRenderCount(), renders);
+    bed.view->SetMode(LayoutModeSignalAnimation);
+    bed.view->repaint();
+    renders = bed.view->GetDiagramRenderCount();
+    bed.doc->GetDocData().m_nAnimationSecond = 17;
+    bed.doc->UpdateAllViews(nullptr, HintAnimation);
+    bed.view->repaint();
+    QCOMPARE(bed.view->GetDiagramRenderCount(), renders + 1);
+    // The bar's check boxes: the setting flips and the diagram is drawn again.
+    const bool stoplines = bed.view->IsShowStoplines();
+    bed.view->ToggleShowStoplines();
+    QCOMPARE(bed.view->IsShowStoplines(), !stoplines);
+    bed.view->repaint();
+    QCOMPARE(bed.view->GetDiagramRenderCount(), renders + 2);
+    bed.view->ToggleShowLinkConnectors();
+    QVERIFY(!bed.view->IsShowLinkConnectors());
+    // Focus on the view makes it the window's active view.
+    QSignalSpy activated(bed.view, &CNetworkLayoutView::ViewActivated);
+    bed.window.activateWindow();
+    bed.view->clearFocus();
+    bed.view->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(!activated.isEmpty(), 10000);
+  }
+
   void initialUpdateAfterAnImportLaysOutTheNetwork() {
     UndoApp app;
     Preferences() = CPreferences();
