@@ -85,6 +85,24 @@ bool IsPedestrianLink(CKelvorLink* link) {
 
 CPoint Whole(double x, double y) { return {static_cast<int>(x), static_cast<int>(y)}; }
 
+CPoint Snapped(CPoint p, const CKelvorNetwork& net) {
+  if (!Preferences().SnapToGrid) return p;
+  CSnapGrid grid;
+  grid.InitSnapGrid(net.GetNetworkGraphics().GetGridSize());
+  return grid.SnapPointToGrid(p);
+}
+
+// A box (print zone or key) dragged by the target's part to the point; the target's grab offset
+// follows a stop at the diagram's edge. Nullopt when the box does not change.
+template <class Target>
+std::optional<CRect> DraggedBox(Target& target, const CRect& rect, CPoint point, const CKelvorNetwork& net) {
+  CPoint offset = target.GetOffset();
+  const int grid = Preferences().SnapToGrid ? net.GetNetworkGraphics().GetGridSize() : 0;
+  const std::optional<CRect> moved = DragBoxRect(rect, target.GetPart(), point, offset, grid);
+  target.SetPartAndOffset(offset, target.GetPart());
+  return moved;
+}
+
 }  // namespace
 
 CNetworkLayoutView::CNetworkLayoutView(QWidget* parent) : CScrollPanView(parent) {
@@ -583,16 +601,10 @@ void CNetworkLayoutView::TakeDragCheckpoint(const char* label) {
 }
 
 bool CNetworkLayoutView::DragNode(CPoint point, bool withLinks) {
-  CKelvorDoc* doc = Doc();
-  CKelvorNetwork& net = doc->GetNetwork();
+  CKelvorNetwork& net = Doc()->GetNetwork();
   CKelvorNode* node = m_nodeTarget.Resolve(net);
   if (node == nullptr) return false;
-  CPoint p{point.x + m_nodeTarget.GetOffset().x, point.y + m_nodeTarget.GetOffset().y};
-  if (Preferences().SnapToGrid) {
-    CSnapGrid grid;
-    grid.InitSnapGrid(net.GetNetworkGraphics().GetGridSize());
-    p = grid.SnapPointToGrid(p);
-  }
+  const CPoint p = Snapped({point.x + m_nodeTarget.GetOffset().x, point.y + m_nodeTarget.GetOffset().y}, net);
   CNodeGraphics& graphics = node->GetGraphics();
   const CDblPoint centre = graphics.GetCentre();
   const CPoint whole = Whole(centre.x, centre.y);
@@ -636,13 +648,6 @@ bool DragLine(const CDiagramLine& line, int part, CPoint p, CDblPoint& start, CD
   return ArePointsInsideExtent(start, end);
 }
 
-CPoint Snapped(CPoint p, const CKelvorNetwork& net) {
-  if (!Preferences().SnapToGrid) return p;
-  CSnapGrid grid;
-  grid.InitSnapGrid(net.GetNetworkGraphics().GetGridSize());
-  return grid.SnapPointToGrid(p);
-}
-
 }  // namespace
 
 bool CNetworkLayoutView::DragLink(CPoint point) {
@@ -682,10 +687,7 @@ bool CNetworkLayoutView::DragPrintZone(CPoint point) {
   CKelvorDocData& data = Doc()->GetDocData();
   CPrintZone* zone = m_printZoneTarget.Resolve(data.GetPrintPages());
   if (zone == nullptr) return false;
-  CPoint offset = m_printZoneTarget.GetOffset();
-  const int grid = Preferences().SnapToGrid ? data.GetNetwork().GetNetworkGraphics().GetGridSize() : 0;
-  const std::optional<CRect> rect = DragBoxRect(zone->GetRect(), m_printZoneTarget.GetPart(), point, offset, grid);
-  m_printZoneTarget.SetPartAndOffset(offset, m_printZoneTarget.GetPart());
+  const std::optional<CRect> rect = DraggedBox(m_printZoneTarget, zone->GetRect(), point, data.GetNetwork());
   if (!rect) return false;
   TakeDragCheckpoint("Move Print Zone");
   zone->SetRect(*rect);
@@ -695,10 +697,7 @@ bool CNetworkLayoutView::DragPrintZone(CPoint point) {
 bool CNetworkLayoutView::DragLinkTextKey(CPoint point) {
   CKelvorDocData& data = Doc()->GetDocData();
   CLinkTextKeyGraphics& key = data.GetLinkTextKey();
-  CPoint offset = m_keyTarget.GetOffset();
-  const int grid = Preferences().SnapToGrid ? data.GetNetwork().GetNetworkGraphics().GetGridSize() : 0;
-  const std::optional<CRect> rect = DragBoxRect(key.GetRect(), m_keyTarget.GetPart(), point, offset, grid);
-  m_keyTarget.SetPartAndOffset(offset, m_keyTarget.GetPart());
+  const std::optional<CRect> rect = DraggedBox(m_keyTarget, key.GetRect(), point, data.GetNetwork());
   if (!rect) return false;
   TakeDragCheckpoint("Move Link Text Key");
   key.SetRect(*rect);

@@ -246,6 +246,59 @@ private slots:
     QVERIFY(std::abs(t.x - tail.x) <= 1);
   }
 
+  void labelDragIsOneMoveLabelStep() {
+    CLayoutBed bed;
+    CLabels& labels = bed.doc->GetDocData().GetLabels();
+    CLabel* label = CLabels::CLabelIter(labels).First();
+    const int id = label->GetId();
+    const CDiagramLine before = label->GetBaseLine();
+    // The base line's end (part 3), away from anything else.
+    const QPoint end = bed.At({before.endX, before.endY});
+    Drag(bed.view, end, end + QPoint(0, 20));
+    QCOMPARE(bed.doc->GetDocData().GetSelectedLabelId(), id);
+    QCOMPARE(bed.Steps(), 1);
+    QCOMPARE(bed.doc->GetUndoDescription(), std::string("Move Label"));
+    const CDiagramLine& after = labels.FindLabelById(id)->GetBaseLine();
+    QCOMPARE(after.startX, before.startX);
+    QCOMPARE(after.startY, before.startY);
+    QVERIFY(after.endY > before.endY + 40);
+  }
+
+  void cursorsFollowTheModeAndThePart() {
+    CLayoutBed bed;
+    // True size, so that a pixel is well within the 10 units of a box's edge (points may lie
+    // outside the window: the events reach the view all the same).
+    bed.view->SetZoomAndPan(1.0, {0, 0});
+    CKelvorLink* link = bed.Street(1, 2);
+    const QPoint body = bed.AtPercent(link, 50), head = bed.At(Head(link));
+    const QPoint node = bed.At(bed.Node(6)->GetGraphics().GetCentre());
+    const CRect key = bed.doc->GetDocData().GetLinkTextKey().GetRect();
+    const QPoint keyCorner = bed.At({double(key.right), double(key.top)});
+    const CRect zone = bed.doc->GetDocData().GetPrintPages().GetPage(1)->GetZone().GetRect();
+    const QPoint zoneEdge = bed.At({double(zone.left), (zone.top + zone.bottom) / 2.0});
+    const QPoint empty = bed.At({3000, 3200});
+    using V = CNetworkLayoutView;
+    struct Case {
+      int mode;
+      QPoint at;
+      V::ECursor cursor;
+    };
+    const Case cases[] = {
+        {LayoutModeNormal, body, V::CursorLineBody},      {LayoutModeNormal, head, V::CursorLineEnd},
+        {LayoutModeNormal, node, V::CursorSizeAll},       {LayoutModeNormal, keyCorner, V::CursorSizeBDiag},
+        {LayoutModeNormal, empty, V::CursorDefault},      {LayoutModeLinkConnector, head, V::CursorLineEnd},
+        {LayoutModeLinkConnector, body, V::CursorCross},  {LayoutModeSignalAnimation, node, V::CursorArrow},
+        {LayoutModePrintLayout, zoneEdge, V::CursorSizeHor}, {LayoutModePrintLayout, body, V::CursorSizeAll},  // inside page 1's zone
+        {LayoutModePrintLayout, empty, V::CursorDefault},
+    };
+    for (const Case& c : cases) {
+      bed.view->SetMode(c.mode);
+      HoverTo(bed.view, c.at);
+      QVERIFY2(bed.view->GetCursorKind() == c.cursor,
+               qPrintable(QString("mode %1 at %2,%3: %4").arg(c.mode).arg(c.at.x()).arg(c.at.y()).arg(bed.view->GetCursorKind())));
+    }
+  }
+
   void dragsPastTheExtentChangeNothing() {
     CLayoutBed bed;
     const std::string before = bed.Snapshot();
@@ -477,6 +530,37 @@ private slots:
     bed.doc->UpdateAllViewsWithHint(nullptr, HintNetworkData);
     QVERIFY(!bed.view->GetHoverLinkNumber());
     bed.view->repaint();
+  }
+
+  void redrawsOnlyWhenThePictureChanges() {
+    CLayoutBed bed;
+    bed.view->repaint();
+    int renders = bed.view->GetDiagramRenderCount();
+    // An animation tick outside Signal Animation mode changes nothing on the diagram.
+    bed.doc->UpdateAllViews(nullptr, HintAnimation);
+    bed.view->repaint();
+    QCOMPARE(bed.view->GetDiagramRenderCount(), renders);
+    bed.view->SetMode(LayoutModeSignalAnimation);
+    bed.view->repaint();
+    renders = bed.view->GetDiagramRenderCount();
+    bed.doc->GetDocData().m_nAnimationSecond = 17;
+    bed.doc->UpdateAllViews(nullptr, HintAnimation);
+    bed.view->repaint();
+    QCOMPARE(bed.view->GetDiagramRenderCount(), renders + 1);
+    // The bar's check boxes: the setting flips and the diagram is drawn again.
+    const bool stoplines = bed.view->IsShowStoplines();
+    bed.view->ToggleShowStoplines();
+    QCOMPARE(bed.view->IsShowStoplines(), !stoplines);
+    bed.view->repaint();
+    QCOMPARE(bed.view->GetDiagramRenderCount(), renders + 2);
+    bed.view->ToggleShowLinkConnectors();
+    QVERIFY(!bed.view->IsShowLinkConnectors());
+    // Focus on the view makes it the window's active view.
+    QSignalSpy activated(bed.view, &CNetworkLayoutView::ViewActivated);
+    bed.window.activateWindow();
+    bed.view->clearFocus();
+    bed.view->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(!activated.isEmpty(), 10000);
   }
 
   void initialUpdateAfterAnImportLaysOutTheNetwork() {
