@@ -4,6 +4,7 @@
 
 #include "reportbuilder/header_footer_fragment.h"
 #include "reportbuilder/text_fragments.h"
+#include "reportbuilder/intergreen_table_fragments.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ constexpr std::array<FragmentMaker, kReportFragmentKindCount> kMakers = [] {
   makers[kFragmentFooter] = &Make<CKelvorFooterReportFragment>;
   makers[kFragmentTransytCards] = &Make<CKelvorTransytCardsReportFragment>;
   makers[kFragmentPrtFile] = &Make<CKelvorPrtFileReportFragment>;
+  makers[kFragmentIntergreenTable] = &Make<CKelvorIntergreenTableReportFragment>;
+  makers[kFragmentPhaseIntergreenTable] = &Make<CKelvorPhaseIntergreenTableReportFragment>;
+  makers[kFragmentPhaseIntergreenConversion] = &Make<CKelvorPhaseIntergreenConversionReportFragment>;
   return makers;
 }();
 
