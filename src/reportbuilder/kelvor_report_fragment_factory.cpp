@@ -5,6 +5,8 @@
 #include "reportbuilder/header_footer_fragment.h"
 #include "reportbuilder/text_fragments.h"
 #include "reportbuilder/intergreen_table_fragments.h"
+#include "reportbuilder/network_diagram_fragment.h"
+#include "reportbuilder/stage_diagram_fragments.h"
 
 namespace {
 
@@ -26,6 +28,9 @@ constexpr std::array<FragmentMaker, kReportFragmentKindCount> kMakers = [] {
   makers[kFragmentIntergreenTable] = &Make<CKelvorIntergreenTableReportFragment>;
   makers[kFragmentPhaseIntergreenTable] = &Make<CKelvorPhaseIntergreenTableReportFragment>;
   makers[kFragmentPhaseIntergreenConversion] = &Make<CKelvorPhaseIntergreenConversionReportFragment>;
+  makers[kFragmentNetworkDiagram] = &Make<CKelvorNetworkDiagramReportFragment>;
+  makers[kFragmentStagesDiagram] = &Make<CKelvorStageDiagramReportFragment>;
+  makers[kFragmentStageSequenceDiagram] = &Make<CKelvorStageSequenceDiagramReportFragment>;
   return makers;
 }();
 
