@@ -17,8 +17,10 @@
 #include "model/network_graphics.h"
 #include "model/preferences.h"
 #include "model/transyt_results.h"
+#include "platform/device_context.h"
 #include "printing/print_pages.h"
 #include "properties/option_sheets.h"
+#include "reportbuilder/diagram_picture.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
 #include "reports/report_document.h"
 #include "viewcore/field_text.h"
@@ -75,8 +77,12 @@ void CKelvorNetworkDiagramReportFragment::RenderDiagram(CKelvorDoc& document, CR
   CNetworkLayoutRenderer renderer(nullptr, nullptr, nullptr, nullptr);
   SetUpRenderer(renderer, document, result);
   const std::optional<CRect> zone = GetClipZone(document);
-  (void)paragraph;
-  (void)zone;
+  const std::vector<std::uint8_t> picture =
+      RecordDiagramPicture(kNetworkDiagramMetafileDescription, [&](CDeviceContext& dc) {
+        if (zone) dc.IntersectClipRect(*zone);
+        renderer.Render(&dc, nullptr);
+      });
+  AddDiagramPicture(*paragraph, picture, m_nScale);
 }
 
 void CKelvorNetworkDiagramReportFragment::SetUpRenderer(CNetworkLayoutRenderer& r, CKelvorDoc& document,

@@ -21,6 +21,7 @@
 #include "model/stages.h"
 #include "properties/option_sheets.h"
 #include "properties/property_dialogs.h"
+#include "reportbuilder/diagram_picture.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
 #include "reports/report_document.h"
 #include "viewcore/field_text.h"
@@ -47,6 +48,13 @@ CReportTableCell* AddBoxCell(CReportTableCell* content, const CKelvorNode* node,
 // A centred message paragraph in place of the boxes.
 void AddMessage(CReportTableCell* cell, const std::string& message) {
   cell->AddParagraph(message)->m_properties.GetParagraphProperties()->SetAlignment(kCentre);
+}
+
+// The box drawn as a picture of the box width, its height following the picture's proportions.
+void AddStageBoxPicture(CReportParagraph& paragraph, const char* description, CStageRenderer& box, int boxWidth) {
+  const std::vector<std::uint8_t> picture = RecordDiagramPicture(description, box);
+  CReportDataEnhancedMetafile* item = paragraph.AddEnhancedMetafile(picture);
+  item->m_properties.GetEnhancedMetafileProperties()->SetWidth(StageBoxPictureWidth(boxWidth));
 }
 
 }  // namespace
@@ -119,7 +127,7 @@ void CKelvorStageDiagramReportFragment::RenderStageBox(CKelvorDoc& document, CSt
                                                        CReportParagraph* paragraph) {
   CStageRenderer box(stage, ComputeStageBoxArea(stage->GetNode()), CPoint{0, 0});
   SetUpStageBox(box, document);
-  (void)paragraph;
+  AddStageBoxPicture(*paragraph, kStageMetafileDescription, box, m_nStageBoxWidth);
 }
 
 // ---- stage sequence diagram ----
@@ -184,7 +192,7 @@ void CKelvorStageSequenceDiagramReportFragment::RenderRunBox(CKelvorDoc& documen
   if (!stage) return;
   CStageRenderer box(stage, ComputeStageBoxArea(stage->GetNode()), CPoint{0, 0});
   SetUpRunBox(box, document, run);
-  (void)paragraph;
+  AddStageBoxPicture(*paragraph, kStageRunMetafileDescription, box, m_nStageBoxWidth);
 }
 
 // ---- options views ----
