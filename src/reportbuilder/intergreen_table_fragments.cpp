@@ -27,11 +27,6 @@ void CKelvorNodeTableReportFragment::RenderGrid(CReportTableCell* content) {
   CGridViewReportFragmentRenderer(&Provider()).Render(content);
 }
 
-void CKelvorIntergreenTableReportFragment::SetProviderNode(CKelvorNode* node, CKelvorNetwork* network) {
-  m_provider.SetNode(node);
-  m_provider.SetNetwork(network);
-}
-
 void CKelvorIntergreenTableReportFragment::RenderGrid(CReportTableCell* content) {
   const CLinkIntergreenGridDataProvider& grid = m_provider;
   std::string message;
@@ -56,16 +51,6 @@ void CKelvorIntergreenTableReportFragment::RenderGrid(CReportTableCell* content)
       AddGridReportCell(*row, grid.GetCellText(r, c), grid.GetCellBackColour(r, c), grid.GetCellTextColour(r, c),
                         kCentre);
   }
-}
-
-void CKelvorPhaseIntergreenTableReportFragment::SetProviderNode(CKelvorNode* node, CKelvorNetwork* network) {
-  m_provider.SetNode(node);
-  m_provider.SetNetwork(network);
-}
-
-void CKelvorPhaseIntergreenConversionReportFragment::SetProviderNode(CKelvorNode* node, CKelvorNetwork* network) {
-  m_provider.SetNode(node);
-  m_provider.SetNetwork(network);
 }
 
 // ---- options views ----

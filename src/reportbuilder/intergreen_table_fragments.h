@@ -29,44 +29,47 @@ protected:
   virtual void RenderGrid(CReportTableCell* content);
 };
 
-class CKelvorIntergreenTableReportFragment : public CKelvorNodeTableReportFragment {
+// A node table fragment of one kind over its own provider.
+template <class TProvider, int Kind>
+class TKelvorNodeGridReportFragment : public CKelvorNodeTableReportFragment {
 public:
   using CKelvorNodeTableReportFragment::CKelvorNodeTableReportFragment;
-  int GetKind() const override { return kFragmentIntergreenTable; }
+  int GetKind() const override { return Kind; }
 
-  CLinkIntergreenGridDataProvider m_provider;
-  bool m_bShowLinkDescription = false;
+  TProvider m_provider;
 
 protected:
   CGridDataProvider& Provider() override { return m_provider; }
-  void SetProviderNode(CKelvorNode* node, CKelvorNetwork* network) override;
+  void SetProviderNode(CKelvorNode* node, CKelvorNetwork* network) override {
+    m_provider.SetNode(node);
+    m_provider.SetNetwork(network);
+  }
+};
+
+class CKelvorIntergreenTableReportFragment
+    : public TKelvorNodeGridReportFragment<CLinkIntergreenGridDataProvider, kFragmentIntergreenTable> {
+public:
+  using TKelvorNodeGridReportFragment::TKelvorNodeGridReportFragment;
+
+  bool m_bShowLinkDescription = false;
+
+protected:
   // The grid as the generic grid table, every heading and cell centred, each link heading
   // followed by the link's description in a second paragraph while that is asked for.
   void RenderGrid(CReportTableCell* content) override;
 };
 
-class CKelvorPhaseIntergreenTableReportFragment : public CKelvorNodeTableReportFragment {
+class CKelvorPhaseIntergreenTableReportFragment
+    : public TKelvorNodeGridReportFragment<CPhaseIntergreenGridDataProvider, kFragmentPhaseIntergreenTable> {
 public:
-  using CKelvorNodeTableReportFragment::CKelvorNodeTableReportFragment;
-  int GetKind() const override { return kFragmentPhaseIntergreenTable; }
-
-  CPhaseIntergreenGridDataProvider m_provider;
-
-protected:
-  CGridDataProvider& Provider() override { return m_provider; }
-  void SetProviderNode(CKelvorNode* node, CKelvorNetwork* network) override;
+  using TKelvorNodeGridReportFragment::TKelvorNodeGridReportFragment;
 };
 
-class CKelvorPhaseIntergreenConversionReportFragment : public CKelvorNodeTableReportFragment {
+class CKelvorPhaseIntergreenConversionReportFragment
+    : public TKelvorNodeGridReportFragment<CPhaseIntergreenConversionGridDataProvider,
+                                           kFragmentPhaseIntergreenConversion> {
 public:
-  using CKelvorNodeTableReportFragment::CKelvorNodeTableReportFragment;
-  int GetKind() const override { return kFragmentPhaseIntergreenConversion; }
-
-  CPhaseIntergreenConversionGridDataProvider m_provider;
-
-protected:
-  CGridDataProvider& Provider() override { return m_provider; }
-  void SetProviderNode(CKelvorNode* node, CKelvorNetwork* network) override;
+  using TKelvorNodeGridReportFragment::TKelvorNodeGridReportFragment;
 };
 
 // The options of the three: name, show name, orientation, the node list (signalled nodes) with

@@ -11,31 +11,12 @@
 #include <vector>
 
 #include "../properties/property_test_support.h"
+#include "fragment_options_test_support.h"
 #include "model/flow_groups.h"
 #include "reportbuilder/header_footer_fragment.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
 #include "reportbuilder/report_builder_data.h"
 #include "reportbuilder/text_fragments.h"
-
-namespace {
-
-void ClickButton(QAbstractButton* button) {
-  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
-}
-
-// Opens the list and clicks the entry with the text.
-bool Choose(QComboBox* list, const QString& text) {
-  const int index = list->findText(text);
-  if (index < 0) return false;
-  list->showPopup();
-  QAbstractItemView* items = list->view();
-  if (!QTest::qWaitForWindowExposed(items->window())) return false;
-  const QRect rect = items->visualRect(items->model()->index(index, 0));
-  QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, rect.center());
-  return list->currentIndex() == index;
-}
-
-}  // namespace
 
 class TextFragmentOptionsTest : public QObject {
   Q_OBJECT
