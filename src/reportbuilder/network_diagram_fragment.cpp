@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,18 +179,20 @@ CKelvorNetworkDiagramReportFragmentOptionsView::CKelvorNetworkDiagramReportFragm
       {IdShowLinkTextKey, "Show Link Text Key", &F::m_bShowLinkTextKey, "Report: Show Link Text Key",
        "Report: Don't Show Link Text Key"},
   };
-  auto* flags = new QVBoxLayout;
+  // Two columns of check boxes, so that the form stays short enough for the builder's pane.
+  auto* flags = new QGridLayout;
   for (const FlagControl& flag : kFlags) {
     auto* box = new QCheckBox(QString::fromLatin1(flag.text), options);
     box->setObjectName(QString::number(flag.id));
-    flags->addWidget(box);
+    const int n = int(m_flags.size());
+    flags->addWidget(box, n / 2, n % 2);
     m_flags.push_back({box, flag.member});
     connect(box, &QAbstractButton::clicked, this,
             [this, box, flag] { OnFlagClicked(box, flag.member, flag.shown, flag.hidden); });
   }
   m_pKeyNotPlaced = new QLabel(QStringLiteral("( Key position has not yet been set)"), options);
   m_pKeyNotPlaced->setObjectName(QString::number(IdKeyNotPlaced));
-  flags->addWidget(m_pKeyNotPlaced);
+  flags->addWidget(m_pKeyNotPlaced, int(m_flags.size()) / 2, 1);
   column->addLayout(flags);
 
   auto* form = new QFormLayout;

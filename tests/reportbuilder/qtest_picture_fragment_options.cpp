@@ -104,7 +104,7 @@ class PictureFragmentOptionsTest : public QObject {
       f->PrepareFromDocument(&source);
       return f;
     }
-    bool Open(CReportFragmentOptionsView* view, QSize size = QSize(540, 560)) {
+    bool Open(CReportFragmentOptionsView* view, QSize size = QSize(560, 600)) {
       view->SetBuilderData(&data);
       if (!Show(view, size)) return false;
       doc->UpdateAllViews(nullptr, 0);
@@ -135,7 +135,9 @@ private slots:
     bed.formatsApp->currentId = 3;
     bed.doc->GetDocData().GetPrintPages().AddPage(1);
     bed.doc->GetDocData().GetPrintPages().AddPage(2);
+    bed.doc->GetDocData().SetShowLinkTextKey(true);
     auto* f = static_cast<CKelvorNetworkDiagramReportFragment*>(bed.AddFragment(kFragmentNetworkDiagram));
+    QVERIFY(f->m_bShowLinkTextKey);
     f->m_nLinkTextHeight = 45;
     bed.doc->SetModifiedFlag(false);
     auto* view = new CKelvorNetworkDiagramReportFragmentOptionsView;
