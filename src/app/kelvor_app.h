@@ -100,6 +100,9 @@ public:
   CLinkTextDisplayFormat* GetLinkTextFormat() const override {
     return m_linkTextFormats.FindFormatOrFirst(m_nLinkTextFormatId);
   }
+  CLinkTextDisplayFormats* GetLinkTextFormats() const override {
+    return const_cast<CLinkTextDisplayFormats*>(&m_linkTextFormats);
+  }
 
 private:
   void LoadSettings();

@@ -14,6 +14,7 @@
 #include "document/user_prompts.h"
 
 class CLinkTextDisplayFormat;
+class CLinkTextDisplayFormats;
 class CMultiViewDocument;
 
 class CMultiViewApp : public QObject, public CCommandTarget {
@@ -48,6 +49,8 @@ public:
   // The link text display format the network diagram shows; none here (the program's
   // application object keeps the list of formats).
   virtual CLinkTextDisplayFormat* GetLinkTextFormat() const { return nullptr; }
+  // The program's whole list of link text display formats (built-in and user); none here.
+  virtual CLinkTextDisplayFormats* GetLinkTextFormats() const { return nullptr; }
   // Asks for a file name to open (open true) or to save the document as; the document
   // manager's dialog replaces this.
   virtual std::optional<std::string> DoPromptFileName(const std::string& title, bool open,

@@ -274,7 +274,7 @@ public:
 
   // The extent of everything drawn so far (union of the shapes, text cells and pen widths),
   // in logical and in device units, both inclusive; empty (IsEmpty and HasBounds false) when
-  // nothing was drawn.
+  // nothing was drawn. Only what lies inside the clip counts.
   bool HasBounds() const { return m_hasBounds; }
   CRect GetBounds() const { return m_logicalBounds; }
   CRect GetDeviceBounds() const { return m_deviceBounds; }

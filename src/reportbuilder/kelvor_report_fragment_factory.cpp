@@ -5,6 +5,9 @@
 #include "reportbuilder/header_footer_fragment.h"
 #include "reportbuilder/text_fragments.h"
 #include "reportbuilder/results_table_fragments.h"
+#include "reportbuilder/intergreen_table_fragments.h"
+#include "reportbuilder/network_diagram_fragment.h"
+#include "reportbuilder/stage_diagram_fragments.h"
 
 namespace {
 
@@ -26,6 +29,12 @@ constexpr std::array<FragmentMaker, kReportFragmentKindCount> kMakers = [] {
   makers[kFragmentLinkResults] = &Make<CKelvorLinkResultsReportFragment>;
   makers[kFragmentNodeResults] = &Make<CKelvorNodeResultsReportFragment>;
   makers[kFragmentSummaryResults] = &Make<CKelvorSummaryResultsReportFragment>;
+  makers[kFragmentIntergreenTable] = &Make<CKelvorIntergreenTableReportFragment>;
+  makers[kFragmentPhaseIntergreenTable] = &Make<CKelvorPhaseIntergreenTableReportFragment>;
+  makers[kFragmentPhaseIntergreenConversion] = &Make<CKelvorPhaseIntergreenConversionReportFragment>;
+  makers[kFragmentNetworkDiagram] = &Make<CKelvorNetworkDiagramReportFragment>;
+  makers[kFragmentStagesDiagram] = &Make<CKelvorStageDiagramReportFragment>;
+  makers[kFragmentStageSequenceDiagram] = &Make<CKelvorStageSequenceDiagramReportFragment>;
   return makers;
 }();
 

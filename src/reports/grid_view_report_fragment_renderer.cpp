@@ -2,18 +2,23 @@
 
 namespace {
 
-// One cell of one paragraph with the grid cell's colours and the alignment.
+constexpr int kCentre = 2;
+
 void AddCell(CReportTableRow& row, const std::string& text, COLORREF back, COLORREF fore, int alignment) {
+  AddGridReportCell(row, text, back, fore, alignment);
+}
+
+}  // namespace
+
+CReportTableCell* AddGridReportCell(CReportTableRow& row, const std::string& text, COLORREF back, COLORREF fore,
+                                    int alignment) {
   CReportTableCell* cell = row.AddCell(1, 1);
   cell->m_properties.GetTableCellProperties()->SetShading(back);
   cell->m_properties.GetDataProperties()->SetColor(fore);
   cell->m_properties.GetParagraphProperties()->SetAlignment(alignment);
   cell->AddParagraph(text);
+  return cell;
 }
-
-constexpr int kCentre = 2;
-
-}  // namespace
 
 int ReportAlignmentOfRowHeading(int gridAlignment) {
   switch (gridAlignment) {

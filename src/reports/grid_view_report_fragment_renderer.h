@@ -22,6 +22,12 @@ private:
   const CGridDataProvider* m_pProvider;
 };
 
+// One cell of the row holding one paragraph of the text, with a grid cell's shading and text
+// colour on the cell and the alignment on its paragraph properties; returned, so that a table
+// that shows more under a heading can add further paragraphs, which inherit the same.
+CReportTableCell* AddGridReportCell(CReportTableRow& row, const std::string& text, COLORREF back, COLORREF fore,
+                                    int alignment);
+
 // The report paragraph alignment of a grid's row-heading alignment: left (0) stays left, right
 // (2) becomes the report's right (1), anything else centre (2).
 int ReportAlignmentOfRowHeading(int gridAlignment);

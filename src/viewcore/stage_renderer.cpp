@@ -119,32 +119,64 @@ std::string CStageViewRenderer::MinimumCaption(const CStage* stage) {
 std::unique_ptr<CGridBoxRenderer> CStageViewRenderer::CreateBoxRenderer(int column, int row) {
   CStage* stage = ElementAt(column);
   if (stage == nullptr) return nullptr;
-  const CPreferences& p = Preferences();
   auto box = std::make_unique<CStageRenderer>(stage, m_area, GetCellOrigin(column, row));
   box->SetDC(GetDC());
-  box->nodePenWidth = p.DefNodeThickness;
-  box->nodeColour = Colour(p.DefNodeColour);
-  box->nodePenStyle = 0;
-  box->showRunningLinks = true;
-  box->runningLinkColour = Colour(p.DefStageLinkRunningColour);
-  box->showDelayBlockedLinks = true;
-  box->delayBlockedLinkColour = Colour(p.DefStageLinkCannotRunDueToDelayColour);
-  box->showBonusBlockedLinks = true;
-  box->bonusBlockedLinkColour = Colour(p.DefStageLinkCannotRunDueToBonusGreenColour);
-  box->showIntergreenBlockedLinks = true;
-  box->intergreenBlockedLinkColour = Colour(p.DefStageLinkCannotRunDueToIGColour);
-  box->showAvailableLinks = true;
-  box->availableLinkColour = Colour(p.DefStageLinkAvailableToRunColour);
-  box->showNonSignalledLinks = p.DefStageDrawNonSignalledLinks != 0;
-  box->nonSignalledLinkColour = Colour(p.DefStageLinkNonSignalledColour);
-  box->linkTextHeight = linkTextHeight;
-  box->markNotRunningLinks = true;
-  box->linkDecorations = true;
-  box->linkPenWidth = p.DefLinkThickness;
-  box->plainNode = plainNodes;
+  SetUpStageBox(*box, StageViewLinkStyle(), linkTextHeight, plainNodes);
   SetStageBoxTabs(*box, stage == selectedElement, std::to_string(stage->GetNumber()), GetTopMargin(),
                   MinimumCaption(stage), GetBottomMargin());
   return box;
+}
+
+CStageBoxLinkStyle StageViewLinkStyle() {
+  const CPreferences& p = Preferences();
+  CStageBoxLinkStyle s;
+  s.showRunning = s.showAvailable = s.showDelayBlocked = s.showBonusBlocked = s.showIntergreenBlocked = true;
+  s.running = Colour(p.DefStageLinkRunningColour);
+  s.available = Colour(p.DefStageLinkAvailableToRunColour);
+  s.delayBlocked = Colour(p.DefStageLinkCannotRunDueToDelayColour);
+  s.bonusBlocked = Colour(p.DefStageLinkCannotRunDueToBonusGreenColour);
+  s.intergreenBlocked = Colour(p.DefStageLinkCannotRunDueToIGColour);
+  s.showNonSignalled = p.DefStageDrawNonSignalledLinks != 0;
+  s.nonSignalled = Colour(p.DefStageLinkNonSignalledColour);
+  return s;
+}
+
+CStageBoxLinkStyle StageSequenceLinkStyle() {
+  const CPreferences& p = Preferences();
+  CStageBoxLinkStyle s;
+  s.showRunning = p.DefStageSequenceDrawRunningLinks != 0;
+  s.running = Colour(p.DefStageSequenceRunningLinkColour);
+  // A sequence shows what runs; every link that does not run is drawn alike.
+  s.showAvailable = s.showDelayBlocked = s.showBonusBlocked = s.showIntergreenBlocked =
+      p.DefStageSequenceDrawNonRunningLinks != 0;
+  s.available = s.delayBlocked = s.bonusBlocked = s.intergreenBlocked = Colour(p.DefStageSequenceNonRunningLinkColour);
+  s.showNonSignalled = p.DefStageSequenceDrawNonSignalledLinks != 0;
+  s.nonSignalled = Colour(p.DefStageSequenceNonSignalledLinkColour);
+  return s;
+}
+
+void SetUpStageBox(CStageRenderer& box, const CStageBoxLinkStyle& links, int linkTextHeight, bool plainNode) {
+  const CPreferences& p = Preferences();
+  box.nodePenWidth = p.DefNodeThickness;
+  box.nodeColour = Colour(p.DefNodeColour);
+  box.nodePenStyle = 0;
+  box.showRunningLinks = links.showRunning;
+  box.runningLinkColour = links.running;
+  box.showDelayBlockedLinks = links.showDelayBlocked;
+  box.delayBlockedLinkColour = links.delayBlocked;
+  box.showBonusBlockedLinks = links.showBonusBlocked;
+  box.bonusBlockedLinkColour = links.bonusBlocked;
+  box.showIntergreenBlockedLinks = links.showIntergreenBlocked;
+  box.intergreenBlockedLinkColour = links.intergreenBlocked;
+  box.showAvailableLinks = links.showAvailable;
+  box.availableLinkColour = links.available;
+  box.showNonSignalledLinks = links.showNonSignalled;
+  box.nonSignalledLinkColour = links.nonSignalled;
+  box.linkTextHeight = linkTextHeight;
+  box.markNotRunningLinks = true;
+  box.linkDecorations = true;
+  box.linkPenWidth = p.DefLinkThickness;
+  box.plainNode = plainNode;
 }
 
 void SetStageBoxTabs(CStageRenderer& box, bool selected, const std::string& heading, int headingHeight,

@@ -55,6 +55,31 @@ public:
   bool plainNode = false;
 };
 
+// Which links a stage box draws, by what they do in its stage, and in which colours.
+struct CStageBoxLinkStyle {
+  bool showRunning = false;
+  COLORREF running = 0;
+  bool showAvailable = false;
+  COLORREF available = 0;
+  bool showDelayBlocked = false;
+  COLORREF delayBlocked = 0;
+  bool showBonusBlocked = false;
+  COLORREF bonusBlocked = 0;
+  bool showIntergreenBlocked = false;
+  COLORREF intergreenBlocked = 0;
+  bool showNonSignalled = false;
+  COLORREF nonSignalled = 0;
+};
+// The stage view's: every link of a signal in the colour of its state, links without a signal
+// as the program's options say.
+CStageBoxLinkStyle StageViewLinkStyle();
+// The stage sequence view's: running links in one colour, every other signalled link in another,
+// each as the program's options say.
+CStageBoxLinkStyle StageSequenceLinkStyle();
+// The drawing of every stage box: the node's circle and the links' pens of the program's
+// options, the links in the style, not-running links marked and links decorated.
+void SetUpStageBox(CStageRenderer& box, const CStageBoxLinkStyle& links, int linkTextHeight, bool plainNode);
+
 // The frame and tabs of every stage box: a thin frame, red when selected, else black; the heading
 // and the caption tabs with their texts and heights, the box reaching over both.
 void SetStageBoxTabs(CStageRenderer& box, bool selected, const std::string& heading, int headingHeight,

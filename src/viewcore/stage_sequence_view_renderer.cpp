@@ -19,28 +19,9 @@ bool CStageSequenceViewRenderer::IsBoxSelected(int column, int) {
 std::unique_ptr<CGridBoxRenderer> CStageSequenceViewRenderer::CreateBoxRenderer(int column, int row) {
   CStageRun* run = ElementAt(column);
   if (run == nullptr || run->GetStage() == nullptr) return nullptr;
-  const CPreferences& p = Preferences();
   auto box = std::make_unique<CStageRenderer>(run->GetStage(), m_area, GetCellOrigin(column, row));
   box->SetDC(GetDC());
-  box->nodePenWidth = p.DefNodeThickness;
-  box->nodeColour = static_cast<COLORREF>(p.DefNodeColour);
-  box->nodePenStyle = 0;
-  box->showRunningLinks = p.DefStageSequenceDrawRunningLinks != 0;
-  box->runningLinkColour = static_cast<COLORREF>(p.DefStageSequenceRunningLinkColour);
-  // A sequence shows what runs; every link that does not run is drawn alike.
-  const bool nonRunning = p.DefStageSequenceDrawNonRunningLinks != 0;
-  const auto nonRunningColour = static_cast<COLORREF>(p.DefStageSequenceNonRunningLinkColour);
-  box->showAvailableLinks = box->showDelayBlockedLinks = box->showBonusBlockedLinks =
-      box->showIntergreenBlockedLinks = nonRunning;
-  box->availableLinkColour = box->delayBlockedLinkColour = box->bonusBlockedLinkColour =
-      box->intergreenBlockedLinkColour = nonRunningColour;
-  box->showNonSignalledLinks = p.DefStageSequenceDrawNonSignalledLinks != 0;
-  box->nonSignalledLinkColour = static_cast<COLORREF>(p.DefStageSequenceNonSignalledLinkColour);
-  box->linkTextHeight = linkTextHeight;
-  box->markNotRunningLinks = true;
-  box->linkDecorations = true;
-  box->linkPenWidth = p.DefLinkThickness;
-  box->plainNode = plainNodes;
+  SetUpStageBox(*box, StageSequenceLinkStyle(), linkTextHeight, plainNodes);
   SetStageBoxTabs(*box, run == selectedElement, std::to_string(run->GetStage()->GetNumber()), GetTopMargin(),
                   std::to_string(run->GetMinimumLength()), GetBottomMargin());
   return box;
