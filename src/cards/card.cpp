@@ -48,40 +48,6 @@ std::string_view TagName(std::string_view tag) {
   return tag;
 }
 
-// Writes the digits of `magnitude` so that they end just before `end`, and returns where they
-// begin; in 32 bits where the value allows (nearly always).
-char* DigitsEndingAt(char* end, unsigned long long magnitude) {
-  char* p = end;
-  if (magnitude <= 0xFFFFFFFFULL) {
-    unsigned small = unsigned(magnitude);
-    do {
-      *--p = char('0' + small % 10);
-      small /= 10;
-    } while (small != 0);
-  } else {
-    do {
-      *--p = char('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
-  }
-  return p;
-}
-
-unsigned long long MagnitudeOf(long long value) {
-  return value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-}
-
-// A right-aligned field of any width, appended to the line.
-void AppendRightAligned(std::string& line, long long value, int width) {
-  char digits[24];
-  char* const end = digits + sizeof digits;
-  char* p = DigitsEndingAt(end, MagnitudeOf(value));
-  if (value < 0) *--p = '-';
-  const std::size_t length = std::size_t(end - p);
-  if (width > 0 && length < std::size_t(width)) line.append(std::size_t(width) - length, ' ');
-  line.append(p, length);
-}
-
 }  // namespace
 
 // ---- reading fields ----
@@ -185,156 +151,6 @@ std::string CCardFields::Text(int column) const { return kelvor::Cp1252ToUtf8(St
 
 // ---- writing fields ----
 
-std::string& CCardLineWriter::Line() {
-  if (m_records.empty()) m_records.emplace_back();
-  Flush();
-  return m_records.back();
-}
-
-void CCardLineWriter::Flush() const {
-  if (m_pendingSize == 0) return;
-  m_records.back().append(m_pending, std::size_t(m_pendingSize));
-  m_pendingSize = 0;
-}
-
-void CCardLineWriter::AppendNumber(long long value, int width) {
-  constexpr int kLongest = 24;  // the widest field kept pending: 20 characters and blanks
-  if (m_records.empty()) m_records.emplace_back();
-  if (width > kLongest) {
-    AppendRightAligned(Line(), value, width);
-    return;
-  }
-  if (m_pendingSize > int(sizeof m_pending) - kLongest) Flush();
-  const bool negative = value < 0;
-  const unsigned long long magnitude = MagnitudeOf(value);
-  int length = 1;
-  while (length < 19 && magnitude > static_cast<unsigned long long>(kFieldMax[length])) ++length;
-  if (length == 19 && magnitude > 9999999999999999999ULL) length = 20;
-  const int field = std::max(width, length + (negative ? 1 : 0));
-  // Blanks over the widest field (fixed size, so no call), then the digits from the right.
-  char* const out = m_pending + m_pendingSize;
-  std::memcpy(out, "                        ", kLongest);
-  char* p = DigitsEndingAt(out + field, magnitude);
-  if (negative) *--p = '-';
-  m_pendingSize += field;
-}
-
-CCardLineWriter& CCardLineWriter::Begin(std::string_view tag) {
-  if (!m_records.empty()) Flush();
-  m_tag.assign(TagName(tag));
-  std::string line;
-  if (!m_spare.empty()) {
-    line = std::move(m_spare.back());
-    m_spare.pop_back();
-  } else {
-    // Most lines are a few dozen columns: one allocation instead of several as the line grows.
-    line.reserve(96);
-  }
-  line.assign(tag);
-  if (line.size() < 5) line.resize(5, ' ');
-  m_records.push_back(std::move(line));
-  return *this;
-}
-
-void CCardLineWriter::Reset(CFileDataErrors* warnings) {
-  m_warnings = warnings;
-  m_pendingSize = 0;
-  for (std::string& record : m_records) {
-    record.clear();
-    m_spare.push_back(std::move(record));
-  }
-  m_records.clear();
-}
-
-CCardLineWriter& CCardLineWriter::Int(long long value, int width) {
-  if (value > FieldMax(width) || value < FieldMin(width))
-    throw errCardFieldOverflow(m_tag, Column(), width, value);
-  AppendNumber(value, width);
-  return *this;
-}
-
-CCardLineWriter& CCardLineWriter::ClampedInt(long long value, int width) {
-  const long long max = FieldMax(width);
-  const long long min = FieldMin(width);
-  if (value > max || value < min) {
-    const long long written = value > max ? max : min;
-    Warn("The value " + std::to_string(value) + " does not fit in columns " +
-             std::to_string(Column()) + "-" + std::to_string(Column() + width - 1) + " of the " +
-             m_tag + " card and was saved as " + std::to_string(written) + ".",
-         Column());
-    value = written;
-  }
-  AppendNumber(value, width);
-  return *this;
-}
-
-CCardLineWriter& CCardLineWriter::ClampedDecimal(double value, int width, int decimals) {
-  const auto fixed = [decimals](double v) {
-    char digits[400];
-    const auto result = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, decimals);
-    return std::string(digits, result.ptr);
-  };
-  const auto signed_ = [&fixed](double v) { return (std::signbit(v) ? "" : " ") + fixed(v); };
-  std::string text = signed_(value);
-  if (!std::isfinite(value) || int(text.size()) > width) {
-    const double limit = double(FieldMax(width - decimals - 2));  // sign, point and decimals take the rest
-    const double written = std::isnan(value) ? 0.0 : (value > 0 ? limit : -limit);
-    text = signed_(written);
-    Warn("The value " + fixed(value) + " does not fit in columns " + std::to_string(Column()) + "-" +
-             std::to_string(Column() + width - 1) + " of the " + m_tag + " card and was saved as " +
-             fixed(written) + ".",
-         Column());
-  }
-  if (int(text.size()) < width) Line().append(std::size_t(width) - text.size(), ' ');
-  Line() += text;
-  return *this;
-}
-
-CCardLineWriter& CCardLineWriter::Text(std::string_view utf8) {
-  std::string stored = kelvor::Utf8ToCp1252(utf8);
-  bool hadBreak = false;
-  for (char& c : stored) {
-    if (c == '\r' || c == '\n') {
-      c = ' ';
-      hadBreak = true;
-    }
-  }
-  if (hadBreak)
-    Warn("A line break in the text of the " + m_tag + " card was saved as a blank.", Column());
-  Line() += stored;
-  return *this;
-}
-
-CCardLineWriter& CCardLineWriter::PaddedText(std::string_view utf8, int width) {
-  const int start = Column();
-  Text(utf8);
-  std::string& line = Line();
-  const std::size_t end = std::size_t(start - 1 + width);
-  if (line.size() < end) line.resize(end, ' ');
-  return *this;
-}
-
-CCardLineWriter& CCardLineWriter::Stored(std::string_view bytes) {
-  Line().append(bytes);
-  return *this;
-}
-
-long long CCardLineWriter::TruncateToInteger(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 9.0e18) return LLONG_MAX;
-  if (value <= -9.0e18) return LLONG_MIN;
-  return static_cast<long long>(value);
-}
-
-void CCardLineWriter::Warn(std::string message, int column) {
-  if (!m_warnings) return;
-  CFileDataError* warning = m_warnings->AddError(std::move(message), CFileDataError::Warning);
-  warning->Card = m_tag;
-  warning->Field = column;
-}
-
-// ---- the card base ----
-
 namespace {
 
 // What each byte adds to a line checksum: blanks, tabs, CR and LF nothing, every other byte
@@ -348,9 +164,8 @@ struct CChecksumWeights {
 };
 constexpr CChecksumWeights kChecksumWeights;
 
-}  // namespace
-
-int CCard::LineChecksum(std::string_view record) {
+// The sum of the checksum weights of the bytes, not reduced.
+long long ChecksumWeightSum(std::string_view record) {
   // Eight bytes at a time: the signed sum of the bytes, less 32 for each blank. A group holding
   // a byte below 0x20 (a tab, CR or LF among them) goes byte by byte.
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
@@ -377,8 +192,207 @@ int CCard::LineChecksum(std::string_view record) {
     sum += unsignedSum - 256 * negatives - 32 * blankCount;
   }
   for (; left > 0; ++p, --left) sum += kChecksumWeights.weight[static_cast<unsigned char>(*p)];
-  return ReduceChecksum(sum);
+  return sum;
 }
+
+}  // namespace
+
+void CCardLineWriter::Grow(std::size_t bytes) {
+  std::size_t capacity = m_capacity < 256 ? 256 : 2 * m_capacity;
+  if (capacity - m_size < bytes) capacity = m_size + bytes;
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (m_size) std::memcpy(data.get(), m_data.get(), m_size);
+  m_data = std::move(data);
+  m_capacity = capacity;
+}
+
+void CCardLineWriter::OpenLine() {
+  m_starts.push_back(m_size);
+  m_lineStart = m_size;
+  m_open = true;
+}
+
+void CCardLineWriter::CloseLine() {
+  char* out = Reserve(2);
+  out[0] = '\r';
+  out[1] = '\n';
+  m_size += 2;
+  m_cardSum += CCard::ReduceChecksum(m_lineSum);
+  m_lineSum = 0;
+  m_open = false;
+}
+
+void CCardLineWriter::Append(std::string_view bytes) {
+  EnsureLine();
+  if (bytes.empty()) return;
+  std::memcpy(Reserve(bytes.size()), bytes.data(), bytes.size());
+  m_size += bytes.size();
+  m_lineSum += ChecksumWeightSum(bytes);
+}
+
+void CCardLineWriter::AppendBlanks(std::size_t count) {
+  EnsureLine();
+  std::memset(Reserve(count), ' ', count);
+  m_size += count;
+}
+
+void CCardLineWriter::AppendWideNumber(long long value, int width) {
+  const std::string digits = std::to_string(value);
+  if (width > 0 && digits.size() < std::size_t(width)) AppendBlanks(std::size_t(width) - digits.size());
+  Append(digits);
+}
+
+CCardLineWriter& CCardLineWriter::Begin(std::string_view tag) {
+  if (m_open) CloseLine();
+  OpenLine();
+  m_tagStart = m_size;
+  m_tagLength = TagName(tag).size();
+  if (tag.size() <= 8) {
+    // Every tag of the format: blanks over eight columns, the tag over them, its weights added.
+    char* const out = Reserve(8);
+    std::memcpy(out, "        ", 8);
+    long long weight = 0;
+    for (std::size_t i = 0; i < tag.size(); ++i) {
+      out[i] = tag[i];
+      weight += kChecksumWeights.weight[static_cast<unsigned char>(tag[i])];
+    }
+    m_size += tag.size() < 5 ? 5 : tag.size();
+    m_lineSum += weight;
+    return *this;
+  }
+  Append(tag);
+  return *this;
+}
+
+void CCardLineWriter::Reset(CFileDataErrors* warnings) {
+  m_warnings = warnings;
+  m_size = 0;
+  m_lineStart = 0;
+  m_open = false;
+  m_lineSum = 0;
+  m_cardSum = 0;
+  m_starts.clear();
+  m_tagStart = 0;
+  m_tagLength = 0;
+}
+
+std::vector<std::string>& CCardLineWriter::Records() {
+  m_records.clear();
+  for (std::size_t i = 0; i < m_starts.size(); ++i) {
+    const bool last = i + 1 == m_starts.size();
+    const std::size_t end = last ? (m_open ? m_size : m_size - 2) : m_starts[i + 1] - 2;
+    m_records.emplace_back(m_data.get() + m_starts[i], end - m_starts[i]);
+  }
+  return m_records;
+}
+
+const std::vector<std::string>& CCardLineWriter::Records() const {
+  return const_cast<CCardLineWriter*>(this)->Records();
+}
+
+std::string_view CCardLineWriter::Written() {
+  if (m_open) CloseLine();
+  return {m_data.get(), m_size};
+}
+
+int CCardLineWriter::WrittenChecksum() {
+  if (m_open) CloseLine();
+  return CCard::ReduceChecksum(m_cardSum);
+}
+
+bool CCardLineWriter::FitsSlow(long long value, int width) { return value <= FieldMax(width) && value >= FieldMin(width); }
+
+void CCardLineWriter::Refuse(long long value, int width) {
+  throw errCardFieldOverflow(std::string(TagText()), Column(), width, value);
+}
+
+long long CCardLineWriter::Clamp(long long value, int width) {
+  const long long written = value > FieldMax(width) ? FieldMax(width) : FieldMin(width);
+  Warn("The value " + std::to_string(value) + " does not fit in columns " + std::to_string(Column()) + "-" +
+           std::to_string(Column() + width - 1) + " of the " + std::string(TagText()) + " card and was saved as " +
+           std::to_string(written) + ".",
+       Column());
+  return written;
+}
+
+CCardLineWriter& CCardLineWriter::ClampedDecimal(double value, int width, int decimals) {
+  const auto fixed = [decimals](double v) {
+    char digits[400];
+    const auto result = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, decimals);
+    return std::string(digits, result.ptr);
+  };
+  const auto signed_ = [&fixed](double v) { return (std::signbit(v) ? "" : " ") + fixed(v); };
+  std::string text = signed_(value);
+  if (!std::isfinite(value) || int(text.size()) > width) {
+    const double limit = double(FieldMax(width - decimals - 2));  // sign, point and decimals take the rest
+    const double written = std::isnan(value) ? 0.0 : (value > 0 ? limit : -limit);
+    text = signed_(written);
+    Warn("The value " + fixed(value) + " does not fit in columns " + std::to_string(Column()) + "-" +
+             std::to_string(Column() + width - 1) + " of the " + std::string(TagText()) + " card and was saved as " +
+             fixed(written) + ".",
+         Column());
+  }
+  if (int(text.size()) < width) AppendBlanks(std::size_t(width) - text.size());
+  Append(text);
+  return *this;
+}
+
+CCardLineWriter& CCardLineWriter::Text(std::string_view utf8) {
+  // Plain ASCII without line breaks is already in its stored form.
+  bool plain = true;
+  for (char c : utf8)
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\r' || c == '\n') {
+      plain = false;
+      break;
+    }
+  if (plain) {
+    Append(utf8);
+    return *this;
+  }
+  std::string stored = kelvor::Utf8ToCp1252(utf8);
+  bool hadBreak = false;
+  for (char& c : stored) {
+    if (c == '\r' || c == '\n') {
+      c = ' ';
+      hadBreak = true;
+    }
+  }
+  if (hadBreak)
+    Warn("A line break in the text of the " + std::string(TagText()) + " card was saved as a blank.", Column());
+  Append(stored);
+  return *this;
+}
+
+CCardLineWriter& CCardLineWriter::PaddedText(std::string_view utf8, int width) {
+  const int start = Column();
+  Text(utf8);
+  const int end = start - 1 + width;
+  if (Column() - 1 < end) AppendBlanks(std::size_t(end - (Column() - 1)));
+  return *this;
+}
+
+CCardLineWriter& CCardLineWriter::Stored(std::string_view bytes) {
+  Append(bytes);
+  return *this;
+}
+
+long long CCardLineWriter::TruncateToInteger(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 9.0e18) return LLONG_MAX;
+  if (value <= -9.0e18) return LLONG_MIN;
+  return static_cast<long long>(value);
+}
+
+void CCardLineWriter::Warn(std::string message, int column) {
+  if (!m_warnings) return;
+  CFileDataError* warning = m_warnings->AddError(std::move(message), CFileDataError::Warning);
+  warning->Card = std::string(TagText());
+  warning->Field = column;
+}
+
+// ---- the card base ----
+
+int CCard::LineChecksum(std::string_view record) { return ReduceChecksum(ChecksumWeightSum(record)); }
 
 int CCard::Write(CCardOutput& output) {
   // One line writer per thread serves every card written, keeping its lines' storage.
@@ -394,12 +408,8 @@ int CCard::Write(CCardOutput& output) {
   } guard{inUse, inUse};
   inUse = true;
   FormatRecords(writer);
-  long long sum = 0;
-  for (const std::string& record : writer.Records()) {
-    output.WriteRecord(record);
-    sum += LineChecksum(record);
-  }
-  m_checksum = ReduceChecksum(sum);
+  output.WriteRecords(writer.Written());
+  m_checksum = writer.WrittenChecksum();
   return m_checksum;
 }
 

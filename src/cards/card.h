@@ -19,6 +19,8 @@
 //              1, the card's tag and the field's first column). For measured values whose change
 //              keeps the document consistent: diagram coordinates and sizes, scales, parameters.
 // Each card class says which it uses for which field.
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,10 +111,17 @@ public:
   CCardLineWriter& Begin(std::string_view tag);
   // Right-aligned integer in `width` columns; a value that does not fit throws
   // errCardFieldOverflow (see the header comment).
-  CCardLineWriter& Int(long long value, int width);
+  CCardLineWriter& Int(long long value, int width) {
+    if (!Fits(value, width)) Refuse(value, width);
+    AppendNumber(value, width);
+    return *this;
+  }
   // Right-aligned integer; a value that does not fit is written as the nearest value that
   // does, with a file-data warning.
-  CCardLineWriter& ClampedInt(long long value, int width);
+  CCardLineWriter& ClampedInt(long long value, int width) {
+    AppendNumber(Fits(value, width) ? value : Clamp(value, width), width);
+    return *this;
+  }
   CCardLineWriter& Flag(bool value, int width = 5) { return Int(value ? 1 : 0, width); }
   // Five-column integers, one after another, each refused when too wide.
   CCardLineWriter& IntList(const std::vector<int>& values) {
@@ -137,38 +146,113 @@ public:
   // Bytes already in their stored form, appended unchanged.
   CCardLineWriter& Stored(std::string_view bytes);
 
-  // Starts again with no lines and the given warnings; the lines' storage is kept for the next
-  // card, so a writer reused for a whole document allocates nothing per line.
+  // Starts again with no lines and the given warnings; the storage is kept for the next card,
+  // so a writer reused for a whole document allocates nothing per line.
   void Reset(CFileDataErrors* warnings);
 
   // Column at which the next field starts.
-  int Column() const { return m_records.empty() ? 1 : int(m_records.back().size()) + m_pendingSize + 1; }
-  const std::vector<std::string>& Records() const {
-    Flush();
-    return m_records;
-  }
-  std::vector<std::string>& Records() {
-    Flush();
-    return m_records;
-  }
+  int Column() const { return m_open ? int(m_size - m_lineStart) + 1 : 1; }
+  // The lines written so far, each as its own string (for the TRANSYT import and tests; the
+  // document writer takes the bytes whole through Written).
+  const std::vector<std::string>& Records() const;
+  std::vector<std::string>& Records();
+  // Every line written so far, each followed by CR LF: what a file holds of the card.
+  std::string_view Written();
+  // The card checksum of the lines written so far: the sum of their line checksums, reduced.
+  // Worked out as the fields are written, so the lines are never read again.
+  int WrittenChecksum();
 
   // Truncation toward zero that saturates instead of overflowing (NaN gives 0).
   static long long TruncateToInteger(double value);
 
 private:
   void Warn(std::string message, int column);
-  std::string& Line();
-  // Whole numbers are formatted into m_pending and reach the line in one append when the line is
-  // next wanted: appending to the string field by field costs more than formatting them.
-  void AppendNumber(long long value, int width);
-  void Flush() const;
+  // The tag of the last line begun, without its padding.
+  std::string_view TagText() const { return {m_data.get() + m_tagStart, m_tagLength}; }
+  // Room for `bytes` more characters at the end.
+  char* Reserve(std::size_t bytes) {
+    if (m_capacity - m_size < bytes) Grow(bytes);
+    return m_data.get() + m_size;
+  }
+  void Grow(std::size_t bytes);
+  // Opens a line without a tag when a field comes first.
+  void EnsureLine() {
+    if (!m_open) OpenLine();
+  }
+  void OpenLine();
+  // Ends the open line with CR LF and adds its checksum to the card's.
+  void CloseLine();
+  void Append(std::string_view bytes);
+  void AppendBlanks(std::size_t count);
+  // Whole numbers go straight into the buffer, their checksum weights (digits and sign) added
+  // as they are made: nearly every field of a document is one. The caller has checked that the
+  // value fits the field, so a field of 1 to 18 columns is exactly `width` wide.
+  void AppendNumber(long long value, int width) {
+    if (width < 1 || width > 18) {
+      AppendWideNumber(value, width);
+      return;
+    }
+    EnsureLine();
+    char* const out = Reserve(24);
+    std::memcpy(out, "                        ", 24);  // fixed size: no call
+    const bool negative = value < 0;
+    unsigned long long magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    char* p = out + width;
+    long long weight = 0;
+    if (magnitude <= 0xFFFFFFFFULL) {
+      unsigned small = unsigned(magnitude);
+      do {
+        const unsigned digit = small % 10;
+        small /= 10;
+        *--p = char('0' + digit);
+        weight += '0' + digit;
+      } while (small != 0);
+    } else {
+      do {
+        const unsigned digit = unsigned(magnitude % 10);
+        magnitude /= 10;
+        *--p = char('0' + digit);
+        weight += '0' + digit;
+      } while (magnitude != 0);
+    }
+    if (negative) {
+      *--p = '-';
+      weight += '-';
+    }
+    m_size += std::size_t(width);
+    m_lineSum += weight;
+  }
+  // Fields of other widths: right-aligned, never cut.
+  void AppendWideNumber(long long value, int width);
+  static bool Fits(long long value, int width) {
+    if (width >= 1 && width <= 18) return value <= kFieldMax[width] && value >= (width == 1 ? 0 : -kFieldMax[width - 1]);
+    return FitsSlow(value, width);
+  }
+  static bool FitsSlow(long long value, int width);
+  [[noreturn]] void Refuse(long long value, int width);
+  long long Clamp(long long value, int width);
+
+  // Largest value a right-aligned field of each width up to 18 holds.
+  static constexpr long long kFieldMax[19] = {0,          9,           99,           999,           9999,
+                                              99999,      999999,      9999999,      99999999,      999999999,
+                                              9999999999, 99999999999, 999999999999, 9999999999999, 99999999999999,
+                                              999999999999999, 9999999999999999, 99999999999999999,
+                                              999999999999999999};
 
   CFileDataErrors* m_warnings;
-  mutable std::vector<std::string> m_records;  // the last one without its pending characters
-  std::vector<std::string> m_spare;  // emptied lines of earlier cards, for reuse
-  std::string m_tag;
-  mutable char m_pending[128];
-  mutable int m_pendingSize = 0;
+  // The card's lines, back to back: each closed line is followed by CR LF, the open one is not.
+  std::unique_ptr<char[]> m_data;
+  std::size_t m_size = 0;
+  std::size_t m_capacity = 0;
+  std::size_t m_lineStart = 0;  // where the open line begins
+  bool m_open = false;
+  long long m_lineSum = 0;  // checksum weights of the open line, not yet reduced
+  long long m_cardSum = 0;  // the reduced checksums of the closed lines
+  std::vector<std::size_t> m_starts;  // where each line begins
+  mutable std::vector<std::string> m_records;  // Records' copies
+  std::size_t m_tagStart = 0;  // the tag of the last line begun, in the buffer
+  std::size_t m_tagLength = 0;
 };
 
 // A field value that a card read clamped to its range (see CCard::ReadCoordinate).

@@ -12,3 +12,20 @@ void CCardOutputMemory::WriteRecord(std::string_view record) {
   m_buffer.append(record);
   m_buffer.append("\r\n");
 }
+
+void CCardOutput::WriteRecords(std::string_view lines) {
+  while (!lines.empty()) {
+    const std::size_t end = lines.find("\r\n");
+    if (end == std::string_view::npos) {
+      WriteRecord(lines);
+      return;
+    }
+    WriteRecord(lines.substr(0, end));
+    lines.remove_prefix(end + 2);
+  }
+}
+
+void CCardOutputFile::WriteRecords(std::string_view lines) {
+  m_file.write(lines.data(), std::streamsize(lines.size()));
+  if (!m_file) throw std::runtime_error("The file could not be written.");
+}

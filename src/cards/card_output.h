@@ -14,6 +14,9 @@ public:
   // Writes one record followed by CR LF. Throws std::runtime_error when the bytes cannot be
   // written, so that a failed save is never reported as a success.
   virtual void WriteRecord(std::string_view record) = 0;
+  // Writes several records at once, each already followed by CR LF (a card's lines). The
+  // default hands them to WriteRecord one by one.
+  virtual void WriteRecords(std::string_view lines);
 
   // Where cards record the fields they had to clamp while writing; may be null (not recorded).
   CFileDataErrors* Warnings = nullptr;
@@ -24,6 +27,7 @@ class CCardOutputFile : public CCardOutput {
 public:
   explicit CCardOutputFile(std::ostream& file) : m_file(file) {}
   void WriteRecord(std::string_view record) override;
+  void WriteRecords(std::string_view lines) override;
 
 private:
   std::ostream& m_file;
@@ -34,6 +38,7 @@ class CCardOutputMemory : public CCardOutput {
 public:
   explicit CCardOutputMemory(std::string& buffer) : m_buffer(buffer) {}
   void WriteRecord(std::string_view record) override;
+  void WriteRecords(std::string_view lines) override { m_buffer.append(lines); }
 
 private:
   std::string& m_buffer;

@@ -65,6 +65,22 @@ TEST(CardFields, IntegerFieldsReadByAtoiRules) {
   }
 }
 
+// Fields are read eight bytes at a time where they are plain; every field must still read as
+// atoi reads its text, whatever the bytes, widths, columns and line ends.
+TEST(CardFields, EveryFieldReadsAsAtoiReadsItsText) {
+  std::mt19937 random(65);
+  const std::string alphabet = "          ---+0123456789999\tx\x80\xff";
+  for (int i = 0; i < 200000; ++i) {
+    std::string line(std::size_t(random() % 24), ' ');
+    for (char& c : line) c = alphabet[random() % alphabet.size()];
+    const int column = 1 + int(random() % 20);
+    const int width = 1 + int(random() % 10);
+    const CCardFields fields(line);
+    ASSERT_EQ(fields.Int(column, width), CCardFields::ParseInt(fields.Field(column, width)))
+        << '"' << line << "\" column " << column << " width " << width;
+  }
+}
+
 TEST(CardFields, TrailingFieldsOfShortLinesUseTheFallback) {
   const CCardFields fields("KENV     1    2    3   -1    4");  // 30 columns
   EXPECT_TRUE(fields.HasField(26, 5));
