@@ -10,6 +10,12 @@
 // into a screen-sized image, and one step of a stage-change drag (the renderer built, the
 // displacement turned into seconds, the stage change moved in the model). Each should stay within
 // a frame (16 ms).
+//
+// Cost of the cycle-time optimisation graph of 30 cycle times, every combination of 4 candidate
+// nodes (16 masks) and 4 nodes drawn beside the network total (2,400 points), with the degree of
+// saturation beside the total P.I.: drawn through the QPainter context into a screen-sized image,
+// and one hit test of a pointer move over the plot that finds nothing (every point tried). Each
+// should stay within a frame (16 ms).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -29,6 +35,9 @@
 #include "viewcore/sample_td_route.h"
 #include "viewcore/td_graph_view_logic.h"
 #include "viewcore/td_graph_view_renderer.h"
+#include "model/cycle_time_opt_display_options.h"
+#include "viewcore/cycle_time_graph_renderer.h"
+#include "viewcore/sample_cycle_time_graph.h"
 
 namespace {
 
@@ -175,9 +184,50 @@ void TimeDistanceDragStep20Links(benchmark::State& state) {
   state.counters["edits_per_step"] = double(host.edits) / double(std::max(1, step));
 }
 
+struct CCycleTimeGraph {
+  CCycleTimeOptCombinations combinations{1};
+  CCycleTimeOptDisplayOptions options;
+  CCycleTimeGraph() {
+    BuildSampleCycleTimeGraph(combinations, options, {});
+    options.SetShowDegreeOfSaturationLine(true);
+  }
+};
+
+// The view's client area in pixels, as it paints.
+const CRect kGraphClient{0, 0, 1000, 700};
+
+void CycleTimeGraph30x16x4(benchmark::State& state) {
+  static CCycleTimeGraph graph;
+  QImage image = MakeScreenImage(kGraphClient.right, kGraphClient.bottom);
+  const CBudget budget(state, kScreenBudgetSeconds);
+  for (auto _ : state) {
+    CScreenImagePaint paint(image);
+    CPainterDC& dc = paint.DC();
+    dc.SetMapMode(MM_TEXT);
+    CCycleTimeGraphRenderer renderer(&graph.combinations, &graph.options, kGraphClient);
+    renderer.DrawInto(dc);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
+void CycleTimeGraphHitTest30x16x4(benchmark::State& state) {
+  static CCycleTimeGraph graph;
+  // Inside the plot, left of the first cycle time's markers.
+  const CPoint miss{kGraphClient.left + CCycleTimeGraphRenderer::kMarginLeft + 5, kGraphClient.bottom / 2};
+  int hits = 0;
+  const CBudget budget(state, kScreenBudgetSeconds);
+  for (auto _ : state) {
+    CCycleTimeGraphRenderer renderer(&graph.combinations, &graph.options, kGraphClient);
+    hits += renderer.HitTest(nullptr, miss).combination != nullptr;
+  }
+  state.counters["hits"] = hits;
+}
+
 }  // namespace
 
 BENCHMARK(TimeDistanceDiagram20Links)->Unit(benchmark::kMillisecond);
 BENCHMARK(TimeDistanceDragStep20Links)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CycleTimeGraph30x16x4)->Unit(benchmark::kMillisecond);
+BENCHMARK(CycleTimeGraphHitTest30x16x4)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

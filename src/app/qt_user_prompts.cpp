@@ -16,6 +16,8 @@ QMessageBox::Icon BoxIcon(CUserPrompts::Icon icon) {
       return QMessageBox::Information;
     case CUserPrompts::Icon::Question:
       return QMessageBox::Question;
+    case CUserPrompts::Icon::NoIcon:
+      return QMessageBox::NoIcon;
     default:
       return QMessageBox::Warning;
   }

@@ -19,6 +19,7 @@
 #include "graphs/transyt_graph_view.h"
 #include "timing/transyt_card_view.h"
 #include "layout/network_layout_frame.h"
+#include "graphs/cycle_time_graph_view.h"
 
 // Registration order of the windows: 1 network layout, 2 stage timings, 11 link
 // intergreens, 3 stage sequence, 4 stage, 10 TRANSYT cards, 12 network parameters,
@@ -78,7 +79,7 @@ std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
       }));
   templates.push_back(std::make_unique<CViewTemplate>(
       CCycleTimeGraphPropertiesView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
-        return new CCycleTimeGraphChildFrame(&doc, new CCycleTimeGraphPropertiesView);
+        return new CCycleTimeGraphChildFrame(&doc, new CCycleTimeGraphPropertiesView, new CCycleTimeGraphView);
       }));
   // The conversion tool's window holds its phase intergreen (24) and preview (25) panes.
   templates.push_back(std::make_unique<CViewTemplate>(

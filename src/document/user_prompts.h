@@ -15,8 +15,9 @@ public:
   // The same with No as the default button, for questions whose Yes cannot be taken back lightly.
   virtual bool AskYesNoDefaultNo(const std::string& text) { return AskYesNo(text); }
   virtual Answer AskYesNoCancel(const std::string& text) = 0;
-  // Messages and questions that name their icon (ShowMessage's is the warning icon).
-  enum class Icon { Information, Warning, Question };
+  // Messages and questions that name their icon (ShowMessage's is the warning icon; NoIcon shows
+  // none).
+  enum class Icon { Information, Warning, Question, NoIcon };
   virtual void ShowMessageWithIcon(const std::string& text, Icon icon) {
     (void)icon;
     ShowMessage(text);

@@ -256,9 +256,10 @@ public:
   virtual int GetAxisStepMultiple() const = 0;
   virtual std::string GetAxisTitle() const = 0;
 
-  // Free for the graph view's own use.
-  int m_value1 = 0;
-  int m_value2 = 0;
+  // The value axis of the last drawing (in the graph's integer units), written by the graph's
+  // renderer on every drawing and hit test; fixed scales keep them.
+  int m_savedAxisMaximum = 0;
+  int m_savedAxisMinimum = 0;
 
 protected:
   static const CTransytResultSet* LastSet(const CCycleTimeOptCombination& combination) {

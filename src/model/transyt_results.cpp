@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -250,6 +251,22 @@ void CTransytResult::CopyFrom(const CTransytResult& other) {
     for (const auto& [number, node] : set->NodeResults())
       copy->AddNodeResult(std::make_unique<CTransytNodeResult>(*node));
   }
+}
+
+void CTransytResult::SwapContents(CTransytResult& other) {
+  using std::swap;
+  swap(m_sets, other.m_sets);
+  swap(m_profiles, other.m_profiles);
+  swap(m_printText, other.m_printText);
+  swap(m_runCycleTime, other.m_runCycleTime);
+  swap(m_runSteps, other.m_runSteps);
+  swap(m_hasResults, other.m_hasResults);
+  swap(m_upToDate, other.m_upToDate);
+  swap(m_keepPrintText, other.m_keepPrintText);
+  swap(m_lineCounter, other.m_lineCounter);
+  swap(m_runStatus, other.m_runStatus);
+  swap(m_version, other.m_version);
+  swap(m_markers, other.m_markers);
 }
 
 std::string CTransytResult::GetPrtLines(int first, int last) const {

@@ -276,6 +276,9 @@ public:
   void Clear();
   // Takes over another result's print text and run data and, per set, only its node results.
   void CopyFrom(const CTransytResult& other);
+  // Exchanges everything but the flow group with another result: a whole result put aside and
+  // put back unchanged.
+  void SwapContents(CTransytResult& other);
 
   CTransytLinkFlowProfiles& GetLinkFlowProfiles() { return m_profiles; }
   const CTransytLinkFlowProfiles& GetLinkFlowProfiles() const { return m_profiles; }

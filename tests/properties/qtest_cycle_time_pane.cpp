@@ -24,6 +24,7 @@
 #include <string>
 
 #include "../app/standin_test_support.h"
+#include "../app/cycle_time_test_support.h"
 #include "../app/undo_test_support.h"
 #include "../cards/document_fixture.h"
 #include "model/cycle_time_opt_display_options.h"
@@ -45,20 +46,6 @@ constexpr const char* kLimitMessage = "The maximum number of nodes that can be t
 constexpr const char* kOddQuestion =
     "You have chosen to run odd-numbered cycle times only, which will not produce results when double-cycling "
     "nodes.  Do you wish to continue ?";
-
-// Gives node n of the fixture two more stages (links n*10 and n*10+2 again), four in all.
-void AddTwoStages(CKelvorNetwork& net, int n, int fg) {
-  CSignalNodeControl* control = net.GetNodes()->FindNode(n)->GetSignalNodeControl();
-  CStage* s3 = control->GetStages().InsertStage(3);
-  CStage* s4 = control->GetStages().InsertStage(4);
-  s3->AddLink(net.GetLinks()->FindLink(n * 10), false);
-  s4->AddLink(net.GetLinks()->FindLink(n * 10 + 2), false);
-  CStageSequence& sequence = *control->GetSequence(fg);
-  sequence.InsertStageRun(3, s3, 20, false);
-  sequence.InsertStageRun(4, s4, 20, false);
-  sequence.FitLengthsToCycleTime();
-  sequence.RebuildLinkRuns();
-}
 
 struct CycleTimeApp : UndoApp {
   QTemporaryDir temp;
@@ -82,15 +69,10 @@ struct CycleTimeApp : UndoApp {
     app->MainFrame()->show();
     if (!QTest::qWaitForWindowExposed(app->MainFrame())) qWarning("the main window was not exposed");
     app->NewDocument();
-    CKelvorDocContent& content = Doc()->GetDocData().GetContent();
-    content.Reset();
-    document_fixture::BuildLargeNetwork(content, nodes, 1);
+    BuildRunnableRow(*Doc(), nodes);
     CKelvorNetwork& net = Doc()->GetNetwork();
     if (nodes == 3) AddTwoStages(net, 3, Fg());
     net.CreateNode(nodes < 9 ? 9 : 40, NodeTypeNotSignalled);
-    // The fixture's connectors have no cruise value, which stops TRANSYT.
-    for (const auto& [key, connector] : net.GetLinkConnectors()->Entries())
-      static_cast<CKelvorLinkConnector*>(connector)->SetCruiseSpeedOrTime(Fg(), 20, false);
     Doc()->UpdateAllViewsWithHint(nullptr, HintFullRefresh);
     counter = new CNoticeCounter;
     Doc()->AddView(counter);
@@ -108,7 +90,10 @@ struct CycleTimeApp : UndoApp {
   CCycleTimeOptCombinations& Combos() const { return *Doc()->GetNetwork().GetCycleTimeOptCombinations(Fg()); }
   CCycleTimeOptDisplayOptions& Options() const { return Doc()->GetDocData().GetCycleTimeOptDisplayOptions(); }
   CCycleTimeGraphPropertiesView* Pane() const {
-    return dynamic_cast<CCycleTimeGraphPropertiesView*>(Doc()->FindView(ViewTypeCycleTimeOpt, -1));
+    // The window's graph reports its view type too.
+    for (QWidget* view : Doc()->GetViews())
+      if (auto* pane = dynamic_cast<CCycleTimeGraphPropertiesView*>(view)) return pane;
+    return nullptr;
   }
 
   // Opens the window from its menu item.
