@@ -4,6 +4,9 @@
 
 #include "reportbuilder/header_footer_fragment.h"
 #include "reportbuilder/text_fragments.h"
+#include "reportbuilder/stage_timings_fragment.h"
+#include "reportbuilder/td_diagram_fragment.h"
+#include "reportbuilder/transyt_graph_fragments.h"
 
 namespace {
 
@@ -22,6 +25,11 @@ constexpr std::array<FragmentMaker, kReportFragmentKindCount> kMakers = [] {
   makers[kFragmentFooter] = &Make<CKelvorFooterReportFragment>;
   makers[kFragmentTransytCards] = &Make<CKelvorTransytCardsReportFragment>;
   makers[kFragmentPrtFile] = &Make<CKelvorPrtFileReportFragment>;
+  makers[kFragmentStageTimingsDiagram] = &Make<CKelvorStageTimingsDiagramReportFragment>;
+  makers[kFragmentTimeDistanceDiagram] = &Make<CKelvorTDDiagramReportFragment>;
+  makers[kFragmentFlowProfileGraphs] = &Make<CKelvorTransytGraphFlowProfilesReportFragment>;
+  makers[kFragmentUniformQueueGraphs] = &Make<CKelvorTransytGraphUniformQueueReportFragment>;
+  makers[kFragmentOffsetPIGraphs] = &Make<CKelvorTransytGraphOffsetPIReportFragment>;
   return makers;
 }();
 
