@@ -11,6 +11,10 @@
 #include "reportbuilder/report_fragment_options_view.h"
 #include "viewcore/field_text.h"
 
+CFocusLossEdit::CFocusLossEdit(QWidget* parent) : QLineEdit(parent) {
+  setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
+}
+
 int CFocusLossEdit::GetWholeNumber() const { return kelvor::FieldTextToInt(text().toStdString()); }
 
 void CFocusLossEdit::SetWholeNumber(int value) {

@@ -14,7 +14,8 @@ class CReportFragmentOptionsView;
 class CFocusLossEdit : public QLineEdit {
   Q_OBJECT
 public:
-  using QLineEdit::QLineEdit;
+  // As wide as a number of seven digits.
+  explicit CFocusLossEdit(QWidget* parent = nullptr);
 
   // The text as a whole number, read as typed numbers are read everywhere (leading digits after
   // an optional sign; 0 when there are none).
