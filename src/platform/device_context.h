@@ -272,9 +272,9 @@ public:
   CRect GetDeviceClip() const { return m_clip; }
   CRect GetClipBox() const;  // logical; the whole device when there is no clipping
 
-  // The extent of everything drawn so far (union of the shapes, text cells and pen widths, each
-  // cut to the clip region in force when it was drawn), in logical and in device units, both
-  // inclusive; empty (IsEmpty and HasBounds false) when nothing was drawn.
+  // The extent of everything drawn so far (union of the shapes, text cells and pen widths),
+  // in logical and in device units, both inclusive; empty (IsEmpty and HasBounds false) when
+  // nothing was drawn.
   bool HasBounds() const { return m_hasBounds; }
   CRect GetBounds() const { return m_logicalBounds; }
   CRect GetDeviceBounds() const { return m_deviceBounds; }

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 
 #include "document/change_hints.h"
+#include "document/kelvor_doc.h"
 #include "document/multi_view.h"
 #include "reportbuilder/report_fragment_options_view.h"
 #include "viewcore/field_text.h"
@@ -51,13 +52,38 @@ void AddListBox(QWidget* parent, QFormLayout* form, const QString& title, const 
 
 }  // namespace
 
-void AddFlowGroupBox(QWidget* parent, QFormLayout* form, int listId, int descriptionId, QComboBox*& list,
-                     QAbstractButton*& description) {
-  AddListBox(parent, form, QStringLiteral("Flow Group"), QStringLiteral("Show Flow Group Description"), listId,
-             descriptionId, list, description);
-}
-
 void AddNodeBox(QWidget* parent, QFormLayout* form, int listId, int numberId, QComboBox*& list,
                 QAbstractButton*& number) {
   AddListBox(parent, form, QStringLiteral("Node"), QStringLiteral("Show Node Number"), listId, numberId, list, number);
+}
+
+CDiagramFragmentOptionsView::CDiagramFragmentOptionsView(int formId, const CommonControlIds& common,
+                                                         const QString& title, const FlowGroupIds& flowGroup,
+                                                         QWidget* parent)
+    : CReportFragmentOptionsView(formId, parent) {
+  BuildCommonControls(common);
+  m_pBox = new QGroupBox(title, this);
+  m_pForm = new QFormLayout(m_pBox);
+  AddListBox(m_pBox, m_pForm, QStringLiteral("Flow Group"), QStringLiteral("Show Flow Group Description"),
+             flowGroup.list, flowGroup.description, m_pFlowGroup, m_pShowDescription);
+  OptionsLayout()->addWidget(m_pBox);
+  connect(m_pFlowGroup, &QComboBox::currentIndexChanged, this,
+          [this] { OnFlowGroupSelected(m_pFlowGroup, FlowGroupComponent(), *this); });
+  connect(m_pShowDescription, &QAbstractButton::clicked, this,
+          [this] { OnShowDescriptionClicked(m_pShowDescription, FlowGroupComponent(), *this); });
+}
+
+CKelvorDoc* CDiagramFragmentOptionsView::Doc() const { return dynamic_cast<CKelvorDoc*>(GetDocument()); }
+
+CKelvorFlowGroupReportFragmentComponent* CDiagramFragmentOptionsView::FlowGroupComponent() const {
+  return dynamic_cast<CKelvorFlowGroupReportFragmentComponent*>(GetViewFragment());
+}
+
+void CDiagramFragmentOptionsView::UpdateControls() {
+  CReportFragmentOptionsView::UpdateControls();
+  CKelvorFlowGroupReportFragmentComponent* group = FlowGroupComponent();
+  CKelvorDoc* doc = Doc();
+  if (!group || !doc) return;
+  FillFlowGroupCombo(m_pFlowGroup, group, doc);
+  CKelvorResultSetReportFragmentOptionsViewComponent::SetCheck(m_pShowDescription, &group->m_bShowDescription);
 }

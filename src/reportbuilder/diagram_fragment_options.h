@@ -2,14 +2,17 @@
 // The own controls of the diagram fragments' options views: a one-line edit whose value is taken
 // each time the focus leaves it, typed over or not (editingFinished stays quiet when the text did
 // not change; a menu of the edit itself taking the focus for a moment is no leaving), and the
-// notice such an edit sends afterwards; and the group boxes of the component controls.
+// notice such an edit sends afterwards; and the base of the diagram fragments' options views.
 #include <QLineEdit>
+
+#include "reportbuilder/report_fragment_options_components.h"
+#include "reportbuilder/report_fragment_options_view.h"
 
 class QAbstractButton;
 class QComboBox;
 class QFormLayout;
+class QGroupBox;
 class QWidget;
-class CReportFragmentOptionsView;
 
 class CFocusLossEdit : public QLineEdit {
   Q_OBJECT
@@ -35,10 +38,37 @@ protected:
 // TRANSYT results stay up to date: a report option changes nothing they were computed from.
 void BroadcastReportOptionEdit(CReportFragmentOptionsView& view);
 
-// The group box "Flow Group" with its list (beside "Flow Group") and "Show Flow Group
-// Description", named by their ids, as a row of the form.
-void AddFlowGroupBox(QWidget* parent, QFormLayout* form, int listId, int descriptionId, QComboBox*& list,
-                     QAbstractButton*& description);
-// The group box "Node" with its list (beside "Node") and "Show Node Number".
+// The group box "Node" with its list (beside "Node") and "Show Node Number", named by their ids,
+// as a row of the form.
 void AddNodeBox(QWidget* parent, QFormLayout* form, int listId, int numberId, QComboBox*& list,
                 QAbstractButton*& number);
+
+// What the diagram fragments' options views share: the common controls, then the group box
+// "<what> Reporting Options" whose form starts with the group box "Flow Group" (its list and
+// "Show Flow Group Description", handled by the flow group component). A concrete view adds its
+// rows to Form() and loads them in UpdateControls after calling this one's.
+class CDiagramFragmentOptionsView : public CReportFragmentOptionsView,
+                                    public CKelvorFlowGroupReportFragmentOptionsViewComponent {
+  Q_OBJECT
+public:
+  struct FlowGroupIds {
+    int list, description;
+  };
+  CDiagramFragmentOptionsView(int formId, const CommonControlIds& common, const QString& title,
+                              const FlowGroupIds& flowGroup, QWidget* parent = nullptr);
+  // The common controls and the flow group's, from the view's fragment.
+  void UpdateControls() override;
+
+protected:
+  QGroupBox* OptionsBox() const { return m_pBox; }
+  QFormLayout* Form() const { return m_pForm; }
+  CKelvorDoc* Doc() const;
+
+private:
+  CKelvorFlowGroupReportFragmentComponent* FlowGroupComponent() const;
+
+  QGroupBox* m_pBox = nullptr;
+  QFormLayout* m_pForm = nullptr;
+  QComboBox* m_pFlowGroup = nullptr;
+  QAbstractButton* m_pShowDescription = nullptr;
+};

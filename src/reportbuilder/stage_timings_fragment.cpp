@@ -52,11 +52,11 @@ void CKelvorStageTimingsDiagramReportFragment::RenderTimings(CKelvorDoc* documen
 
 CKelvorStageTimingsDiagramReportFragmentOptionsView::CKelvorStageTimingsDiagramReportFragmentOptionsView(
     QWidget* parent)
-    : CReportFragmentOptionsView(kFormId, parent) {
-  BuildCommonControls({IdName, IdShowName, IdPortrait, IdLandscape});
-  auto* box = new QGroupBox(QStringLiteral("Stage Timings Diagram Reporting Options"), this);
-  auto* form = new QFormLayout(box);
-  AddFlowGroupBox(box, form, IdFlowGroup, IdShowDescription, m_pFlowGroup, m_pShowDescription);
+    : CDiagramFragmentOptionsView(kFormId, {IdName, IdShowName, IdPortrait, IdLandscape},
+                                  QStringLiteral("Stage Timings Diagram Reporting Options"),
+                                  {IdFlowGroup, IdShowDescription}, parent) {
+  QGroupBox* box = OptionsBox();
+  QFormLayout* form = Form();
   AddNodeBox(box, form, IdNode, IdShowNodeNumber, m_pNode, m_pShowNodeNumber);
   m_pInterval = new CFocusLossEdit(box);
   m_pInterval->setObjectName(QString::number(IdInterval));
@@ -65,12 +65,7 @@ CKelvorStageTimingsDiagramReportFragmentOptionsView::CKelvorStageTimingsDiagramR
   m_pScale->setObjectName(QString::number(IdScale));
   FillScaleCombo(m_pScale);
   form->addRow(QStringLiteral("Scale"), m_pScale);
-  OptionsLayout()->addWidget(box);
 
-  connect(m_pFlowGroup, &QComboBox::currentIndexChanged, this,
-          [this] { OnFlowGroupSelected(m_pFlowGroup, Fragment(), *this); });
-  connect(m_pShowDescription, &QAbstractButton::clicked, this,
-          [this] { OnShowDescriptionClicked(m_pShowDescription, Fragment(), *this); });
   connect(m_pNode, &QComboBox::currentIndexChanged, this, [this] { OnNodeSelected(m_pNode, Fragment(), *this); });
   connect(m_pShowNodeNumber, &QAbstractButton::clicked, this,
           [this] { OnShowNodeNumberClicked(m_pShowNodeNumber, Fragment(), *this); });
@@ -82,17 +77,11 @@ CKelvorStageTimingsDiagramReportFragment* CKelvorStageTimingsDiagramReportFragme
   return dynamic_cast<CKelvorStageTimingsDiagramReportFragment*>(GetViewFragment());
 }
 
-CKelvorDoc* CKelvorStageTimingsDiagramReportFragmentOptionsView::Doc() const {
-  return dynamic_cast<CKelvorDoc*>(GetDocument());
-}
-
 void CKelvorStageTimingsDiagramReportFragmentOptionsView::UpdateControls() {
-  CReportFragmentOptionsView::UpdateControls();
+  CDiagramFragmentOptionsView::UpdateControls();
   CKelvorStageTimingsDiagramReportFragment* fragment = Fragment();
   CKelvorDoc* doc = Doc();
   if (!fragment || !doc) return;
-  FillFlowGroupCombo(m_pFlowGroup, fragment, doc);
-  CKelvorResultSetReportFragmentOptionsViewComponent::SetCheck(m_pShowDescription, &fragment->m_bShowDescription);
   FillNodeCombo(m_pNode, fragment, doc);
   CKelvorResultSetReportFragmentOptionsViewComponent::SetCheck(m_pShowNodeNumber, &fragment->m_bShowNodeNumber);
   m_pInterval->SetWholeNumber(fragment->m_nTimeScaleInterval);

@@ -7,8 +7,6 @@
 // (form 206).
 #include "reportbuilder/diagram_fragment_options.h"
 #include "reportbuilder/report_fragment_components.h"
-#include "reportbuilder/report_fragment_options_components.h"
-#include "reportbuilder/report_fragment_options_view.h"
 
 class QComboBox;
 
@@ -33,8 +31,7 @@ public:
 };
 
 class CKelvorStageTimingsDiagramReportFragmentOptionsView
-    : public CReportFragmentOptionsView,
-      public CKelvorFlowGroupReportFragmentOptionsViewComponent,
+    : public CDiagramFragmentOptionsView,
       public CKelvorNodeReportFragmentOptionsViewComponent,
       public CKelvorDiagramScaleReportFragmentOptionsViewComponent {
   Q_OBJECT
@@ -50,11 +47,8 @@ public:
 
 private:
   CKelvorStageTimingsDiagramReportFragment* Fragment() const;
-  CKelvorDoc* Doc() const;
   void OnIntervalFocusLost();
 
-  QComboBox* m_pFlowGroup = nullptr;
-  QAbstractButton* m_pShowDescription = nullptr;
   QComboBox* m_pNode = nullptr;
   QAbstractButton* m_pShowNodeNumber = nullptr;
   CFocusLossEdit* m_pInterval = nullptr;

@@ -55,12 +55,11 @@ void CKelvorTDDiagramReportFragment::RenderDiagram(CKelvorDoc* document, CReport
 // ---- options view ----
 
 CKelvorTDDiagramReportFragmentOptionsView::CKelvorTDDiagramReportFragmentOptionsView(QWidget* parent)
-    : CReportFragmentOptionsView(kFormId, parent) {
-  BuildCommonControls({IdName, IdShowName, IdPortrait, IdLandscape});
-  auto* box = new QGroupBox(QStringLiteral("Time Distance Diagram Reporting Options"), this);
-  auto* form = new QFormLayout(box);
-
-  AddFlowGroupBox(box, form, IdFlowGroup, IdShowDescription, m_pFlowGroup, m_pShowDescription);
+    : CDiagramFragmentOptionsView(kFormId, {IdName, IdShowName, IdPortrait, IdLandscape},
+                                  QStringLiteral("Time Distance Diagram Reporting Options"),
+                                  {IdFlowGroup, IdShowDescription}, parent) {
+  QGroupBox* box = OptionsBox();
+  QFormLayout* form = Form();
 
   m_pRoute = new QComboBox(box);
   m_pRoute->setObjectName(QString::number(IdRoute));
@@ -85,12 +84,7 @@ CKelvorTDDiagramReportFragmentOptionsView::CKelvorTDDiagramReportFragmentOptions
   m_pScale->setObjectName(QString::number(IdScale));
   FillScaleCombo(m_pScale);
   form->addRow(QStringLiteral("Scale"), m_pScale);
-  OptionsLayout()->addWidget(box);
 
-  connect(m_pFlowGroup, &QComboBox::currentIndexChanged, this,
-          [this] { OnFlowGroupSelected(m_pFlowGroup, Fragment(), *this); });
-  connect(m_pShowDescription, &QAbstractButton::clicked, this,
-          [this] { OnShowDescriptionClicked(m_pShowDescription, Fragment(), *this); });
   connect(m_pRoute, &QComboBox::currentIndexChanged, this, [this] { OnRouteSelected(); });
   connect(m_pCycles, &CFocusLossEdit::focusLost, this, [this] { OnCyclesFocusLost(); });
   connect(m_pTopToBottom, &QAbstractButton::clicked, this, [this] { OnDirection(0); });
@@ -102,17 +96,10 @@ CKelvorTDDiagramReportFragment* CKelvorTDDiagramReportFragmentOptionsView::Fragm
   return dynamic_cast<CKelvorTDDiagramReportFragment*>(GetViewFragment());
 }
 
-CKelvorDoc* CKelvorTDDiagramReportFragmentOptionsView::Doc() const {
-  return dynamic_cast<CKelvorDoc*>(GetDocument());
-}
-
 void CKelvorTDDiagramReportFragmentOptionsView::UpdateControls() {
-  CReportFragmentOptionsView::UpdateControls();
+  CDiagramFragmentOptionsView::UpdateControls();
   CKelvorTDDiagramReportFragment* fragment = Fragment();
-  CKelvorDoc* doc = Doc();
-  if (!fragment || !doc) return;
-  FillFlowGroupCombo(m_pFlowGroup, fragment, doc);
-  CKelvorResultSetReportFragmentOptionsViewComponent::SetCheck(m_pShowDescription, &fragment->m_bShowDescription);
+  if (!fragment || !Doc()) return;
   FillRouteCombo();
   m_pCycles->SetWholeNumber(fragment->m_nNumberOfCycles);
   m_pTopToBottom->setChecked(fragment->m_nDisplayDirection == 0);

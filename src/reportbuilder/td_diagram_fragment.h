@@ -6,8 +6,6 @@
 // view's. And its options view (form 207).
 #include "reportbuilder/diagram_fragment_options.h"
 #include "reportbuilder/report_fragment_components.h"
-#include "reportbuilder/report_fragment_options_components.h"
-#include "reportbuilder/report_fragment_options_view.h"
 
 class QComboBox;
 class QRadioButton;
@@ -34,8 +32,7 @@ public:
   int m_nDisplayDirection = 0;  // 0 the most upstream link at the top, 1 at the bottom
 };
 
-class CKelvorTDDiagramReportFragmentOptionsView : public CReportFragmentOptionsView,
-                                                  public CKelvorFlowGroupReportFragmentOptionsViewComponent,
+class CKelvorTDDiagramReportFragmentOptionsView : public CDiagramFragmentOptionsView,
                                                   public CKelvorDiagramScaleReportFragmentOptionsViewComponent {
   Q_OBJECT
 public:
@@ -54,13 +51,10 @@ public:
 
 private:
   CKelvorTDDiagramReportFragment* Fragment() const;
-  CKelvorDoc* Doc() const;
   void OnRouteSelected();
   void OnCyclesFocusLost();
   void OnDirection(int direction);
 
-  QComboBox* m_pFlowGroup = nullptr;
-  QAbstractButton* m_pShowDescription = nullptr;
   QComboBox* m_pRoute = nullptr;
   CFocusLossEdit* m_pCycles = nullptr;
   QRadioButton* m_pTopToBottom = nullptr;

@@ -140,11 +140,11 @@ void CKelvorTransytGraphReportFragment::RenderGraph(CKelvorDoc& document, const 
 // ---- options view ----
 
 CKelvorTransytGraphReportFragmentOptionsView::CKelvorTransytGraphReportFragmentOptionsView(QWidget* parent)
-    : CReportFragmentOptionsView(kFormId, parent) {
-  BuildCommonControls({IdName, IdShowName, IdPortrait, IdLandscape});
-  auto* box = new QGroupBox(QStringLiteral("TRANSYT Graph Reporting Options"), this);
-  auto* form = new QFormLayout(box);
-  AddFlowGroupBox(box, form, IdFlowGroup, IdShowDescription, m_pFlowGroup, m_pShowDescription);
+    : CDiagramFragmentOptionsView(kFormId, {IdName, IdShowName, IdPortrait, IdLandscape},
+                                  QStringLiteral("TRANSYT Graph Reporting Options"), {IdFlowGroup, IdShowDescription},
+                                  parent) {
+  QGroupBox* box = OptionsBox();
+  QFormLayout* form = Form();
   m_pWidth = new CFocusLossEdit(box);
   m_pWidth->setObjectName(QString::number(IdWidth));
   form->addRow(QStringLiteral("Graph Width (mm)"), m_pWidth);
@@ -156,12 +156,6 @@ CKelvorTransytGraphReportFragmentOptionsView::CKelvorTransytGraphReportFragmentO
   m_pNoGraphsNote->setObjectName(QString::number(IdNoGraphsNote));
   m_pNoGraphsNote->setVisible(false);
   form->addRow(m_pNoGraphsNote);
-  OptionsLayout()->addWidget(box);
-
-  connect(m_pFlowGroup, &QComboBox::currentIndexChanged, this,
-          [this] { OnFlowGroupSelected(m_pFlowGroup, GetGraphFragment(), *this); });
-  connect(m_pShowDescription, &QAbstractButton::clicked, this,
-          [this] { OnShowDescriptionClicked(m_pShowDescription, GetGraphFragment(), *this); });
   connect(m_pWidth, &CFocusLossEdit::focusLost, this, [this] { OnWidthFocusLost(); });
 }
 
@@ -173,17 +167,11 @@ CKelvorTransytGraphReportFragment* CKelvorTransytGraphReportFragmentOptionsView:
   return dynamic_cast<CKelvorTransytGraphReportFragment*>(GetViewFragment());
 }
 
-CKelvorDoc* CKelvorTransytGraphReportFragmentOptionsView::Doc() const {
-  return dynamic_cast<CKelvorDoc*>(GetDocument());
-}
-
 void CKelvorTransytGraphReportFragmentOptionsView::UpdateControls() {
-  CReportFragmentOptionsView::UpdateControls();
+  CDiagramFragmentOptionsView::UpdateControls();
   CKelvorTransytGraphReportFragment* fragment = GetGraphFragment();
   CKelvorDoc* doc = Doc();
   if (!fragment || !doc) return;
-  FillFlowGroupCombo(m_pFlowGroup, fragment, doc);
-  CKelvorResultSetReportFragmentOptionsViewComponent::SetCheck(m_pShowDescription, &fragment->m_bShowDescription);
   m_pWidth->SetWholeNumber(fragment->m_nGraphWidth);
   m_pNoGraphsNote->setVisible(doc->GetNetwork().GetGraphPlotPages().GetTotalPlots() <= 0);
 }

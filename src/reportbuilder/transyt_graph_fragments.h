@@ -10,8 +10,6 @@
 
 #include "reportbuilder/diagram_fragment_options.h"
 #include "reportbuilder/report_fragment_components.h"
-#include "reportbuilder/report_fragment_options_components.h"
-#include "reportbuilder/report_fragment_options_view.h"
 
 class QComboBox;
 class QLabel;
@@ -60,8 +58,7 @@ public:
   int GetGraphType() const override { return 2; }
 };
 
-class CKelvorTransytGraphReportFragmentOptionsView : public CReportFragmentOptionsView,
-                                                     public CKelvorFlowGroupReportFragmentOptionsViewComponent {
+class CKelvorTransytGraphReportFragmentOptionsView : public CDiagramFragmentOptionsView {
   Q_OBJECT
 public:
   static constexpr int kFormId = 208;
@@ -76,11 +73,8 @@ public:
   CKelvorTransytGraphReportFragment* GetGraphFragment() const;
 
 private:
-  CKelvorDoc* Doc() const;
   void OnWidthFocusLost();
 
-  QComboBox* m_pFlowGroup = nullptr;
-  QAbstractButton* m_pShowDescription = nullptr;
   CFocusLossEdit* m_pWidth = nullptr;
   QLabel* m_pNoGraphsNote = nullptr;
 };

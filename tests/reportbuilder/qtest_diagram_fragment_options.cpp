@@ -18,6 +18,7 @@
 #include "model/graph_plot_pages.h"
 #include "model/kelvor_link.h"
 #include "model/links.h"
+#include "model/preferences.h"
 #include "model/td_routes.h"
 #include "model/transyt_results.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
@@ -145,6 +146,8 @@ private slots:
     QCOMPARE(bed.counter->lastHint, 1u);
     QVERIFY(bed.doc->IsModified());
 
+    // The fragment's cycles and direction are its own: the time-distance view's settings stay.
+    const CPreferences viewSettings = Preferences();
     const char* cyclesLabel = "Report: Edit Time Distance Number Of Cycles";
     QVERIFY(TypeAndLeave(bed, cycles, QStringLiteral("-5"), cyclesLabel, QStringLiteral("1")));
     QCOMPARE(td->m_nNumberOfCycles, 1);
@@ -168,6 +171,9 @@ private slots:
     ClickButton(down);
     QCOMPARE(td->m_nDisplayDirection, 0);
     QCOMPARE(bed.UndoLabels().front(), std::string("Report: Set Time Distance Display Top To Bottom"));
+
+    QCOMPARE(Preferences().NumberOfCycles, viewSettings.NumberOfCycles);
+    QCOMPARE(Preferences().DisplayDirection, viewSettings.DisplayDirection);
 
     QVERIFY(Choose(scale, QStringLiteral("50%")));
     QCOMPARE(td->m_nScale, 50);
