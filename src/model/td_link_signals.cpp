@@ -1,24 +1,28 @@
 // The signal questions of a route element, answered from the stage sequence of its link's node
-// for the network's current flow group.
+// for the element's flow group (the network's current one unless it was made for another).
 #include "model/kelvor_network.h"
 #include "model/signal_node_control.h"
 #include "model/td_routes.h"
 
+int CKelvorTDLink::FlowGroupId() const {
+  return m_flowGroupId == kCurrentFlowGroup ? m_network->GetCurrentFlowGroupId() : m_flowGroupId;
+}
+
 CStageSequence* CKelvorTDLink::GetSequence() const {
   if (!HasSignalControl() || !m_link->GetNode()) return nullptr;
   CSignalNodeControl* control = m_link->GetNode()->GetSignalNodeControl();
-  return control ? control->GetSequence(m_network->GetCurrentFlowGroupId()) : nullptr;
+  return control ? control->GetSequence(FlowGroupId()) : nullptr;
 }
 
 CLinkRun* CKelvorTDLink::GetGreen(int n) const {
   if (!m_link) return nullptr;
-  CLinkRuns* runs = m_link->GetLinkRuns(m_network->GetCurrentFlowGroupId());
+  CLinkRuns* runs = m_link->GetLinkRuns(FlowGroupId());
   return runs ? runs->GetLinkRun(n) : nullptr;
 }
 
 int CKelvorTDLink::GetGreenCount() const {
   if (!m_link) return 0;
-  CLinkRuns* runs = m_link->GetLinkRuns(m_network->GetCurrentFlowGroupId());
+  CLinkRuns* runs = m_link->GetLinkRuns(FlowGroupId());
   return runs ? runs->GetCount() : 0;
 }
 

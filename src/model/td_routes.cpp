@@ -148,7 +148,7 @@ CTDRoute* CKelvorTDRoutes::CreateRoute(int position) {
 }
 
 CTDLink* CKelvorTDRoute::CreateTDLink(int linkNumber) {
-  return new CKelvorTDLink(linkNumber, m_network->GetLinks()->FindLink(linkNumber), m_network);
+  return new CKelvorTDLink(linkNumber, m_network->GetLinks()->FindLink(linkNumber), m_network, m_flowGroupId);
 }
 
 bool CKelvorTDRoute::IsConnected() const {
@@ -171,7 +171,8 @@ int CKelvorTDLink::GetCruiseTimeTo(const CTDLink* next) const {
   CKelvorLinkConnector* c = m_network->GetLinkConnectors()->FindConnectorBetween(a, b);
   if (!c) return 0;
   const double length = next->GetLength();
-  const CLinkConnectorFlowGroup* rec = c->GetFlowGroup(m_network->GetCurrentFlowGroupId());
+  const CLinkConnectorFlowGroup* rec = c->GetFlowGroup(FlowGroupId());
+  if (!rec) return 0;
   if (rec->m_bus) return rec->m_busSpeed <= 0 ? 0 : static_cast<int>(length * 3.6 / rec->m_busSpeed);
   if (m_network->GetCruiseTimesOrSpeeds() == 1)
     return rec->m_cruise <= 0 ? 0 : static_cast<int>(length * 3.6 / rec->m_cruise);

@@ -1,7 +1,8 @@
 #pragma once
 // Time-distance routes: ordered chains of links from upstream to downstream. The generic classes
 // ask every question about a link of the element; the program's classes answer from the network
-// for its current flow group.
+// for its current flow group, or for a flow group they were made for (a report draws a route of
+// the document in its own flow group through such a copy, leaving the current one alone).
 #include <deque>
 #include <map>
 #include <string>
@@ -134,6 +135,9 @@ class CKelvorTDLink : public CTDLink {
 public:
   CKelvorTDLink(int linkNumber, CKelvorLink* link, CKelvorNetwork* network)
       : m_linkNumber(linkNumber), m_link(link), m_network(network) {}
+  // An element that answers for the flow group of the id, whatever flow group is current.
+  CKelvorTDLink(int linkNumber, CKelvorLink* link, CKelvorNetwork* network, int flowGroupId)
+      : m_linkNumber(linkNumber), m_link(link), m_network(network), m_flowGroupId(flowGroupId) {}
   int GetLength() const override;
   int GetCruiseTimeTo(const CTDLink* next) const override;
   bool HasSignalControl() const override;
@@ -158,19 +162,26 @@ public:
 private:
   CStageSequence* GetSequence() const;
   CLinkRun* GetGreen(int n) const;
+  // The flow group the element answers for.
+  int FlowGroupId() const;
+  static constexpr int kCurrentFlowGroup = -1;
   int m_linkNumber;
   CKelvorLink* m_link;
   CKelvorNetwork* m_network;
+  int m_flowGroupId = kCurrentFlowGroup;
 };
 
 class CKelvorTDRoute : public CTDRoute {
 public:
   explicit CKelvorTDRoute(CKelvorNetwork* network) : m_network(network) {}
+  // A route whose elements answer for the flow group of the id (see CKelvorTDLink).
+  CKelvorTDRoute(CKelvorNetwork* network, int flowGroupId) : m_network(network), m_flowGroupId(flowGroupId) {}
   bool IsConnected() const override;
   CTDLink* CreateTDLink(int linkNumber) override;
 
 private:
   CKelvorNetwork* m_network;
+  int m_flowGroupId = -1;  // -1: the current flow group
 };
 
 class CKelvorTDRoutes : public CTDRoutes {

@@ -299,16 +299,16 @@ CRect CDeviceContext::AccumulateDevice(const CDblPoint* logical, int count) {
     db.right = std::max(db.right, int(std::ceil(d.x)));
     db.bottom = std::max(db.bottom, int(std::ceil(d.y)));
   }
-  const CRect shape = db;
-  // What the clip cuts off is never drawn, so it is no part of the extent either (a metafile of
-  // a clipped drawing gets the clipped part as its frame).
+  // What the clip region hides is no part of the drawing's extent (a metafile's frame is what
+  // shows, not what a clipped drawing sent past its clip).
+  const CRect drawn = db;
   if (m_hasClip) {
-    const CRect clip = GetClipBox();
-    lb = {std::max(lb.left, clip.left), std::max(lb.top, clip.top), std::min(lb.right, clip.right),
-          std::min(lb.bottom, clip.bottom)};
-    db = {std::max(db.left, m_clip.left), std::max(db.top, m_clip.top), std::min(db.right, m_clip.right),
-          std::min(db.bottom, m_clip.bottom)};
-    if (db.right < db.left || db.bottom < db.top) return shape;
+    db = {std::max(db.left, m_clip.left), std::max(db.top, m_clip.top), std::min(db.right, m_clip.right - 1),
+          std::min(db.bottom, m_clip.bottom - 1)};
+    if (db.left > db.right || db.top > db.bottom) return drawn;
+    const CRect shown = GetClipBox();
+    lb = {std::max(lb.left, shown.left), std::max(lb.top, shown.top), std::min(lb.right, shown.right),
+          std::min(lb.bottom, shown.bottom)};
   }
   if (!m_hasBounds) {
     m_logicalBounds = lb;
@@ -320,7 +320,7 @@ CRect CDeviceContext::AccumulateDevice(const CDblPoint* logical, int count) {
     m_deviceBounds = {std::min(m_deviceBounds.left, db.left), std::min(m_deviceBounds.top, db.top),
                       std::max(m_deviceBounds.right, db.right), std::max(m_deviceBounds.bottom, db.bottom)};
   }
-  return shape;
+  return drawn;
 }
 
 // ---- drawing ----

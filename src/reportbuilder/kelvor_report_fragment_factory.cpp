@@ -8,6 +8,9 @@
 #include "reportbuilder/intergreen_table_fragments.h"
 #include "reportbuilder/network_diagram_fragment.h"
 #include "reportbuilder/stage_diagram_fragments.h"
+#include "reportbuilder/stage_timings_fragment.h"
+#include "reportbuilder/td_diagram_fragment.h"
+#include "reportbuilder/transyt_graph_fragments.h"
 
 namespace {
 
@@ -35,6 +38,11 @@ constexpr std::array<FragmentMaker, kReportFragmentKindCount> kMakers = [] {
   makers[kFragmentNetworkDiagram] = &Make<CKelvorNetworkDiagramReportFragment>;
   makers[kFragmentStagesDiagram] = &Make<CKelvorStageDiagramReportFragment>;
   makers[kFragmentStageSequenceDiagram] = &Make<CKelvorStageSequenceDiagramReportFragment>;
+  makers[kFragmentStageTimingsDiagram] = &Make<CKelvorStageTimingsDiagramReportFragment>;
+  makers[kFragmentTimeDistanceDiagram] = &Make<CKelvorTDDiagramReportFragment>;
+  makers[kFragmentFlowProfileGraphs] = &Make<CKelvorTransytGraphFlowProfilesReportFragment>;
+  makers[kFragmentUniformQueueGraphs] = &Make<CKelvorTransytGraphUniformQueueReportFragment>;
+  makers[kFragmentOffsetPIGraphs] = &Make<CKelvorTransytGraphOffsetPIReportFragment>;
   return makers;
 }();
 

@@ -85,6 +85,24 @@ TEST(DiagramPicture, FrameIsTheDrawnExtentInTenthsOfAMillimetre) {
     EXPECT_EQ(picture->GetByteCount(), int(metafile.size())) << "the bytes are copied whole";
   }
 
+  // A drawing clipped to a zone shows the zone: what the clip hides does not widen the frame.
+  const std::vector<std::uint8_t> clipped = RecordDiagramPicture("Network Diagram Metafile", [](CDeviceContext& dc) {
+    dc.IntersectClipRect(200, 100, 1200, 600);
+    dc.Rectangle(-500, -500, 3000, 3000);
+    dc.MoveTo(-400, 300);
+    dc.LineTo(5000, 300);
+  });
+  EXPECT_NEAR(FrameOf(clipped).left, 2000, kPixel);
+  EXPECT_NEAR(FrameOf(clipped).top, 1000, kPixel);
+  EXPECT_NEAR(FrameOf(clipped).right, 12000, kPixel);
+  EXPECT_NEAR(FrameOf(clipped).bottom, 6000, kPixel);
+  const std::vector<std::uint8_t> hidden = RecordDiagramPicture("", [](CDeviceContext& dc) {
+    dc.Rectangle(0, 0, 100, 100);
+    dc.IntersectClipRect(0, 0, 100, 100);
+    dc.Rectangle(2000, 2000, 2100, 2100);
+  });
+  EXPECT_NEAR(FrameOf(hidden).right, 1000, kPixel) << "a shape wholly outside the clip adds nothing";
+
   // A renderer draws into the metafile and gets its own target back.
   CBoxRenderer renderer({0, 0, 1500, 700});
   CMeasureDC own;
