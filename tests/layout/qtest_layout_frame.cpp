@@ -44,13 +44,6 @@ namespace {
 
 constexpr int kSignalAnimation = 2, kPrintLayout = 4;
 
-QString ArtefactPath(const QString& name) {
-  QString folder = qEnvironmentVariable("KELVOR_TEST_ARTEFACTS");
-  if (folder.isEmpty()) folder = QDir::tempPath() + "/kelvor-test-artefacts";
-  QDir().mkpath(folder);
-  return folder + "/" + name;
-}
-
 // Counts the hints the document sends.
 class CHintRecorder : public QWidget, public CGenericResizeableView {
 public:
@@ -454,7 +447,7 @@ private slots:
     a.Doc()->SetModifiedFlag(false);
     QApplication::processEvents();
     const QImage picture = frame->grab().toImage();
-    QVERIFY(picture.save(ArtefactPath("layout_frame.png")));
+    QVERIFY(picture.save(ArtefactFolder() + QStringLiteral("/layout_frame.png")));
   }
 };
 
