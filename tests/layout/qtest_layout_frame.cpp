@@ -179,6 +179,10 @@ private slots:
     for (int command : {32846, 32848, 32850, 32851, 32946, 32853})
       QVERIFY(a.Doc()->GetViews().end() !=
               std::find(a.Doc()->GetViews().begin(), a.Doc()->GetViews().end(), frame->GetPane(command)));
+    // View > "Show Print Page Properties" still opens the pane's own window, not the hidden one here.
+    QWidget* printPageWindow = a.Doc()->OpenView(ViewTypePrintPageProperties, -1, false);
+    QVERIFY(printPageWindow && printPageWindow != frame->GetPane(CNetworkLayoutMainFrame::ShowPrintPagePane));
+    QVERIFY(GetMDIChildOfView(printPageWindow) != frame);
     // The bar's group titles and display boxes.
     CNetworkLayoutDialogBar* bar = a.Bar();
     QCOMPARE(bar->AnimationGroup()->title(), QStringLiteral("Cycle Time Animation"));
