@@ -60,7 +60,11 @@ CNetworkLayoutMainFrame::CNetworkLayoutMainFrame(CMultiViewDocument* document, C
   m_nConnectorPane = m_pLeft->AddView(0, 0, new CLinkConnectorPropertiesView);
   m_nLinkPane = m_pLeft->AddView(0, 0, new CLinkPropertiesView);
   m_nLabelPane = m_pLeft->AddView(0, 0, new CLabelPropertiesView);
-  m_nPrintPagePane = m_pLeft->AddView(0, 0, new CPrintPagePropertiesView);
+  // The print page pane is also a window of its own (View > "Show Print Page Properties"), found
+  // by key -1: this one, often hidden behind another pane, keeps out of that search.
+  auto* printPagePane = new CPrintPagePropertiesView;
+  printPagePane->m_nKey = kEmbeddedPaneKey;
+  m_nPrintPagePane = m_pLeft->AddView(0, 0, printPagePane);
   m_nBlankPane = m_pLeft->AddView(0, 0, new CBlankPropertiesView);
   m_pLeft->AddView(1, 0, m_pKey);
   m_pLeft->installEventFilter(this);

@@ -50,6 +50,8 @@ public:
   };
   static constexpr int kLeftColumnWidth = 230;
   static constexpr int kKeyPaneHeight = 120;
+  // The key of the window's print page pane.
+  static constexpr int kEmbeddedPaneKey = 0;
 
   CNetworkLayoutMainFrame(CMultiViewDocument* document, CNetworkLayoutFrameView* view);
   ~CNetworkLayoutMainFrame() override;

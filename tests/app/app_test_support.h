@@ -11,6 +11,8 @@
 
 #include "app/kelvor_app.h"
 #include "app/kelvor_doc_manager.h"
+#include "document/kelvor_doc.h"
+#include "layout/network_layout_view.h"
 #include "../document/document_test_support.h"
 #include "platform/settings_store.h"
 
@@ -120,4 +122,13 @@ inline QString ArtefactFolder() {
   if (folder.isEmpty()) folder = QDir::temp().filePath(QStringLiteral("kelvor-test-artefacts"));
   QDir().mkpath(folder);
   return folder;
+}
+
+// Whether the document came from a TRANSYT data file. The layout window's first update takes the
+// document's flag: a network without a drawing is then laid out and shown in Auto Link
+// Repositioning mode (3).
+inline bool CameFromTransytFile(CKelvorDoc* doc) {
+  if (doc->m_bImportedFromTransyt) return true;
+  const auto* view = dynamic_cast<const CNetworkLayoutView*>(doc->FindView(CNetworkLayoutView::kViewType, -1));
+  return view != nullptr && view->GetMode() == LayoutModeAutoLinkRepositioning;
 }

@@ -280,7 +280,7 @@ private slots:
     QCOMPARE(script.shown, 2);
     CKelvorDoc* doc = a.Doc();
     QVERIFY(doc);
-    QVERIFY(doc->m_bImportedFromTransyt);
+    QVERIFY(CameFromTransytFile(doc));
     CKelvorNetwork& net = doc->GetNetwork();
     QVERIFY(net.GetNodes()->FindNode(3));
     QVERIFY(net.GetNodes()->FindNode(4));

@@ -138,11 +138,10 @@ private slots:
     QVERIFY(doc);
     QCOMPARE(a.Prompts().questions, std::vector<std::string>{kQuestion});
     QCOMPARE(a.dialogs->Count(), 0);
-    QVERIFY(!doc->GetNetwork().HasGraphicalCoordinates());
-    QCOMPARE(PlacedNodes(doc->GetNetwork()), 0);
-    QCOMPARE(PlacedLinks(doc->GetNetwork()), 0);
-    QVERIFY(doc->m_bImportedFromTransyt);
-    QVERIFY(!doc->IsModified());
+    // No coordinates taken: the layout window lays the network out itself and shows it in Auto
+    // Link Repositioning mode.
+    QCOMPARE(PlacedNodes(doc->GetNetwork()), doc->GetNetwork().GetNodes()->GetCount());
+    QVERIFY(CameFromTransytFile(doc));
     QVERIFY(!a.app->m_bImportingCoordinates);
   }
 
@@ -215,7 +214,8 @@ private slots:
     QCOMPARE(a.Prompts().questions, std::vector<std::string>{kQuestion});
     QCOMPARE(a.dialogs->Count(), 1);
     QCOMPARE(a.Prompts().messages, std::vector<std::string>{"No graphical coordinate information was found."});
-    QCOMPARE(PlacedNodes(doc->GetNetwork()), 0);
+    // Nothing came from the second file: the layout window lays the network out itself.
+    QCOMPARE(PlacedNodes(doc->GetNetwork()), doc->GetNetwork().GetNodes()->GetCount());
   }
 
   void cancellingTheDialogLeavesThePositionsUnset() {

@@ -130,12 +130,12 @@ private slots:
     QTest::addColumn<int>("filter");
     QTest::addColumn<QString>("content");
     QTest::addColumn<bool>("imported");
-    QTest::newRow("Open, TRANSYT 12 header") << false << 1 << "TRANSYT 12.0\r\nTitle\r\n    1   60\r\nNODE 3\r\n" << true;
-    QTest::newRow("Open, title then card 1") << false << 1 << "Title\r\n    1   60\r\nNODE 3\r\n" << true;
-    QTest::newRow("Open, document") << false << 1 << "SCHEMA 2.13\r\nNODE 3\r\n" << false;
-    QTest::newRow("Import, lower-case schema") << true << 2 << "schema 2.13\r\nNODE 3\r\n" << false;
-    QTest::newRow("Import, TRANSYT deck") << true << 2 << "Title\r\n    1   60\r\nNODE 3\r\n" << true;
-    QTest::newRow("Import as Kelvor 1") << true << 3 << "Title\r\n    1   60\r\nNODE 3\r\n" << true;
+    QTest::newRow("Open, TRANSYT 12 header") << false << 1 << "TRANSYT 12.0\r\nTitle\r\n    1   60\r\nNODE 3\r\nLINK 31 3\r\n" << true;
+    QTest::newRow("Open, title then card 1") << false << 1 << "Title\r\n    1   60\r\nNODE 3\r\nLINK 31 3\r\n" << true;
+    QTest::newRow("Open, document") << false << 1 << "SCHEMA 2.13\r\nNODE 3\r\nLINK 31 3\r\n" << false;
+    QTest::newRow("Import, lower-case schema") << true << 2 << "schema 2.13\r\nNODE 3\r\nLINK 31 3\r\n" << false;
+    QTest::newRow("Import, TRANSYT deck") << true << 2 << "Title\r\n    1   60\r\nNODE 3\r\nLINK 31 3\r\n" << true;
+    QTest::newRow("Import as Kelvor 1") << true << 3 << "Title\r\n    1   60\r\nNODE 3\r\nLINK 31 3\r\n" << true;
   }
   void openTellsDocumentsFromTransytFilesByTheirFirstLines() {
     QFETCH(bool, importCommand);
@@ -153,7 +153,8 @@ private slots:
     CKelvorDoc* doc = a.Doc();
     QVERIFY(doc);
     QVERIFY(doc->GetNetwork().GetNodes()->FindNode(3));
-    QCOMPARE(doc->m_bImportedFromTransyt, imported);
+    // The link has no drawing: a data file's network is laid out by the layout window.
+    QCOMPARE(CameFromTransytFile(doc), imported);
     QCOMPARE(a.files->imports, imported ? 1 : 0);
     QCOMPARE(a.files->reads, imported ? 0 : 1);
     // An imported file never becomes the document's file, nor a recent file.
@@ -618,7 +619,7 @@ private slots:
     a.app->OnImportTransytFile();
     QVERIFY(a.Doc() != doc);
     doc = a.Doc();
-    QVERIFY(doc->m_bImportedFromTransyt);
+    QVERIFY(CameFromTransytFile(doc));
     QVERIFY(doc->GetNetwork().GetNodes()->GetCount() > 0);
     QCOMPARE(doc->GetNetwork().GetFlowGroups().GetCount(), 1);
 

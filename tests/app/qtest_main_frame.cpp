@@ -24,6 +24,8 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Kelvor 2, 13, 0, 0");
+// With the blank document's first window, the network layout window, active.
+const QString kStartTitle = kTitle + QStringLiteral(" - New Kelvor 2 File 1");
 
 QStringList MenuTexts(QMenu* menu) {
   QStringList texts;
@@ -61,7 +63,7 @@ private slots:
     CMainFrame* frame = app.MainFrame();
     QVERIFY(frame);
     QVERIFY(QTest::qWaitForWindowExposed(frame));
-    QCOMPARE(frame->windowTitle(), kTitle);
+    QCOMPARE(frame->windowTitle(), kStartTitle);
     QVERIFY(qobject_cast<QMdiArea*>(frame->centralWidget()));
 
     QMenu* file = TopMenu(*frame, "&File");
@@ -208,7 +210,7 @@ static int GrabScreen(int argc, char** argv, const QString& png) {
   CKelvorApp app(CKelvorAppBase::DesktopServices());
   if (!app.InitInstance({})) return 2;
   if (!QTest::qWaitForWindowExposed(app.MainFrame())) return 3;
-  if (app.MainFrame()->windowTitle() != kTitle) return 4;
+  if (app.MainFrame()->windowTitle() != kStartTitle) return 4;
   QApplication::processEvents();
   const QImage shot = QApplication::primaryScreen()->grabWindow(0).toImage();
   if (!shot.save(png)) return 5;

@@ -67,6 +67,17 @@ QRect Rect(const CMultiViewDocument& doc, int type, int key) {
   return view ? GetMDIChildOfView(view)->geometry() : QRect();
 }
 
+// The document's views in windows other than the network layout window, which every document
+// opens first with its view, properties panes and key.
+int OtherWindowsViews(const CMultiViewDocument& doc) {
+  QWidget* layout = doc.FindView(1, -1);
+  QMdiSubWindow* layoutFrame = layout ? GetMDIChildOfView(layout) : nullptr;
+  int count = 0;
+  for (QWidget* view : doc.GetViews())
+    if (QMdiSubWindow* frame = GetMDIChildOfView(view); frame && frame != layoutFrame) ++count;
+  return count;
+}
+
 }  // namespace
 
 class TestViewPositions : public QObject {
@@ -94,7 +105,8 @@ private slots:
     QVERIFY(a.app->OpenDocumentFile(path));
     CKelvorDoc& doc = *a.Doc();
     QVERIFY(!doc.IsModified());
-    QCOMPARE(int(doc.GetViews().size()), 2);
+    QVERIFY(doc.FindView(1, -1));
+    QCOMPARE(OtherWindowsViews(doc), 2);
     QCOMPARE(Rect(doc, kPanViewType, -1), QRect(20, 30, 500, 400));
     QCOMPARE(Rect(doc, kNodeViewType, 17), QRect(560, 40, 300, 250));
     QVERIFY(!IsViewFramePinned(doc.FindView(kPanViewType, -1)));
@@ -141,7 +153,8 @@ private slots:
 
     QVERIFY(a.app->OpenDocumentFile(path));
     CKelvorDoc& doc = *a.Doc();
-    QCOMPARE(int(doc.GetViews().size()), 1);
+    QVERIFY(doc.FindView(1, -1));
+    QCOMPARE(OtherWindowsViews(doc), 1);
     QVERIFY(doc.FindView(kPanViewType, -1));
     QVERIFY(a.t.prompts->messages.empty());
     QVERIFY(!doc.IsModified());

@@ -44,13 +44,6 @@ namespace {
 
 constexpr int kSignalAnimation = 2, kPrintLayout = 4;
 
-QString ArtefactPath(const QString& name) {
-  QString folder = qEnvironmentVariable("KELVOR_TEST_ARTEFACTS");
-  if (folder.isEmpty()) folder = QDir::tempPath() + "/kelvor-test-artefacts";
-  QDir().mkpath(folder);
-  return folder + "/" + name;
-}
-
 // Counts the hints the document sends.
 class CHintRecorder : public QWidget, public CGenericResizeableView {
 public:
@@ -186,6 +179,10 @@ private slots:
     for (int command : {32846, 32848, 32850, 32851, 32946, 32853})
       QVERIFY(a.Doc()->GetViews().end() !=
               std::find(a.Doc()->GetViews().begin(), a.Doc()->GetViews().end(), frame->GetPane(command)));
+    // View > "Show Print Page Properties" still opens the pane's own window, not the hidden one here.
+    QWidget* printPageWindow = a.Doc()->OpenView(ViewTypePrintPageProperties, -1, false);
+    QVERIFY(printPageWindow && printPageWindow != frame->GetPane(CNetworkLayoutMainFrame::ShowPrintPagePane));
+    QVERIFY(GetMDIChildOfView(printPageWindow) != frame);
     // The bar's group titles and display boxes.
     CNetworkLayoutDialogBar* bar = a.Bar();
     QCOMPARE(bar->AnimationGroup()->title(), QStringLiteral("Cycle Time Animation"));
@@ -454,7 +451,7 @@ private slots:
     a.Doc()->SetModifiedFlag(false);
     QApplication::processEvents();
     const QImage picture = frame->grab().toImage();
-    QVERIFY(picture.save(ArtefactPath("layout_frame.png")));
+    QVERIFY(picture.save(ArtefactFolder() + QStringLiteral("/layout_frame.png")));
   }
 };
 
