@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "report_texts.h"
 #include "../app/standin_test_support.h"
 #include "../app/undo_test_support.h"
 #include "model/flow_groups.h"
@@ -45,19 +46,6 @@ struct FragmentFixture : ::testing::Test {
     auto* fragment = dynamic_cast<Fragment*>(report->m_fragments.CreateFragment(report->m_fragments.GetCount() + 1, kind));
     if (fragment) fragment->m_strName = GetReportFragmentKindName(kind);
     return fragment;
-  }
-  // The texts of a body's paragraphs: one line per paragraph, its text items joined.
-  static std::vector<std::string> Texts(const CReportBodiesOwner& owner) {
-    std::vector<std::string> texts;
-    for (const CReportBody& body : owner.GetBodies()) {
-      const CReportParagraph* p = body.AsParagraph();
-      if (!p) continue;
-      std::string text;
-      for (const CReportData& data : p->GetDatas())
-        if (data.GetDataKind() == EReportDataKind::Text) text += static_cast<const CReportDataText&>(data).GetText();
-      texts.push_back(text);
-    }
-    return texts;
   }
   std::unique_ptr<CReportDocument> Render(CReportFragment& fragment) {
     auto document = std::make_unique<CReportDocument>();

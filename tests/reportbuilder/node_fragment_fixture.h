@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "report_texts.h"
 #include "../app/standin_test_support.h"
 #include "../app/undo_test_support.h"
 #include "model/kelvor_network.h"
@@ -80,20 +81,6 @@ struct NodeFragmentFixture : ::testing::Test {
     return document;
   }
 };
-
-// The texts of an owner's paragraphs: one line per paragraph, its text items joined.
-inline std::vector<std::string> Texts(const CReportBodiesOwner& owner) {
-  std::vector<std::string> texts;
-  for (const CReportBody& body : owner.GetBodies()) {
-    const CReportParagraph* p = body.AsParagraph();
-    if (!p) continue;
-    std::string text;
-    for (const CReportData& data : p->GetDatas())
-      if (data.GetDataKind() == EReportDataKind::Text) text += static_cast<const CReportDataText&>(data).GetText();
-    texts.push_back(text);
-  }
-  return texts;
-}
 
 // The cell of a table by row and column (from 0).
 inline const CReportTableCell& Cell(const CReportTable& table, int row, int column) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "report_texts.h"
 #include "../app/standin_test_support.h"
 #include "../graphs/transyt_graphs_test_support.h"
 #include "../reports/libreoffice_test_support.h"
@@ -40,20 +41,7 @@ constexpr int kFrameTolerance = 55;
 
 using Pictures = std::vector<const CReportDataEnhancedMetafile*>;
 
-// What a body owner (section or cell) holds: its paragraphs' texts and pictures.
-std::vector<std::string> Texts(const CReportBodiesOwner& owner) {
-  std::vector<std::string> texts;
-  for (const CReportBody& body : owner.GetBodies()) {
-    const CReportParagraph* p = body.AsParagraph();
-    if (!p) continue;
-    std::string text;
-    for (const CReportData& data : p->GetDatas())
-      if (data.GetDataKind() == EReportDataKind::Text) text += static_cast<const CReportDataText&>(data).GetText();
-    texts.push_back(text);
-  }
-  return texts;
-}
-
+// What a body owner (section or cell) holds: its paragraphs' texts (`Texts`) and pictures.
 Pictures PicturesOf(const CReportBodiesOwner& owner) {
   Pictures pictures;
   for (const CReportBody& body : owner.GetBodies())

@@ -51,7 +51,7 @@ struct ResultsTableFixture : FragmentFixture {
 // A cell's paragraphs joined by '/'; a cell without a paragraph gives "".
 std::string CellText(const CReportTableCell& cell) {
   std::string text;
-  for (const std::string& line : FragmentFixture::Texts(cell)) text += (text.empty() ? "" : "/") + line;
+  for (const std::string& line : Texts(cell)) text += (text.empty() ? "" : "/") + line;
   return text;
 }
 
