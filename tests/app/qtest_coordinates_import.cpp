@@ -12,6 +12,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "app/main_frame.h"
 #include "app_test_support.h"
@@ -106,6 +108,16 @@ int PlacedNodes(CKelvorNetwork& net) {
   for (const auto& [number, node] : net.GetNodes()->ByNumber())
     if (static_cast<CKelvorNode*>(node)->GetGraphics().IsPositionSet()) ++placed;
   return placed;
+}
+
+// Every node's centre, in node-number order.
+std::vector<std::pair<double, double>> NodeCentres(CKelvorNetwork& net) {
+  std::vector<std::pair<double, double>> centres;
+  for (const auto& [number, node] : net.GetNodes()->ByNumber()) {
+    const auto centre = static_cast<CKelvorNode*>(node)->GetGraphics().GetCentre();
+    centres.emplace_back(centre.x, centre.y);
+  }
+  return centres;
 }
 
 int PlacedLinks(CKelvorNetwork& net) {
@@ -225,7 +237,12 @@ private slots:
     QVERIFY(doc);
     QCOMPARE(a.dialogs->Count(), 1);
     QVERIFY(a.Prompts().messages.empty());
-    QCOMPARE(PlacedLinks(doc->GetNetwork()), 0);
+    // Nothing was taken from a file: the network is laid out exactly as after answering "No".
+    ImportApp b;
+    CKelvorDoc* plain = b.Import(b.deck);
+    QVERIFY(plain);
+    QCOMPARE(NodeCentres(doc->GetNetwork()), NodeCentres(plain->GetNetwork()));
+    QVERIFY(CameFromTransytFile(doc));
   }
 
   void saveAfterAnImportAsksForADocumentName() {
