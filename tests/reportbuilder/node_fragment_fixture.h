@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fragment_test_fixture.h"
 #include "report_texts.h"
 #include "../app/standin_test_support.h"
 #include "../app/undo_test_support.h"
@@ -24,31 +25,17 @@
 
 namespace node_fragment_test {
 
-struct NodeFragmentFixture : ::testing::Test {
-  QTemporaryDir temp;
-  UndoApp program;
-  CKelvorDoc* doc = nullptr;
-  CReportDefinitions definitions{&KelvorReportFragmentFactory()};
-  CReportDefinition* report = definitions.CreateDefinition(1);
-  int fg = -1;
-
+// The fragments' fixture with every junction of the golden network laid out as a star of its arms.
+struct NodeFragmentFixture : FragmentFixture {
   void SetUp() override {
-    UseStandInTransyt(temp);
-    CTransytFileData::SetVersionSource([] { return Preferences().TranVersion; });
-    doc = ImportRunnableGoldenDeck(*program.app);
-    ASSERT_NE(doc, nullptr);
-    fg = Net().GetCurrentFlowGroupId();
+    FragmentFixture::SetUp();
+    if (HasFatalFailure()) return;
     // Each junction as a star of its arms, in a row 160 mm apart.
     double x = 1000;
     for (const auto& [number, node] : Net().GetNodes()->ByNumber()) {
       LayOutSampleJunction(*static_cast<CKelvorNode*>(node), x, 1000);
       x += 1600;
     }
-    report->m_strTitle = "Ashby Road signals";
-  }
-  void TearDown() override {
-    CKelvorDoc::SetNetworkValidator(nullptr);
-    RemoveTransytInstanceFolders();
   }
 
   CKelvorNetwork& Net() { return doc->GetNetwork(); }
@@ -64,21 +51,15 @@ struct NodeFragmentFixture : ::testing::Test {
     return node;
   }
 
+  // A fragment at the end of the report, prepared from the document as the builder makes it.
   template <class Fragment>
   Fragment* Add(int kind) {
-    auto* fragment = dynamic_cast<Fragment*>(report->m_fragments.CreateFragment(report->m_fragments.GetCount() + 1, kind));
+    Fragment* fragment = FragmentFixture::Add<Fragment>(kind);
     if (fragment) {
-      fragment->m_strName = GetReportFragmentKindName(kind);
       CKelvorReportSource source(*doc);
       fragment->PrepareFromDocument(&source);
     }
     return fragment;
-  }
-  std::unique_ptr<CReportDocument> Render(CReportFragment& fragment) {
-    auto document = std::make_unique<CReportDocument>();
-    CKelvorReportSource source(*doc);
-    fragment.Render(&source, document->AddSection(), report);
-    return document;
   }
 };
 
