@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../properties/property_test_support.h"
+#include "fragment_options_test_support.h"
 #include "model/flow_groups.h"
 #include "model/graph_plot_pages.h"
 #include "model/kelvor_link.h"
@@ -28,40 +29,13 @@
 #include "reportbuilder/transyt_graph_fragments.h"
 #include "viewcore/sample_td_route.h"
 
-namespace {
-
-void ClickButton(QAbstractButton* button) {
-  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
-}
-
-// Opens the list and clicks the entry with the text.
-bool Choose(QComboBox* list, const QString& text) {
-  const int index = list->findText(text);
-  if (index < 0) return false;
-  list->showPopup();
-  QAbstractItemView* items = list->view();
-  if (!QTest::qWaitForWindowExposed(items->window())) return false;
-  const QRect rect = items->visualRect(items->model()->index(index, 0));
-  QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, rect.center());
-  return list->currentIndex() == index;
-}
-
-}  // namespace
-
 class DiagramFragmentOptionsTest : public QObject {
   Q_OBJECT
 
   // A document with route 1 (links 101, 111, 121, connected) and route 2 (101 and 121, not),
   // stored results that are up to date, and the builder's report with one fragment.
-  struct Bed : PropertyTestBed {
-    CReportDefinitions definitions{&KelvorReportFragmentFactory()};
-    CReportBuilderData data;
-    CReportDefinition* report = definitions.CreateDefinition(1);
-
+  struct Bed : FragmentOptionsBed {
     Bed() {
-      data.m_pDefinitions = &definitions;
-      data.m_nCurrentReportPosition = 1;
-      data.m_nCurrentFragmentPosition = 1;
       CKelvorNetwork& net = doc->GetNetwork();
       BuildSampleTDRoute(net, CSampleTDRouteShape{})->SetName("Main Road");
       CTDRoute* broken = net.GetRoutes().CreateRoute(2);
@@ -73,22 +47,8 @@ class DiagramFragmentOptionsTest : public QObject {
       result->SetUpToDate(true);
       doc->SetModifiedFlag(false);
     }
-    CReportFragment* AddFragment(int kind) {
-      CReportFragment* f = report->m_fragments.CreateFragment(report->m_fragments.GetCount() + 1, kind);
-      f->m_strName = GetReportFragmentKindName(kind);
-      return f;
-    }
-    bool Open(CReportFragmentOptionsView* view, QSize size = QSize(540, 520)) {
-      view->SetBuilderData(&data);
-      if (!Show(view, size)) return false;
-      doc->UpdateAllViews(nullptr, 0);
-      return QTest::qWaitForWindowExposed(view);
-    }
-    std::vector<std::string> UndoLabels() const {
-      std::vector<std::string> labels;
-      for (const auto& checkpoint : doc->GetCheckpoints()) labels.push_back(checkpoint->GetDescription());
-      return labels;
-    }
+    using FragmentOptionsBed::Open;
+    bool Open(CReportFragmentOptionsView* view) { return Open(view, QSize(540, 520)); }
     bool ResultsUpToDate() const {
       const CKelvorNetwork& net = doc->GetNetwork();
       return net.GetTransytResults().FindResult(net.GetCurrentFlowGroupId())->IsUpToDate();
