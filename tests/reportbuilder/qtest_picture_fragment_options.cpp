@@ -69,10 +69,7 @@ public:
 class PictureFragmentOptionsTest : public QObject {
   Q_OBJECT
 
-  struct Bed : PropertyTestBed {
-    CReportDefinitions definitions{&KelvorReportFragmentFactory()};
-    CReportBuilderData data;
-    CReportDefinition* report = definitions.CreateDefinition(1);
+  struct Bed : FragmentOptionsBed {
     CFormatsApp* formatsApp = nullptr;
     CScriptedColourChooser* chooser = nullptr;
 
@@ -84,9 +81,6 @@ class PictureFragmentOptionsTest : public QObject {
       auto scripted = std::make_unique<CScriptedColourChooser>();
       chooser = scripted.get();
       SetColourChooser(std::move(scripted));
-      data.m_pDefinitions = &definitions;
-      data.m_nCurrentReportPosition = 1;
-      data.m_nCurrentFragmentPosition = 1;
       // Two signalled junctions with a link each.
       CKelvorNetwork& net = doc->GetNetwork();
       for (int number : {4, 9}) {
@@ -97,24 +91,15 @@ class PictureFragmentOptionsTest : public QObject {
       }
     }
     ~Bed() { SetColourChooser(nullptr); }
+    // A fragment at the end of the report, prepared from the document as the builder makes it.
     CReportFragment* AddFragment(int kind) {
-      CReportFragment* f = report->m_fragments.CreateFragment(report->m_fragments.GetCount() + 1, kind);
-      f->m_strName = GetReportFragmentKindName(kind);
+      CReportFragment* f = FragmentOptionsBed::AddFragment(kind);
       CKelvorReportSource source(*doc);
       f->PrepareFromDocument(&source);
       return f;
     }
-    bool Open(CReportFragmentOptionsView* view, QSize size = QSize(560, 600)) {
-      view->SetBuilderData(&data);
-      if (!Show(view, size)) return false;
-      doc->UpdateAllViews(nullptr, 0);
-      return QTest::qWaitForWindowExposed(view);
-    }
-    std::vector<std::string> UndoLabels() const {
-      std::vector<std::string> labels;
-      for (const auto& checkpoint : doc->GetCheckpoints()) labels.push_back(checkpoint->GetDescription());
-      return labels;
-    }
+    using FragmentOptionsBed::Open;
+    bool Open(CReportFragmentOptionsView* view) { return Open(view, QSize(560, 600)); }
     std::string LastLabel() const {
       const std::vector<std::string> labels = UndoLabels();
       return labels.empty() ? std::string() : labels.front();
