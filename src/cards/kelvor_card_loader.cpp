@@ -388,7 +388,8 @@ void CKelvorCardLoader::CLoad::Rest(int graphPageCount) {
     }
   }
 
-  if (AtLeast(2, 2)) doc.GetReportDefinitions().records = ReadReportBlock(stream);
+  if (AtLeast(2, 2) && !doc.GetReportBlock().SetRecords(ReadReportBlock(stream), network))
+    Corrupt("The report definitions of the file are damaged: a fragment is of no known kind.");
 
   if (!undoMode)
     for (int i = 0; i < environment.GetViewCount(); ++i) loader.m_views.push_back(CCardViewPosition(stream).GetPlacement());
@@ -418,6 +419,7 @@ void CKelvorCardLoader::CLoad::CheckIntegrity() {
 void CKelvorCardLoader::Load(CCardStream* source, bool undoMode) {
   m_views.clear();
   CKelvorDocContent fresh(m_document.GetPrintPages().GetOwner());
+  fresh.MatchReportBlock(m_document);
   m_document.PrepareNewNetwork(fresh.GetNetwork());
   if (undoMode) fresh.Selection = m_document.Selection;
   CLoadStream stream(*source);

@@ -1,7 +1,7 @@
 #pragma once
 // What a ".kvr" document file holds beyond the program's settings: the network and the diagram
-// extras, the print pages, the graph display settings, the report definitions (kept as their
-// stored lines until reports are built), the selection and two display values. The application's
+// extras, the print pages, the graph display settings, the report definitions (behind
+// CReportDefinitionBlock), the selection and two display values. The application's
 // document data owns one of these; the reader loads into a fresh one and swaps it in only when
 // the whole load succeeded, so a failed open or undo leaves the document exactly as it was.
 #include <map>
@@ -11,11 +11,13 @@
 
 #include "cards/card_graph_settings.h"
 
+class CCardOutput;
 class CKelvorNetwork;
 class CLabels;
 class CLinkTextKeyGraphics;
 class CPrintPages;
 class CPrintableDocument;
+class CReportDefinitions;
 
 // The display settings of the TRANSYT graphs that a document keeps (GPSTO..GPFLP cards).
 struct CGraphDisplaySettings {
@@ -26,12 +28,49 @@ struct CGraphDisplaySettings {
   CGraphFlowProfileSettings flowProfiles;       // 1, 100.0, false after a reset
 };
 
-// The report-definition block (a REPDS count line, then per report its REPD line and per
-// fragment a REPF line and its option line) as stored Windows-1252 lines, written back
-// unchanged. A new document holds the single count line with 0.
-struct CReportDefinitionBlock {
+// The report-definition block of a document (a REPDS count line, then per report its REPD line
+// and per fragment a REPF line and its option line). The card files know only these lines; what
+// they mean is the report library's, which the program installs at start-up
+// (InstallReportDefinitionBlockMaker) so that every document content made afterwards holds its
+// reports as objects. Without it (core tests, tools) the block keeps the stored lines and writes
+// them back unchanged. The block takes no part in the integrity value of the file.
+class CReportDefinitionBlock {
+public:
+  virtual ~CReportDefinitionBlock() = default;
+
+  // An empty block of the same kind (a load reads into a fresh content and swaps it in).
+  virtual std::unique_ptr<CReportDefinitionBlock> MakeEmpty() const = 0;
+  // Takes the block's stored Windows-1252 lines, without line ends, in their counts (the loader
+  // checked the tags and counts), references resolved in `network`. False, with the block left
+  // as it was, when they hold no valid report definitions (a fragment of no known kind).
+  virtual bool SetRecords(const std::vector<std::string>& records, CKelvorNetwork& network) = 0;
+  // Writes the block's lines, references as they stand in `network`.
+  virtual void Write(CCardOutput& output, CKelvorNetwork& network) = 0;
+  // No reports, as in a new document.
+  virtual void Reset() = 0;
+  // Exchanges the contents with a block of the same kind; both objects stay where they are.
+  virtual void SwapContent(CReportDefinitionBlock& other) = 0;
+  // The reports as objects; null for a block that keeps stored lines.
+  virtual CReportDefinitions* GetDefinitions() { return nullptr; }
+};
+
+// The block as stored lines, written back unchanged. A new document holds the single count line
+// with 0.
+class CStoredReportDefinitionBlock : public CReportDefinitionBlock {
+public:
+  CStoredReportDefinitionBlock();
+  std::unique_ptr<CReportDefinitionBlock> MakeEmpty() const override;
+  bool SetRecords(const std::vector<std::string>& records, CKelvorNetwork& network) override;
+  void Write(CCardOutput& output, CKelvorNetwork& network) override;
+  void Reset() override;
+  void SwapContent(CReportDefinitionBlock& other) override;
+
   std::vector<std::string> records;
 };
+
+// Makes the block of every document content made afterwards; null goes back to stored lines.
+using ReportDefinitionBlockMaker = std::unique_ptr<CReportDefinitionBlock> (*)();
+void InstallReportDefinitionBlockMaker(ReportDefinitionBlockMaker maker);
 
 // The selection by number, as a document keeps it (-1 = none); the file stores node and link.
 struct CDocumentSelection {
@@ -53,7 +92,13 @@ public:
   CLinkTextKeyGraphics& GetLinkTextKey() const { return *m_linkTextKey; }
   CPrintPages& GetPrintPages() const { return *m_printPages; }
   CGraphDisplaySettings& GetGraphSettings() { return m_graphSettings; }
-  CReportDefinitionBlock& GetReportDefinitions() { return m_reports; }
+  CReportDefinitionBlock& GetReportBlock() const { return *m_reports; }
+  // The stored lines of the report block; throws std::logic_error when the block holds its
+  // reports as objects (the program's documents).
+  std::vector<std::string>& GetStoredReportLines() const;
+  // Gives this fresh content an empty report block of the same kind as `model`'s (the loader,
+  // before it reads into it). Never on a content whose reports were handed out.
+  void MatchReportBlock(const CKelvorDocContent& model);
 
   bool ShowLinkTextKey = false;   // show the link text key on the network diagram
   int SelectedResultSet = 0;      // the selected TRANSYT result set
@@ -75,5 +120,5 @@ private:
   std::unique_ptr<CLinkTextKeyGraphics> m_linkTextKey;
   std::unique_ptr<CPrintPages> m_printPages;
   CGraphDisplaySettings m_graphSettings;
-  CReportDefinitionBlock m_reports;
+  std::unique_ptr<CReportDefinitionBlock> m_reports;
 };

@@ -154,8 +154,8 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
   CPrintPages::CPrintPageIter printPages(doc.GetPrintPages());
   for (CPrintPage* page = printPages.First(); page; page = printPages.Next()) sink.Put(CCardPrintPage(*page));
 
-  // The report definitions go back as they were read; they take no part in the integrity value.
-  for (const std::string& record : doc.GetReportDefinitions().records) m_output.WriteRecord(record);
+  // The report definitions take no part in the integrity value.
+  doc.GetReportBlock().Write(m_output, network);
 
   if (!undoMode)
     for (const CViewPlacement& view : m_views) sink.Put(CCardViewPosition(view));

@@ -1,6 +1,7 @@
 #include "document/kelvor_doc_data.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "document/kelvor_doc.h"
 #include "model/td_routes.h"
@@ -35,6 +36,13 @@ void CKelvorDocData::Reset() {
   m_clickedGraphSlot = 0;
   m_nDisplayedTransytGraphType = 0;
   m_cycleTimeOptDisplayOptions.ResetDisplayedNodes();
+}
+
+CReportDefinitions& CKelvorDocData::GetReportDefinitions() {
+  CReportDefinitions* reports = m_content.GetReportBlock().GetDefinitions();
+  if (!reports)
+    throw std::logic_error("This document keeps no report definitions: the report block was not installed before it was made.");
+  return *reports;
 }
 
 void CKelvorDocData::ClearSelectionState() {

@@ -20,6 +20,7 @@
 #include "printing/printable_document.h"
 
 class CKelvorDoc;
+class CReportDefinitions;
 class CTDRoute;
 
 
@@ -117,6 +118,14 @@ public:
   // (profile cycles, block height, show M.M.E.).
   CGraphDisplaySettings& GraphSettings() { return m_content.GetGraphSettings(); }
   CGraphFlowProfileSettings& FlowProfileSettings() { return m_content.GetGraphSettings().flowProfiles; }
+
+  // The document's reports. The object stays the same for the document's life: an open, a new
+  // document or an undo replaces its contents, never the object (views still hold reports and
+  // fragments by position, since their objects are replaced). Saved and loaded with the
+  // document and carried by undo snapshots. The program installs the report block at start-up
+  // (InstallReportDefinitionsInDocuments, reportbuilder/report_document_block.h), before any
+  // document is made; throws std::logic_error for a document made without it.
+  CReportDefinitions& GetReportDefinitions();
 
   int m_nDisplayedTransytGraphType = 0;
   // Signal animation; kept across resets.

@@ -61,3 +61,9 @@ CReportDefinition* CReportDefinitions::CreateDefinition(int position) {
 void CReportDefinitions::DeleteAll() {
   while (GetCount() > 0) DeleteDefinition(GetCount());
 }
+
+void CReportDefinitions::SwapContents(CReportDefinitions& other) {
+  SwapItems(other);
+  for (CReportDefinition* report : *this) report->m_pOwner = this;
+  for (CReportDefinition* report : other) report->m_pOwner = &other;
+}

@@ -11,6 +11,7 @@
 // Fragments are made by a factory from their kind number. The program installs its factory at
 // start-up (InstallReportFragmentFactory); a list given no factory of its own asks the installed
 // one. A kind the factory does not know gives no fragment: every caller checks for null.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -144,6 +145,13 @@ public:
   const_iterator end() const { return const_iterator(m_items.end()); }
 
 protected:
+  // Exchanges the items with `other`; both counters go on from the higher of the two, so that
+  // neither list issues a number one of its items already has.
+  void SwapItems(TReportPositionList& other) {
+    m_items.swap(other.m_items);
+    m_byNumber.swap(other.m_byNumber);
+    m_nNext = other.m_nNext = std::max(m_nNext, other.m_nNext);
+  }
   int NextNumber() { return m_nNext++; }
   static bool CanInsertAt(int position, int count) { return position >= 1 && position <= count + 1; }
   // Puts the item at its position (1..count+1), moving the later ones one place on.
@@ -241,6 +249,9 @@ public:
   // Every report goes; the counter stays where it was.
   void DeleteAll();
   CReportDefinition* GetDefinition(int position) const { return GetAt(position); }
+  // Exchanges all reports with `other` (each report then names its new list as owner); both
+  // objects stay where they are. A load or an undo replaces the document's reports this way.
+  void SwapContents(CReportDefinitions& other);
 
 private:
   CReportFragmentAbstractFactory* m_pFactory;  // not owned

@@ -2,7 +2,9 @@
 // Documents built in memory for the writer and loader tests and the benchmark: a small one that
 // holds every kind of card, and a large signalled network.
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "cards/kelvor_doc_content.h"
 #include "cards/kelvor_file_writer.h"
@@ -182,8 +184,9 @@ inline void BuildRichDocument(CKelvorDocContent& doc) {
   printPage->SetName("Site plan");
   printPage->SetTitleBlockWidth(700);
   doc.GetPrintPages().AddPage(2)->SetOrientation(0);
-  doc.GetReportDefinitions().records = {"REPDS    1", "REPD     1    1    0\xAC" "Junction report",
-                                        "REPF     1    4    1    0\xAC" "Timings", "RFTIM    1    2    3"};
+  const std::vector<std::string> reports = {"REPDS    1", "REPD     1    1    0\xAC" "Junction report",
+                                            "REPF     1    4    1    0\xAC" "Timings", "RFTIM    1    2    3"};
+  if (!doc.GetReportBlock().SetRecords(reports, net)) throw std::logic_error("The fixture's reports were refused.");
   doc.Selection = {1, -1};
   doc.SelectedResultSet = 2;
 }

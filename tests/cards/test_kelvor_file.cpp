@@ -107,7 +107,7 @@ TEST_F(KelvorFile, RichDocumentSavesTheSameBytesAfterALoad) {
   EXPECT_EQ(loaded.Selection.nodeNumber, 1);
   EXPECT_TRUE(loaded.ShowLinkTextKey);
   EXPECT_EQ(loaded.GetPrintPages().GetPage(1)->GetTitleBlockWidth(), 700);
-  EXPECT_EQ(loaded.GetReportDefinitions().records, doc.GetReportDefinitions().records);
+  EXPECT_EQ(loaded.GetStoredReportLines(), doc.GetStoredReportLines());
 }
 
 TEST_F(KelvorFile, OlderSchemaDropsExactlyWhatItCannotHold) {

@@ -105,7 +105,7 @@ TEST_F(KelvorFileFixtures, Schema21LoadsWithTheOlderDefaults) {
   EXPECT_EQ(net.GetFlowGroups().FindFlowGroupById(net.GetCurrentFlowGroupId())->GetPosition(), 2);
   EXPECT_EQ(doc.GetPrintPages().GetCount(), 0);
   EXPECT_EQ(doc.GetGraphSettings().flowProfiles.profileCycles, 1);
-  EXPECT_EQ(doc.GetReportDefinitions().records, std::vector<std::string>{"REPDS    0"});
+  EXPECT_EQ(doc.GetStoredReportLines(), std::vector<std::string>{"REPDS    0"});
 
   // Saved in the current schema it reads back the same.
   const std::string current = Save(doc);
