@@ -23,7 +23,9 @@
 #include "platform/settings_store.h"
 #include "properties/option_sheets.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
+#include "reportbuilder/report_builder_view.h"
 #include "transyt/transyt_file_data.h"
+#include "viewcore/report_builder_logic.h"
 
 CKelvorAppBase* KelvorApp() { return dynamic_cast<CKelvorAppBase*>(CMultiViewApp::Instance()); }
 
@@ -57,6 +59,9 @@ CKelvorAppBase::CKelvorAppBase(Services services)
   CKelvorDoc::SetDefaultDocumentFiles(MakeDocumentFiles);
   // The document's reports make their fragments with the program's fragment classes.
   InstallReportFragmentFactory(&KelvorReportFragmentFactory());
+  // "View Report" writes its files into the private cache folder; an earlier session's go now.
+  if (!services_.environment.tempFolder.empty())
+    PrepareReportBuilderViewFolder(ReportViewFolder(services_.environment.tempFolder));
   SetDocumentFactory([] { return std::make_unique<CKelvorDoc>(); });
   namespace cmd = kelvor::cmd;
   AddCommand(cmd::FileOpen, [this] { OnOpen(); });

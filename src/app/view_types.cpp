@@ -20,6 +20,7 @@
 #include "timing/transyt_card_view.h"
 #include "layout/network_layout_frame.h"
 #include "graphs/cycle_time_graph_view.h"
+#include "reportbuilder/report_builder_frame.h"
 
 // Registration order of the windows: 1 network layout, 2 stage timings, 11 link
 // intergreens, 3 stage sequence, 4 stage, 10 TRANSYT cards, 12 network parameters,
@@ -102,6 +103,11 @@ std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
   templates.push_back(std::make_unique<CViewTemplate>(
       CNetworkLayoutMainFrame::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
         return new CNetworkLayoutMainFrame(&doc, MakeNetworkLayoutView());
+      }));
+  // The report builder's window holds the builder and the options views of the fragment kinds.
+  templates.push_back(std::make_unique<CViewTemplate>(
+      CKelvorReportBuilderView::kViewType, [](CMultiViewDocument& doc) -> CMultiViewChildFrame* {
+        return new CReportBuilderMainFrame(&doc, new CKelvorReportBuilderView);
       }));
   return templates;
 }
