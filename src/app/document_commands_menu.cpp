@@ -74,4 +74,11 @@ void AddDocumentCommandMenus(CCommandRouter& commands, QMenuBar* menuBar, QMenu*
     menuBar->insertMenu(before->menuAction(), network);
   else
     menuBar->addMenu(network);
+  // Reports: the report builder.
+  auto* reports = new QMenu(QStringLiteral("&Reports"), menuBar);
+  FollowRegistration(commands, reports, {cmd::ShowReportBuilder}, nullptr);
+  if (before)
+    menuBar->insertMenu(before->menuAction(), reports);
+  else
+    menuBar->addMenu(reports);
 }

@@ -63,6 +63,16 @@ private slots:
     for (QWidget* view : a.Doc()->GetViews()) builders += dynamic_cast<CKelvorReportBuilderView*>(view) != nullptr;
     QCOMPARE(builders, 1);
     QVERIFY(!a.Doc()->IsModified());
+    // The command is the Reports menu's "Report Builder..." item.
+    QAction* item = nullptr;
+    for (QAction* menu : a.app->MainFrame()->menuBar()->actions())
+      if (menu->menu() && menu->menu()->title() == QStringLiteral("&Reports")) {
+        emit menu->menu()->aboutToShow();
+        for (QAction* entry : menu->menu()->actions())
+          if (entry == a.app->MainFrame()->Commands().FindAction(kelvor::cmd::ShowReportBuilder)) item = entry;
+      }
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("Report Builder..."));
   }
 
   void kindsInRegistrationOrder() {
