@@ -23,6 +23,7 @@
 #include "platform/settings_store.h"
 #include "properties/option_sheets.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
+#include "reportbuilder/report_document_block.h"
 #include "transyt/transyt_file_data.h"
 
 CKelvorAppBase* KelvorApp() { return dynamic_cast<CKelvorAppBase*>(CMultiViewApp::Instance()); }
@@ -55,8 +56,10 @@ CKelvorAppBase::CKelvorAppBase(Services services)
   idleTimer_->setInterval(kIdleTickMs);
   connect(idleTimer_, &QTimer::timeout, this, [this] { OnIdle(); });
   CKelvorDoc::SetDefaultDocumentFiles(MakeDocumentFiles);
-  // The document's reports make their fragments with the program's fragment classes.
+  // The document's reports make their fragments with the program's fragment classes, and the
+  // documents keep their reports as objects, read and written with the program's option cards.
   InstallReportFragmentFactory(&KelvorReportFragmentFactory());
+  InstallReportDefinitionsInDocuments();
   SetDocumentFactory([] { return std::make_unique<CKelvorDoc>(); });
   namespace cmd = kelvor::cmd;
   AddCommand(cmd::FileOpen, [this] { OnOpen(); });
