@@ -23,6 +23,7 @@
 #include "platform/settings_store.h"
 #include "properties/option_sheets.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
+#include "reportbuilder/report_document_block.h"
 #include "reportbuilder/report_builder_view.h"
 #include "transyt/transyt_file_data.h"
 #include "viewcore/report_builder_logic.h"
@@ -57,8 +58,10 @@ CKelvorAppBase::CKelvorAppBase(Services services)
   idleTimer_->setInterval(kIdleTickMs);
   connect(idleTimer_, &QTimer::timeout, this, [this] { OnIdle(); });
   CKelvorDoc::SetDefaultDocumentFiles(MakeDocumentFiles);
-  // The document's reports make their fragments with the program's fragment classes.
+  // The document's reports make their fragments with the program's fragment classes, and the
+  // documents keep their reports as objects, read and written with the program's option cards.
   InstallReportFragmentFactory(&KelvorReportFragmentFactory());
+  InstallReportDefinitionsInDocuments();
   // "View Report" writes its files into the private cache folder; an earlier session's go now.
   if (!services_.environment.tempFolder.empty())
     PrepareReportBuilderViewFolder(ReportViewFolder(services_.environment.tempFolder));

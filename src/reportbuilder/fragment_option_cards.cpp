@@ -102,83 +102,59 @@ int COptionCard::NetworkLinkTextHeight() const {
 
 namespace {
 
-// The card of a fragment when the fragment is of the card's class; null otherwise (the program
-// always asks with the fragment's own kind).
+// How the card class of a kind is made: from a fragment when it is of the card's fragment class
+// (null otherwise; the program always asks with the fragment's own kind), or from a line.
+struct CardMakers {
+  CCardDerivedReportFragment* (*fromFragment)(CKelvorNetwork*, CReportFragment*);
+  CCardDerivedReportFragment* (*fromLine)(CKelvorNetwork*, const std::string&);
+};
+
 template <class Card, class Fragment>
-CCardDerivedReportFragment* CardOf(CKelvorNetwork* network, CReportFragment* fragment) {
-  const auto* typed = dynamic_cast<const Fragment*>(fragment);
-  return typed ? new Card(network, *typed) : nullptr;
+constexpr CardMakers MakersOf() {
+  return {[](CKelvorNetwork* network, CReportFragment* fragment) -> CCardDerivedReportFragment* {
+            const auto* typed = dynamic_cast<const Fragment*>(fragment);
+            return typed ? new Card(network, *typed) : nullptr;
+          },
+          [](CKelvorNetwork* network, const std::string& line) -> CCardDerivedReportFragment* {
+            return new Card(network, line);
+          }};
+}
+
+// By kind number.
+constexpr CardMakers kCardMakers[kReportFragmentKindCount] = {
+    MakersOf<CKelvorCardNetworkDiagramReportFragment, CKelvorNetworkDiagramReportFragment>(),
+    MakersOf<CKelvorCardStageSequenceDiagramReportFragment, CKelvorStageSequenceDiagramReportFragment>(),
+    MakersOf<CCardHeaderFooterReportFragment, CHeaderFooterReportFragment>(),  // header
+    MakersOf<CCardHeaderFooterReportFragment, CHeaderFooterReportFragment>(),  // footer
+    MakersOf<CKelvorCardIntergreenTableReportFragment, CKelvorIntergreenTableReportFragment>(),
+    MakersOf<CKelvorCardTransytCardsReportFragment, CKelvorTransytCardsReportFragment>(),
+    MakersOf<CKelvorCardPrtFileReportFragment, CKelvorPrtFileReportFragment>(),
+    MakersOf<CKelvorCardStageTimingsDiagramReportFragment, CKelvorStageTimingsDiagramReportFragment>(),
+    MakersOf<CKelvorCardTDDiagramReportFragment, CKelvorTDDiagramReportFragment>(),
+    MakersOf<CKelvorCardTransytGraphReportFragment, CKelvorTransytGraphReportFragment>(),  // flow profiles
+    MakersOf<CKelvorCardNodeResultsReportFragment, CKelvorNodeResultsReportFragment>(),
+    MakersOf<CKelvorCardLinkResultsReportFragment, CKelvorLinkResultsReportFragment>(),
+    MakersOf<CKelvorCardSummaryResultsReportFragment, CKelvorSummaryResultsReportFragment>(),
+    MakersOf<CKelvorCardTransytGraphReportFragment, CKelvorTransytGraphReportFragment>(),  // uniform queues
+    MakersOf<CKelvorCardTransytGraphReportFragment, CKelvorTransytGraphReportFragment>(),  // PI/offset
+    MakersOf<CKelvorCardPhaseIntergreenTableReportFragment, CKelvorPhaseIntergreenTableReportFragment>(),
+    MakersOf<CKelvorCardPhaseIntergreenConversionReportFragment, CKelvorPhaseIntergreenConversionReportFragment>(),
+    MakersOf<CKelvorCardStageDiagramReportFragment, CKelvorStageDiagramReportFragment>(),
+};
+
+const CardMakers* MakersOfKind(int kind) {
+  return kind >= 0 && kind < kReportFragmentKindCount ? &kCardMakers[kind] : nullptr;
 }
 
 }  // namespace
 
 CCardDerivedReportFragment* CKelvorCardReportFragmentFactory::CreateCardFromFragment(int kind,
                                                                                      CReportFragment* fragment) {
-  CKelvorNetwork* const n = m_pNetwork;
-  switch (kind) {
-    case kFragmentNetworkDiagram:
-      return CardOf<CKelvorCardNetworkDiagramReportFragment, CKelvorNetworkDiagramReportFragment>(n, fragment);
-    case kFragmentStageSequenceDiagram:
-      return CardOf<CKelvorCardStageSequenceDiagramReportFragment, CKelvorStageSequenceDiagramReportFragment>(n,
-                                                                                                             fragment);
-    case kFragmentHeader:
-    case kFragmentFooter:
-      return CardOf<CCardHeaderFooterReportFragment, CHeaderFooterReportFragment>(n, fragment);
-    case kFragmentIntergreenTable:
-      return CardOf<CKelvorCardIntergreenTableReportFragment, CKelvorIntergreenTableReportFragment>(n, fragment);
-    case kFragmentTransytCards:
-      return CardOf<CKelvorCardTransytCardsReportFragment, CKelvorTransytCardsReportFragment>(n, fragment);
-    case kFragmentPrtFile:
-      return CardOf<CKelvorCardPrtFileReportFragment, CKelvorPrtFileReportFragment>(n, fragment);
-    case kFragmentStageTimingsDiagram:
-      return CardOf<CKelvorCardStageTimingsDiagramReportFragment, CKelvorStageTimingsDiagramReportFragment>(n,
-                                                                                                           fragment);
-    case kFragmentTimeDistanceDiagram:
-      return CardOf<CKelvorCardTDDiagramReportFragment, CKelvorTDDiagramReportFragment>(n, fragment);
-    case kFragmentFlowProfileGraphs:
-    case kFragmentUniformQueueGraphs:
-    case kFragmentOffsetPIGraphs:
-      return CardOf<CKelvorCardTransytGraphReportFragment, CKelvorTransytGraphReportFragment>(n, fragment);
-    case kFragmentNodeResults:
-      return CardOf<CKelvorCardNodeResultsReportFragment, CKelvorNodeResultsReportFragment>(n, fragment);
-    case kFragmentLinkResults:
-      return CardOf<CKelvorCardLinkResultsReportFragment, CKelvorLinkResultsReportFragment>(n, fragment);
-    case kFragmentSummaryResults:
-      return CardOf<CKelvorCardSummaryResultsReportFragment, CKelvorSummaryResultsReportFragment>(n, fragment);
-    case kFragmentPhaseIntergreenTable:
-      return CardOf<CKelvorCardPhaseIntergreenTableReportFragment, CKelvorPhaseIntergreenTableReportFragment>(
-          n, fragment);
-    case kFragmentPhaseIntergreenConversion:
-      return CardOf<CKelvorCardPhaseIntergreenConversionReportFragment,
-                    CKelvorPhaseIntergreenConversionReportFragment>(n, fragment);
-    case kFragmentStagesDiagram:
-      return CardOf<CKelvorCardStageDiagramReportFragment, CKelvorStageDiagramReportFragment>(n, fragment);
-    default:
-      return nullptr;
-  }
+  const CardMakers* makers = MakersOfKind(kind);
+  return makers ? makers->fromFragment(m_pNetwork, fragment) : nullptr;
 }
 
 CCardDerivedReportFragment* CKelvorCardReportFragmentFactory::CreateCardFromLine(int kind, const std::string& line) {
-  CKelvorNetwork* const n = m_pNetwork;
-  switch (kind) {
-    case kFragmentNetworkDiagram: return new CKelvorCardNetworkDiagramReportFragment(n, line);
-    case kFragmentStageSequenceDiagram: return new CKelvorCardStageSequenceDiagramReportFragment(n, line);
-    case kFragmentHeader:
-    case kFragmentFooter: return new CCardHeaderFooterReportFragment(n, line);
-    case kFragmentIntergreenTable: return new CKelvorCardIntergreenTableReportFragment(n, line);
-    case kFragmentTransytCards: return new CKelvorCardTransytCardsReportFragment(n, line);
-    case kFragmentPrtFile: return new CKelvorCardPrtFileReportFragment(n, line);
-    case kFragmentStageTimingsDiagram: return new CKelvorCardStageTimingsDiagramReportFragment(n, line);
-    case kFragmentTimeDistanceDiagram: return new CKelvorCardTDDiagramReportFragment(n, line);
-    case kFragmentFlowProfileGraphs:
-    case kFragmentUniformQueueGraphs:
-    case kFragmentOffsetPIGraphs: return new CKelvorCardTransytGraphReportFragment(n, line);
-    case kFragmentNodeResults: return new CKelvorCardNodeResultsReportFragment(n, line);
-    case kFragmentLinkResults: return new CKelvorCardLinkResultsReportFragment(n, line);
-    case kFragmentSummaryResults: return new CKelvorCardSummaryResultsReportFragment(n, line);
-    case kFragmentPhaseIntergreenTable: return new CKelvorCardPhaseIntergreenTableReportFragment(n, line);
-    case kFragmentPhaseIntergreenConversion: return new CKelvorCardPhaseIntergreenConversionReportFragment(n, line);
-    case kFragmentStagesDiagram: return new CKelvorCardStageDiagramReportFragment(n, line);
-    default: return nullptr;
-  }
+  const CardMakers* makers = MakersOfKind(kind);
+  return makers ? makers->fromLine(m_pNetwork, line) : nullptr;
 }

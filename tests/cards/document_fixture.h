@@ -184,8 +184,46 @@ inline void BuildRichDocument(CKelvorDocContent& doc) {
   printPage->SetName("Site plan");
   printPage->SetTitleBlockWidth(700);
   doc.GetPrintPages().AddPage(2)->SetOrientation(0);
-  const std::vector<std::string> reports = {"REPDS    1", "REPD     1    1    0\xAC" "Junction report",
-                                            "REPF     1    4    1    0\xAC" "Timings", "RFTIM    1    2    3"};
+  // One report holding a fragment of every kind, each option line as the option cards write it.
+  const std::vector<std::string> reports = {
+      "REPDS    1",
+      "REPD     1   18    1\xAC" "Junction report",
+      "REPF     1    0    0    1\xAC" "Network Diagram",
+      "RFNET    1    1    2   -1    1    1    1    2    3    0    0    0    4    0    0    0    0    5    0    1    0    1    1    1    1   45",
+      "REPF     2    1    1    0\xAC" "Stage Sequence Diagram",
+      "RFSSQ    2    1    1    1   80   30    1    0    0    0    1  192  192  192    0   64  128  192",
+      "REPF     3    2    1    0\xAC" "Header",
+      "RFHFR    1    1    0    1    1    1    1",
+      "REPF     4    3    0    0\xAC" "Footer",
+      "RFHFR    0    0    1    0    0    1    0",
+      "REPF     5    4    1    0\xAC" "Intergreen Table",
+      "RFIGT    1    1    0",
+      "REPF     6    5    1    0\xAC" "TRANSYT Cards",
+      "RFTRC    2    0",
+      "REPF     7    6    0    0\xAC" "PRT File",
+      "RFPRT    1    1    1    0",
+      "REPF     8    7    1    0\xAC" "Stage Timings Diagram",
+      "RFSTM    1    1    1    0   -1    5",
+      "REPF     9    8    1    1\xAC" "Time Distance Diagram",
+      "RFTDD    1    1  100    1    3    1",
+      "REPF    10    9    0    0\xAC" "Flow Profile Graphs",
+      "RFTGP    1    1   80",
+      "REPF    11   10    1    0\xAC" "TRANSYT Node Results Summary",
+      "RFNRS    1    0    1    1    0    1    2    1",
+      "REPF    12   11    1    1\xAC" "TRANSYT Link Results Summary",
+      "RFLRS    2    1    1    0    1    0    1    0    1    0    1    0    1    0    1    0    1    1    1    1",
+      "REPF    13   12    0    0\xAC" "TRANSYT Results Summary",
+      "RFSRS    1    1    1    1    0    1    0    1    0    1    0    1    0    1    2    0    1",
+      "REPF    14   13    1    0\xAC" "Uniform Queue Graphs",
+      "RFTGP    2    0  120",
+      "REPF    15   14    1    0\xAC" "PI/Offset Graphs",
+      "RFTGP   -1    1   60",
+      "REPF    16   15    0    0\xAC" "Phase Intergreen Table",
+      "RFPIG    1    1",
+      "REPF    17   16    1    0\xAC" "Phase Intergreen Converter Link Map",
+      "RFPCV    1    0",
+      "REPF    18   17    1    0\xAC" "Stages Diagram",
+      "RFSTA    1    1   80   25    1    0  255    0  192  192  192    0    0  192    0    0  128  128    0    0    0    0    0"};
   if (!doc.GetReportBlock().SetRecords(reports, net)) throw std::logic_error("The fixture's reports were refused.");
   doc.Selection = {1, -1};
   doc.SelectedResultSet = 2;

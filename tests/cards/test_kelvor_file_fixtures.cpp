@@ -208,7 +208,7 @@ TEST_F(KelvorFileFixtures, EveryFatalProblemEndsTheLoadWithItsMessage) {
       {"TEXT Caf", "TEXTCaf", "Cannot find TEXT  card"},
   };
   for (const FatalCase& c : cases) EXPECT_EQ(LoadError(Replace(rich, c.from, c.to)), c.message) << c.to;
-  EXPECT_EQ(LoadError(rich.substr(0, rich.find("RFTIM"))), "The report definitions of the file end before their fragment option card.");
+  EXPECT_EQ(LoadError(rich.substr(0, rich.find("RFSTA"))), "The report definitions of the file end before their fragment option card.");
   CKelvorDocContent doc;
   EXPECT_THROW(Load(doc, Replace(rich, "SCHEM2.13", "SCHEM3.0")), errIncompatibleSchema);
   EXPECT_EQ(LoadError(Replace(rich, "SCHEM2.13", "SCHEM2.9")).find("Cannot find"), 0u);  // older: no LBNGR expected

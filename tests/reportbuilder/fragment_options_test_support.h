@@ -13,6 +13,7 @@
 #include "../properties/property_test_support.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
 #include "reportbuilder/report_builder_data.h"
+#include "reportbuilder/report_document_block.h"
 #include "reportbuilder/report_fragment_options_view.h"
 
 inline void ClickButton(QAbstractButton* button) {
@@ -31,8 +32,15 @@ inline bool Choose(QComboBox* list, const QString& text) {
   return list->currentIndex() == index;
 }
 
-struct FragmentOptionsBed : PropertyTestBed {
-  CReportDefinitions definitions{&KelvorReportFragmentFactory()};
+// The documents made from here on keep their reports as objects, as the program's do.
+struct ReportsInDocuments {
+  ReportsInDocuments() { InstallReportDefinitionsInDocuments(); }
+};
+
+// The document's reports, saved, loaded and carried by undo snapshots with the document: an
+// undo replaces the report and fragment objects, so look them up again afterwards (Current).
+struct FragmentOptionsBed : ReportsInDocuments, PropertyTestBed {
+  CReportDefinitions& definitions = doc->GetDocData().GetReportDefinitions();
   CReportBuilderData data;
   CReportDefinition* report = definitions.CreateDefinition(1);
 
@@ -46,6 +54,11 @@ struct FragmentOptionsBed : PropertyTestBed {
     CReportFragment* f = report->m_fragments.CreateFragment(report->m_fragments.GetCount() + 1, kind);
     f->m_strName = GetReportFragmentKindName(kind);
     return f;
+  }
+  // The fragment at a position of the report as the document now holds it.
+  CReportFragment* Current(int position = 1) const {
+    CReportDefinition* shown = definitions.GetDefinition(1);
+    return shown ? shown->m_fragments.GetFragment(position) : nullptr;
   }
   // The view made as the builder makes it, shown in its window and loaded.
   bool Open(CReportFragmentOptionsView* view, QSize size) {

@@ -14,54 +14,6 @@
 
 namespace {
 
-// The program's file formats, with undo snapshots that also carry the results tables' flags of
-// one report, written after the document's cards and taken off before they are read: the flags
-// come back with an Undo as they will once the document keeps its reports.
-class CFlagCarryingFiles : public CDocumentFiles {
-public:
-  CReportDefinitions* reports = nullptr;
-
-  void ReadDocument(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) override {
-    m_inner->ReadDocument(doc, bytes, problems);
-  }
-  void ImportTransytFile(CKelvorDoc& doc, const std::string& bytes, CFileDataErrors& problems) override {
-    m_inner->ImportTransytFile(doc, bytes, problems);
-  }
-  std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults, CFileDataErrors& warnings) override {
-    return m_inner->WriteDocument(doc, schema, embedResults, warnings);
-  }
-  std::string WriteTransytFile(CKelvorDoc& doc, int flowGroupId, bool layoutCards) override {
-    return m_inner->WriteTransytFile(doc, flowGroupId, layoutCards);
-  }
-  std::string WriteSnapshot(CKelvorDoc& doc) override {
-    std::string flags;
-    EachFlag([&flags](bool& flag) { flags += flag ? '1' : '0'; });
-    return m_inner->WriteSnapshot(doc) + kMark + flags;
-  }
-  void ReadSnapshot(CKelvorDoc& doc, const std::string& snapshot) override {
-    const std::size_t mark = snapshot.rfind(kMark);
-    std::size_t next = mark + std::string(kMark).size();
-    EachFlag([&](bool& flag) { flag = next < snapshot.size() && snapshot[next++] == '1'; });
-    m_inner->ReadSnapshot(doc, snapshot.substr(0, mark));
-  }
-
-private:
-  static constexpr const char* kMark = "\n#results-table-flags ";
-  void EachFlag(const std::function<void(bool&)>& visit) const {
-    if (!reports) return;
-    for (CReportDefinition* report : *reports)
-      for (CReportFragment* fragment : report->m_fragments)
-        for (auto boxes : {LinkResultsFlagBoxes(), NodeResultsFlagBoxes(), SummaryResultsFlagBoxes()})
-          for (const ResultsFlagBox& box : boxes)
-            if (bool* flag = box.flag(*fragment)) visit(*flag);
-  }
-  std::unique_ptr<CDocumentFiles> m_inner = MakeDocumentFiles();
-};
-
-struct FilesHolder {
-  std::shared_ptr<CFlagCarryingFiles> files = std::make_shared<CFlagCarryingFiles>();
-};
-
 // One of the three forms: how to make it, its kind and its table of boxes.
 struct Form {
   const char* what;
@@ -90,8 +42,8 @@ std::vector<Form> Forms() {
 class ResultsOptionsViewsTest : public QObject {
   Q_OBJECT
 
-  struct Bed : FilesHolder, FragmentOptionsBed {
-    Bed() : FragmentOptionsBed(files) { files->reports = &definitions; }
+  // The document's reports, which its undo snapshots carry.
+  struct Bed : FragmentOptionsBed {
     // Shown and loaded with nothing modified.
     bool Open(CReportFragmentOptionsView* view) {
       const bool open = FragmentOptionsBed::Open(view, QSize(560, 620));
@@ -210,24 +162,28 @@ private slots:
   // Undo puts the flag back, and the box shows it when the view next loads the fragment.
   void undoBringsTheFlagBackIntoTheBox() {
     Bed bed;
-    auto* links = static_cast<CKelvorLinkResultsReportFragment*>(bed.AddFragment(kFragmentLinkResults));
+    bed.AddFragment(kFragmentLinkResults);
     auto* view = new CKelvorLinkResultsReportFragmentOptionsView;
     QVERIFY(bed.Open(view));
+    // An undo restores the whole document, reports and all: the fragment is looked up afresh.
+    const auto links = [&bed] { return dynamic_cast<CKelvorLinkResultsReportFragment*>(bed.Current()); };
     QAbstractButton* random = view->FlagBox(1446);
     QAbstractButton* greens = view->FlagBox(1467);
     ClickButton(random);
     ClickButton(greens);
-    QVERIFY(!links->m_bShowRandomOversatDelay && !links->m_bShowGreenTimes);
+    QVERIFY(!links()->m_bShowRandomOversatDelay && !links()->m_bShowGreenTimes);
     QCOMPARE(bed.doc->GetUndoDescription(), std::string("Report: Don't Show Green Times"));
     bed.doc->OnEditUndo();
-    QVERIFY(links->m_bShowGreenTimes);
+    QVERIFY(links());
+    QVERIFY(links()->m_bShowGreenTimes);
+    QVERIFY(!links()->m_bShowRandomOversatDelay);
     QVERIFY(greens->isChecked());
     QVERIFY(!random->isChecked());
     bed.doc->OnEditUndo();
-    QVERIFY(links->m_bShowRandomOversatDelay);
+    QVERIFY(links()->m_bShowRandomOversatDelay);
     QVERIFY(random->isChecked());
     bed.doc->OnEditRedo();
-    QVERIFY(!links->m_bShowRandomOversatDelay);
+    QVERIFY(!links()->m_bShowRandomOversatDelay);
     QVERIFY(!random->isChecked());
   }
 
