@@ -5,13 +5,12 @@
 // iteration as a share of it).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
 
-#include "app/kelvor_document_files.h"
 #include "bench_budget.h"
+#include "bench_report_document.h"
 #include "document/kelvor_doc.h"
 #include "document_fixture.h"
 #include "model/transyt_results.h"
@@ -41,7 +40,6 @@ const std::pair<int, bool> kKinds[] = {
 };
 
 struct CLargeReport {
-  std::unique_ptr<QCoreApplication> app;  // the document is a Qt object
   QTemporaryDir temp;
   std::unique_ptr<CKelvorDoc> doc;
   CReportDefinitions definitions{&KelvorReportFragmentFactory()};
@@ -49,13 +47,7 @@ struct CLargeReport {
   std::string error;
 
   CLargeReport() {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "bench_reports";
-      static char* argv[] = {name, nullptr};
-      app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    doc = std::make_unique<CKelvorDoc>(std::shared_ptr<CDocumentFiles>(MakeDocumentFiles()));
+    doc = MakeBenchReportDocument();
     // Routes, graph pages, phases and stored TRANSYT results (link and node results, flow
     // profiles, the print text), up to date: TRANSYT itself takes at most 100 nodes.
     document_fixture::BuildLargeNetwork(doc->GetDocData().GetContent(), 500, 1);

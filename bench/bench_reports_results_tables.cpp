@@ -4,12 +4,11 @@
 // one build and write as a share of it).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <memory>
 #include <string>
 
-#include "app/kelvor_document_files.h"
 #include "bench_budget.h"
+#include "bench_report_document.h"
 #include "document/kelvor_doc.h"
 #include "document_fixture.h"
 #include "model/transyt_results.h"
@@ -23,20 +22,13 @@ namespace {
 constexpr double kLinkResultsBudgetSeconds = 1.0;
 
 struct CResultsReport {
-  std::unique_ptr<QCoreApplication> app;  // the document is a Qt object
   std::unique_ptr<CKelvorDoc> doc;
   CReportDefinitions definitions{&KelvorReportFragmentFactory()};
   CReportDefinition* report = definitions.CreateDefinition(1);
   int links = 0;
 
   CResultsReport() {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "bench_reports";
-      static char* argv[] = {name, nullptr};
-      app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    doc = std::make_unique<CKelvorDoc>(std::shared_ptr<CDocumentFiles>(MakeDocumentFiles()));
+    doc = MakeBenchReportDocument();
     document_fixture::BuildLargeNetwork(doc->GetDocData().GetContent(), 500, 1);
     CKelvorNetwork& net = doc->GetNetwork();
     const int fg = net.GetCurrentFlowGroupId();

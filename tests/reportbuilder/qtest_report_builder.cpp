@@ -3,13 +3,17 @@
 // fragments, the options pane that follows the selection, the names its save dialogs propose,
 // templates that cannot be read, and a picture of the window.
 #include <QMdiSubWindow>
+#include <QDir>
 #include <QTemporaryDir>
+#include <stdexcept>
 
 #include "platform/file_system.h"
 #include "report_builder_test_support.h"
 #include "reportbuilder/header_footer_fragment.h"
 #include "reportbuilder/network_diagram_fragment.h"
 #include "reportbuilder/report_file_io.h"
+#include "reportbuilder/text_fragments.h"
+#include "reports/report_document.h"
 
 namespace {
 
@@ -333,6 +337,52 @@ private slots:
     QCOMPARE(a.FragmentNames(), QStringList({"TRANSYT Cards"}));
     QCOMPARE(a.TopUndo(), std::string("Report: Create From Template"));
     QCOMPARE(a.Doc()->CountUndoSteps(), int(undo.size()) + 1);
+  }
+
+  void aFragmentThatFailsLeavesTheOldFileAndSaysWhy() {
+    // The TRANSYT cards fragment of this report fails as it renders.
+    class CFailingFragment : public CKelvorTransytCardsReportFragment {
+    public:
+      using CKelvorTransytCardsReportFragment::CKelvorTransytCardsReportFragment;
+      void Render(CReportSourceDocument*, CReportBodiesOwner* section, CReportDefinition*) override {
+        section->AddParagraph("half a report");
+        throw std::runtime_error("the print file went missing");
+      }
+    };
+    class CFailingFactory : public CReportFragmentAbstractFactory {
+    public:
+      CReportFragment* CreateFragment(int kind, CReportFragments* owner, int id, int position) override {
+        if (kind == kFragmentTransytCards) return new CFailingFragment(owner, id, position);
+        return KelvorReportFragmentFactory().CreateFragment(kind, owner, id, position);
+      }
+    } failing;
+    BuilderApp a;
+    QVERIFY(a.Open());
+    CreateReports(a, 1);
+    a.Fragments()->setFocus(Qt::MouseFocusReason);  // the title's typing ended
+    // The builder's current report is one whose second fragment fails.
+    CReportDefinitions reports(&failing);
+    CReportDefinition* report = reports.CreateDefinition(1);
+    report->m_fragments.CreateFragment(1, kFragmentHeader);
+    report->m_fragments.CreateFragment(2, kFragmentTransytCards);
+    a.view->GetBuilderData().m_pDefinitions = &reports;
+    QTemporaryDir temp;
+    const std::string old = temp.filePath("old.rtf").toStdString();
+    QVERIFY(kelvor::WriteFileAtomically(old, "the report saved yesterday"));
+    a.Prompts().fileNames = {old};
+    a.Click(V::IdSaveReport);
+    QCOMPARE(a.Prompts().messages.size(), std::size_t(1));
+    QCOMPARE(a.Prompts().messages.back(), std::string("The report could not be generated: the print file went missing"));
+    std::string bytes;
+    QVERIFY(kelvor::ReadWholeFile(old, bytes));
+    QCOMPARE(bytes, std::string("the report saved yesterday"));
+    QCOMPARE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    // Nothing is handed to the viewer either.
+    a.Click(V::IdViewReport);
+    QVERIFY(a.t.shell->opened.empty());
+    QCOMPARE(a.Prompts().messages.size(), std::size_t(2));
+    a.Doc()->UpdateAllViews(nullptr, 0);  // the builder takes the document's reports again
+    QCOMPARE(a.view->GetBuilderData().m_pDefinitions, &a.Reports());
   }
 
   void picture() {

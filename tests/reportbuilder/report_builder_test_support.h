@@ -16,15 +16,12 @@
 #include "fragment_options_test_support.h"
 #include "reportbuilder/report_builder_frame.h"
 #include "reportbuilder/report_builder_view.h"
-#include "reportbuilder/report_document_block.h"
 
 struct BuilderApp : UndoApp {
   CKelvorReportBuilderView* view = nullptr;
   CReportBuilderMainFrame* frame = nullptr;
 
   explicit BuilderApp(bool newDocument = true) {
-    // Documents keep their reports as objects (the program does this at start-up).
-    InstallReportDefinitionsInDocuments();
     app->MainFrame()->resize(1100, 760);
     app->MainFrame()->show();
     if (newDocument) app->NewDocument();
