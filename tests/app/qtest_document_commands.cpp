@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/main_frame.h"
+#include "app/view_types.h"
 #include "app_test_support.h"
 #include "standin_test_support.h"
 #include "document/command_ids.h"
@@ -230,6 +231,11 @@ private slots:
   void viewsWithoutATypeAreNotOffered() {
     CommandsApp a;
     QVERIFY(a.ImportGolden());
+    // Every view type of the program but the report builder's, which lands later.
+    CMultiViewDocument::ClearViewTypes();
+    const std::vector<std::unique_ptr<CViewTemplate>> templates = MakeKelvorViewTemplates();
+    for (const auto& t : templates)
+      if (t->ViewType() != ViewTypeReportBuilder) CMultiViewDocument::RegisterViewType(t->ViewType(), t.get());
     const int windows = a.Windows();
     QCOMPARE(a.MenuItem(cmd::ShowReportBuilder), nullptr);  // in no menu
     QAction* action = a.Commands().FindAction(cmd::ShowReportBuilder);
@@ -256,8 +262,10 @@ private slots:
     QVERIFY(network);
     QVERIFY(network->actions().contains(a.Commands().FindAction(cmd::RunTransyt)));
     QVERIFY(network->actions().contains(a.Commands().FindAction(cmd::SelectResultSet)));
+    // The Reports menu follows it, holding the report builder's command.
     const QList<QAction*> menus = a.app->MainFrame()->menuBar()->actions();
-    QCOMPARE(menus.indexOf(network->menuAction()) + 1, menus.indexOf(a.Menu(QStringLiteral("&Window"))->menuAction()));
+    QCOMPARE(menus.indexOf(network->menuAction()) + 1, menus.indexOf(a.Menu(QStringLiteral("&Reports"))->menuAction()));
+    QCOMPARE(menus.indexOf(network->menuAction()) + 2, menus.indexOf(a.Menu(QStringLiteral("&Window"))->menuAction()));
     // Pictures of the two menus, kept with the test's artefacts.
     for (QMenu* menu : {a.Menu(QStringLiteral("&View")), network}) {
       menu->popup(a.app->MainFrame()->mapToGlobal(QPoint(20, 20)));

@@ -115,7 +115,7 @@ private slots:
     QCOMPARE(bars[0]->actions().at(0), frame->Commands().FindAction(57600));
     QVERIFY(run->isEnabled());  // the blank document runs TRANSYT
     QVERIFY(frame->Commands().FindAction(32833)->isEnabled());   // the TRANSYT card window
-    QVERIFY(!frame->Commands().FindAction(32941)->isEnabled());  // no report builder yet
+    QVERIFY(frame->Commands().FindAction(32941)->isEnabled());   // the report builder
     QCOMPARE(run->toolTip(), QStringLiteral("Run TRANSYT"));
     QVERIFY(!run->icon().pixmap(16, 16).isNull());
   }
