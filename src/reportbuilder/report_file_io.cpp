@@ -27,14 +27,21 @@ std::string FormatFields(const char* tag, std::initializer_list<int> values) {
   return line;
 }
 
-// A stored line in its current form when it is longer than the mark's column and holds the mark
-// there.
-bool HasMarkAt(const std::string& record, std::size_t column) {
-  return record.size() > column && record[column] == kStoredTextMark;
-}
-
 std::string StoredTextFrom(const std::string& record, std::size_t column) {
   return column < record.size() ? kelvor::Cp1252ToUtf8(std::string_view(record).substr(column)) : std::string();
+}
+
+// The end of a REPD or REPF line. The current form, a line longer than the mark's column with the
+// mark there, has one more field before the mark and the text after it; the older form has
+// neither field nor mark (the field reads 0) and its text begins where that field would.
+struct CMarkedTail {
+  int lastField = 0;
+  std::string text;
+};
+CMarkedTail ReadMarkedTail(const std::string& record, std::size_t markColumn) {
+  if (record.size() > markColumn && record[markColumn] == kStoredTextMark)
+    return {CCardFields(record).Int(int(markColumn) - 4, 5), StoredTextFrom(record, markColumn + 1)};
+  return {0, StoredTextFrom(record, markColumn - 5)};
 }
 
 std::unique_ptr<CCardDerivedReportFragment> OptionCardOf(CCardDerivedReportFragmentAbstractFactory* cards,
@@ -61,14 +68,9 @@ CReportDefinitionCard CReportDefinitionCard::Parse(const std::string& record) {
   CReportDefinitionCard card;
   card.position = fields.Int(6, 5);
   card.fragmentCount = fields.Int(11, 5);
-  if (HasMarkAt(record, 20)) {
-    card.paperSize = fields.Int(16, 5);
-    card.title = StoredTextFrom(record, 21);
-  } else {
-    // The older form: the title straight after the fragment count, paper A4.
-    card.paperSize = 0;
-    card.title = StoredTextFrom(record, 15);
-  }
+  const CMarkedTail tail = ReadMarkedTail(record, 20);  // older form: paper A4
+  card.paperSize = tail.lastField;
+  card.title = tail.text;
   return card;
 }
 
@@ -96,14 +98,9 @@ CReportFragmentCard CReportFragmentCard::Parse(const std::string& record) {
   card.position = fields.Int(6, 5);
   card.kind = fields.Int(11, 5);
   card.showName = fields.Flag(16, 5);
-  if (HasMarkAt(record, 25)) {
-    card.landscape = fields.Flag(21, 5);
-    card.name = StoredTextFrom(record, 26);
-  } else {
-    // The older form: no landscape field, the name straight after the show-name field.
-    card.landscape = false;
-    card.name = StoredTextFrom(record, 20);
-  }
+  const CMarkedTail tail = ReadMarkedTail(record, 25);  // older form: not landscape
+  card.landscape = tail.lastField != 0;
+  card.name = tail.text;
   return card;
 }
 

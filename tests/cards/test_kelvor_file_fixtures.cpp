@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kelvor_file_test_support.h"
 #include "cards/card_errors.h"
 #include "cards/card_output.h"
 #include "cards/card_stream.h"
@@ -20,50 +21,9 @@
 #include "model/signal_node_control.h"
 #include "printing/print_pages.h"
 
+using namespace kelvor_file_test;
+
 namespace {
-
-std::string Fixture(const std::string& name) {
-  std::ifstream file(std::string(KELVOR_TEST_DATA) + "/cards/" + name, std::ios::binary);
-  EXPECT_TRUE(file.is_open()) << name;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-std::string Save(CKelvorDocContent& doc, int saveType = SaveTypeDocument) {
-  std::string bytes;
-  CCardOutputMemory output(bytes);
-  CKelvorFileWriterV1(doc, output, "2, 13, 0, 0").Write(false, false, saveType);
-  return bytes;
-}
-
-// The problems the load recorded, one message a line.
-std::string Load(CKelvorDocContent& doc, const std::string& bytes) {
-  CCardStreamMemory stream(bytes);
-  CKelvorFileReader reader(doc, stream);
-  reader.Read(false);
-  std::string problems;
-  for (int i = 0; i < reader.GetFileDataErrors().GetCount(); ++i)
-    problems += reader.GetFileDataErrors().GetAt(i)->Message + "\n";
-  return problems;
-}
-
-// The text of the error a load of the bytes ends with, or "" when it succeeds.
-std::string LoadError(const std::string& bytes) {
-  CKelvorDocContent doc;
-  try {
-    Load(doc, bytes);
-  } catch (const std::runtime_error& error) {
-    return error.what();
-  }
-  return "";
-}
-
-std::string Replace(std::string bytes, const std::string& from, const std::string& to) {
-  const std::size_t at = bytes.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return at == std::string::npos ? bytes : bytes.replace(at, from.size(), to);
-}
 
 class KelvorFileFixtures : public ::testing::Test {
 protected:

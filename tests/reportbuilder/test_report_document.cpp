@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../app/undo_test_support.h"
+#include "../cards/kelvor_file_test_support.h"
 #include "cards/card_output.h"
 #include "cards/card_stream.h"
 #include "cards/kelvor_card_loader.h"
@@ -24,40 +25,10 @@
 
 namespace {
 
-std::string Fixture() {
-  std::ifstream file(std::string(KELVOR_TEST_DATA) + "/cards/rich_2_13.kvr", std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-std::string Save(CKelvorDocContent& doc, int saveType = SaveTypeDocument) {
-  std::string bytes;
-  CCardOutputMemory output(bytes);
-  CKelvorFileWriterV1(doc, output, "2, 13, 0, 0").Write(false, false, saveType);
-  return bytes;
-}
-
-void Load(CKelvorDocContent& doc, const std::string& bytes) {
-  CCardStreamMemory stream(bytes);
-  CKelvorFileReader(doc, stream).Read(false);
-}
-
-// The message a load of the bytes ends with ("" when it succeeds).
-std::string LoadError(CKelvorDocContent& doc, const std::string& bytes) {
-  try {
-    Load(doc, bytes);
-  } catch (const std::runtime_error& error) {
-    return error.what();
-  }
-  return "";
-}
-
-std::string Replace(std::string bytes, const std::string& from, const std::string& to) {
-  const std::size_t at = bytes.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return at == std::string::npos ? bytes : bytes.replace(at, from.size(), to);
-}
+std::string Fixture() { return kelvor_file_test::Fixture("rich_2_13.kvr"); }
+using kelvor_file_test::LoadError;
+using kelvor_file_test::Replace;
+using kelvor_file_test::Save;
 
 // The reports as "title/paper: kind name, kind name, ...".
 std::string Describe(const CReportDefinitions& definitions) {
@@ -89,7 +60,7 @@ TEST_F(ReportDocumentRoundTrip, RichFixtureWithEveryKindSavesBackToTheSameBytes)
   CKelvorDocContent doc;
   CReportDefinitions* reports = doc.GetReportBlock().GetDefinitions();
   ASSERT_NE(reports, nullptr);
-  Load(doc, bytes);
+  kelvor_file_test::Load(doc, bytes);
   EXPECT_EQ(doc.GetReportBlock().GetDefinitions(), reports);  // the same object, new contents
   ASSERT_EQ(reports->GetCount(), 1);
   CReportDefinition* report = reports->GetDefinition(1);
@@ -116,7 +87,7 @@ TEST_F(ReportDocumentRoundTrip, RichFixtureWithEveryKindSavesBackToTheSameBytes)
 
 TEST_F(ReportDocumentRoundTrip, ReportsSurviveASnapshotAndASchema29Save) {
   CKelvorDocContent doc;
-  Load(doc, Fixture());
+  kelvor_file_test::Load(doc, Fixture());
   CReportDefinitions& reports = *doc.GetReportBlock().GetDefinitions();
   const std::string before = Describe(reports);
 
@@ -134,7 +105,7 @@ TEST_F(ReportDocumentRoundTrip, ReportsSurviveASnapshotAndASchema29Save) {
   const std::string older = Save(doc, SaveTypeOlderDocument);
   ASSERT_EQ(older.compare(0, 9, "SCHEM2.9\r"), 0);
   CKelvorDocContent reread;
-  Load(reread, older);
+  kelvor_file_test::Load(reread, older);
   EXPECT_EQ(Describe(*reread.GetReportBlock().GetDefinitions()), before);
   // The report lines are the same in both schemas (the integrity value after them is not).
   const auto reportLines = [](const std::string& bytes) {
@@ -186,7 +157,7 @@ TEST_F(ReportDocumentRoundTrip, UnreadableReportsFailTheOpenAndLeaveTheDocument)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     CKelvorDocContent doc;
-    Load(doc, rich);
+    kelvor_file_test::Load(doc, rich);
     doc.GetReportBlock().GetDefinitions()->GetDefinition(1)->m_strTitle = "Edited since";
     const std::string before = Save(doc);
     EXPECT_EQ(LoadError(doc, c.bytes), c.message);
