@@ -381,31 +381,23 @@ void CReportBuilderView::OnRemoveFragment() {
   MarkModified();
 }
 
-void CReportBuilderView::OnMoveUp() {
+void CReportBuilderView::MoveSelectedFragment(int step, const char* label) {
   CReportFragments* fragments = m_data.GetCurrentFragments();
   const int row = m_pFragments->currentRow();
   if (!fragments || row < 0) return;
-  const int p = m_pFragments->item(row)->data(Qt::UserRole).toInt();
-  if (p <= 1) return;
-  AddUndoCheckpoint("Move Report Fragment Up");
-  fragments->MoveToPosition(p, p - 1);
-  m_data.m_nCurrentFragmentPosition = p - 1;
+  const int from = m_pFragments->item(row)->data(Qt::UserRole).toInt();
+  const int to = from + step;
+  if (to < 1 || to > fragments->GetCount()) return;
+  AddUndoCheckpoint(label);
+  fragments->MoveToPosition(from, to);
+  m_data.m_nCurrentFragmentPosition = to;  // the moved fragment stays selected
   UpdateViews();
   MarkModified();
 }
 
-void CReportBuilderView::OnMoveDown() {
-  CReportFragments* fragments = m_data.GetCurrentFragments();
-  const int row = m_pFragments->currentRow();
-  if (!fragments || row < 0) return;
-  const int p = m_pFragments->item(row)->data(Qt::UserRole).toInt();
-  if (p >= fragments->GetCount()) return;
-  AddUndoCheckpoint("Move Report Fragment Down");
-  fragments->MoveToPosition(p, p + 1);
-  m_data.m_nCurrentFragmentPosition = p + 1;
-  UpdateViews();
-  MarkModified();
-}
+void CReportBuilderView::OnMoveUp() { MoveSelectedFragment(-1, "Move Report Fragment Up"); }
+
+void CReportBuilderView::OnMoveDown() { MoveSelectedFragment(1, "Move Report Fragment Down"); }
 
 bool CReportBuilderView::GenerateReport(CReportDefinition& report, std::string& bytes) {
   try {

@@ -128,6 +128,8 @@ private:
   void OnPaperSizeSelected(int index);
   void OnKindSelected(int index);
   void OnFragmentSelected(int row);
+  // Moves the selected fragment by one place up (-1) or down (1), as one undo step.
+  void MoveSelectedFragment(int step, const char* label);
 
   CReportBuilderData m_data;
   bool m_bEditingTitle = false;  // a checkpoint is taken for the title being typed
