@@ -51,7 +51,31 @@ public:
   // Integer by the C library's atoi rules: leading white space skipped, an optional sign,
   // digits up to the first other character; a blank or missing field reads 0. Values beyond
   // the int range saturate.
-  int Int(int column, int width) const;
+  int Int(int column, int width) const {
+    // Nearly every field lies inside the line and is blanks, an optional minus and up to nine
+    // digits that reach the end of the field, or blanks only: those are read here, in line with
+    // the card's parsing; anything else goes by the full rules.
+    if (column >= 1 && width >= 1 && width <= 16 &&
+        std::size_t(column - 1) + std::size_t(width) <= m_record.size()) {
+      const char* p = m_record.data() + (column - 1);
+      const char* const end = p + width;
+      while (p < end && *p == ' ') ++p;
+      if (p == end) return 0;
+      const bool negative = *p == '-';
+      if (negative) ++p;
+      if (p < end && end - p <= 9) {
+        int value = 0;
+        const char* q = p;
+        for (; q < end; ++q) {
+          const unsigned digit = unsigned(static_cast<unsigned char>(*q)) - '0';
+          if (digit > 9) break;
+          value = value * 10 + int(digit);
+        }
+        if (q == end) return negative ? -value : value;
+      }
+    }
+    return IntByRules(column, width);
+  }
   // Up to `count` consecutive five-column integers from the column: a count asks for no more
   // values than the line holds, so only the fields that begin on the line are read (a damaged
   // count cannot make more values than the line's bytes). A count of 0 or less gives none.
@@ -77,6 +101,9 @@ public:
   static double ParseDecimal(std::string_view text);
 
 private:
+  // Int by the full rules, for the fields the quick reading leaves.
+  int IntByRules(int column, int width) const { return ParseInt(Field(column, width)); }
+
   std::string_view m_record;
 };
 
