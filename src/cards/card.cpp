@@ -425,14 +425,8 @@ void CCard::RecordClampedValues(CFileDataErrors& problems) const {
   }
 }
 
-bool CCard::HasTag(const CCardFields& fields, std::string_view tag) {
-  if (fields.Length() < 5 || tag.size() > 5) return false;
-  const std::string_view head = fields.Record().substr(0, 5);
-  return head.substr(0, tag.size()) == tag && head.find_first_not_of(' ', tag.size()) == std::string_view::npos;
-}
-
-void CCard::ExpectTag(const CCardFields& fields, std::string_view tag) {
-  if (!HasTag(fields, tag)) throw errExpectedCardNotFound(errExpectedCardNotFound::MessageForTag(tag));
+void CCard::RefuseTag(std::string_view tag) {
+  throw errExpectedCardNotFound(errExpectedCardNotFound::MessageForTag(tag));
 }
 
 void CCard::ExpectTag(const CCardFields& fields, std::string_view tag, const std::string& message) {
