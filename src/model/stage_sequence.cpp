@@ -356,39 +356,44 @@ bool CStageSequence::TakeFromFollowingRuns(CStageRun* run, int need) {
 void CStageSequence::RebuildLinkRuns() {
   m_linkRuns.clear();
   if (m_runs.empty() || !m_node) return;
-  CStageRun* first = m_runs.front();
   if (m_linkRuns.capacity() == 0) m_linkRuns.reserve(std::size_t(m_node->GetLinksAtNode()->GetCount()));
+  // Whether the link runs in each run's stage, asked once per run: a link gains right of way at
+  // a run whose stage runs it after one that does not, and loses it after a run that runs it
+  // before one that does not.
+  const std::size_t n = m_runs.size();
+  char shortList[32];
+  std::vector<char> longList;
+  char* running = shortList;
+  if (n > sizeof shortList) {
+    longList.resize(n);
+    running = longList.data();
+  }
+  const auto previous = [n](std::size_t i) { return i == 0 ? n - 1 : i - 1; };
+  const auto next = [n](std::size_t i) { return i + 1 == n ? 0 : i + 1; };
+  const auto gains = [&](std::size_t i) { return running[i] && !running[previous(i)]; };
   CKelvorLinksAtNode::CLinkIter it(*m_node->GetLinksAtNode());
   for (CKelvorLink* link = it.First(); link; link = it.Next()) {
     if (!link->IsMajorLink() || !link->HasSignalControl()) continue;
     CLinkRuns& runs = m_linkRuns.emplace_back(link);
-    CStageRun* start = nullptr;
-    int state = LinkNotRunning;
-    CStageRun* x = first;
-    do {
-      state = CSignalNodeControl::GetLinkChangeState(x->GetPrevious()->GetStage(), x->GetStage(), link);
-      if (state == LinkGains) {
-        start = x;
-        break;
-      }
-      x = x->GetNext();
-    } while (x != first);
-    if (!start && state == LinkRunsThrough) {
-      runs.Add(first, m_runs.back());
-    } else if (start) {
-      CStageRun* pending = nullptr;
-      x = start;
-      do {
-        if (CSignalNodeControl::GetLinkChangeState(x->GetPrevious()->GetStage(), x->GetStage(), link) == LinkGains)
-          pending = x;
-        if (CSignalNodeControl::GetLinkChangeState(x->GetStage(), x->GetNext()->GetStage(), link) == LinkLoses &&
-            pending) {
-          runs.Add(pending, x);
-          pending = nullptr;
-        }
-        x = x->GetNext();
-      } while (x != start);
+    for (std::size_t i = 0; i < n; ++i) running[i] = m_runs[i]->GetStage()->IsLinkRunning(link) ? 1 : 0;
+    std::size_t start = n;
+    for (std::size_t i = 0; i < n && start == n; ++i)
+      if (gains(i)) start = i;
+    if (start == n) {
+      // Never gained: it runs all through the cycle or not at all.
+      if (running[n - 1] && running[previous(n - 1)]) runs.Add(m_runs.front(), m_runs.back());
+      continue;
     }
+    std::size_t pending = n;
+    std::size_t i = start;
+    do {
+      if (gains(i)) pending = i;
+      if (running[i] && !running[next(i)] && pending != n) {
+        runs.Add(m_runs[pending], m_runs[i]);
+        pending = n;
+      }
+      i = next(i);
+    } while (i != start);
   }
   std::sort(m_linkRuns.begin(), m_linkRuns.end(),
             [](const CLinkRuns& a, const CLinkRuns& b) { return a.GetLink()->GetId() < b.GetLink()->GetId(); });
