@@ -54,16 +54,23 @@ public:
   // digits up to the first other character; a blank or missing field reads 0. Values beyond
   // the int range saturate.
   int Int(int column, int width) const {
-    // Nearly every field lies inside the line and is blanks, an optional minus and digits that
-    // reach the end of the field, or blanks only: those are read here, in line with the card's
-    // parsing; anything else goes by the full rules.
+    // Nearly every field lies inside the line and is blanks, an optional minus and up to nine
+    // digits that reach the end of the field, or blanks only: those are read here, in line with
+    // the card's parsing; anything else goes by the full rules.
     if (column >= 1 && width >= 1 && width <= 16 &&
         std::size_t(column - 1) + std::size_t(width) <= m_record.size()) {
       const char* p = m_record.data() + (column - 1);
-      if constexpr (std::endian::native == std::endian::little) {
-        if (width <= 8 && m_record.data() + m_record.size() - p >= 8) return IntOfEightBytes(p, width);
-      }
       const char* const end = p + width;
+      // The leading blanks of up to eight columns at once, where the line holds eight more bytes.
+      if (m_record.data() + m_record.size() - p >= 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, p, 8);
+        bytes ^= 0x2020202020202020ULL;  // blanks become zero bytes
+        if constexpr (std::endian::native == std::endian::little) {
+          const int blanks = bytes ? std::countr_zero(bytes) / 8 : 8;
+          p += blanks < width ? blanks : width;
+        }
+      }
       while (p < end && *p == ' ') ++p;
       if (p == end) return 0;
       const bool negative = *p == '-';
@@ -108,40 +115,6 @@ public:
 private:
   // Int by the full rules, for the fields the quick reading leaves.
   int IntByRules(int column, int width) const { return ParseInt(Field(column, width)); }
-  // Int of a field of 1 to 8 columns at `p`, where the line holds eight bytes from `p`: the
-  // field is read as one 64-bit word (little-endian: its first column in the lowest byte).
-  int IntOfEightBytes(const char* p, int width) const {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    const int bits = 8 * width;
-    if (width < 8) word &= (std::uint64_t(1) << bits) - 1;
-    const std::uint64_t fieldBlanks = width < 8 ? (0x20 * kOnes) & ((std::uint64_t(1) << bits) - 1) : 0x20 * kOnes;
-    const std::uint64_t marks = word ^ fieldBlanks;  // leading blanks become zero bytes
-    if (marks == 0) return 0;
-    int start = std::countr_zero(marks) / 8;  // the first column that is not a blank
-    const bool negative = ((word >> (8 * start)) & 0xFF) == '-';
-    start += negative ? 1 : 0;
-    const int count = width - start;  // the columns that must all be digits
-    if (count <= 0) return IntByRules(int(p - m_record.data()) + 1, width);
-    std::uint64_t digits = word >> (8 * start);  // `count` bytes, the rest zero
-    const std::uint64_t mask = count == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * count)) - 1;
-    const std::uint64_t high = (0x80 * kOnes) & mask;
-    // Every byte a digit: below 0x80, at least '0' and at most '9' (no sum carries out of a byte).
-    if ((digits & high) != 0 || ((digits + (0x50 * kOnes & mask)) & high) != high ||
-        ((digits + (0x46 * kOnes & mask)) & high) != 0)
-      return IntByRules(int(p - m_record.data()) + 1, width);
-    digits -= 0x30 * kOnes & mask;
-    // Eight digits with the first in the lowest byte, leading zeros in the free places, folded
-    // into pairs, fours and the whole number by three multiplications.
-    digits <<= 8 * (8 - count);
-    digits = (digits * 10) + (digits >> 8);
-    digits = (((digits & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-              (((digits >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
-             32;
-    const int value = int(digits & 0xFFFFFFFFULL);
-    return negative ? -value : value;
-  }
 
   std::string_view m_record;
 };
