@@ -1,7 +1,6 @@
 #include "cards/card.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -87,39 +86,6 @@ double CCardFields::ParseDecimal(std::string_view text) {
     if (result.ec != std::errc()) value = 0.0;
   }
   return negative ? -value : value;
-}
-
-int CCardFields::Int(int column, int width) const {
-  // Nearly every field is blanks, an optional minus and up to nine digits that reach the end of
-  // the field: read those in one pass; anything else goes by the full rules.
-  if (column >= 1 && width > 0 && std::size_t(column - 1) + std::size_t(width) <= m_record.size()) {
-    const char* p = m_record.data() + (column - 1);
-    const char* const end = p + width;
-    // The leading blanks of up to eight columns at once, where the line holds eight more bytes.
-    if constexpr (std::endian::native == std::endian::little) {
-      if (m_record.data() + m_record.size() - p >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        w ^= 0x2020202020202020ULL;
-        const int blanks = std::countr_zero(w) / 8;  // 8 when every byte is a blank
-        p += std::min<std::ptrdiff_t>(blanks, end - p);
-      }
-    }
-    while (p < end && *p == ' ') ++p;
-    const bool negative = p < end && *p == '-';
-    if (negative) ++p;
-    if (p < end && end - p <= 9) {
-      int value = 0;
-      const char* q = p;
-      for (; q < end; ++q) {
-        const unsigned digit = unsigned(static_cast<unsigned char>(*q)) - '0';
-        if (digit > 9) break;
-        value = value * 10 + int(digit);
-      }
-      if (q == end) return negative ? -value : value;
-    }
-  }
-  return ParseInt(Field(column, width));
 }
 
 int CCardFields::FieldsOnLine(int column, int width) const {
@@ -459,14 +425,8 @@ void CCard::RecordClampedValues(CFileDataErrors& problems) const {
   }
 }
 
-bool CCard::HasTag(const CCardFields& fields, std::string_view tag) {
-  if (fields.Length() < 5 || tag.size() > 5) return false;
-  const std::string_view head = fields.Record().substr(0, 5);
-  return head.substr(0, tag.size()) == tag && head.find_first_not_of(' ', tag.size()) == std::string_view::npos;
-}
-
-void CCard::ExpectTag(const CCardFields& fields, std::string_view tag) {
-  if (!HasTag(fields, tag)) throw errExpectedCardNotFound(errExpectedCardNotFound::MessageForTag(tag));
+void CCard::RefuseTag(std::string_view tag) {
+  throw errExpectedCardNotFound(errExpectedCardNotFound::MessageForTag(tag));
 }
 
 void CCard::ExpectTag(const CCardFields& fields, std::string_view tag, const std::string& message) {

@@ -19,6 +19,8 @@
 //              1, the card's tag and the field's first column). For measured values whose change
 //              keeps the document consistent: diagram coordinates and sizes, scales, parameters.
 // Each card class says which it uses for which field.
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -51,7 +53,41 @@ public:
   // Integer by the C library's atoi rules: leading white space skipped, an optional sign,
   // digits up to the first other character; a blank or missing field reads 0. Values beyond
   // the int range saturate.
-  int Int(int column, int width) const;
+  int Int(int column, int width) const {
+    // Nearly every field lies inside the line and is blanks, an optional minus and up to nine
+    // digits that reach the end of the field, or blanks only: those are read here, in line with
+    // the card's parsing; anything else goes by the full rules.
+    if (column >= 1 && width >= 1 && width <= 16 &&
+        std::size_t(column - 1) + std::size_t(width) <= m_record.size()) {
+      const char* p = m_record.data() + (column - 1);
+      const char* const end = p + width;
+      // The leading blanks of up to eight columns at once, where the line holds eight more bytes.
+      if (m_record.data() + m_record.size() - p >= 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, p, 8);
+        bytes ^= 0x2020202020202020ULL;  // blanks become zero bytes
+        if constexpr (std::endian::native == std::endian::little) {
+          const int blanks = bytes ? std::countr_zero(bytes) / 8 : 8;
+          p += blanks < width ? blanks : width;
+        }
+      }
+      while (p < end && *p == ' ') ++p;
+      if (p == end) return 0;
+      const bool negative = *p == '-';
+      if (negative) ++p;
+      if (p < end && end - p <= 9) {
+        int value = 0;
+        const char* q = p;
+        for (; q < end; ++q) {
+          const unsigned digit = unsigned(static_cast<unsigned char>(*q)) - '0';
+          if (digit > 9) break;
+          value = value * 10 + int(digit);
+        }
+        if (q == end) return negative ? -value : value;
+      }
+    }
+    return IntByRules(column, width);
+  }
   // Up to `count` consecutive five-column integers from the column: a count asks for no more
   // values than the line holds, so only the fields that begin on the line are read (a damaged
   // count cannot make more values than the line's bytes). A count of 0 or less gives none.
@@ -77,6 +113,9 @@ public:
   static double ParseDecimal(std::string_view text);
 
 private:
+  // Int by the full rules, for the fields the quick reading leaves.
+  int IntByRules(int column, int width) const { return ParseInt(Field(column, width)); }
+
   std::string_view m_record;
 };
 
@@ -313,10 +352,20 @@ protected:
   int ReadCoordinate(const CCardFields& fields, const CCardCoordinateLayout& layout, int index);
 
   // The tag check of every card: the first five bytes must equal the padded tag exactly.
-  static bool HasTag(const CCardFields& fields, std::string_view tag);
+  static bool HasTag(const CCardFields& fields, std::string_view tag) {
+    const std::string_view record = fields.Record();
+    if (record.size() < 5 || tag.size() > 5) return false;
+    for (std::size_t i = 0; i < 5; ++i)
+      if (record[i] != (i < tag.size() ? tag[i] : ' ')) return false;
+    return true;
+  }
   // Throws errExpectedCardNotFound ("Cannot find <tag> card", or `message`) on a mismatch.
-  static void ExpectTag(const CCardFields& fields, std::string_view tag);
+  static void ExpectTag(const CCardFields& fields, std::string_view tag) {
+    if (!HasTag(fields, tag)) RefuseTag(tag);
+  }
   static void ExpectTag(const CCardFields& fields, std::string_view tag, const std::string& message);
+  // Throws errExpectedCardNotFound for the tag.
+  [[noreturn]] static void RefuseTag(std::string_view tag);
 
   int m_checksum = 0;
   std::vector<CCardClampedValue> m_clamped;

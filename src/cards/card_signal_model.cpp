@@ -55,7 +55,7 @@ std::vector<int> CCardStage::ApplyTo(CStage& stage) const {
     // A stage runs links of its own node only: a link of another node would outlive its
     // deletion in this stage (only the link's own node forgets it).
     if (master && master->GetNode() == node)
-      stage.AddLink(master, false);
+      stage.AddReadLink(master);
     else
       refused.push_back(number);
   }

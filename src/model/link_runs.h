@@ -2,7 +2,6 @@
 // The green periods of a signal-controlled link in one stage sequence: each spans consecutive
 // stage runs, from the run in whose stage change the link gains right of way to the run after
 // which it loses it. Times follow the present run lengths and lags whenever they are asked.
-#include <memory>
 #include <vector>
 
 class CKelvorLink;
@@ -45,9 +44,11 @@ class CLinkRuns {
 public:
   explicit CLinkRuns(CKelvorLink* link) : m_link(link) {}
 
-  void Add(CStageRun* first, CStageRun* last) { m_runs.push_back(std::make_unique<CLinkRun>(m_link, first, last)); }
+  void Add(CStageRun* first, CStageRun* last) { m_runs.emplace_back(m_link, first, last); }
+  // The index-th green period from 1; valid until the runs are rebuilt.
   CLinkRun* GetLinkRun(int index) const {
-    return index <= 0 || index > GetCount() ? nullptr : m_runs[static_cast<std::size_t>(index - 1)].get();
+    return index <= 0 || index > GetCount() ? nullptr
+                                            : const_cast<CLinkRun*>(&m_runs[static_cast<std::size_t>(index - 1)]);
   }
   int GetCount() const { return static_cast<int>(m_runs.size()); }
   void Validate(int flowGroupId, CNetworkValidationErrors* errors) const;
@@ -66,5 +67,5 @@ public:
 
 private:
   CKelvorLink* m_link;
-  std::vector<std::unique_ptr<CLinkRun>> m_runs;
+  std::vector<CLinkRun> m_runs;  // held by value: a sequence rebuilds its link runs whole
 };

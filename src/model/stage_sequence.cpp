@@ -89,7 +89,6 @@ CStageSequence::~CStageSequence() {
     delete m_runs.back();
     m_runs.pop_back();
   }
-  m_byId.clear();
   m_linkRuns.clear();
 }
 
@@ -127,15 +126,16 @@ CStageRun* CStageSequence::GetRunBefore(int position) const {
 }
 
 CStageRun* CStageSequence::FindRunById(int id) const {
-  auto it = m_byId.find(id);
-  return it == m_byId.end() ? nullptr : it->second;
+  for (CStageRun* run : m_runs)
+    if (run->m_id == id) return run;
+  return nullptr;
 }
 
 CStageRun* CStageSequence::InsertStageRun(int position, CStage* stage, int length, bool checkCycleTime) {
   if (position < 1 || position > GetCount() + 1 || !stage) return nullptr;
+  if (m_runs.capacity() == 0) m_runs.reserve(8);  // a usual sequence's runs in one allocation
   auto* run = new CStageRun(this, m_nextRunId++, position, stage, length);
   m_runs.insert(m_runs.begin() + (position - 1), run);
-  m_byId[run->m_id] = run;
   Renumber();
   if (checkCycleTime && !EnsureMinimumLengths()) {
     DeleteStageRun(position);
@@ -169,7 +169,6 @@ bool CStageSequence::IsCycleTooShortToInsert(int position, CStage* stage) const 
 bool CStageSequence::DeleteStageRun(int position) {
   if (position < 1 || position > GetCount()) return false;
   CStageRun* run = m_runs[static_cast<std::size_t>(position - 1)];
-  m_byId.erase(run->m_id);
   m_runs.erase(m_runs.begin() + (position - 1));
   // Link runs point at stage runs: drop them before the run goes.
   m_linkRuns.clear();
@@ -357,46 +356,55 @@ bool CStageSequence::TakeFromFollowingRuns(CStageRun* run, int need) {
 void CStageSequence::RebuildLinkRuns() {
   m_linkRuns.clear();
   if (m_runs.empty() || !m_node) return;
-  CStageRun* first = m_runs.front();
+  if (m_linkRuns.capacity() == 0) m_linkRuns.reserve(std::size_t(m_node->GetLinksAtNode()->GetCount()));
+  // Whether the link runs in each run's stage, asked once per run: a link gains right of way at
+  // a run whose stage runs it after one that does not, and loses it after a run that runs it
+  // before one that does not.
+  const std::size_t n = m_runs.size();
+  char shortList[32];
+  std::vector<char> longList;
+  char* running = shortList;
+  if (n > sizeof shortList) {
+    longList.resize(n);
+    running = longList.data();
+  }
+  const auto previous = [n](std::size_t i) { return i == 0 ? n - 1 : i - 1; };
+  const auto next = [n](std::size_t i) { return i + 1 == n ? 0 : i + 1; };
+  const auto gains = [&](std::size_t i) { return running[i] && !running[previous(i)]; };
   CKelvorLinksAtNode::CLinkIter it(*m_node->GetLinksAtNode());
   for (CKelvorLink* link = it.First(); link; link = it.Next()) {
     if (!link->IsMajorLink() || !link->HasSignalControl()) continue;
-    auto runs = std::make_unique<CLinkRuns>(link);
-    CStageRun* start = nullptr;
-    int state = LinkNotRunning;
-    CStageRun* x = first;
-    do {
-      state = CSignalNodeControl::GetLinkChangeState(x->GetPrevious()->GetStage(), x->GetStage(), link);
-      if (state == LinkGains) {
-        start = x;
-        break;
-      }
-      x = x->GetNext();
-    } while (x != first);
-    if (!start && state == LinkRunsThrough) {
-      runs->Add(first, m_runs.back());
-    } else if (start) {
-      CStageRun* pending = nullptr;
-      x = start;
-      do {
-        if (CSignalNodeControl::GetLinkChangeState(x->GetPrevious()->GetStage(), x->GetStage(), link) == LinkGains)
-          pending = x;
-        if (CSignalNodeControl::GetLinkChangeState(x->GetStage(), x->GetNext()->GetStage(), link) == LinkLoses &&
-            pending) {
-          runs->Add(pending, x);
-          pending = nullptr;
-        }
-        x = x->GetNext();
-      } while (x != start);
+    CLinkRuns& runs = m_linkRuns.emplace_back(link);
+    for (std::size_t i = 0; i < n; ++i) running[i] = m_runs[i]->GetStage()->IsLinkRunning(link) ? 1 : 0;
+    std::size_t start = n;
+    for (std::size_t i = 0; i < n && start == n; ++i)
+      if (gains(i)) start = i;
+    if (start == n) {
+      // Never gained: it runs all through the cycle or not at all.
+      if (running[n - 1] && running[previous(n - 1)]) runs.Add(m_runs.front(), m_runs.back());
+      continue;
     }
-    m_linkRuns[link->GetId()] = std::move(runs);
+    std::size_t pending = n;
+    std::size_t i = start;
+    do {
+      if (gains(i)) pending = i;
+      if (running[i] && !running[next(i)] && pending != n) {
+        runs.Add(m_runs[pending], m_runs[i]);
+        pending = n;
+      }
+      i = next(i);
+    } while (i != start);
   }
+  std::sort(m_linkRuns.begin(), m_linkRuns.end(),
+            [](const CLinkRuns& a, const CLinkRuns& b) { return a.GetLink()->GetId() < b.GetLink()->GetId(); });
 }
 
 CLinkRuns* CStageSequence::FindLinkRuns(const CKelvorLink* link) const {
   if (!link) return nullptr;
-  auto it = m_linkRuns.find(link->GetId());
-  return it == m_linkRuns.end() || it->second->GetLink() != link ? nullptr : it->second.get();
+  const int id = link->GetId();
+  const auto it = std::lower_bound(m_linkRuns.begin(), m_linkRuns.end(), id,
+                                   [](const CLinkRuns& runs, int key) { return runs.GetLink()->GetId() < key; });
+  return it == m_linkRuns.end() || it->GetLink() != link ? nullptr : const_cast<CLinkRuns*>(&*it);
 }
 
 CStageRun* CStageSequence::GetFirstRunInCycle() const {
@@ -419,7 +427,6 @@ void CStageSequence::Assign(const CStageSequence& other) {
   while (!m_runs.empty()) {
     CStageRun* run = m_runs.back();
     m_runs.pop_back();
-    m_byId.erase(run->m_id);
     m_linkRuns.clear();
     delete run;
   }
@@ -454,17 +461,17 @@ void CStageSequence::Validate(int flowGroupId, CNetworkValidationErrors* errors)
         SeverityCannotRunTransyt, 9);
   else if (zeroLength)
     add("The stage sequence contains a zero length stage.", SeverityWarning, 9);
-  for (auto& [id, runs] : m_linkRuns) runs->Validate(flowGroupId, errors);
+  for (const CLinkRuns& runs : m_linkRuns) runs.Validate(flowGroupId, errors);
   const CLinkIntergreens& intergreens = m_node->GetSignalNodeControl()->GetLinkIntergreens();
   for (auto a = m_linkRuns.begin(); a != m_linkRuns.end(); ++a) {
     for (auto b = std::next(a); b != m_linkRuns.end(); ++b) {
-      CKelvorLink* la = a->second->GetLink();
-      CKelvorLink* lb = b->second->GetLink();
+      CKelvorLink* la = a->GetLink();
+      CKelvorLink* lb = b->GetLink();
       if (intergreens.GetIntergreenValue(la, lb) == -1 && intergreens.GetIntergreenValue(lb, la) == -1) continue;
       bool overlap = false;
-      for (int i = 1; i <= a->second->GetCount() && !overlap; ++i)
-        for (int j = 1; j <= b->second->GetCount() && !overlap; ++j)
-          overlap = a->second->GetLinkRun(i)->Overlaps(b->second->GetLinkRun(j));
+      for (int i = 1; i <= a->GetCount() && !overlap; ++i)
+        for (int j = 1; j <= b->GetCount() && !overlap; ++j)
+          overlap = a->GetLinkRun(i)->Overlaps(b->GetLinkRun(j));
       if (overlap)
         add(FormatMessage("Bonus Greens result in links %d and %d running at the same, even though they have an "
                           "intergreen together",

@@ -112,7 +112,9 @@ public:
   bool TakeFromFollowingRuns(CStageRun* run, int seconds);
   void RebuildLinkRuns();
   CLinkRuns* FindLinkRuns(const CKelvorLink* link) const;
-  const std::map<int, std::unique_ptr<CLinkRuns>>& GetAllLinkRuns() const { return m_linkRuns; }
+  // The link runs of every signalled major link of the node, in link-id order; valid until the
+  // next rebuild.
+  const std::vector<CLinkRuns>& GetAllLinkRuns() const { return m_linkRuns; }
   CStageRun* GetFirstRunInCycle() const;
   void Assign(const CStageSequence& other);
   void Validate(int flowGroupId, CNetworkValidationErrors* errors) const;
@@ -141,9 +143,8 @@ public:
 private:
   void Renumber();
   int MinimumForInsert(int position, CStage* stage) const;
-  std::vector<CStageRun*> m_runs;  // owned, position order
-  std::map<int, CStageRun*> m_byId;
-  std::map<int, std::unique_ptr<CLinkRuns>> m_linkRuns;  // by link id
+  std::vector<CStageRun*> m_runs;  // owned, position order (a sequence has a few runs: found by id by walking it)
+  std::vector<CLinkRuns> m_linkRuns;  // by value, sorted by link id
   CKelvorNode* m_node;
   int m_nextRunId = 1001;
   int m_offset = 0;

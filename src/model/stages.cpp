@@ -64,6 +64,17 @@ bool CStage::AddLink(CKelvorLink* link, bool checkCycleTime) {
   ThrowRange("The Link cannot be added to the stage because the cycle time is not long enough in one or more Flow Groups.");
 }
 
+bool CStage::AddReadLink(CKelvorLink* link) {
+  CSignalNodeControl* control = GetControl();
+  const bool unchecked = !control || (control->GetLinkIntergreens().GetCount() == 0 &&
+                                      control->GetLinkDelays().GetCount() == 0 &&
+                                      control->GetBonusGreens().GetCount() == 0 &&
+                                      control->GetTimingDatas().GetCount() == 0);
+  if (!unchecked) return AddLink(link, false);
+  // What AddLink would find: nothing refuses the link, every stage timing fits, no runs to build.
+  return m_runningLinks.insert(link).second;
+}
+
 bool CStage::RemoveLink(CKelvorLink* link, bool checkCycleTime) {
   if (!IsLinkRunning(link)) return false;
   m_runningLinks.erase(link);

@@ -45,6 +45,10 @@ public:
   int CanAddLink(CKelvorLink* link) const;
   bool AddLink(CKelvorLink* link, bool checkCycleTime);
   bool RemoveLink(CKelvorLink* link, bool checkCycleTime);
+  // AddLink for a stage being read, without the checks and the runs worked out again while its
+  // node holds nothing they consult (no intergreens, delays, bonus greens or stage timings: the
+  // cards of a node come in that order); otherwise AddLink without the cycle-time check.
+  bool AddReadLink(CKelvorLink* link);
   bool IsLinkRunning(const CKelvorLink* link) const;
   bool IsLinkNotRunning(const CKelvorLink* link) const { return !IsLinkRunning(link); }
   const RunningLinkSet& GetRunningLinks() const { return m_runningLinks; }
