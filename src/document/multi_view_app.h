@@ -51,6 +51,12 @@ public:
   virtual CLinkTextDisplayFormat* GetLinkTextFormat() const { return nullptr; }
   // The program's whole list of link text display formats (built-in and user); none here.
   virtual CLinkTextDisplayFormats* GetLinkTextFormats() const { return nullptr; }
+  // Makes the format with that id the one the network diagram shows; false (nothing changed) when
+  // the list has no such format.
+  virtual bool SetLinkTextFormatId(int id) {
+    (void)id;
+    return false;
+  }
   // Asks for a file name to open (open true) or to save the document as; the document
   // manager's dialog replaces this.
   virtual std::optional<std::string> DoPromptFileName(const std::string& title, bool open,

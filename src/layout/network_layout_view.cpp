@@ -113,6 +113,7 @@ CNetworkLayoutView::CNetworkLayoutView(QWidget* parent) : CScrollPanView(parent)
   m_hoverTimer->setSingleShot(true);
   m_hoverTimer->setInterval(kHoverDelay);
   connect(m_hoverTimer, &QTimer::timeout, this, &CNetworkLayoutView::OnHoverTimer);
+  AddLayoutCommands();
 }
 
 CNetworkLayoutView::~CNetworkLayoutView() {
@@ -184,6 +185,7 @@ void CNetworkLayoutView::ToggleShowLinkConnectors() {
 
 void CNetworkLayoutView::OnInitialUpdate() {
   CScrollPanView::OnInitialUpdate();
+  RefreshDisplayBar();
   CKelvorDoc* doc = Doc();
   if (doc == nullptr || !doc->m_bImportedFromTransyt) return;
   // A TRANSYT file brings no drawing: lay it out once and show the layout mode, unless the
@@ -199,6 +201,7 @@ void CNetworkLayoutView::OnInitialUpdate() {
 
 void CNetworkLayoutView::OnUpdate(QWidget* sender, unsigned hint) {
   CKelvorDoc* doc = Doc();
+  OnCommandsUpdate(hint);
   if (hint == HintUndoRefresh || hint == HintFullRefresh) {
     // The whole document was replaced: nothing held from before refers to it any more.
     if (m_tracker) {

@@ -15,6 +15,7 @@
 // the view (frame, panes, the display bar and the animation timer) listens to its signals.
 #include <QPixmap>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 #include "document/view_with_undo.h"
@@ -23,7 +24,12 @@
 #include "viewkit/scroll_pan_view.h"
 
 class CKelvorDoc;
+class CPrintPages;
+class QAction;
+class QCheckBox;
+class QComboBox;
 class QKeyEvent;
+class QMenu;
 class QTimer;
 
 class CNetworkLayoutView : public CScrollPanView, public CViewWithUndo {
@@ -97,6 +103,67 @@ public:
   // How many times the diagram was drawn into the pixmap (the tests check that a plain mouse
   // move does not draw it again).
   int GetDiagramRenderCount() const { return m_renderCount; }
+
+  // ---- Commands, placements and context menus (network_layout_commands.cpp) ----
+  // The view's commands, by the ids the menus, toolbars and context menus share.
+  enum ELayoutCommand {
+    CmdAddSignalledNode = 32806,
+    CmdAddNonSignalledNode = 32807,
+    CmdDeleteNode = 32780,
+    CmdAddMajorLink = 32781,
+    CmdAddMinorLink = 32786,
+    CmdDeleteLink = 32782,
+    CmdAddUpstreamConnector = 32893,
+    CmdAddDownstreamConnector = 32932,
+    CmdAddConnector = 32933,
+    CmdDeleteConnector = 32803,
+    CmdAddLabel = 32826,
+    CmdDeleteLabel = 32828,
+    CmdNormalMode = 32809,
+    CmdLinkConnectorMode = 32783,
+    CmdSignalAnimationMode = 32810,
+    CmdAutoLinkRepositioningMode = 32842,
+    CmdPrintLayoutMode = 32942,
+    CmdShowLinkConnectors = 32814,
+    CmdShowStoplines = 32839,
+    CmdEnableLinkTooltips = 32845,
+    CmdShowLinkBandwidth = 32953,
+    CmdShowConnectorBandwidth = 32954,
+    CmdShowLinkMeanMaxQueues = 32955,
+    CmdShowLinkArrows = 32957,
+    CmdDisplayGrid = 32968,
+    CmdSnapToGrid = 32970,
+    CmdShowKeyInWindow = 32959,
+    CmdShowKeyOnDiagram = 32958,
+    CmdHideThisKey = 32964,
+    CmdManageFormats = 1100,
+    CmdCreatePrintPage = 32943,
+    CmdDeletePrintPage = 32944,
+    CmdCopyDiagram = 32974,
+    CmdDxfExport = 32949,
+  };
+  // The command that makes built-in link text format n (0..8) current.
+  static int FormatCommand(int formatId);
+  // The window lays out its key pane again after this request (through PaneRequested).
+  static constexpr int kLayOutKeyPane = 32960;
+  // What a placement is placing (none, node, major link, label or print page).
+  enum EPlacement { PlaceNone, PlaceNode, PlaceMajorLink, PlaceLabel, PlacePrintPage };
+  EPlacement GetPlacement() const { return m_placement; }
+  // The display bar's link text format list (1065) and its two check boxes, kept by the view.
+  void AttachDisplayBar(QComboBox* formats, QCheckBox* stoplines, QCheckBox* connectors);
+  // The list refilled from the program's formats, the current one chosen; the boxes brought up
+  // to date.
+  void RefreshDisplayBar();
+  // A choice in the format list: that format becomes current.
+  void OnFormatListChosen(int index);
+  // Show Link Connectors: leaving the connectors' mode first when they are switched off in it.
+  void OnShowLinkConnectors();
+  // Shows a context menu and answers the item chosen; the tests replace it (an empty function
+  // restores QMenu::exec). It gets the popup's number (ELayoutPopup) too.
+  using PopupRunner = std::function<QAction*(QMenu& menu, const QPoint& globalPos, int popup)>;
+  static void SetPopupRunner(PopupRunner runner);
+  // The right button's handling at a client point: select, choose the popup, show it.
+  void OnContextMenu(CPoint client);
 
 signals:
   // Show a properties pane (one of the kShow... commands).
@@ -179,4 +246,43 @@ private:
   double m_diagramZoom = 0;
   CPoint m_diagramPan;
   int m_renderCount = 0;
+
+  // ---- Commands, placements and context menus (network_layout_commands.cpp) ----
+  void AddLayoutCommands();
+  bool event(QEvent* event) override;
+  // A change of the document: a placement whose object was replaced ends; the bar follows.
+  void OnCommandsUpdate(unsigned hint);
+  // The print pages the page commands work on.
+  CPrintPages& LayoutPrintPages();
+  bool IsEditMode() const { return m_mode == 0 && m_placement == PlaceNone; }
+  void OnAddNode(bool signalled);
+  void OnDeleteNode();
+  void OnAddMajorLink();
+  void OnAddMinorLink();
+  void OnDeleteLink();
+  void OnAddConnector(int command);
+  void OnDeleteConnector();
+  void OnAddLabel();
+  void OnDeleteLabel();
+  void OnModeCommand(int mode);
+  void OnToggleKeyOnDiagram();
+  void OnSelectFormat(int formatId);
+  void OnManageFormats();
+  void OnCreatePrintPage();
+  void OnDeletePrintPage();
+  // A flipped program display setting; the view is redrawn when redraw.
+  void FlipSetting(unsigned char& setting, bool redraw);
+  // A refused addition: the message shown and the checkpoint cancelled.
+  void RefuseAddition(const char* message);
+  // Placements: the new object (node number, link number, label id or page id) follows the
+  // mouse until a click places it or Escape takes it away again.
+  void StartPlacement(EPlacement kind, int id);
+  void MovePlacement(CPoint point);
+  void EndPlacement(bool cancelled);
+  EPlacement m_placement = PlaceNone;
+  int m_placementId = 0;
+  QPointer<QComboBox> m_formatList;
+  QPointer<QCheckBox> m_stoplinesBox;
+  QPointer<QCheckBox> m_connectorsBox;
+  bool m_bFillingFormats = false;
 };
