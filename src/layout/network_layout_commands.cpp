@@ -108,10 +108,6 @@ CNetworkLayoutView::PopupRunner& PopupRunnerSlot() {
 
 }  // namespace
 
-int CNetworkLayoutView::FormatCommand(int formatId) {
-  return formatId >= 0 && formatId < int(std::size(kFormatCommands)) ? kFormatCommands[formatId] : 0;
-}
-
 void CNetworkLayoutView::SetPopupRunner(PopupRunner runner) { PopupRunnerSlot() = std::move(runner); }
 
 CPrintPages& CNetworkLayoutView::LayoutPrintPages() { return Doc()->GetDocData().GetPrintPages(); }
@@ -324,15 +320,21 @@ void CNetworkLayoutView::OnAddConnector(int command) {
   const char* label = command == CmdAddUpstreamConnector     ? "Add Upstream Link Connector"
                       : command == CmdAddDownstreamConnector ? "Add Downstream Link Connector"
                                                              : "Add Link Connector";
+  AddConnectorStep(label, upstream, downstream);
+}
+
+void CNetworkLayoutView::AddConnectorStep(const char* label, CKelvorLink* upstream, CKelvorLink* downstream) {
+  CKelvorDoc* doc = Doc();
   BeginUndoCheckpoint(label);
   CKelvorLinkConnector* made = nullptr;
   try {
-    made = net.GetLinkConnectors()->AddConnector(upstream, downstream);
+    made = doc->GetNetwork().GetLinkConnectors()->AddConnector(upstream, downstream);
   } catch (const std::range_error& e) {
     CancelUndoCheckpoint();
     ShowRefusal(e.what());
     return;
   }
+  // A connector the network refuses leaves no step.
   if (made == nullptr) {
     CancelUndoCheckpoint();
     return;
@@ -588,6 +590,13 @@ bool CNetworkLayoutView::event(QEvent* e) {
       }
       break;
     }
+    case QEvent::ShortcutOverride:
+      // No shortcut (Undo among them) runs in the middle of a placement: the keys come here.
+      if (m_placement != PlaceNone) {
+        e->accept();
+        return true;
+      }
+      break;
     case QEvent::KeyPress:
       if (m_placement != PlaceNone) {
         // Escape takes the object away again; other keys do nothing meanwhile.
@@ -806,6 +815,9 @@ void CNetworkLayoutView::OnContextMenu(CPoint client) {
 
   const int popup = ChooseLayoutPopup(context);
   QMenu menu(window());
+  const bool printPopup = popup == PopupPrint || popup == PopupPrintNoSelection;
+  auto* autoModeItem = new QAction(QStringLiteral("Auto Link Positioning Mode"), &menu);
+  connect(autoModeItem, &QAction::triggered, this, [router] { router->Run(CmdAutoLinkRepositioningMode); });
   menu.setObjectName(QStringLiteral("LayoutPopup%1").arg(popup));
   QList<QAction*> actions;
   const auto addItems = [&](QMenu* into, auto begin, auto end) {
@@ -816,8 +828,14 @@ void CNetworkLayoutView::OnContextMenu(CPoint client) {
         QMenu* modes = into->addMenu(QString::fromUtf8(it->text));
         for (const CPopupItem& mode : kModeItems) {
           QAction* action = router->Action(mode.id, QString::fromUtf8(mode.text));
-          modes->addAction(action);
           actions.append(action);
+          if (mode.id == CmdAutoLinkRepositioningMode && printPopup) {
+            // The print popups name this mode their own way: an item of the menu's own that
+            // runs the shared command.
+            modes->addAction(autoModeItem);
+            continue;
+          }
+          modes->addAction(action);
         }
       } else {
         QAction* action = router->Action(it->id, QString::fromUtf8(it->text));
@@ -829,6 +847,10 @@ void CNetworkLayoutView::OnContextMenu(CPoint client) {
   const std::vector<CPopupItem>& items = PopupItems(popup);
   addItems(&menu, items.begin(), items.end());
   router->UpdateActions(actions);
+  QAction* autoMode = router->FindAction(CmdAutoLinkRepositioningMode);
+  autoModeItem->setEnabled(autoMode->isEnabled());
+  autoModeItem->setCheckable(autoMode->isCheckable());
+  autoModeItem->setChecked(autoMode->isChecked());
   const QPoint global = mapToGlobal(QPoint(client.x, client.y));
   QAction* chosen = PopupRunnerSlot() ? PopupRunnerSlot()(menu, global, popup) : menu.exec(global);
   // A chosen shared action has run its command through the router already; one the runner only

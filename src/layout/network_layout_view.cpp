@@ -576,25 +576,9 @@ void CNetworkLayoutView::EndConnectorDrawing() {
   if (second == nullptr || second == first || (part != PartHead && part != PartTail) || part == m_trackerPart ||
       IsPedestrianLink(second))
     return;
-  BeginUndoCheckpoint("Add Link Connector");
-  CKelvorLinkConnector* made = nullptr;
-  try {
-    // The grabbed link is the upstream one when the other's tail was reached.
-    made = part == PartTail ? net.GetLinkConnectors()->AddConnector(first, second)
-                            : net.GetLinkConnectors()->AddConnector(second, first);
-  } catch (const std::range_error& e) {
-    CancelUndoCheckpoint();
-    if (CMultiViewApp* app = CMultiViewApp::Instance()) app->Prompts().ShowMessage(e.what());
-    return;
-  }
-  if (made == nullptr) {
-    CancelUndoCheckpoint();
-    return;
-  }
-  CommitUndoCheckpoint();
-  InvalidateDiagram();
-  doc->UpdateAllViewsWithHint(this, HintNetworkData);
-  doc->SelectLinkConnector(made);
+  // The grabbed link is the upstream one when the other's tail was reached.
+  if (part == PartTail) AddConnectorStep("Add Link Connector", first, second);
+  else AddConnectorStep("Add Link Connector", second, first);
 }
 
 void CNetworkLayoutView::TakeDragCheckpoint(const char* label) {

@@ -142,8 +142,6 @@ public:
     CmdCopyDiagram = 32974,
     CmdDxfExport = 32949,
   };
-  // The command that makes built-in link text format n (0..8) current.
-  static int FormatCommand(int formatId);
   // The window lays out its key pane again after this request (through PaneRequested).
   static constexpr int kLayOutKeyPane = 32960;
   // What a placement is placing (none, node, major link, label or print page).
@@ -261,6 +259,8 @@ private:
   void OnAddMinorLink();
   void OnDeleteLink();
   void OnAddConnector(int command);
+  // A connector from upstream into downstream as one labelled step; a refusal leaves no step.
+  void AddConnectorStep(const char* label, CKelvorLink* upstream, CKelvorLink* downstream);
   void OnDeleteConnector();
   void OnAddLabel();
   void OnDeleteLabel();

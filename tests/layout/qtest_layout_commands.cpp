@@ -395,6 +395,24 @@ private slots:
     QVERIFY(!a.Doc()->HasPendingCheckpoint());
   }
 
+  // With every link number in use a new link is refused with a message, and no step remains.
+  void exhaustedLinkNumbersRefuseNewLinks() {
+    CommandsApp a;
+    CKelvorLinks& links = *a.Net().GetLinks();
+    for (int n = 1; n <= kMaxLinkNumber; ++n)
+      if (links.FindLink(n) == nullptr) links.CreateMajorLink(n);
+    a.Doc()->SelectNode(a.Node(6));
+    QVERIFY(a.Run(View::CmdAddMajorLink));
+    QCOMPARE(a.View()->GetPlacement(), View::PlaceNone);
+    QCOMPARE(a.Prompts().messages.back(), std::string("No more links can be added: every link number is in use."));
+    a.Doc()->SelectLink(a.Street(5, 6));
+    QVERIFY(a.Run(View::CmdAddMinorLink));
+    QCOMPARE(a.Prompts().messages.size(), std::size_t(2));
+    QCOMPARE(links.GetCount(), kMaxLinkNumber);
+    QCOMPARE(a.Steps(), 0);
+    QVERIFY(!a.Doc()->HasPendingCheckpoint());
+  }
+
   // Add Major Link needs a node: a selected link without one offers nothing to add to.
   void addMajorLinkOnlyWithANode() {
     CommandsApp a;
@@ -503,6 +521,8 @@ private slots:
       QVERIFY(recorder.items.contains("Copy Diagram To Clipboard"));
       QVERIFY(recorder.items.contains("Snap To Grid"));
     }
+    if (popup == PopupPrint || popup == PopupPrintNoSelection)
+      QVERIFY(recorder.items.contains("Mode/Auto Link Positioning Mode"));
     if (popup == PopupNode) {
       QCOMPARE(data.GetSelectedNodeNumber(), 6);
       QVERIFY(recorder.items.contains("Show Stage View"));
