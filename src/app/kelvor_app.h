@@ -103,6 +103,7 @@ public:
   CLinkTextDisplayFormats* GetLinkTextFormats() const override {
     return const_cast<CLinkTextDisplayFormats*>(&m_linkTextFormats);
   }
+  QPrinter* GetPrinter() override { return &Printer(); }
 
 private:
   void LoadSettings();

@@ -113,6 +113,7 @@ CNetworkLayoutView::CNetworkLayoutView(QWidget* parent) : CScrollPanView(parent)
   m_hoverTimer->setSingleShot(true);
   m_hoverTimer->setInterval(kHoverDelay);
   connect(m_hoverTimer, &QTimer::timeout, this, &CNetworkLayoutView::OnHoverTimer);
+  AddPrintCommands();
 }
 
 CNetworkLayoutView::~CNetworkLayoutView() {

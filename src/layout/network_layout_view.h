@@ -20,13 +20,20 @@
 #include "document/view_with_undo.h"
 #include "viewcore/hit_targets.h"
 #include "viewcore/network_layout_renderer.h"
+#include "viewkit/diagram_export_commands.h"
 #include "viewkit/scroll_pan_view.h"
 
+#include <memory>
+
 class CKelvorDoc;
+class CPrintPages;
+class CPrintPrompts;
+class CSaveFileDialog;
 class QKeyEvent;
+class QPrinter;
 class QTimer;
 
-class CNetworkLayoutView : public CScrollPanView, public CViewWithUndo {
+class CNetworkLayoutView : public CScrollPanView, public CViewWithUndo, public CDiagramExportView {
   Q_OBJECT
 public:
   static constexpr int kViewType = 1;
@@ -97,6 +104,43 @@ public:
   // How many times the diagram was drawn into the pixmap (the tests check that a plain mouse
   // move does not draw it again).
   int GetDiagramRenderCount() const { return m_renderCount; }
+
+  // Printing, draft print, DXF export and clipboard (network_layout_printing.cpp)
+  static constexpr int kPrint = 57607;
+  static constexpr int kPrintPreview = 57609;
+  static constexpr int kDraftPrintEntireNetwork = 32948;
+  static constexpr int kDxfExport = 32949;
+  static constexpr int kCopyDiagramToClipboard = 32974;
+  // The DXF file proposed is the document's path without its three-letter extension, then
+  // "_NetworkDiagram.dxf".
+  static constexpr const char* kDxfNameSuffix = "NetworkDiagram";
+  // Said when a print-out could not be made.
+  static constexpr const char* kPrintFailedMessage = "The network diagram could not be printed.";
+  // While set, printing uses the document's one-page draft list (the whole network on one
+  // landscape sheet) in place of its print pages.
+  bool IsDraftPrinting() const { return m_bDraftPrinting; }
+  // Sets or clears the draft flag and draws the view again.
+  void SetDraftPrinting(bool draft);
+  // The draft list while drafting, else the document's print pages.
+  CPrintPages& PrintPagesInUse();
+  // Print (57607): the print dialog for the pages in use, then one sheet per page. False when
+  // the user cancelled or nothing could be printed.
+  bool PrintPages();
+  // Print Preview (57609) of the pages in use.
+  void PrintPreview();
+  // "Draft Print Entire Network..." (32948): the whole diagram on one landscape sheet, shown in
+  // the draft preview; the draft flag holds until the preview closes or prints.
+  void DraftPrintEntireNetwork();
+  // Copy (32974) and DXF export (32949), also reached from the main window's File menu.
+  QString CopyDiagramText() const override;
+  bool CanCopyDiagram() const override;
+  void CopyDiagram() override;
+  QString DxfExportText() const override;
+  bool CanExportDxf() const override;
+  void ExportDxf() override;
+  // The dialogs tests answer; null (the default) shows the desktop's.
+  void SetPrintPrompts(CPrintPrompts* prompts) { m_pPrintPrompts = prompts; }
+  void SetSaveFileDialog(CSaveFileDialog* dialog) { m_pSaveDialog = dialog; }
 
 signals:
   // Show a properties pane (one of the kShow... commands).
@@ -179,4 +223,18 @@ private:
   double m_diagramZoom = 0;
   CPoint m_diagramPan;
   int m_renderCount = 0;
+
+  // Printing, draft print, DXF export and clipboard (network_layout_printing.cpp)
+  void AddPrintCommands();
+  // The layout renderer for a print-out (paper: no hover, selection, grid or print zones) and
+  // for a copy or an export (before their own changes).
+  void PreparePrintRenderer(CNetworkLayoutRenderer& renderer) const;
+  void PrepareExportRenderer(CNetworkLayoutRenderer& renderer) const;
+  // The program's printer, or one of the view's own without a program.
+  QPrinter& Printer();
+  CPrintPrompts& PrintPrompts() const;
+  bool m_bDraftPrinting = false;
+  CPrintPrompts* m_pPrintPrompts = nullptr;
+  CSaveFileDialog* m_pSaveDialog = nullptr;
+  std::shared_ptr<QPrinter> m_pOwnPrinter;
 };
