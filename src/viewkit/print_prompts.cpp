@@ -25,7 +25,11 @@ std::string PrintPdfFileName(const std::string& documentPath, const std::string&
 }
 
 void NamePdfFileWhenNoPrinter(QPrinter& printer, const std::string& documentPath) {
-  if (printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty()) return;
+  // The name last proposed follows the document; one the user chose stays.
+  static QString proposed;
+  if (printer.outputFormat() != QPrinter::PdfFormat) return;
+  if (!printer.outputFileName().isEmpty() && printer.outputFileName() != proposed) return;
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  printer.setOutputFileName(QString::fromStdString(PrintPdfFileName(documentPath, documents.toStdString())));
+  proposed = QString::fromStdString(PrintPdfFileName(documentPath, documents.toStdString()));
+  printer.setOutputFileName(proposed);
 }

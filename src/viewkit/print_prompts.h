@@ -28,7 +28,7 @@ public:
 // The printers come from the print system (CUPS); without any, Qt prints to a PDF file. That
 // file is named after the document (its path with ".pdf" in place of its last extension;
 // "Network.pdf" in the user's documents folder for a document never saved) unless the user has
-// already chosen one.
+// chosen another; a name this proposed follows the document that prints next.
 void NamePdfFileWhenNoPrinter(QPrinter& printer, const std::string& documentPath);
 // The PDF file name proposed for a document's print-out (see above); documentsFolder is used
 // for a document without a path.

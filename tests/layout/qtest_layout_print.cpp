@@ -412,6 +412,8 @@ private slots:
     printer.setOutputFormat(QPrinter::PdfFormat);
     NamePdfFileWhenNoPrinter(printer, "/home/e/Town.kvr");
     QCOMPARE(printer.outputFileName(), QStringLiteral("/home/e/Town.pdf"));
+    NamePdfFileWhenNoPrinter(printer, "/home/e/Other.kvr");
+    QCOMPARE(printer.outputFileName(), QStringLiteral("/home/e/Other.pdf"));
     printer.setOutputFileName("/tmp/chosen.pdf");
     NamePdfFileWhenNoPrinter(printer, "/home/e/Town.kvr");
     QCOMPARE(printer.outputFileName(), QStringLiteral("/tmp/chosen.pdf"));
