@@ -108,6 +108,7 @@ public:
     m_nLinkTextFormatId = id;
     return true;
   }
+  QPrinter* GetPrinter() override { return &Printer(); }
 
 private:
   void LoadSettings();

@@ -16,6 +16,7 @@
 class CLinkTextDisplayFormat;
 class CLinkTextDisplayFormats;
 class CMultiViewDocument;
+class QPrinter;
 
 class CMultiViewApp : public QObject, public CCommandTarget {
   Q_OBJECT
@@ -57,6 +58,8 @@ public:
     (void)id;
     return false;
   }
+  // The printer the views print on, set up by File > Print Setup; none here.
+  virtual QPrinter* GetPrinter() { return nullptr; }
   // Asks for a file name to open (open true) or to save the document as; the document
   // manager's dialog replaces this.
   virtual std::optional<std::string> DoPromptFileName(const std::string& title, bool open,

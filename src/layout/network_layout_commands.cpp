@@ -110,8 +110,6 @@ CNetworkLayoutView::PopupRunner& PopupRunnerSlot() {
 
 void CNetworkLayoutView::SetPopupRunner(PopupRunner runner) { PopupRunnerSlot() = std::move(runner); }
 
-CPrintPages& CNetworkLayoutView::LayoutPrintPages() { return Doc()->GetDocData().GetPrintPages(); }
-
 // ---- The command table ----
 
 void CNetworkLayoutView::AddLayoutCommands() {
@@ -401,7 +399,7 @@ void CNetworkLayoutView::OnDeleteLabel() {
 
 void CNetworkLayoutView::OnCreatePrintPage() {
   CKelvorDoc* doc = Doc();
-  CPrintPages& pages = LayoutPrintPages();
+  CPrintPages& pages = PrintPagesInUse();
   BeginUndoCheckpoint("Add Print Page");
   m_bDragCheckpointTaken = true;
   CPrintPage* page = pages.AddPage(pages.GetCount() + 1);
@@ -420,7 +418,7 @@ void CNetworkLayoutView::OnDeletePrintPage() {
   CKelvorDoc* doc = Doc();
   CPrintPage* page = doc->GetDocData().GetCurrentPrintPage();
   if (page == nullptr || !AskDeleteQuestion(kDeletePrintPageQuestion)) return;
-  CPrintPages& pages = LayoutPrintPages();
+  CPrintPages& pages = PrintPagesInUse();
   if (pages.FindPage(page->GetId()) != page) return;
   AddUndoCheckpoint("Delete Print Zone");
   pages.RemovePage(page->GetPosition());
@@ -488,7 +486,7 @@ void CNetworkLayoutView::MovePlacement(CPoint point) {
       }
       break;
     case PlacePrintPage:
-      if (CPrintPage* page = LayoutPrintPages().FindPage(m_placementId)) {
+      if (CPrintPage* page = PrintPagesInUse().FindPage(m_placementId)) {
         CRect zone = ZoneCentredAt(page->GetZone().GetRect(), point);
         if (const std::optional<CSnapGrid> grid = PlacementGrid(net)) zone = grid->SnapRectToGrid(zone);
         if (IsZoneInsideExtent(zone)) {
@@ -530,7 +528,7 @@ void CNetworkLayoutView::EndPlacement(bool cancelled) {
         if (CLabel* label = data.GetLabels().FindLabelById(id)) data.GetLabels().DeleteLabel(label->GetPosition());
         break;
       case PlacePrintPage:
-        if (CPrintPage* page = LayoutPrintPages().FindPage(id)) LayoutPrintPages().RemovePage(page->GetPosition());
+        if (CPrintPage* page = PrintPagesInUse().FindPage(id)) PrintPagesInUse().RemovePage(page->GetPosition());
         doc->UpdateAllViews(nullptr, HintPrintPage);
         break;
       case PlaceNone: break;

@@ -114,6 +114,7 @@ CNetworkLayoutView::CNetworkLayoutView(QWidget* parent) : CScrollPanView(parent)
   m_hoverTimer->setInterval(kHoverDelay);
   connect(m_hoverTimer, &QTimer::timeout, this, &CNetworkLayoutView::OnHoverTimer);
   AddLayoutCommands();
+  AddPrintCommands();
 }
 
 CNetworkLayoutView::~CNetworkLayoutView() {

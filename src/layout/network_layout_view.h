@@ -21,7 +21,10 @@
 #include "document/view_with_undo.h"
 #include "viewcore/hit_targets.h"
 #include "viewcore/network_layout_renderer.h"
+#include "viewkit/diagram_export_commands.h"
 #include "viewkit/scroll_pan_view.h"
+
+#include <memory>
 
 class CKelvorDoc;
 class CPrintPages;
@@ -30,9 +33,12 @@ class QCheckBox;
 class QComboBox;
 class QKeyEvent;
 class QMenu;
+class CPrintPrompts;
+class CSaveFileDialog;
+class QPrinter;
 class QTimer;
 
-class CNetworkLayoutView : public CScrollPanView, public CViewWithUndo {
+class CNetworkLayoutView : public CScrollPanView, public CViewWithUndo, public CDiagramExportView {
   Q_OBJECT
 public:
   static constexpr int kViewType = 1;
@@ -139,8 +145,6 @@ public:
     CmdManageFormats = 1100,
     CmdCreatePrintPage = 32943,
     CmdDeletePrintPage = 32944,
-    CmdCopyDiagram = 32974,
-    CmdDxfExport = 32949,
   };
   // The window lays out its key pane again after this request (through PaneRequested).
   static constexpr int kLayOutKeyPane = 32960;
@@ -162,6 +166,42 @@ public:
   static void SetPopupRunner(PopupRunner runner);
   // The right button's handling at a client point: select, choose the popup, show it.
   void OnContextMenu(CPoint client);
+  // Printing, draft print, DXF export and clipboard (network_layout_printing.cpp)
+  static constexpr int kPrint = 57607;
+  static constexpr int kPrintPreview = 57609;
+  static constexpr int kDraftPrintEntireNetwork = 32948;
+  static constexpr int kDxfExport = 32949;
+  static constexpr int kCopyDiagramToClipboard = 32974;
+  // The DXF file proposed is the document's path without its three-letter extension, then
+  // "_NetworkDiagram.dxf".
+  static constexpr const char* kDxfNameSuffix = "NetworkDiagram";
+  // Said when a print-out could not be made.
+  static constexpr const char* kPrintFailedMessage = "The network diagram could not be printed.";
+  // While set, printing uses the document's one-page draft list (the whole network on one
+  // landscape sheet) in place of its print pages.
+  bool IsDraftPrinting() const { return m_bDraftPrinting; }
+  // Sets or clears the draft flag and draws the view again.
+  void SetDraftPrinting(bool draft);
+  // The draft list while drafting, else the document's print pages.
+  CPrintPages& PrintPagesInUse();
+  // Print (57607): the print dialog for the pages in use, then one sheet per page. False when
+  // the user cancelled or nothing could be printed.
+  bool PrintPages();
+  // Print Preview (57609) of the pages in use.
+  void PrintPreview();
+  // "Draft Print Entire Network..." (32948): the whole diagram on one landscape sheet, shown in
+  // the draft preview; the draft flag holds until the preview closes or prints.
+  void DraftPrintEntireNetwork();
+  // Copy (32974) and DXF export (32949), also reached from the main window's File menu.
+  QString CopyDiagramText() const override;
+  bool CanCopyDiagram() const override;
+  void CopyDiagram() override;
+  QString DxfExportText() const override;
+  bool CanExportDxf() const override;
+  void ExportDxf() override;
+  // The dialogs tests answer; null (the default) shows the desktop's.
+  void SetPrintPrompts(CPrintPrompts* prompts) { m_pPrintPrompts = prompts; }
+  void SetSaveFileDialog(CSaveFileDialog* dialog) { m_pSaveDialog = dialog; }
 
 signals:
   // Show a properties pane (one of the kShow... commands).
@@ -250,8 +290,6 @@ private:
   bool event(QEvent* event) override;
   // A change of the document: a placement whose object was replaced ends; the bar follows.
   void OnCommandsUpdate(unsigned hint);
-  // The print pages the page commands work on.
-  CPrintPages& LayoutPrintPages();
   bool IsEditMode() const { return m_mode == 0 && m_placement == PlaceNone; }
   void OnAddNode(bool signalled);
   void OnDeleteNode();
@@ -285,4 +323,17 @@ private:
   QPointer<QCheckBox> m_stoplinesBox;
   QPointer<QCheckBox> m_connectorsBox;
   bool m_bFillingFormats = false;
+  // Printing, draft print, DXF export and clipboard (network_layout_printing.cpp)
+  void AddPrintCommands();
+  // The layout renderer for a print-out (paper: no hover, selection, grid or print zones) and
+  // for a copy or an export (before their own changes).
+  void PreparePrintRenderer(CNetworkLayoutRenderer& renderer) const;
+  void PrepareExportRenderer(CNetworkLayoutRenderer& renderer) const;
+  // The program's printer, or one of the view's own without a program.
+  QPrinter& Printer();
+  CPrintPrompts& PrintPrompts() const;
+  bool m_bDraftPrinting = false;
+  CPrintPrompts* m_pPrintPrompts = nullptr;
+  CSaveFileDialog* m_pSaveDialog = nullptr;
+  std::shared_ptr<QPrinter> m_pOwnPrinter;
 };

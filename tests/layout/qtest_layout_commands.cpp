@@ -518,7 +518,8 @@ private slots:
     QCOMPARE(a.Steps(), 0);
     if (popup == PopupNoSelection) {
       QVERIFY(recorder.items.contains("Mode/Print Layout Mode"));
-      QVERIFY(recorder.items.contains("Copy Diagram To Clipboard"));
+      QVERIFY(recorder.items.contains("Copy Network Diagram To Clipboard"));
+      QVERIFY(recorder.items.contains("Network Diagram DXF Export"));
       QVERIFY(recorder.items.contains("Snap To Grid"));
     }
     if (popup == PopupPrint || popup == PopupPrintNoSelection)
