@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "document/change_hints.h"
 #include "document/command_router.h"
 #include "document/kelvor_doc.h"
+#include "document/multi_view_frames.h"
 #include "document/multi_view_app.h"
 #include "layout/network_layout_view.h"
 #include "model/kelvor_network.h"
@@ -721,6 +724,17 @@ void CNetworkLayoutView::OnFormatListChosen(int index) {
   app->SetLinkTextFormatId(id);
   InvalidateDiagram();
   if (CKelvorDoc* doc = Doc()) doc->UpdateAllViews(nullptr, HintDisplay);
+}
+
+bool CNetworkLayoutView::OnUpdateCommand(int id, CCommandUpdate& update) {
+  if (id == kelvor::cmd::FileCopyDiagram || id == kelvor::cmd::FileDiagramDxfExport) {
+    QMdiSubWindow* window = GetMDIChildOfView(this);
+    auto* frame = dynamic_cast<CMultiViewChildFrame*>(window);
+    const bool active = frame != nullptr && frame->GetActiveView() == this && window->mdiArea() != nullptr &&
+                        window->mdiArea()->currentSubWindow() == window;
+    if (!active) return false;
+  }
+  return CScrollPanView::OnUpdateCommand(id, update);
 }
 
 // ---- Context menus ----
