@@ -117,7 +117,9 @@ std::string CKelvorAppBase::GetProgramVersion() { return KELVOR_PRODUCT_VERSION;
 std::string CKelvorAppBase::MainWindowTitle() { return "Kelvor " + GetProgramVersion(); }
 
 QPrinter& CKelvorAppBase::Printer() {
-  if (!printer_) printer_ = std::make_unique<QPrinter>();
+  // At the printer's own resolution: sheets are mapped in its device pixels. Without a printer
+  // of the print system Qt prints into a PDF file (NamePdfFileWhenNoPrinter names it).
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   return *printer_;
 }
 

@@ -103,6 +103,12 @@ public:
   CLinkTextDisplayFormats* GetLinkTextFormats() const override {
     return const_cast<CLinkTextDisplayFormats*>(&m_linkTextFormats);
   }
+  bool SetLinkTextFormatId(int id) override {
+    if (m_linkTextFormats.FindFormat(id) == nullptr) return false;
+    m_nLinkTextFormatId = id;
+    return true;
+  }
+  QPrinter* GetPrinter() override { return &Printer(); }
 
 private:
   void LoadSettings();

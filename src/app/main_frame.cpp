@@ -16,6 +16,7 @@
 #include "document/command_router.h"
 #include "document/kelvor_doc.h"
 #include "document/multi_view.h"
+#include "layout/network_layout_menus.h"
 #include "model/preferences.h"
 #include "timing/stage_sequence_view.h"
 #include "timing/stage_view.h"
@@ -113,6 +114,10 @@ void CMainFrame::CreateMenus() {
   addViewMenu(QStringLiteral("&Stage"), AddStageMenu, CStageView::kAddStage);
   addViewMenu(QStringLiteral("Stage Se&quence"), AddStageSequenceMenu, CStageSequenceView::kAddStageToEnd);
   AddDocumentCommandMenus(commands, menuBar(), view, window);
+  // The network layout window's items, at the top of the Network menu and the end of View.
+  for (QAction* menu : menuBar()->actions())
+    if (menu->menu() && menu->menu()->title() == QStringLiteral("&Network"))
+      AddNetworkLayoutMenuItems(commands, view, menu->menu());
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   add(help, cmd::HelpUserGuide, "User Guide...");

@@ -16,6 +16,7 @@
 class CLinkTextDisplayFormat;
 class CLinkTextDisplayFormats;
 class CMultiViewDocument;
+class QPrinter;
 
 class CMultiViewApp : public QObject, public CCommandTarget {
   Q_OBJECT
@@ -51,6 +52,14 @@ public:
   virtual CLinkTextDisplayFormat* GetLinkTextFormat() const { return nullptr; }
   // The program's whole list of link text display formats (built-in and user); none here.
   virtual CLinkTextDisplayFormats* GetLinkTextFormats() const { return nullptr; }
+  // Makes the format with that id the one the network diagram shows; false (nothing changed) when
+  // the list has no such format.
+  virtual bool SetLinkTextFormatId(int id) {
+    (void)id;
+    return false;
+  }
+  // The printer the views print on, set up by File > Print Setup; none here.
+  virtual QPrinter* GetPrinter() { return nullptr; }
   // Asks for a file name to open (open true) or to save the document as; the document
   // manager's dialog replaces this.
   virtual std::optional<std::string> DoPromptFileName(const std::string& title, bool open,

@@ -69,8 +69,8 @@ CNetworkLayoutDialogBar::CNetworkLayoutDialogBar(QWidget* parent)
   displayRow->addWidget(m_inflows);
   displayRow->addStretch(1);
   rows->addWidget(display);
-  // The format list and its "..." belong to the link text format commands; until those reach
-  // the bar they stay empty and disabled.
+  // The format list and its "..." answer the view's link text format commands; they stay
+  // disabled until a view takes them.
   m_formats->setEnabled(false);
   m_manage->setEnabled(false);
 

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -32,19 +33,18 @@ CNetworkLayoutFrame::CNetworkLayoutFrame(CNetworkLayoutFrameView* view, QWidget*
   layout->addWidget(m_pBar);
   layout->addWidget(view, 1);
 
-  // The display check boxes follow the view's own state.
+  // The display check boxes and the link text format list follow the view's own state.
   QCheckBox* stoplines = m_pBar->ShowStoplinesBox();
   QCheckBox* connectors = m_pBar->ShowInflowsOutflowsBox();
-  stoplines->setChecked(view->IsShowStoplines());
-  connectors->setChecked(view->IsShowLinkConnectors());
+  view->AttachDisplayBar(m_pBar->FormatList(), stoplines, connectors);
   connect(stoplines, &QCheckBox::clicked, this, [this, stoplines] {
     m_pView->ToggleShowStoplines();
     stoplines->setChecked(m_pView->IsShowStoplines());
   });
-  connect(connectors, &QCheckBox::clicked, this, [this, connectors] {
-    m_pView->ToggleShowLinkConnectors();
-    connectors->setChecked(m_pView->IsShowLinkConnectors());
-  });
+  connect(connectors, &QCheckBox::clicked, this, [this] { m_pView->OnShowLinkConnectors(); });
+  m_pBar->ManageFormatsButton()->setEnabled(true);
+  connect(m_pBar->ManageFormatsButton(), &QPushButton::clicked, this,
+          [this] { m_pView->OnCommand(CNetworkLayoutView::CmdManageFormats); });
 }
 
 // ---- CNetworkLayoutMainFrame ----

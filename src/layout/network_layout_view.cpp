@@ -113,6 +113,8 @@ CNetworkLayoutView::CNetworkLayoutView(QWidget* parent) : CScrollPanView(parent)
   m_hoverTimer->setSingleShot(true);
   m_hoverTimer->setInterval(kHoverDelay);
   connect(m_hoverTimer, &QTimer::timeout, this, &CNetworkLayoutView::OnHoverTimer);
+  AddLayoutCommands();
+  AddPrintCommands();
 }
 
 CNetworkLayoutView::~CNetworkLayoutView() {
@@ -184,6 +186,7 @@ void CNetworkLayoutView::ToggleShowLinkConnectors() {
 
 void CNetworkLayoutView::OnInitialUpdate() {
   CScrollPanView::OnInitialUpdate();
+  RefreshDisplayBar();
   CKelvorDoc* doc = Doc();
   if (doc == nullptr || !doc->m_bImportedFromTransyt) return;
   // A TRANSYT file brings no drawing: lay it out once and show the layout mode, unless the
@@ -199,6 +202,7 @@ void CNetworkLayoutView::OnInitialUpdate() {
 
 void CNetworkLayoutView::OnUpdate(QWidget* sender, unsigned hint) {
   CKelvorDoc* doc = Doc();
+  OnCommandsUpdate(hint);
   if (hint == HintUndoRefresh || hint == HintFullRefresh) {
     // The whole document was replaced: nothing held from before refers to it any more.
     if (m_tracker) {
@@ -573,25 +577,9 @@ void CNetworkLayoutView::EndConnectorDrawing() {
   if (second == nullptr || second == first || (part != PartHead && part != PartTail) || part == m_trackerPart ||
       IsPedestrianLink(second))
     return;
-  BeginUndoCheckpoint("Add Link Connector");
-  CKelvorLinkConnector* made = nullptr;
-  try {
-    // The grabbed link is the upstream one when the other's tail was reached.
-    made = part == PartTail ? net.GetLinkConnectors()->AddConnector(first, second)
-                            : net.GetLinkConnectors()->AddConnector(second, first);
-  } catch (const std::range_error& e) {
-    CancelUndoCheckpoint();
-    if (CMultiViewApp* app = CMultiViewApp::Instance()) app->Prompts().ShowMessage(e.what());
-    return;
-  }
-  if (made == nullptr) {
-    CancelUndoCheckpoint();
-    return;
-  }
-  CommitUndoCheckpoint();
-  InvalidateDiagram();
-  doc->UpdateAllViewsWithHint(this, HintNetworkData);
-  doc->SelectLinkConnector(made);
+  // The grabbed link is the upstream one when the other's tail was reached.
+  if (part == PartTail) AddConnectorStep("Add Link Connector", first, second);
+  else AddConnectorStep("Add Link Connector", second, first);
 }
 
 void CNetworkLayoutView::TakeDragCheckpoint(const char* label) {

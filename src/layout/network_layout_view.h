@@ -15,18 +15,30 @@
 // the view (frame, panes, the display bar and the animation timer) listens to its signals.
 #include <QPixmap>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 #include "document/view_with_undo.h"
 #include "viewcore/hit_targets.h"
 #include "viewcore/network_layout_renderer.h"
+#include "viewkit/diagram_export_commands.h"
 #include "viewkit/scroll_pan_view.h"
 
+#include <memory>
+
 class CKelvorDoc;
+class CPrintPages;
+class QAction;
+class QCheckBox;
+class QComboBox;
 class QKeyEvent;
+class QMenu;
+class CPrintPrompts;
+class CSaveFileDialog;
+class QPrinter;
 class QTimer;
 
-class CNetworkLayoutView : public CScrollPanView, public CViewWithUndo {
+class CNetworkLayoutView : public CScrollPanView, public CViewWithUndo, public CDiagramExportView {
   Q_OBJECT
 public:
   static constexpr int kViewType = 1;
@@ -97,6 +109,102 @@ public:
   // How many times the diagram was drawn into the pixmap (the tests check that a plain mouse
   // move does not draw it again).
   int GetDiagramRenderCount() const { return m_renderCount; }
+
+  // ---- Commands, placements and context menus (network_layout_commands.cpp) ----
+  // The view's commands, by the ids the menus, toolbars and context menus share.
+  enum ELayoutCommand {
+    CmdAddSignalledNode = 32806,
+    CmdAddNonSignalledNode = 32807,
+    CmdDeleteNode = 32780,
+    CmdAddMajorLink = 32781,
+    CmdAddMinorLink = 32786,
+    CmdDeleteLink = 32782,
+    CmdAddUpstreamConnector = 32893,
+    CmdAddDownstreamConnector = 32932,
+    CmdAddConnector = 32933,
+    CmdDeleteConnector = 32803,
+    CmdAddLabel = 32826,
+    CmdDeleteLabel = 32828,
+    CmdNormalMode = 32809,
+    CmdLinkConnectorMode = 32783,
+    CmdSignalAnimationMode = 32810,
+    CmdAutoLinkRepositioningMode = 32842,
+    CmdPrintLayoutMode = 32942,
+    CmdShowLinkConnectors = 32814,
+    CmdShowStoplines = 32839,
+    CmdEnableLinkTooltips = 32845,
+    CmdShowLinkBandwidth = 32953,
+    CmdShowConnectorBandwidth = 32954,
+    CmdShowLinkMeanMaxQueues = 32955,
+    CmdShowLinkArrows = 32957,
+    CmdDisplayGrid = 32968,
+    CmdSnapToGrid = 32970,
+    CmdShowKeyInWindow = 32959,
+    CmdShowKeyOnDiagram = 32958,
+    CmdHideThisKey = 32964,
+    CmdManageFormats = 1100,
+    CmdCreatePrintPage = 32943,
+    CmdDeletePrintPage = 32944,
+  };
+  // The window lays out its key pane again after this request (through PaneRequested).
+  static constexpr int kLayOutKeyPane = 32960;
+  // What a placement is placing (none, node, major link, label or print page).
+  enum EPlacement { PlaceNone, PlaceNode, PlaceMajorLink, PlaceLabel, PlacePrintPage };
+  EPlacement GetPlacement() const { return m_placement; }
+  // The display bar's link text format list (1065) and its two check boxes, kept by the view.
+  void AttachDisplayBar(QComboBox* formats, QCheckBox* stoplines, QCheckBox* connectors);
+  // The list refilled from the program's formats, the current one chosen; the boxes brought up
+  // to date.
+  void RefreshDisplayBar();
+  // A choice in the format list: that format becomes current.
+  void OnFormatListChosen(int index);
+  // Show Link Connectors: leaving the connectors' mode first when they are switched off in it.
+  void OnShowLinkConnectors();
+  // Shows a context menu and answers the item chosen; the tests replace it (an empty function
+  // restores QMenu::exec). It gets the popup's number (ELayoutPopup) too.
+  using PopupRunner = std::function<QAction*(QMenu& menu, const QPoint& globalPos, int popup)>;
+  static void SetPopupRunner(PopupRunner runner);
+  // The right button's handling at a client point: select, choose the popup, show it.
+  void OnContextMenu(CPoint client);
+  // File's copy and DXF export belong to the active window's view: the view answers them only
+  // while it is that view, so from another window they reach the main window's handling.
+  bool OnUpdateCommand(int id, CCommandUpdate& update) override;
+  // Printing, draft print, DXF export and clipboard (network_layout_printing.cpp)
+  static constexpr int kPrint = 57607;
+  static constexpr int kPrintPreview = 57609;
+  static constexpr int kDraftPrintEntireNetwork = 32948;
+  static constexpr int kDxfExport = 32949;
+  static constexpr int kCopyDiagramToClipboard = 32974;
+  // The DXF file proposed is the document's path without its three-letter extension, then
+  // "_NetworkDiagram.dxf".
+  static constexpr const char* kDxfNameSuffix = "NetworkDiagram";
+  // Said when a print-out could not be made.
+  static constexpr const char* kPrintFailedMessage = "The network diagram could not be printed.";
+  // While set, printing uses the document's one-page draft list (the whole network on one
+  // landscape sheet) in place of its print pages.
+  bool IsDraftPrinting() const { return m_bDraftPrinting; }
+  // Sets or clears the draft flag and draws the view again.
+  void SetDraftPrinting(bool draft);
+  // The draft list while drafting, else the document's print pages.
+  CPrintPages& PrintPagesInUse();
+  // Print (57607): the print dialog for the pages in use, then one sheet per page. False when
+  // the user cancelled or nothing could be printed.
+  bool PrintPages();
+  // Print Preview (57609) of the pages in use.
+  void PrintPreview();
+  // "Draft Print Entire Network..." (32948): the whole diagram on one landscape sheet, shown in
+  // the draft preview; the draft flag holds until the preview closes or prints.
+  void DraftPrintEntireNetwork();
+  // Copy (32974) and DXF export (32949), also reached from the main window's File menu.
+  QString CopyDiagramText() const override;
+  bool CanCopyDiagram() const override;
+  void CopyDiagram() override;
+  QString DxfExportText() const override;
+  bool CanExportDxf() const override;
+  void ExportDxf() override;
+  // The dialogs tests answer; null (the default) shows the desktop's.
+  void SetPrintPrompts(CPrintPrompts* prompts) { m_pPrintPrompts = prompts; }
+  void SetSaveFileDialog(CSaveFileDialog* dialog) { m_pSaveDialog = dialog; }
 
 signals:
   // Show a properties pane (one of the kShow... commands).
@@ -179,4 +287,56 @@ private:
   double m_diagramZoom = 0;
   CPoint m_diagramPan;
   int m_renderCount = 0;
+
+  // ---- Commands, placements and context menus (network_layout_commands.cpp) ----
+  void AddLayoutCommands();
+  bool event(QEvent* event) override;
+  // A change of the document: a placement whose object was replaced ends; the bar follows.
+  void OnCommandsUpdate(unsigned hint);
+  bool IsEditMode() const { return m_mode == 0 && m_placement == PlaceNone; }
+  void OnAddNode(bool signalled);
+  void OnDeleteNode();
+  void OnAddMajorLink();
+  void OnAddMinorLink();
+  void OnDeleteLink();
+  void OnAddConnector(int command);
+  // A connector from upstream into downstream as one labelled step; a refusal leaves no step.
+  void AddConnectorStep(const char* label, CKelvorLink* upstream, CKelvorLink* downstream);
+  void OnDeleteConnector();
+  void OnAddLabel();
+  void OnDeleteLabel();
+  void OnModeCommand(int mode);
+  void OnToggleKeyOnDiagram();
+  void OnSelectFormat(int formatId);
+  void OnManageFormats();
+  void OnCreatePrintPage();
+  void OnDeletePrintPage();
+  // A flipped program display setting; the view is redrawn when redraw.
+  void FlipSetting(unsigned char& setting, bool redraw);
+  // A refused addition: the message shown and the checkpoint cancelled.
+  void RefuseAddition(const char* message);
+  // Placements: the new object (node number, link number, label id or page id) follows the
+  // mouse until a click places it or Escape takes it away again.
+  void StartPlacement(EPlacement kind, int id);
+  void MovePlacement(CPoint point);
+  void EndPlacement(bool cancelled);
+  EPlacement m_placement = PlaceNone;
+  int m_placementId = 0;
+  QPointer<QComboBox> m_formatList;
+  QPointer<QCheckBox> m_stoplinesBox;
+  QPointer<QCheckBox> m_connectorsBox;
+  bool m_bFillingFormats = false;
+  // Printing, draft print, DXF export and clipboard (network_layout_printing.cpp)
+  void AddPrintCommands();
+  // The layout renderer for a print-out (paper: no hover, selection, grid or print zones) and
+  // for a copy or an export (before their own changes).
+  void PreparePrintRenderer(CNetworkLayoutRenderer& renderer) const;
+  void PrepareExportRenderer(CNetworkLayoutRenderer& renderer) const;
+  // The program's printer, or one of the view's own without a program.
+  QPrinter& Printer();
+  CPrintPrompts& PrintPrompts() const;
+  bool m_bDraftPrinting = false;
+  CPrintPrompts* m_pPrintPrompts = nullptr;
+  CSaveFileDialog* m_pSaveDialog = nullptr;
+  std::shared_ptr<QPrinter> m_pOwnPrinter;
 };

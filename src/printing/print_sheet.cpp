@@ -11,18 +11,20 @@
 
 namespace {
 
-// Device pixels per 254 logical units at the scale: a scale too small for one pixel maps to one
-// pixel, and a huge one stops short of overflowing the mapping.
+// Device pixels per kSheetWindowExtent logical units (a hundred inches) at the scale, rounded:
+// an extent of whole pixels per inch would be off by most of a pixel in every inch (7 % at a
+// fitted 0.05 on 300 dpi) and nothing at all below one pixel per inch. A scale too small for
+// one pixel per hundred inches maps to that pixel, and a huge one stops short of overflowing.
 int ViewportExtent(int dpi, double scale) {
   constexpr double kMost = std::numeric_limits<int>::max() / 4;
-  return int(std::clamp(std::trunc(dpi * scale), 1.0, kMost));
+  return int(std::clamp(std::round(dpi * scale * (kSheetWindowExtent / 254)), 1.0, kMost));
 }
 
 }  // namespace
 
 void MapToTenthsOfMillimetre(CDeviceContext& dc, double scale) {
   dc.SetMapMode(MM_ANISOTROPIC);
-  dc.SetWindowExt(254, 254);
+  dc.SetWindowExt(kSheetWindowExtent, kSheetWindowExtent);
   dc.SetViewportExt(ViewportExtent(std::max(1, dc.GetDeviceCaps(LOGPIXELSX)), scale),
                     ViewportExtent(std::max(1, dc.GetDeviceCaps(LOGPIXELSY)), scale));
   dc.SetWindowOrg(0, 0);
@@ -47,8 +49,8 @@ CSheetDiagramMapping MapSheetDiagram(const CDeviceContext& dc, const CPrintPage&
 
   m.viewportExt = CSize{ViewportExtent(caps.dpiX, m.scale), ViewportExtent(caps.dpiY, m.scale)};
   const CRect z = zone.GetRect().Normalized();
-  const long long zoneWidth = (long long)z.Width() * m.viewportExt.cx / 254;
-  const long long zoneHeight = (long long)z.Height() * m.viewportExt.cy / 254;
+  const long long zoneWidth = (long long)z.Width() * m.viewportExt.cx / kSheetWindowExtent;
+  const long long zoneHeight = (long long)z.Height() * m.viewportExt.cy / kSheetWindowExtent;
   // The zone's centre on the drawing area's centre.
   m.viewportOrg = CPoint{int((paper.left + paper.right) / 2 - zoneWidth / 2 - caps.offsetX),
                          int((paper.top + paper.bottom) / 2 - zoneHeight / 2 - caps.offsetY)};
@@ -65,7 +67,7 @@ void PrintSheet(CDeviceContext& dc, CPrintableDocument& document, CPrintPage& pa
   if (!m.drawDiagram) return;
 
   dc.SetMapMode(MM_ANISOTROPIC);
-  dc.SetWindowExt(254, 254);
+  dc.SetWindowExt(kSheetWindowExtent, kSheetWindowExtent);
   dc.SetViewportExt(m.viewportExt);
   dc.SetViewportOrg(m.viewportOrg);
   dc.SetWindowOrg(m.windowOrg);

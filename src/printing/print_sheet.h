@@ -9,19 +9,24 @@ class CPrintPage;
 class CPrintableDocument;
 class CRenderer;
 
+// The window extent of a sheet's mappings: tenths of a millimetre in a hundred inches, so that
+// the viewport extent holds the scale to a hundredth of a pixel per inch.
+inline constexpr int kSheetWindowExtent = 25400;
+
 // Where the diagram of a sheet goes on the printer, in device pixels of the printable area.
 struct CSheetDiagramMapping {
   // False when the drawing area or the scale leaves no room for the diagram: the sheet then
   // carries its frame and title block alone.
   bool drawDiagram = false;
   double scale = 0;      // diagram tenths of a millimetre to paper tenths of a millimetre
-  CSize viewportExt;     // device pixels per 254 diagram units (at least 1)
+  CSize viewportExt;     // device pixels per kSheetWindowExtent diagram units (at least 1)
   CPoint viewportOrg;
   CPoint windowOrg;      // the zone's top-left corner
   CRect drawingDevice;   // the frame's drawing area
 };
 
-// Maps the context one logical unit to 0.1 mm at the scale, both origins 0.
+// Maps the context one logical unit to 0.1 mm at the scale, both origins 0 (window extent
+// kSheetWindowExtent, viewport extent the rounded pixels in a hundred inches at the scale).
 void MapToTenthsOfMillimetre(CDeviceContext& dc, double scale);
 
 // The diagram's mapping for a drawing area (0.1 mm from the paper's corner) on the printer.

@@ -106,9 +106,20 @@ bool CSheetPrinter::PrintToPdf(const QString& path) {
   return Print(printer);
 }
 
-std::unique_ptr<QPrintPreviewDialog> CSheetPrinter::MakePreviewDialog(QWidget* parent) {
-  auto dialog = std::make_unique<QPrintPreviewDialog>(parent);
+namespace {
+
+std::unique_ptr<QPrintPreviewDialog> PaintedBy(CSheetPrinter& sheets, std::unique_ptr<QPrintPreviewDialog> dialog) {
   QObject::connect(dialog.get(), &QPrintPreviewDialog::paintRequested, dialog.get(),
-                   [this](QPrinter* printer) { Print(*printer); });
+                   [&sheets](QPrinter* printer) { sheets.Print(*printer); });
   return dialog;
+}
+
+}  // namespace
+
+std::unique_ptr<QPrintPreviewDialog> CSheetPrinter::MakePreviewDialog(QWidget* parent) {
+  return PaintedBy(*this, std::make_unique<QPrintPreviewDialog>(parent));
+}
+
+std::unique_ptr<QPrintPreviewDialog> CSheetPrinter::MakePreviewDialog(QPrinter& printer, QWidget* parent) {
+  return PaintedBy(*this, std::make_unique<QPrintPreviewDialog>(&printer, parent));
 }

@@ -26,6 +26,8 @@ public:
   bool PrintToPdf(const QString& path);
   // The print preview of the pages, painted by Print; not shown yet.
   std::unique_ptr<QPrintPreviewDialog> MakePreviewDialog(QWidget* parent = nullptr);
+  // The same on the given printer (the program's), which its Print button prints on.
+  std::unique_ptr<QPrintPreviewDialog> MakePreviewDialog(QPrinter& printer, QWidget* parent);
 
 private:
   CPrintableDocument& m_document;

@@ -22,6 +22,7 @@
 
 #include "../app/undo_test_support.h"
 #include "../diagram/layout_fixtures.h"
+#include "layout_app_fixture.h"
 #include "document/change_hints.h"
 #include "document/multi_view_splitter.h"
 #include "layout/link_text_key_view.h"
@@ -51,93 +52,6 @@ public:
   std::vector<unsigned> hints;
 };
 
-// The program with the small town as its document, its layout window open at a zoom that shows
-// the whole town.
-struct LayoutApp : UndoApp {
-  std::unique_ptr<CLayoutScene> town;
-  QSize openedSize;  // the window's size as it opened
-
-  explicit LayoutApp(bool withTown = true, bool withResults = false) {
-    Preferences() = CPreferences();
-    Preferences().ShowLinkConnectors = 1;
-    app->MainFrame()->resize(1400, 1000);
-    app->MainFrame()->show();
-    app->OnFileNew();
-    if (withTown) {
-      // Built apart and handed over whole, as an open does.
-      CKelvorDocData& data = Doc()->GetDocData();
-      CKelvorDocContent built(&data);
-      town = SmallTown(withResults, &built);
-      data.GetContent().SwapContent(built);
-      data.GetContent().ShowLinkTextKey = town->keyShown;
-      data.ClearSelectionState();
-      Doc()->UpdateAllViews(nullptr, HintFullRefresh);
-    }
-    Doc()->SetModifiedFlag(false);
-    CNetworkLayoutMainFrame* frame = Frame();
-    openedSize = frame->size();
-    // As large as a window may be on the test screen (800 x 800).
-    frame->resize(800, 800);
-    QApplication::processEvents();
-    // 0.33: the town from (-400, -400) fills the view.
-    const double zoom = 0.33;
-    const double scale = View()->logicalDpiX() / 254.0 * zoom;
-    View()->SetZoomAndPan(zoom, {int(400 * scale) + 10, int(400 * scale) + 10});
-    QApplication::processEvents();
-  }
-  ~LayoutApp() {
-    Doc()->SetModifiedFlag(false);
-    Preferences() = CPreferences();
-  }
-
-  CKelvorNetwork& Net() const { return Doc()->GetNetwork(); }
-  CKelvorDocData& Data() const { return Doc()->GetDocData(); }
-  CNetworkLayoutFrameView* View() const {
-    return dynamic_cast<CNetworkLayoutFrameView*>(Doc()->OpenView(CNetworkLayoutMainFrame::kViewType, -1, false));
-  }
-  CNetworkLayoutMainFrame* Frame() const {
-    for (QWidget* w = View(); w; w = w->parentWidget())
-      if (auto* f = dynamic_cast<CNetworkLayoutMainFrame*>(w)) return f;
-    return nullptr;
-  }
-  CNetworkLayoutDialogBar* Bar() const { return Frame()->GetDialogBar(); }
-  CNetworkLayoutAnimation* Animation() const { return Frame()->GetAnimation(); }
-  int ShownPaneType() const {
-    auto* pane = dynamic_cast<CGenericResizeableView*>(Frame()->GetShownPane());
-    return pane ? pane->GetViewType() : -1;
-  }
-  void EnterMode(int mode) const {
-    View()->SetMode(mode);
-    QApplication::processEvents();
-  }
-  CKelvorNode* Node(int n) const { return Net().GetNodes()->FindNode(n); }
-  // The street link from node to node (by their numbers): the major link into the second whose
-  // tail lies at the first.
-  CKelvorLink* Street(int from, int to) const {
-    const CDblPoint c = Node(from)->GetGraphics().GetCentre();
-    CKelvorLinksAtNode::CLinkIter it(*Node(to)->GetLinksAtNode());
-    for (CKelvorLink* link = it.First(); link; link = it.Next()) {
-      const CDiagramLine& l = link->GetGraphics().GetLine();
-      if (link->IsMajorLink() && !link->AsMasterLink()->IsPedestrian() && std::hypot(l.endX - c.x, l.endY - c.y) < 300)
-        return link;
-    }
-    return nullptr;
-  }
-  QPoint At(CDblPoint p) const {
-    const CPoint c = View()->DiagramToClient({int(std::lround(p.x)), int(std::lround(p.y))});
-    return {c.x, c.y};
-  }
-  // A click of the left button in the view, as a hand makes it.
-  void Click(QPoint p) const {
-    QWidget* w = View();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent event(type, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton,
-                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(w, &event);
-    }
-    QApplication::processEvents();
-  }
-};
 
 // The height the left column's rows share.
 int Rows(const QSplitter* left) { return left->height() - left->handleWidth(); }

@@ -407,14 +407,14 @@ TEST(PrintSheet, ZoneCentredOnTheDrawingAreaAtItsScale) {
   CProbeRenderer renderer;
   PrintSheet(dc, document, *page, renderer);
   ASSERT_EQ(renderer.draws, 1);
-  EXPECT_EQ(renderer.viewportExt, (CSize{300, 300}));
+  EXPECT_EQ(renderer.viewportExt, (CSize{30000, 30000}));  // 600 dpi at half size, per hundred inches
   EXPECT_EQ(renderer.windowOrg, (CPoint{1000, 2000}));
   // The drawing area (paper pixels) less the zone's half size, less the unprintable strip.
   const CRect drawing = page->GetDrawingFrame().GetDrawingRect(&dc);
   const int left = drawing.left * 600 / 254, right = drawing.right * 600 / 254;
   const int top = drawing.top * 600 / 254, bottom = drawing.bottom * 600 / 254;
-  EXPECT_EQ(renderer.viewportOrg, (CPoint{(left + right) / 2 - 1000 * 300 / 254 / 2 - 100,
-                                          (top + bottom) / 2 - 600 * 300 / 254 / 2 - 60}));
+  EXPECT_EQ(renderer.viewportOrg, (CPoint{(left + right) / 2 - 1000 * 30000 / 25400 / 2 - 100,
+                                          (top + bottom) / 2 - 600 * 30000 / 25400 / 2 - 60}));
   // Cropped to the zone (give or take the rounding through device pixels).
   EXPECT_NEAR(renderer.clip.left, 1000, 2);
   EXPECT_NEAR(renderer.clip.top, 2000, 2);
@@ -444,8 +444,8 @@ TEST(PrintSheet, FitScaleIsTheScaleTheTitleBlockStates) {
   ASSERT_TRUE(m.drawDiagram);
   EXPECT_DOUBLE_EQ(m.scale, drawing.Width() / 4000.0);
   EXPECT_EQ(CPrintableDocument::GetScaleText(&dc, page), CPrintableDocument::FormatScaleText(true, m.scale));
-  // The zone printed across the drawing area's full width, to the pixel of the mapping's extent.
-  EXPECT_NEAR(4000.0 * m.viewportExt.cx / 254, drawing.Width() * 600 / 254.0, 4000.0 / 254 + 1);
+  // The zone printed across the drawing area's full width, to the pixel.
+  EXPECT_NEAR(4000.0 * m.viewportExt.cx / kSheetWindowExtent, drawing.Width() * 600 / 254.0, 1.0);
 }
 
 TEST(PrintSheet, NoRoomForTheDiagramPrintsFrameAndTitleBlockAlone) {
@@ -463,7 +463,7 @@ TEST(PrintSheet, NoRoomForTheDiagramPrintsFrameAndTitleBlockAlone) {
   EXPECT_TRUE(page->GetDrawingFrame().GetDrawingRect(&dc).IsEmpty());
   EXPECT_EQ(CPrintableDocument::GetScaleText(&dc, page), "NTS");
 
-  // A scale of nothing prints no diagram either; one too small for a pixel maps to one pixel.
+  // A scale of nothing prints no diagram either; a small one keeps its size.
   page->SetTitleBlockPosition(CPrintPage::TitleBlockNone);
   page->GetZone().SetScaleToFit(false);
   page->GetZone().SetScale(0.0);
@@ -472,5 +472,51 @@ TEST(PrintSheet, NoRoomForTheDiagramPrintsFrameAndTitleBlockAlone) {
   page->GetZone().SetScale(0.001);
   PrintSheet(dc, document, *page, renderer);
   EXPECT_EQ(renderer.draws, 1);
+  EXPECT_EQ(renderer.viewportExt, (CSize{60, 60}));
+  // One too small for a pixel in a hundred inches maps to that pixel.
+  page->GetZone().SetScale(1e-6);
+  PrintSheet(dc, document, *page, renderer);
   EXPECT_EQ(renderer.viewportExt, (CSize{1, 1}));
+}
+
+// The sheet's mapping holds the scale to a hundredth of a pixel per inch: with whole pixels per
+// inch a fitted 0.0533 at 300 dpi (15.99 pixels) printed at 15, 6 % small, and scales under one
+// pixel per inch printed nothing at all.
+TEST(PrintSheet, MappingKeepsSmallAndFittedScales) {
+  struct Case {
+    int dpi;
+    double scale;
+  };
+  for (const Case c : {Case{300, 0.05}, Case{300, 0.0533}, Case{300, 0.0499}, Case{600, 0.001}, Case{300, 0.002},
+                       Case{96, 0.013}, Case{1200, 2.5}, Case{300, 1.0}}) {
+    CPrinterDC dc;
+    dc.dpi = c.dpi;
+    MapToTenthsOfMillimetre(dc, c.scale);
+    // Device pixels of a hundred inches of paper against the scale's.
+    const double mapped = 25400.0 * dc.ScaleX();
+    const double wanted = 100.0 * c.dpi * c.scale;
+    EXPECT_NEAR(mapped, wanted, 0.5) << c.dpi << " dpi at " << c.scale;
+    EXPECT_GT(dc.ScaleX(), 0) << c.dpi << " dpi at " << c.scale;
+  }
+
+  // A zone fitted at 300 dpi to 15.99 pixels per inch fills the drawing area's width to the pixel
+  // and is centred on it.
+  CTestDocument document;
+  CPrintPage* page = document.GetPrintPages().AddPage(1);
+  page->SetTitleBlockPosition(CPrintPage::TitleBlockNone);
+  page->GetZone().SetScaleToFit(true);
+  CPrinterDC dc;
+  dc.dpi = 300;
+  dc.paperWidth = 2480;
+  dc.paperHeight = 3508;
+  MapToTenthsOfMillimetre(dc, 1.0);
+  const CRect drawing = page->GetDrawingFrame().GetDrawingRect(&dc);
+  const int zoneWidth = int(drawing.Width() / 0.0533);
+  page->GetZone().SetRect(0, 0, zoneWidth, zoneWidth / 10);
+  const CSheetDiagramMapping m = MapSheetDiagram(dc, *page, drawing);
+  ASSERT_TRUE(m.drawDiagram);
+  EXPECT_NEAR(m.scale, 0.0533, 0.0001);
+  const double printedWidth = double(zoneWidth) * m.viewportExt.cx / kSheetWindowExtent;
+  EXPECT_NEAR(printedWidth, m.drawingDevice.Width(), 1.0);
+  EXPECT_NEAR(m.viewportOrg.x, m.drawingDevice.left, 1.0);
 }

@@ -1,0 +1,655 @@
+// The network layout window's commands run through the program's shared actions on the small
+// town, with the node, connector and format dialogs answered by script: a node placed where
+// clicked, a major link from it, Escape taking a placement away without an undo step, a label, a
+// minor link, a connector by dialog, the deletions with and without their questions, every step's
+// undo label, the whole history undone to the starting bytes and redone; the refusals of the
+// 100th label and the 101st print page; the context menu of every case; the link text format
+// from the bar; the mode and display switches and the key on the diagram. Keeps
+// build/test-artefacts/layout_commands.png (a node and a link just added) and
+// layout_commands_popup.png (the window with a node's context menu open).
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+#include <fstream>
+
+#include "layout/network_layout_dialog_bar.h"
+#include "layout_app_fixture.h"
+#include "model/labels.h"
+#include "model/link_text_formats.h"
+#include "model/link_text_key_graphics.h"
+#include "model/master_link.h"
+#include "printing/print_pages.h"
+#include "properties/link_dialogs.h"
+#include "properties/link_text_formats_dlg.h"
+#include "properties/node_dialogs.h"
+#include "properties/property_dialogs.h"
+#include "viewcore/layout_commands_logic.h"
+
+namespace {
+
+using View = CNetworkLayoutView;
+
+// Scripted answers of the dialogs the commands open: the node number of "Create Node", the two
+// links of "Add Link Connector" (0: leave the side as the dialog shows it); an empty script
+// cancels.
+struct DialogScript {
+  std::vector<int> nodeNumbers;
+  std::vector<std::pair<int, int>> connectors;
+  int runs = 0;
+
+  DialogScript() {
+    SetModalRunner([this](QDialog& dialog) {
+      ++runs;
+      if (auto* create = dynamic_cast<CDlgNodeCreate*>(&dialog)) {
+        if (nodeNumbers.empty()) return int(QDialog::Rejected);
+        create->NumberEdit()->setText(QString::number(nodeNumbers.front()));
+        nodeNumbers.erase(nodeNumbers.begin());
+        create->accept();
+        return int(QDialog::Accepted);
+      }
+      if (auto* add = dynamic_cast<CDlgLinkConnectorAdd*>(&dialog)) {
+        if (connectors.empty()) return int(QDialog::Rejected);
+        const auto [up, down] = connectors.front();
+        connectors.erase(connectors.begin());
+        for (auto [list, number] : {std::pair{add->UpstreamList(), up}, std::pair{add->DownstreamList(), down}}) {
+          if (number == 0) continue;
+          const int index = list->findData(number);
+          if (index < 0) return int(QDialog::Rejected);
+          list->setCurrentIndex(index);
+          emit list->activated(index);
+        }
+        add->accept();
+        return int(QDialog::Accepted);
+      }
+      dialog.accept();
+      return int(QDialog::Accepted);
+    });
+  }
+  ~DialogScript() { SetModalRunner({}); }
+};
+
+// What the context menus offered.
+struct PopupRecorder {
+  int popup = -1;
+  QStringList items;  // "text" of every item, submenus' items as "Mode/text"
+  int chooseId = 0;   // the item to choose, 0: none
+  std::function<void(QMenu&, const QPoint&)> look;
+
+  PopupRecorder() {
+    View::SetPopupRunner([this](QMenu& menu, const QPoint& at, int which) -> QAction* {
+      popup = which;
+      items.clear();
+      QAction* chosen = nullptr;
+      for (QAction* a : menu.actions()) {
+        if (a->isSeparator()) continue;
+        if (QMenu* sub = a->menu()) {
+          for (QAction* s : sub->actions()) items << sub->title() + "/" + s->text();
+          continue;
+        }
+        items << a->text();
+        if (chooseId != 0 && CCommandRouter::Current()->FindAction(chooseId) == a) chosen = a;
+      }
+      if (look) look(menu, at);
+      return chosen;
+    });
+  }
+  ~PopupRecorder() { View::SetPopupRunner({}); }
+};
+
+struct CommandsApp : LayoutApp {
+  CommandsApp() {
+    Preferences().SnapToGrid = 0;
+    // The whole town and its key in view: from (-400, -400) at a fifth of the scale.
+    const double zoom = 0.2;
+    const double scale = View()->logicalDpiX() / 254.0 * zoom;
+    View()->SetZoomAndPan(zoom, {int(400 * scale) + 10, int(400 * scale) + 10});
+    View()->setFocus();
+    QApplication::processEvents();
+  }
+  CCommandRouter& Router() const { return app->MainFrame()->Commands(); }
+  bool Run(int id) const {
+    const bool ran = Router().Run(id);
+    QApplication::processEvents();
+    return ran;
+  }
+  bool IsEnabled(int id) const {
+    Router().Update(id);
+    QAction* action = Router().FindAction(id);
+    return action != nullptr && action->isEnabled();
+  }
+  bool IsChecked(int id) const {
+    Router().Update(id);
+    QAction* action = Router().FindAction(id);
+    return action != nullptr && action->isChecked();
+  }
+  void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button) const {
+    QWidget* w = View();
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent event(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+    QApplication::processEvents();
+  }
+  // The mouse moved to the point, then a click there.
+  void MoveAndClick(QPoint p) const {
+    Mouse(QEvent::MouseMove, p + QPoint(7, 5), Qt::NoButton);
+    Mouse(QEvent::MouseMove, p, Qt::NoButton);
+    Click(p);
+  }
+  void RightClick(QPoint p) const {
+    Mouse(QEvent::MouseButtonPress, p, Qt::RightButton);
+    Mouse(QEvent::MouseButtonRelease, p, Qt::RightButton);
+  }
+  void Key(Qt::Key key) const {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(View(), &press);
+    QApplication::processEvents();
+  }
+  CPoint Diagram(QPoint p) const { return View()->ClientToDiagram({p.x(), p.y()}); }
+  QPoint AtUnits(int x, int y) const { return At(CDblPoint{double(x), double(y)}); }
+  int Steps() const { return Doc()->CountUndoSteps(); }
+  std::string UndoLabel() const { return Doc()->GetUndoDescription(); }
+  std::string Snapshot() const {
+    std::string s;
+    Doc()->SaveState(s);
+    return s;
+  }
+  CLabel* LastLabel() const { return Data().GetLabels().GetLabel(Data().GetLabels().GetCount()); }
+  void Save(const QPixmap& picture, const char* name) const {
+    QVERIFY(picture.save(ArtefactFolder() + "/" + name));
+  }
+};
+
+bool Near(CDblPoint a, CPoint b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1; }
+
+}  // namespace
+
+class LayoutCommandsTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  // Every edit of the list in one history: placed, deleted, labelled, undone and redone.
+  void editsTakeOneLabelledStepEachAndUndoToTheStartingBytes() {
+    CommandsApp a;
+    DialogScript script;
+    CKelvorDocData& data = a.Data();
+    // The town as a snapshot reads it back, so that undoing compares like with like.
+    QVERIFY(a.Doc()->RestoreState(a.Snapshot(), 0));
+    QApplication::processEvents();
+    const std::string start = a.Snapshot();
+    std::vector<std::string> labels;
+    const auto stepTaken = [&](const char* label) {
+      labels.push_back(label);
+      QCOMPARE(a.Steps(), int(labels.size()));
+      QCOMPARE(a.UndoLabel(), std::string(label));
+      QVERIFY(!a.Doc()->HasPendingCheckpoint());
+    };
+
+    // A signalled node where clicked, in the node list.
+    const int nodes = a.Net().GetNodes()->GetCount();
+    const int listed = a.Net().GetNodeList().GetCount();
+    script.nodeNumbers = {40};
+    QVERIFY(a.Run(View::CmdAddSignalledNode));
+    QCOMPARE(a.View()->GetPlacement(), View::PlaceNode);
+    QCOMPARE(a.Steps(), 0);
+    const QPoint nodeAt = a.AtUnits(1650, 1650);
+    a.MoveAndClick(nodeAt);
+    QCOMPARE(a.View()->GetPlacement(), View::PlaceNone);
+    CKelvorNode* node = a.Node(40);
+    QVERIFY(node);
+    QVERIFY(node->IsSignalled());
+    QVERIFY(Near(node->GetGraphics().GetCentre(), a.Diagram(nodeAt)));
+    QCOMPARE(a.Net().GetNodes()->GetCount(), nodes + 1);
+    QCOMPARE(a.Net().GetNodeList().GetCount(), listed + 1);
+    QCOMPARE(a.Net().GetNodeList().GetNodeNumber(listed), 40);
+    QCOMPARE(data.GetSelectedNodeNumber(), 40);
+    stepTaken("Add Node");
+
+    // A number in use is refused with the model's message and the dialog comes again.
+    script.nodeNumbers = {6, 41};
+    a.Prompts().messages.clear();
+    QVERIFY(a.Run(View::CmdAddNonSignalledNode));
+    QCOMPARE(a.Prompts().messages, std::vector<std::string>{"A node of that number already exists."});
+    QCOMPARE(a.View()->GetPlacement(), View::PlaceNode);
+    // Escape takes the node away again: nothing is left and no step is taken.
+    a.Key(Qt::Key_Escape);
+    QCOMPARE(a.View()->GetPlacement(), View::PlaceNone);
+    QVERIFY(!a.Node(41));
+    QCOMPARE(a.Steps(), 1);
+    QVERIFY(!a.Doc()->HasPendingCheckpoint());
+    // A cancelled dialog leaves nothing either.
+    QVERIFY(a.Run(View::CmdAddSignalledNode));
+    QCOMPARE(a.View()->GetPlacement(), View::PlaceNone);
+    QCOMPARE(a.Steps(), 1);
+
+    // A major link from the new node: 400 long, its head under the click, signal control.
+    a.Doc()->SelectNode(node);
+    QVERIFY(a.IsEnabled(View::CmdAddMajorLink));
+    QVERIFY(a.Run(View::CmdAddMajorLink));
+    QCOMPARE(a.View()->GetPlacement(), View::PlaceMajorLink);
+    const QPoint headAt = a.AtUnits(1650, 3150);
+    a.MoveAndClick(headAt);
+    CKelvorLink* major = data.GetSelectedLink();
+    QVERIFY(major);
+    QCOMPARE(major->GetNode(), node);
+    QVERIFY(major->IsMajorLink());
+    QCOMPARE(major->GetControlType(), int(ControlSignal));
+    const CDiagramLine& line = major->GetGraphics().GetLine();
+    QVERIFY(std::abs(line.GetLineLength() - 400.0) < 0.5);
+    QVERIFY(Near({line.startX, line.startY}, a.Diagram(headAt)));
+    const int majorNumber = major->GetNumber();
+    stepTaken("Add Major Link");
+    a.Save(a.Frame()->grab(), "layout_commands.png");
+
+    // Escape in a link placement leaves no link and no step.
+    const int links = a.Net().GetLinks()->GetCount();
+    QVERIFY(a.Run(View::CmdAddMajorLink));
+    a.Mouse(QEvent::MouseMove, a.AtUnits(3150, 3150), Qt::NoButton);
+    a.Key(Qt::Key_Escape);
+    QCOMPARE(a.Net().GetLinks()->GetCount(), links);
+    QCOMPARE(a.Steps(), 2);
+
+    // A label where clicked.
+    QVERIFY(a.Run(View::CmdAddLabel));
+    QCOMPARE(a.View()->GetPlacement(), View::PlaceLabel);
+    const QPoint labelAt = a.AtUnits(3300, 3300);
+    a.MoveAndClick(labelAt);
+    CLabel* label = a.LastLabel();
+    QCOMPARE(label->GetText(), std::string("(blank)"));
+    QCOMPARE(label->GetHeight(), 50);
+    QVERIFY(std::abs(label->GetBaseLine().GetLineLength() - 300.0) < 0.5);
+    QVERIFY(Near({label->GetBaseLine().startX, label->GetBaseLine().startY}, a.Diagram(labelAt)));
+    QCOMPARE(data.GetSelectedLabelId(), label->GetId());
+    stepTaken("Add Label");
+
+    // A minor link on the new major link.
+    a.Doc()->SelectLink(a.Net().GetLinks()->FindLink(majorNumber));
+    QVERIFY(a.Run(View::CmdAddMinorLink));
+    CKelvorLink* minor = data.GetSelectedLink();
+    QVERIFY(minor && !minor->IsMajorLink());
+    QCOMPARE(minor->GetMasterLink()->GetNumber(), majorNumber);
+    QCOMPARE(minor->GetNode(), node);
+    const int minorNumber = minor->GetNumber();
+    stepTaken("Add Minor Link");
+
+    // A connector from the new major link into the street from 6 to 7, chosen in the dialog.
+    const int street67 = a.Street(6, 7)->GetNumber();
+    a.Doc()->SelectLink(a.Net().GetLinks()->FindLink(majorNumber));
+    script.connectors = {{0, street67}};
+    QVERIFY(a.Run(View::CmdAddDownstreamConnector));
+    CKelvorLinkConnector* connector = data.GetSelectedLinkConnector();
+    QVERIFY(connector);
+    QCOMPARE(connector->GetInLinkBase()->GetNumber(), majorNumber);
+    QCOMPARE(connector->GetOutLinkBase()->GetNumber(), street67);
+    stepTaken("Add Downstream Link Connector");
+    // The same connector again is refused by the network: no step remains.
+    script.connectors = {{majorNumber, street67}};
+    a.Prompts().messages.clear();
+    QVERIFY(a.Run(View::CmdAddConnector));
+    QCOMPARE(a.Steps(), int(labels.size()));
+    QVERIFY(!a.Doc()->HasPendingCheckpoint());
+
+    // Deletions: connector and label without a question.
+    const int questions = int(a.Prompts().questions.size());
+    QVERIFY(a.Run(View::CmdDeleteConnector));
+    QVERIFY(!a.Net().GetLinkConnectors()->FindConnectorBetween(a.Net().GetLinks()->FindLink(majorNumber),
+                                                                a.Net().GetLinks()->FindLink(street67)));
+    stepTaken("Delete Link Connector");
+    a.Doc()->SelectLabel(a.LastLabel());
+    const int labelCount = data.GetLabels().GetCount();
+    QVERIFY(a.Run(View::CmdDeleteLabel));
+    QCOMPARE(data.GetLabels().GetCount(), labelCount - 1);
+    stepTaken("Delete Label");
+    // A minor link, and a major link without minor links: no question.
+    a.Doc()->SelectLink(a.Net().GetLinks()->FindLink(minorNumber));
+    QVERIFY(a.Run(View::CmdDeleteLink));
+    QVERIFY(!a.Net().GetLinks()->FindLink(minorNumber));
+    QCOMPARE(a.Net().GetLinks()->FindLink(majorNumber)->AsMasterLink()->GetChildLinkCount(), 0);
+    stepTaken("Delete Link");
+    QCOMPARE(int(a.Prompts().questions.size()), questions);
+    // A major link with a minor link asks first: No keeps both.
+    CMasterLink* shared = a.Street(5, 6)->AsMasterLink();
+    QCOMPARE(shared->GetChildLinkCount(), 1);
+    const int sharedNumber = shared->GetNumber();
+    const int laneNumber = shared->GetChildLinks().GetChild(0)->GetNumber();
+    a.Doc()->SelectLink(shared);
+    a.Prompts().yesNo = {false};
+    QVERIFY(a.Run(View::CmdDeleteLink));
+    QCOMPARE(a.Prompts().questions.back(),
+             std::string("Warning: This link has child shared links which will also be deleted. Proceed?"));
+    QVERIFY(a.Net().GetLinks()->FindLink(sharedNumber));
+    QCOMPARE(a.Steps(), int(labels.size()));
+    a.Prompts().yesNo = {true};
+    QVERIFY(a.Run(View::CmdDeleteLink));
+    QVERIFY(!a.Net().GetLinks()->FindLink(sharedNumber));
+    QVERIFY(!a.Net().GetLinks()->FindLink(laneNumber));
+    stepTaken("Delete Link");
+    // The node asks always; Yes takes its links with it.
+    a.Doc()->SelectNode(a.Node(40));
+    a.Prompts().yesNo = {false};
+    QVERIFY(a.Run(View::CmdDeleteNode));
+    QCOMPARE(a.Prompts().questions.back(),
+             std::string("Warning: Node and all associated links will be permanently deleted. Proceed?"));
+    QVERIFY(a.Node(40));
+    a.Prompts().yesNo = {true};
+    QVERIFY(a.Run(View::CmdDeleteNode));
+    QVERIFY(!a.Node(40));
+    QVERIFY(!a.Net().GetLinks()->FindLink(majorNumber));
+    QCOMPARE(data.GetSelectedNodeNumber(), -1);
+    stepTaken("Delete Node");
+
+    // The key on the diagram: the label says which way it went.
+    QVERIFY(a.IsChecked(View::CmdShowKeyOnDiagram));
+    QVERIFY(a.Run(View::CmdShowKeyOnDiagram));
+    QVERIFY(!data.GetShowLinkTextKey());
+    stepTaken("Don't Show Link Text Key On Network Diagram");
+    QVERIFY(a.Run(View::CmdShowKeyOnDiagram));
+    stepTaken("Show Link Text Key On Network Diagram");
+
+    // Every step undone gives the starting bytes, every step redone the edited ones.
+    const std::string edited = a.Snapshot();
+    for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
+      QCOMPARE(a.UndoLabel(), *it);
+      QVERIFY(a.Doc()->Step(1));
+    }
+    QVERIFY(!a.Doc()->CanUndo());
+    if (a.Snapshot() != start) {
+      std::ofstream("/tmp/i34a-start.txt") << start;
+      std::ofstream("/tmp/i34a-undone.txt") << a.Snapshot();
+    }
+    QVERIFY(a.Snapshot() == start);
+    for (const std::string& l : labels) {
+      QCOMPARE(a.Doc()->GetRedoDescription(), l);
+      QVERIFY(a.Doc()->Step(-1));
+    }
+    QVERIFY(a.Snapshot() == edited);
+  }
+
+  // The additions the lists cannot take are refused with a message, and their checkpoints go.
+  void fullListsRefuseTheAddition() {
+    CommandsApp a;
+    DialogScript script;
+    CLabels& labels = a.Data().GetLabels();
+    while (labels.GetCount() < 99) labels.InsertLabel(labels.GetCount() + 1);
+    QVERIFY(a.Run(View::CmdAddLabel));
+    QCOMPARE(labels.GetCount(), 99);
+    QCOMPARE(a.View()->GetPlacement(), View::PlaceNone);
+    QCOMPARE(a.Prompts().messages.back(),
+             std::string("No more labels can be added: a network diagram holds at most 99 labels."));
+    QCOMPARE(a.Steps(), 0);
+    QVERIFY(!a.Doc()->HasPendingCheckpoint());
+
+    a.EnterMode(4);
+    CPrintPages& pages = a.Data().GetPrintPages();
+    while (pages.GetCount() < 100) pages.AddPage(pages.GetCount() + 1);
+    QVERIFY(a.Run(View::CmdCreatePrintPage));
+    QCOMPARE(pages.GetCount(), 100);
+    QCOMPARE(a.Prompts().messages.back(),
+             std::string("No more print pages can be added: a document holds at most 100 print pages."));
+    QCOMPARE(a.Steps(), 0);
+    QVERIFY(!a.Doc()->HasPendingCheckpoint());
+  }
+
+  // With every link number in use a new link is refused with a message, and no step remains.
+  void exhaustedLinkNumbersRefuseNewLinks() {
+    CommandsApp a;
+    CKelvorLinks& links = *a.Net().GetLinks();
+    for (int n = 1; n <= kMaxLinkNumber; ++n)
+      if (links.FindLink(n) == nullptr) links.CreateMajorLink(n);
+    a.Doc()->SelectNode(a.Node(6));
+    QVERIFY(a.Run(View::CmdAddMajorLink));
+    QCOMPARE(a.View()->GetPlacement(), View::PlaceNone);
+    QCOMPARE(a.Prompts().messages.back(), std::string("No more links can be added: every link number is in use."));
+    a.Doc()->SelectLink(a.Street(5, 6));
+    QVERIFY(a.Run(View::CmdAddMinorLink));
+    QCOMPARE(a.Prompts().messages.size(), std::size_t(2));
+    QCOMPARE(links.GetCount(), kMaxLinkNumber);
+    QCOMPARE(a.Steps(), 0);
+    QVERIFY(!a.Doc()->HasPendingCheckpoint());
+  }
+
+  // Add Major Link needs a node: a selected link without one offers nothing to add to.
+  void addMajorLinkOnlyWithANode() {
+    CommandsApp a;
+    QVERIFY(!a.IsEnabled(View::CmdAddMajorLink));
+    a.Doc()->SelectLink(a.Street(5, 6));
+    QVERIFY(a.IsEnabled(View::CmdAddMajorLink));
+    CMasterLink* loose = a.Net().GetLinks()->CreateMajorLink(900);
+    loose->GetGraphics().MoveLine(3000, 3000, false);
+    a.Doc()->SelectLink(loose);
+    QVERIFY(!a.IsEnabled(View::CmdAddMajorLink));
+    QVERIFY(!a.Run(View::CmdAddMajorLink));
+    QCOMPARE(a.Steps(), 0);
+    // Edits wait for Normal mode; connectors may be added in Link Connector mode too.
+    a.Doc()->SelectLink(a.Street(5, 6));
+    a.View()->OnLinkConnectorMode();
+    QVERIFY(!a.IsEnabled(View::CmdAddSignalledNode));
+    QVERIFY(!a.IsEnabled(View::CmdDeleteLink));
+    QVERIFY(a.IsEnabled(View::CmdAddUpstreamConnector));
+    QVERIFY(a.IsEnabled(View::CmdAddConnector));
+    QVERIFY(!a.IsEnabled(View::CmdCreatePrintPage));
+  }
+
+  // A new print page follows the mouse in Print Layout mode; Delete Print Page asks and is labelled
+  // "Delete Print Zone".
+  void printPagesArePlacedAndDeleted() {
+    CommandsApp a;
+    CPrintPages& pages = a.Data().GetPrintPages();
+    a.EnterMode(4);
+    QVERIFY(a.IsChecked(View::CmdPrintLayoutMode));
+    QVERIFY(a.Run(View::CmdCreatePrintPage));
+    QCOMPARE(a.View()->GetPlacement(), View::PlacePrintPage);
+    QCOMPARE(pages.GetCount(), 3);
+    const QPoint at = a.AtUnits(4000, 1500);
+    a.MoveAndClick(at);
+    const CRect zone = pages.GetPage(3)->GetZone().GetRect();
+    const CPoint centre = a.Diagram(at);
+    QVERIFY(std::abs((zone.left + zone.right) / 2 - centre.x) <= 1);
+    QVERIFY(std::abs((zone.top + zone.bottom) / 2 - centre.y) <= 1);
+    QCOMPARE(a.UndoLabel(), std::string("Add Print Page"));
+    QCOMPARE(a.Data().GetCurrentPrintPage(), pages.GetPage(3));
+    // Escape: the page goes again.
+    QVERIFY(a.Run(View::CmdCreatePrintPage));
+    a.Key(Qt::Key_Escape);
+    QCOMPARE(pages.GetCount(), 3);
+    QCOMPARE(a.Steps(), 1);
+
+    a.Doc()->SelectPrintPage(pages.GetPage(1));
+    a.Prompts().yesNo = {false};
+    QVERIFY(a.Run(View::CmdDeletePrintPage));
+    QCOMPARE(a.Prompts().questions.back(), std::string("Are you sure you want to Delete this Print Page?"));
+    QCOMPARE(pages.GetCount(), 3);
+    a.Prompts().yesNo = {true};
+    a.Doc()->SelectPrintPage(pages.GetPage(1));
+    QVERIFY(a.Run(View::CmdDeletePrintPage));
+    QCOMPARE(pages.GetCount(), 2);
+    QCOMPARE(a.UndoLabel(), std::string("Delete Print Zone"));
+  }
+
+  // The popup of each case, chosen after the click has selected what lies under the mouse.
+  void contextMenuOfEveryCase_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("popup");
+    QTest::addColumn<QString>("firstItem");
+    QTest::newRow("empty space") << "empty" << 0 << int(PopupNoSelection) << "Add Signalled Node...";
+    QTest::newRow("node") << "node" << 0 << int(PopupNode) << "Add Major Link...";
+    QTest::newRow("major link") << "major" << 0 << int(PopupMasterLink) << "Add Minor Link...";
+    QTest::newRow("minor link") << "minor" << 0 << int(PopupChildLink) << "Delete Link";
+    QTest::newRow("connector") << "connector" << 0 << int(PopupConnector) << "Delete Link Connector";
+    QTest::newRow("label") << "label" << 0 << int(PopupLabel) << "Delete Label";
+    QTest::newRow("key") << "key" << 0 << int(PopupLinkTextKey) << "Hide This Key";
+    QTest::newRow("print zone") << "zone" << 4 << int(PopupPrint) << "Create a New Print Page";
+    QTest::newRow("print key") << "key" << 4 << int(PopupLinkTextKey) << "Hide This Key";
+    QTest::newRow("print nothing") << "empty" << 4 << int(PopupPrintNoSelection) << "Create a New Print Page";
+  }
+  void contextMenuOfEveryCase() {
+    QFETCH(QString, where);
+    QFETCH(int, mode);
+    QFETCH(int, popup);
+    QFETCH(QString, firstItem);
+    CommandsApp a;
+    PopupRecorder recorder;
+    if (mode != 0) a.EnterMode(mode);
+    CKelvorDocData& data = a.Data();
+    QPoint p;
+    if (where == "empty") p = mode == 4 ? a.AtUnits(6600, 1500) : a.AtUnits(4650, 3350);
+    if (where == "node") p = a.At(a.Node(6)->GetGraphics().GetCentre());
+    if (where == "major") p = a.At(a.Street(6, 7)->GetGraphics().GetLine().GetLinePointAtPercent(50));
+    if (where == "minor")
+      p = a.At(a.Street(5, 6)->AsMasterLink()->GetChildLinks().GetChild(0)->GetGraphics().GetLine().GetLinePointAtPercent(50));
+    if (where == "connector") {
+      CKelvorLinkConnector* c = a.Net().GetLinkConnectors()->FindConnectorBetween(a.Street(1, 5), a.Street(5, 6));
+      p = a.At(c->GetGraphics().GetLine().GetLinePointAtPercent(50));
+    }
+    if (where == "label") p = a.At(data.GetLabels().GetLabel(1)->GetBaseLine().GetLinePointAtPercent(50)) - QPoint(0, 2);
+    if (where == "key") p = a.AtUnits(6600, 3150);
+    if (where == "zone") p = a.AtUnits(1500, 1000);
+    a.RightClick(p);
+    QCOMPARE(recorder.popup, popup);
+    QVERIFY(!recorder.items.isEmpty());
+    QCOMPARE(recorder.items.first(), firstItem);
+    QVERIFY(!a.View()->IsDragging());
+    QCOMPARE(a.Steps(), 0);
+    if (popup == PopupNoSelection) {
+      QVERIFY(recorder.items.contains("Mode/Print Layout Mode"));
+      QVERIFY(recorder.items.contains("Copy Network Diagram To Clipboard"));
+      QVERIFY(recorder.items.contains("Network Diagram DXF Export"));
+      QVERIFY(recorder.items.contains("Snap To Grid"));
+    }
+    if (popup == PopupPrint || popup == PopupPrintNoSelection)
+      QVERIFY(recorder.items.contains("Mode/Auto Link Positioning Mode"));
+    if (popup == PopupNode) {
+      QCOMPARE(data.GetSelectedNodeNumber(), 6);
+      QVERIFY(recorder.items.contains("Show Stage View"));
+    }
+  }
+
+  // Hiding the key from its popup takes the View menu item's label; the picture shows the window
+  // with a node's menu open.
+  void popupItemsRunTheirCommands() {
+    CommandsApp a;
+    {
+      PopupRecorder recorder;
+      recorder.chooseId = View::CmdHideThisKey;
+      a.RightClick(a.AtUnits(6600, 3150));
+      QCOMPARE(recorder.popup, int(PopupLinkTextKey));
+      QVERIFY(!a.Data().GetShowLinkTextKey());
+      QCOMPARE(a.UndoLabel(), std::string("Don't Show Link Text Key On Network Diagram"));
+    }
+    PopupRecorder recorder;
+    QPixmap picture;
+    recorder.look = [&](QMenu& menu, const QPoint& at) {
+      picture = a.Frame()->grab();
+      menu.adjustSize();
+      const QPixmap shown = menu.grab();
+      QPainter painter(&picture);
+      painter.drawPixmap(a.Frame()->mapFromGlobal(at), shown);
+    };
+    a.RightClick(a.At(a.Node(6)->GetGraphics().GetCentre()));
+    QCOMPARE(recorder.popup, int(PopupNode));
+    a.Save(picture, "layout_commands_popup.png");
+  }
+
+  // The bar's list holds the program's formats and chooses the diagram's; the menu items follow.
+  void formatListAndFormatCommands() {
+    CommandsApp a;
+    QComboBox* list = a.Bar()->FormatList();
+    QVERIFY(list->isEnabled());
+    CLinkTextDisplayFormats* formats = a.app->GetLinkTextFormats();
+    QCOMPARE(list->count(), formats->GetCount());
+    QCOMPARE(list->itemData(list->currentIndex()).toInt(), a.app->GetLinkTextFormat()->GetId());
+    const int index = list->findData(8);
+    QVERIFY(index >= 0);
+    QCOMPARE(list->itemText(index), QString::fromStdString(formats->FindFormat(8)->GetName()));
+    list->setCurrentIndex(index);
+    QApplication::processEvents();
+    QCOMPARE(a.app->GetLinkTextFormat()->GetId(), 8);
+    QVERIFY(a.IsChecked(32894));
+    QVERIFY(!a.IsChecked(32859));
+    QVERIFY(!a.Doc()->IsModified());
+    // A menu item makes format 1 current and the list follows.
+    QVERIFY(a.Run(32861));
+    QCOMPARE(a.app->GetLinkTextFormat()->GetId(), 1);
+    QCOMPARE(list->itemData(list->currentIndex()).toInt(), 1);
+    // Manage formats: a copy made in the dialog appears in the list.
+    SetModalRunner([](QDialog& dialog) {
+      if (auto* manage = dynamic_cast<CDlgManageLinkTextDisplayFormats*>(&dialog)) manage->OnCopy();
+      return int(QDialog::Accepted);
+    });
+    QVERIFY(a.Run(View::CmdManageFormats));
+    SetModalRunner({});
+    QCOMPARE(list->count(), formats->GetCount());
+    QCOMPARE(formats->GetCount(), CLinkTextDisplayFormats::kBuiltInCount + 1);
+  }
+
+  // Modes and display switches: checked states, and Show Link Connectors off in Link Connector
+  // mode gives Normal mode.
+  void modeAndDisplaySwitches() {
+    CommandsApp a;
+    QVERIFY(a.IsChecked(View::CmdNormalMode));
+    QVERIFY(a.Run(View::CmdLinkConnectorMode));
+    QCOMPARE(a.View()->GetMode(), 1);
+    QVERIFY(a.IsChecked(View::CmdLinkConnectorMode));
+    QVERIFY(a.IsChecked(View::CmdShowLinkConnectors));
+    QVERIFY(a.Run(View::CmdShowLinkConnectors));
+    QCOMPARE(a.View()->GetMode(), 0);
+    QCOMPARE(int(Preferences().ShowLinkConnectors), 0);
+    QVERIFY(!a.Bar()->ShowInflowsOutflowsBox()->isChecked());
+    QVERIFY(a.Run(View::CmdShowLinkConnectors));
+    QCOMPARE(int(Preferences().ShowLinkConnectors), 1);
+    QCOMPARE(a.View()->GetMode(), 0);
+    // The bar's box does the same.
+    a.View()->OnLinkConnectorMode();
+    a.Bar()->ShowInflowsOutflowsBox()->click();
+    QCOMPARE(a.View()->GetMode(), 0);
+    QCOMPARE(int(Preferences().ShowLinkConnectors), 0);
+
+    const std::pair<int, unsigned char CPreferences::*> switches[] = {
+        {View::CmdShowStoplines, &CPreferences::ShowStopLines},
+        {View::CmdEnableLinkTooltips, &CPreferences::ShowToolTips},
+        {View::CmdShowLinkBandwidth, &CPreferences::ShowLinkBandwidths},
+        {View::CmdShowConnectorBandwidth, &CPreferences::ShowLinkConnectorBandwidths},
+        {View::CmdShowLinkMeanMaxQueues, &CPreferences::ShowLinkMMQ},
+        {View::CmdShowLinkArrows, &CPreferences::ShowLinkArrows},
+        {View::CmdDisplayGrid, &CPreferences::DisplayGrid},
+        {View::CmdSnapToGrid, &CPreferences::SnapToGrid},
+        {View::CmdShowKeyInWindow, &CPreferences::ShowLinkTextKeyInWindow}};
+    for (const auto& [id, setting] : switches) {
+      const bool before = Preferences().*setting != 0;
+      QCOMPARE(a.IsChecked(id), before);
+      QVERIFY(a.Run(id));
+      QCOMPARE(Preferences().*setting != 0, !before);
+      QCOMPARE(a.IsChecked(id), !before);
+    }
+    QCOMPARE(a.Steps(), 0);
+    QVERIFY(!a.Doc()->IsModified());
+  }
+
+  // The key first shown goes to the lower-left quarter of what the view shows.
+  void keyFirstShownInTheLowerLeftQuarter() {
+    CommandsApp a;
+    CKelvorDocData& data = a.Data();
+    data.SetShowLinkTextKey(false);
+    data.GetLinkTextKey().SetRect(CRect{});
+    QVERIFY(a.Run(View::CmdShowKeyOnDiagram));
+    QVERIFY(data.GetShowLinkTextKey());
+    QCOMPARE(a.UndoLabel(), std::string("Show Link Text Key On Network Diagram"));
+    const CPoint topLeft = a.Diagram({0, 0});
+    const CPoint bottomRight = a.Diagram({a.View()->width(), a.View()->height()});
+    const CRect expected = KeyRectInLowerLeftQuarter({topLeft.x, topLeft.y, bottomRight.x, bottomRight.y});
+    const CRect key = data.GetLinkTextKey().GetRect();
+    QCOMPARE(key.left, expected.left);
+    QCOMPARE(key.right, expected.right);
+    QCOMPARE(key.top, expected.top);
+    QCOMPARE(key.bottom, expected.bottom);
+  }
+};
+
+QTEST_MAIN(LayoutCommandsTest)
+#include "qtest_layout_commands.moc"
