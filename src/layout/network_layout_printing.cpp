@@ -2,6 +2,8 @@
 // (one sheet per page through CSheetPrinter), the draft print of the whole network, the DXF
 // export and the copy to the clipboard. Each draws the diagram through a picture that prepares
 // a fresh layout renderer from the document at every drawing.
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <algorithm>
@@ -9,6 +11,8 @@
 
 #include "document/command_target.h"
 #include "document/kelvor_doc.h"
+#include "document/multi_view.h"
+#include "document/multi_view_frames.h"
 #include "document/multi_view_app.h"
 #include "layout/network_layout_view.h"
 #include "layout/network_quick_print_preview.h"
@@ -86,6 +90,25 @@ void CNetworkLayoutView::AddPrintCommands() {
   });
 }
 
+bool CNetworkLayoutView::OnUpdateCommand(int id, CCommandUpdate& update) {
+  switch (id) {
+    case kPrint:
+    case kPrintPreview:
+    case kDraftPrintEntireNetwork:
+    case kDxfExport:
+    case kCopyDiagramToClipboard: {
+      const CMultiViewMainFrame* main = CMultiViewMainFrame::Current();
+      const QMdiSubWindow* window = GetMDIChildOfView(this);
+      if (main != nullptr && main->MdiArea() != nullptr && window != nullptr &&
+          main->MdiArea()->currentSubWindow() != window)
+        return false;
+      break;
+    }
+    default: break;
+  }
+  return CScrollPanView::OnUpdateCommand(id, update);
+}
+
 void CNetworkLayoutView::SetDraftPrinting(bool draft) {
   m_bDraftPrinting = draft;
   InvalidateDiagram();
@@ -102,11 +125,11 @@ CPrintPages& CNetworkLayoutView::PrintPagesInUse() {
   return m_bDraftPrinting ? data.GetDraftPrintPages() : data.GetPrintPages();
 }
 
-void CNetworkLayoutView::PreparePrintRenderer(CNetworkLayoutRenderer& renderer) const {
+void CNetworkLayoutView::PrepareRendererWithoutHover(CNetworkLayoutRenderer& renderer, bool printing) const {
   CNetworkLayoutDisplayState state = DisplayState();
   state.hoverLinkNumber.reset();
   state.hoverConnectorKey.reset();
-  PrepareRenderer(renderer, state, true);
+  PrepareRenderer(renderer, state, printing);
 }
 
 void CNetworkLayoutView::PrepareExportRenderer(CNetworkLayoutRenderer& renderer) const {
@@ -135,7 +158,7 @@ bool CNetworkLayoutView::PrintPages() {
   printer.setPrintRange(QPrinter::AllPages);
   printer.setFromTo(0, 0);
   if (!PrintPrompts().AskPrint(printer, 1, pages.GetCount(), this)) return false;
-  CLayoutPicture picture([this](CNetworkLayoutRenderer& r) { PreparePrintRenderer(r); });
+  CLayoutPicture picture([this](CNetworkLayoutRenderer& r) { PrepareRendererWithoutHover(r, true); });
   CSheetPrinter sheets(doc->GetDocData(), pages, picture);
   if (sheets.Print(printer)) return true;
   ShowMessage(kPrintFailedMessage);
@@ -148,7 +171,7 @@ void CNetworkLayoutView::PrintPreview() {
   if (doc == nullptr || pages.GetCount() == 0) return;
   QPrinter& printer = Printer();
   NamePdfFileWhenNoPrinter(printer, doc->GetPathName());
-  CLayoutPicture picture([this](CNetworkLayoutRenderer& r) { PreparePrintRenderer(r); });
+  CLayoutPicture picture([this](CNetworkLayoutRenderer& r) { PrepareRendererWithoutHover(r, true); });
   CSheetPrinter sheets(doc->GetDocData(), pages, picture);
   const std::unique_ptr<QPrintPreviewDialog> preview = sheets.MakePreviewDialog(printer, this);
   PrintPrompts().RunPreview(*preview);
@@ -171,11 +194,8 @@ void CNetworkLayoutView::DraftPrintEntireNetwork() {
   {
     CWidgetDC dc(this);
     OnPrepareDC(dc);
-    CNetworkLayoutDisplayState state = DisplayState();
-    state.hoverLinkNumber.reset();
-    state.hoverConnectorKey.reset();
     CNetworkLayoutRenderer renderer(nullptr, nullptr, nullptr, nullptr);
-    PrepareRenderer(renderer, state, false);
+    PrepareRendererWithoutHover(renderer, false);
     SetDraftPrintMeasureSettings(renderer);
     renderer.Render(&dc, &bounds);
   }
@@ -183,7 +203,7 @@ void CNetworkLayoutView::DraftPrintEntireNetwork() {
 
   QPrinter& printer = Printer();
   NamePdfFileWhenNoPrinter(printer, doc->GetPathName());
-  CLayoutPicture picture([this](CNetworkLayoutRenderer& r) { PreparePrintRenderer(r); });
+  CLayoutPicture picture([this](CNetworkLayoutRenderer& r) { PrepareRendererWithoutHover(r, true); });
   CSheetPrinter sheets(doc->GetDocData(), draft, picture);
   CNetworkQuickPrintPreviewView preview(*this, sheets, printer, this);
   PrintPrompts().RunPreview(preview.Dialog());

@@ -274,11 +274,8 @@ void CNetworkLayoutView::GetDiagramBounds(CRect& bounds) {
   if (!lock.MayPaint()) return;
   CWidgetDC dc(this);
   OnPrepareDC(dc);
-  CNetworkLayoutDisplayState state = DisplayState();
-  state.hoverLinkNumber.reset();
-  state.hoverConnectorKey.reset();
   CNetworkLayoutRenderer renderer(nullptr, nullptr, nullptr, nullptr);
-  PrepareRenderer(renderer, state, false);
+  PrepareRendererWithoutHover(renderer, false);
   renderer.Render(&dc, &bounds);
 }
 

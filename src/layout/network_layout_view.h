@@ -202,6 +202,9 @@ public:
   QString DxfExportText() const override;
   bool CanExportDxf() const override;
   void ExportDxf() override;
+  // The print and export commands are this view's only while its window is the active one:
+  // the other windows' diagrams print and export themselves.
+  bool OnUpdateCommand(int id, CCommandUpdate& update) override;
   // The dialogs tests answer; null (the default) shows the desktop's.
   void SetPrintPrompts(CPrintPrompts* prompts) { m_pPrintPrompts = prompts; }
   void SetSaveFileDialog(CSaveFileDialog* dialog) { m_pSaveDialog = dialog; }
@@ -328,9 +331,9 @@ private:
   bool m_bFillingFormats = false;
   // Printing, draft print, DXF export and clipboard (network_layout_printing.cpp)
   void AddPrintCommands();
-  // The layout renderer for a print-out (paper: no hover, selection, grid or print zones) and
-  // for a copy or an export (before their own changes).
-  void PreparePrintRenderer(CNetworkLayoutRenderer& renderer) const;
+  // The layout renderer as the view would draw it without a hover (printing: on paper, with no
+  // selection marks, grid or print zones), and for a copy or an export (before their changes).
+  void PrepareRendererWithoutHover(CNetworkLayoutRenderer& renderer, bool printing) const;
   void PrepareExportRenderer(CNetworkLayoutRenderer& renderer) const;
   // The program's printer, or one of the view's own without a program.
   QPrinter& Printer();

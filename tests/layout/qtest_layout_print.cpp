@@ -176,6 +176,16 @@ QList<bool> PageLandscapes(const QString& pdf) {
   return landscapes;
 }
 
+// Shows the preview and waits until it has painted the pages; null when it never does.
+QPrintPreviewWidget* ShowPreview(QPrintPreviewDialog& dialog, int pages) {
+  auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+  if (preview == nullptr) return nullptr;
+  dialog.resize(1000, 760);
+  dialog.show();
+  if (!QTest::qWaitForWindowExposed(&dialog)) return nullptr;
+  return QTest::qWaitFor([&] { return preview->pageCount() == pages; }, 30000) ? preview : nullptr;
+}
+
 }  // namespace
 
 class TestLayoutPrint : public QObject {
@@ -236,13 +246,7 @@ private slots:
     a.SetUpTwoPages();
     int pages = 0;
     a.printPrompts.onPreview = [&](QPrintPreviewDialog& dialog) {
-      auto* preview = dialog.findChild<QPrintPreviewWidget*>();
-      QVERIFY(preview);
-      dialog.resize(900, 700);
-      dialog.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-      QTRY_COMPARE(preview->pageCount(), 2);
-      pages = preview->pageCount();
+      if (QPrintPreviewWidget* preview = ShowPreview(dialog, 2)) pages = preview->pageCount();
       dialog.reject();
     };
     QVERIFY(a.Run(CNetworkLayoutView::kPrintPreview));
@@ -264,12 +268,8 @@ private slots:
     a.printPrompts.onPreview = [&](QPrintPreviewDialog& dialog) {
       drafting = view->IsDraftPrinting();
       pagesInUse = view->PrintPagesInUse().GetCount();
-      auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+      QPrintPreviewWidget* preview = ShowPreview(dialog, 1);
       QVERIFY(preview);
-      dialog.resize(1000, 760);
-      dialog.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-      QTRY_COMPARE(preview->pageCount(), 1);
       previewPages = preview->pageCount();
       orientation = preview->orientation();
       QCoreApplication::processEvents();
@@ -402,6 +402,17 @@ private slots:
     QVERIFY2(png.width() > 2000 && png.width() < 3000 && png.height() > 1500 && png.height() < 2500,
              qPrintable(QString("%1 x %2").arg(png.width()).arg(png.height())));
     QVERIFY(png.save(Artefact("layout_clipboard.png")));
+
+    // Another window active: the diagram's print and export commands are not the layout's.
+    CNetworkLayoutView* layout = a.View();
+    QVERIFY(a.Run(kelvor::cmd::ShowNetworkParametersView));
+    for (int id : {CNetworkLayoutView::kPrint, CNetworkLayoutView::kDraftPrintEntireNetwork,
+                   CNetworkLayoutView::kDxfExport, CNetworkLayoutView::kCopyDiagramToClipboard}) {
+      const CCommandUpdate update = a.State(id);
+      QVERIFY2(!update.IsEnabled() || update.GetText() != copy.GetText(), qPrintable(QString::number(id)));
+      CCommandUpdate probe(id);
+      QVERIFY(!layout->OnUpdateCommand(id, probe));
+    }
   }
 
   // Without a printer of the print system, the PDF file is named after the document.
