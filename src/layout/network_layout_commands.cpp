@@ -726,17 +726,6 @@ void CNetworkLayoutView::OnFormatListChosen(int index) {
   if (CKelvorDoc* doc = Doc()) doc->UpdateAllViews(nullptr, HintDisplay);
 }
 
-bool CNetworkLayoutView::OnUpdateCommand(int id, CCommandUpdate& update) {
-  if (id == kelvor::cmd::FileCopyDiagram || id == kelvor::cmd::FileDiagramDxfExport) {
-    QMdiSubWindow* window = GetMDIChildOfView(this);
-    auto* frame = dynamic_cast<CMultiViewChildFrame*>(window);
-    const bool active = frame != nullptr && frame->GetActiveView() == this && window->mdiArea() != nullptr &&
-                        window->mdiArea()->currentSubWindow() == window;
-    if (!active) return false;
-  }
-  return CScrollPanView::OnUpdateCommand(id, update);
-}
-
 // ---- Context menus ----
 
 namespace {

@@ -166,9 +166,6 @@ public:
   static void SetPopupRunner(PopupRunner runner);
   // The right button's handling at a client point: select, choose the popup, show it.
   void OnContextMenu(CPoint client);
-  // File's copy and DXF export belong to the active window's view: the view answers them only
-  // while it is that view, so from another window they reach the main window's handling.
-  bool OnUpdateCommand(int id, CCommandUpdate& update) override;
   // Printing, draft print, DXF export and clipboard (network_layout_printing.cpp)
   static constexpr int kPrint = 57607;
   static constexpr int kPrintPreview = 57609;
