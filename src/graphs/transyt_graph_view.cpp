@@ -230,10 +230,13 @@ void CTransytGraphView::OnDraw(CDeviceContext& dc) {
     }
     message = kNoGraphsMessage;
   }
-  // One line in the variable font, centred in the client area.
+  // One line in the variable font, centred in the client area. Drawn in pixels: in the graphs'
+  // tenths of a millimetre the screen font would be a millimetre high.
+  dc.SetMapMode(MM_TEXT);
+  dc.SetViewportOrg(0, 0);
+  dc.SetWindowOrg(0, 0);
   const CFont oldFont = dc.SelectObject(CFont(StockFont(ANSI_VAR_FONT)));
   CRect client = ToCRect(viewport()->rect());
-  dc.DPtoLP(reinterpret_cast<CPoint*>(&client), 2);
   dc.DrawText(message, client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   dc.SelectObject(oldFont);
 }

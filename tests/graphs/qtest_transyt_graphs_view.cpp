@@ -1,9 +1,27 @@
 // The TRANSYT graphs window on a document with made-up results and two graph plot pages: tiles
 // where the pages put them, the time origin and highlight drags with the mouse, clicks between
 // tiles, the note for an earlier result set, and a picture of the window.
+#include <QImage>
 #include <QTest>
 
 #include "transyt_graphs_test_support.h"
+
+namespace {
+
+// The height in pixels of what is drawn in a picture (all that is not white).
+int InkHeight(const QImage& picture) {
+  int top = -1, bottom = -1;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if ((picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+  return top < 0 ? 0 : bottom - top + 1;
+}
+
+}  // namespace
 
 class TestTransytGraphsView : public QObject {
   Q_OBJECT
@@ -137,7 +155,12 @@ private slots:
     QVERIFY(view->GetDocumentSize().cx > 0);
     a.Doc()->GetNetwork().GetGraphPlotPages().DeleteAllPages();
     QCOMPARE(view->GetDocumentSize().cx, 0);
+    // Each message as high as the window's other texts.
+    a.Doc()->UpdateAllViews(nullptr, HintDisplay);
+    QVERIFY2(InkHeight(port->grab().toImage()) >= 8, "the message is too small to read");
     a.Result()->SetHasResults(false);
+    a.Doc()->UpdateAllViews(nullptr, HintDisplay);
+    QVERIFY2(InkHeight(port->grab().toImage()) >= 8, "the message is too small to read");
     Press(port, QPoint(100, 100));
     Release(port, QPoint(100, 100));
     QCOMPARE(view->GetDocumentSize().cx, 0);
