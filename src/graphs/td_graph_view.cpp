@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -258,10 +259,14 @@ void CKelvorTDGraphFormView::Refresh() {
   // Connected routes only; with no current route the first of them becomes current quietly.
   CKelvorDocData& data = doc->GetDocData();
   m_pRoutes->clear();
+  bool chosen = false;
   CTDRoutes::CTDRouteIter it(network.GetRoutes());
   for (CTDRoute* route = it.First(); route != nullptr; route = it.Next()) {
     if (!route->IsConnected()) continue;
-    if (data.GetCurrentTDRouteId() < 0) data.SetCurrentTDRoute(route);
+    if (data.GetCurrentTDRouteId() < 0) {
+      data.SetCurrentTDRoute(route);
+      chosen = true;
+    }
     auto* item = new QListWidgetItem(QString::fromStdString(TDRouteListText(*route)), m_pRoutes);
     item->setData(Qt::UserRole, route->GetId());
     if (route->GetId() == data.GetCurrentTDRouteId()) item->setSelected(true);
@@ -271,6 +276,9 @@ void CKelvorTDGraphFormView::Refresh() {
   m_pTopToBottom->setChecked(Preferences().DisplayDirection == 0);
   m_pBottomToTop->setChecked(Preferences().DisplayDirection == 1);
   m_bRefreshing = false;
+  // The route window shows the current route too: it hears of the choice once this update is
+  // over (a plain update, which marks nothing modified).
+  if (chosen) QTimer::singleShot(0, this, [this] { TellOtherViews(); });
 }
 
 void CKelvorTDGraphFormView::TellOtherViews() {

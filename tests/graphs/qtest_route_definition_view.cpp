@@ -256,6 +256,24 @@ private slots:
     QApplication::processEvents();
     QVERIFY(frame->grab().toImage().save(ArtefactPath("route_definition_view.png")));
   }
+
+  // The diagram opened with no route chosen shows the first connected route: the open route
+  // window shows that route as the current one too.
+  void theDiagramsQuietChoiceReachesTheRouteWindow() {
+    CTDApp a;
+    a.AddSampleRoute();
+    a.Doc()->GetDocData().SetCurrentTDRoute(nullptr);
+    V* view = a.OpenRouteDefinition();
+    QVERIFY(view);
+    QCOMPARE(SelectedRouteRow(view), -1);
+    QVERIFY(a.OpenDiagram());
+    QApplication::processEvents();
+    QCOMPARE(a.CurrentRouteId(), a.Routes().GetRoute(1)->GetId());
+    QCOMPARE(SelectedRouteRow(view), 0);
+    QVERIFY(Enabled(view, V::IdDeleteRoute));
+    QCOMPARE(view->LinkList()->count(), a.Routes().GetRoute(1)->GetCount());
+    QVERIFY(!a.Doc()->IsModified());
+  }
 };
 
 QTEST_MAIN(TestRouteDefinitionView)
