@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QSplitter>
+#include <algorithm>
 
 #include "document/kelvor_doc.h"
 #include "graphs/transyt_graph_properties_view.h"
@@ -10,6 +11,7 @@
 #include "model/preferences.h"
 #include "platform/draw_text.h"
 #include "viewcore/transyt_graph_view_logic.h"
+#include "viewkit/pane_width.h"
 #include "viewkit/widget_dc.h"
 
 namespace {
@@ -404,9 +406,12 @@ CTransytGraphChildFrame::CTransytGraphChildFrame(CMultiViewDocument* document, C
   m_pSplitter->addWidget(m_pPane);
   m_pSplitter->addWidget(m_pView);
   m_pSplitter->setStretchFactor(1, 1);
-  m_pSplitter->setSizes({290, 410});
+  // The settings pane at least as wide as its pages, whose texts are wider than the 290 pixels
+  // the window was first laid out for.
+  const int paneWidth = std::max(290, PaneWidthForPage(m_pPane));
+  m_pSplitter->setSizes({paneWidth, 410});
   SetBarAndView(nullptr, m_pSplitter);
   SetActiveView(paneActive ? static_cast<QWidget*>(m_pPane) : m_pView);
   SetCaption(QStringLiteral("TRANSYT Graphs View"));
-  resize(700, 450);
+  resize(paneWidth + 410, 450);
 }

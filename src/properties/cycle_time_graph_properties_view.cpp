@@ -4,6 +4,9 @@
 #include <QEvent>
 #include <QSplitter>
 #include <QTabBar>
+#include <algorithm>
+
+#include "viewkit/pane_width.h"
 
 CCycleTimeGraphPropertySheet::CCycleTimeGraphPropertySheet(CKelvorPropertiesView* pane) : CKelvorPropertySheet(pane) {
   AddPage(&m_input);
@@ -74,8 +77,11 @@ CCycleTimeGraphChildFrame::CCycleTimeGraphChildFrame(CMultiViewDocument* documen
   if (graph) {
     m_pSplitter->setStretchFactor(0, 0);
     m_pSplitter->setStretchFactor(1, 1);
-    m_pSplitter->setSizes({310, 460});
-    resize(770, 610);
+    // The pane at least as wide as its pages need (their texts are wider than the 310 pixels
+    // the window was first laid out for).
+    const int paneWidth = std::max(310, PaneWidthForPage(pane));
+    m_pSplitter->setSizes({paneWidth, 460});
+    resize(paneWidth + 460, 610);
   } else {
     resize(480, 760);
   }

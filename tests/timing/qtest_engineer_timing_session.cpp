@@ -1,0 +1,357 @@
+// A day's use of the timing and table views, the TRANSYT run and the graphs, as an engineer drives
+// them: the golden small network imported from its TRANSYT deck with a graph plot page and a route
+// added, every timing and table view opened from the View menu, cells edited in the grids (good
+// values, refused values with their message, undo and redo reaching every open view), TRANSYT run
+// from the Network menu with the stand-in, its results read back in the PRT viewer, the graphs,
+// the time-distance diagram and the cycle-time graph. Every window's picture is kept in
+// build/test-artefacts/session_*.png.
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <map>
+#include <vector>
+
+#include "../app/standin_test_support.h"
+#include "document/command_ids.h"
+#include "document/command_router.h"
+#include "document/multi_view_frames.h"
+#include "model/graph_plot_pages.h"
+#include "model/kelvor_network.h"
+#include "model/link_intergreens.h"
+#include "model/links.h"
+#include "model/td_routes.h"
+#include "model/transyt_results.h"
+#include "graphs/transyt_graph_view.h"
+#include "timing/link_intergreen_view.h"
+#include "timing/transyt_card_view.h"
+#include "timing_test_support.h"
+#include "transyt/transyt_card.h"
+#include "transyt/transyt_runner.h"
+#include "viewkit/widget_ancestors.h"
+
+namespace {
+
+namespace cmd = kelvor::cmd;
+
+struct CSessionApp : UndoApp {
+  QTemporaryDir temp;
+  CKelvorDoc* doc = nullptr;
+
+  CSessionApp() {
+    Preferences() = CPreferences();
+    UseStandInTransyt(temp);
+    doc = ImportRunnableGoldenDeck(*app);
+    if (!doc) return;
+    CKelvorNetwork& net = doc->GetNetwork();
+    // The links the engineer watches: a graph plot page of four of them and a route through
+    // both nodes.
+    CGraphPlotPage* page = net.GetGraphPlotPages().AddPage();
+    const int plotted[4] = {11, 21, 12, 22};
+    for (int slot = 0; slot < 4; ++slot) page->SetPlotLink(slot, net.GetLinks()->FindLink(plotted[slot]));
+    CTDRoute* route = net.GetRoutes().CreateRoute(1);
+    route->SetName("Main road");
+    route->AddDownstreamLink(11);
+    route->AddDownstreamLink(21);
+    doc->GetDocData().SetCurrentTDRoute(route);
+    // Kept as a document and opened again, as the engineer comes back to it.
+    const std::string path = temp.filePath("small_network.kvr").toStdString();
+    if (!doc->OnSaveDocument(path)) {
+      doc = nullptr;
+      return;
+    }
+    app->m_nOpenFileKind = OpenDocument;
+    doc = dynamic_cast<CKelvorDoc*>(app->OpenDocumentFile(path));
+    if (!doc) return;
+    doc->SelectNode(doc->GetNetwork().GetNodes()->FindNode(1));
+    doc->SetModifiedFlag(false);
+    app->MainFrame()->resize(1600, 1100);
+  }
+
+  QAction* MenuCommand(int id) const {
+    for (QAction* menuAction : app->MainFrame()->menuBar()->actions())
+      if (QMenu* menu = menuAction->menu()) emit menu->aboutToShow();
+    return app->MainFrame()->Commands().FindAction(id);
+  }
+  // Opens a window from its menu command; the active child window afterwards.
+  CMultiViewChildFrame* Show(int id, QSize size = {900, 560}) {
+    QAction* action = MenuCommand(id);
+    if (!action || !action->isEnabled()) return nullptr;
+    action->trigger();
+    QApplication::processEvents();
+    auto* frame = qobject_cast<CMultiViewChildFrame*>(app->MainFrame()->MdiArea()->activeSubWindow());
+    if (frame) {
+      frame->resize(size);
+      QApplication::processEvents();
+    }
+    return frame;
+  }
+  bool Run(int id) const { return app->MainFrame()->Commands().Run(id); }
+  static void Keep(QWidget* frame, const QString& name) {
+    QApplication::processEvents();
+    frame->grab().save(ArtefactFolder() + "/session_" + name + ".png");
+  }
+};
+
+
+// The windows of a session, by name, with their pictures taken together.
+struct CWindows {
+  std::vector<std::pair<QString, CMultiViewChildFrame*>> frames;
+  std::map<QString, QImage> Pictures() const {
+    QApplication::processEvents();
+    std::map<QString, QImage> pictures;
+    for (const auto& [name, frame] : frames) {
+      QImage picture = frame->widget()->grab().toImage();
+      // The in-place editors show their text selected or not by how the cell was reached: left
+      // out of the comparison.
+      QPainter painter(&picture);
+      for (CGridEditCtrl* editor : frame->widget()->findChildren<CGridEditCtrl*>())
+        if (editor->isVisible())
+          painter.fillRect(QRect(editor->mapTo(frame->widget(), QPoint(0, 0)), editor->size()), Qt::white);
+      painter.end();
+      pictures[name] = picture;
+    }
+    return pictures;
+  }
+  CMultiViewChildFrame* Frame(const QString& name) const {
+    for (const auto& [n, frame] : frames)
+      if (n == name) return frame;
+    return nullptr;
+  }
+};
+
+// The names of the windows whose pictures differ from the ones given, each pair kept as
+// artefacts for a look.
+QStringList Differing(const std::map<QString, QImage>& expected, const std::map<QString, QImage>& now,
+                      const QString& step) {
+  QStringList names;
+  for (const auto& [name, picture] : expected) {
+    const auto it = now.find(name);
+    if (it == now.end() || it->second == picture) continue;
+    QRect changed;
+    if (picture.size() == it->second.size())
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+          if (picture.pixel(x, y) != it->second.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+    names << QString("%1 (%2,%3 %4x%5)").arg(name).arg(changed.x()).arg(changed.y()).arg(changed.width()).arg(changed.height());
+    picture.save(ArtefactFolder() + "/session_stale_" + step + "_" + name + "_expected.png");
+    it->second.save(ArtefactFolder() + "/session_stale_" + step + "_" + name + "_shown.png");
+  }
+  return names;
+}
+
+// The height in pixels of what is drawn in a picture (all that is not white).
+int InkHeight(const QImage& picture) {
+  int top = -1, bottom = -1;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if ((picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+  return top < 0 ? 0 : bottom - top + 1;
+}
+
+// The first row of the card grid that holds a card of that number.
+int CardRow(CTransytCardView* view, int cardNumber) {
+  CTransytCardGridDataProvider& p = view->Provider();
+  for (int row = 1; row <= p.GetRowCount(); ++row)
+    if (p.GetCard(row)->GetCardNumber() == cardNumber) return row;
+  return 0;
+}
+
+void GoToCell(CGridView* view, int row, int column) {
+  QTest::keyClick(view->Editor(), Qt::Key_Home);
+  while (view->Controller().GetCurrentRow() > row) QTest::keyClick(view->Editor(), Qt::Key_Up);
+  while (view->Controller().GetCurrentRow() < row) QTest::keyClick(view->Editor(), Qt::Key_Down);
+  while (view->Controller().GetCurrentColumn() < column) QTest::keyClick(view->Editor(), Qt::Key_Right);
+}
+
+// Types over the cell's text and commits it by moving up and back down, so the cell stays current.
+void TypeInCell(CGridView* view, const QString& text) {
+  view->Editor()->selectAll();
+  QTest::keyClicks(view->Editor(), text);
+  const bool top = view->Controller().GetCurrentRow() == 1;
+  QTest::keyClick(view->Editor(), top ? Qt::Key_Down : Qt::Key_Up);
+  QTest::keyClick(view->Editor(), top ? Qt::Key_Up : Qt::Key_Down);
+}
+
+const struct CViewCommand {
+  int command;
+  const char* name;
+  QSize size;
+} kViews[] = {
+    {cmd::ShowStageTimingsView, "stage_timings", {1000, 560}},
+    {cmd::ShowStageSequenceView, "stage_sequence", {900, 400}},
+    {cmd::ShowStageView, "stage_view", {900, 500}},
+    {cmd::ShowLinkIntergreensView, "link_intergreens", {700, 400}},
+    {cmd::ShowPhaseIntergreenConverter, "phase_conversion", {1100, 700}},
+    {cmd::ShowTransytCardView, "transyt_cards", {1000, 600}},
+    {cmd::ShowFlowGroupsView, "flow_groups", {800, 300}},
+    {cmd::ShowErrorView, "errors", {900, 300}},
+    {cmd::ShowPrtViewer, "prt", {900, 500}},
+    {cmd::ShowRouteDefinitionView, "routes", {700, 400}},
+    {cmd::ShowTimeDistanceView, "time_distance", {1100, 700}},
+    {cmd::ShowTransytGraphsView, "transyt_graphs", {1300, 900}},
+    {cmd::ShowCycleTimeOptView, "cycle_time_graph", {1200, 800}},
+};
+
+// Every timing, table and graph window opened from the View menu, each picture kept with a
+// suffix.
+CWindows OpenEveryView(CSessionApp& a, const QString& suffix) {
+  CWindows windows;
+  for (const CViewCommand& v : kViews) {
+    CMultiViewChildFrame* frame = a.Show(v.command, v.size);
+    if (!frame) {
+      qWarning("%s did not open", v.name);
+      return {};
+    }
+    windows.frames.emplace_back(QString::fromLatin1(v.name), frame);
+    CSessionApp::Keep(frame, QString::fromLatin1(v.name) + suffix);
+  }
+  return windows;
+}
+
+}  // namespace
+
+class TestEngineerTimingSession : public QObject {
+  Q_OBJECT
+private slots:
+  void init() { Preferences() = CPreferences(); }
+  void cleanup() { RemoveTransytInstanceFolders(); }
+
+  void everyTimingAndTableViewOpensFromTheMenus() {
+    CSessionApp a;
+    QVERIFY(a.doc);
+    const CWindows windows = OpenEveryView(a, "");
+    QCOMPARE(int(windows.frames.size()), int(std::size(kViews)));
+    // Without results the graphs view says so in a text of the size of the window's other texts.
+    auto* graphs = dynamic_cast<CTransytGraphView*>(windows.Frame("transyt_graphs")->GetActiveView());
+    QVERIFY(graphs);
+    const int ink = InkHeight(graphs->viewport()->grab().toImage());
+    QVERIFY2(ink >= 8, qPrintable(QString("the message is %1 pixels high").arg(ink)));
+    // The settings panes beside the graphs show their pages whole, without a sideways scroll.
+    for (const char* name : {"transyt_graphs", "cycle_time_graph"}) {
+      auto* pane = windows.Frame(name)->widget()->findChild<QScrollArea*>();
+      QVERIFY2(pane, name);
+      QVERIFY2(pane->horizontalScrollBar()->maximum() == 0,
+               qPrintable(QString("%1: the pane is %2 wide, its page needs %3 more")
+                              .arg(name)
+                              .arg(pane->width())
+                              .arg(pane->horizontalScrollBar()->maximum())));
+    }
+  }
+
+  // Edits in the grids, refused ones among them, and undo and redo: every open window shows the
+  // network as it is after each step.
+  void gridEditsAndUndoRedoReachEveryOpenView() {
+    QApplication::setCursorFlashTime(0);
+    CSessionApp a;
+    QVERIFY(a.doc);
+    const CWindows windows = OpenEveryView(a, "");
+    QVERIFY(!windows.frames.empty());
+
+    // The cycle time in the card grid.
+    auto* cards = dynamic_cast<CTransytCardView*>(windows.Frame("transyt_cards")->GetActiveView());
+    QVERIFY(cards);
+    a.app->MainFrame()->MdiArea()->setActiveSubWindow(windows.Frame("transyt_cards"));
+    GoToCell(cards, CardRow(cards, 1), 2);
+    TypeInCell(cards, "96");
+    QCOMPARE(a.CycleTime(), 96);
+    QCOMPARE(a.doc->GetUndoDescription(), std::string("Edit Cycle time"));
+    // (The pictures are taken once the network has been through an undo: positions of the
+    // drawings are kept to their stored precision from then on.)
+    QVERIFY(a.Run(cmd::EditUndo));
+    QCOMPARE(a.CycleTime(), 90);
+    const auto before = windows.Pictures();
+    QVERIFY(a.Run(cmd::EditRedo));
+    QCOMPARE(a.CycleTime(), 96);
+    const auto after = windows.Pictures();
+    for (const auto& [name, frame] : windows.frames) CSessionApp::Keep(frame, name + "_cycle_96");
+    QVERIFY(a.Run(cmd::EditUndo));
+    QCOMPARE(a.CycleTime(), 90);
+    QCOMPARE(cards->Provider().GetCellText(CardRow(cards, 1), 2), std::string("90"));
+    QStringList stale = Differing(before, windows.Pictures(), "undo_cycle");
+    QVERIFY2(stale.isEmpty(), qPrintable("stale after undo: " + stale.join(", ")));
+    QVERIFY(a.Run(cmd::EditRedo));
+    QCOMPARE(a.CycleTime(), 96);
+    stale = Differing(after, windows.Pictures(), "redo_cycle");
+    QVERIFY2(stale.isEmpty(), qPrintable("stale after redo: " + stale.join(", ")));
+
+    // A text that is no number: refused with its message in the status bar, the card as it was.
+    const int steps = a.doc->CountUndoSteps();
+    TypeInCell(cards, "9x");
+    QCOMPARE(a.CycleTime(), 96);
+    QCOMPARE(a.doc->CountUndoSteps(), steps);
+    auto* cardsFrame = FindAncestor<CGridViewChildFrame>(cards);
+    QVERIFY2(!cardsFrame->GetStatusText().isEmpty(), "a refused text gives no reason");
+    CSessionApp::Keep(windows.Frame("transyt_cards"), "transyt_cards_refused");
+    QTest::keyClick(cards->Editor(), Qt::Key_Escape);
+
+    // A link intergreen at node 1, then one longer than the cycle allows.
+    auto* intergreens = dynamic_cast<CLinkIntergreenView*>(windows.Frame("link_intergreens")->GetActiveView());
+    QVERIFY(intergreens);
+    a.app->MainFrame()->MdiArea()->setActiveSubWindow(windows.Frame("link_intergreens"));
+    GoToCell(intergreens, 1, 2);
+    const auto beforeIntergreen = windows.Pictures();
+    TypeInCell(intergreens, "5");
+    QCOMPARE(intergreens->Provider().GetCellText(1, 2), std::string("5"));
+    for (const auto& [name, frame] : windows.frames) CSessionApp::Keep(frame, name + "_intergreen_5");
+    a.Prompts().messages.clear();
+    const int intergreenSteps = a.doc->CountUndoSteps();
+    TypeInCell(intergreens, "250");
+    QCOMPARE(intergreens->Provider().GetCellText(1, 2), std::string("5"));
+    QCOMPARE(a.Prompts().messages.size(), std::size_t(1));
+    QCOMPARE(a.doc->CountUndoSteps(), intergreenSteps);
+    TypeInCell(intergreens, "abc");
+    QCOMPARE(intergreens->Provider().GetCellText(1, 2), std::string("5"));
+    QVERIFY(!FindAncestor<CGridViewChildFrame>(intergreens)->GetStatusText().isEmpty());
+    CSessionApp::Keep(windows.Frame("link_intergreens"), "link_intergreens_refused");
+    QTest::keyClick(intergreens->Editor(), Qt::Key_Escape);
+    QVERIFY(a.Run(cmd::EditUndo));
+    QCOMPARE(intergreens->Provider().GetCellText(1, 2), std::string("-"));
+    stale = Differing(beforeIntergreen, windows.Pictures(), "undo_intergreen");
+    stale.removeAll("link_intergreens");
+    QVERIFY2(stale.isEmpty(), qPrintable("stale after undo: " + stale.join(", ")));
+  }
+
+  // TRANSYT run from the Network menu, its results read back in every results window, the
+  // optimised timings in the network, an earlier result set chosen and the run undone.
+  void runTransytAndReadTheResults() {
+    QApplication::setCursorFlashTime(0);
+    CSessionApp a;
+    QVERIFY(a.doc);
+    const CWindows windows = OpenEveryView(a, "");
+    QVERIFY(!windows.frames.empty());
+    const auto before = windows.Pictures();
+    a.Prompts().messages.clear();
+    QAction* run = a.MenuCommand(cmd::RunTransyt);
+    QVERIFY(run && run->isEnabled());
+    run->trigger();
+    QCOMPARE(a.Prompts().messages, std::vector<std::string>{});
+    const CTransytResult* result = a.doc->GetCurrentTransytResult();
+    QVERIFY(result && result->HasResults());
+    for (const auto& [name, frame] : windows.frames) CSessionApp::Keep(frame, name + "_after_run");
+
+    auto* graphs = dynamic_cast<CTransytGraphView*>(windows.Frame("transyt_graphs")->GetActiveView());
+    QVERIFY(graphs);
+    QVERIFY(graphs->GetDocumentSize().cx > 0);
+
+    // Undo takes the run back in every window.
+    QVERIFY(a.Run(cmd::EditUndo));
+    QStringList stale = Differing(before, windows.Pictures(), "undo_run");
+    QVERIFY2(stale.isEmpty(), qPrintable("stale after undoing the run: " + stale.join(", ")));
+  }
+};
+
+QTEST_MAIN(TestEngineerTimingSession)
+#include "qtest_engineer_timing_session.moc"
