@@ -7,7 +7,10 @@
 // build/test-artefacts/session_*.png.
 #include <QApplication>
 #include <QImage>
+#include <QCheckBox>
+#include <QListWidget>
 #include <QPainter>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QMdiArea>
@@ -30,7 +33,10 @@
 #include "model/links.h"
 #include "model/td_routes.h"
 #include "model/transyt_results.h"
+#include "document/transyt_result_select_dlg.h"
+#include "graphs/transyt_graph_properties_view.h"
 #include "graphs/transyt_graph_view.h"
+#include "timing/prt_view.h"
 #include "timing/link_intergreen_view.h"
 #include "timing/transyt_card_view.h"
 #include "timing_test_support.h"
@@ -350,6 +356,61 @@ private slots:
     QVERIFY(a.Run(cmd::EditUndo));
     QStringList stale = Differing(before, windows.Pictures(), "undo_run");
     QVERIFY2(stale.isEmpty(), qPrintable("stale after undoing the run: " + stale.join(", ")));
+  }
+
+  // After the run: the three graph types, an earlier result set chosen (its timings in the
+  // network, the graphs' note), the whole PRT file.
+  void resultsWindowsAfterTheRun() {
+    QApplication::setCursorFlashTime(0);
+    CSessionApp a;
+    QVERIFY(a.doc);
+    const CWindows windows = OpenEveryView(a, "");
+    QVERIFY(!windows.frames.empty());
+    QVERIFY(a.Run(cmd::RunTransyt));
+    const CTransytResult* result = a.doc->GetCurrentTransytResult();
+    QVERIFY(result && result->HasResults() && result->GetResultSetCount() >= 2);
+
+    // The graph types, chosen on the settings page.
+    CMultiViewChildFrame* graphsFrame = windows.Frame("transyt_graphs");
+    auto* graphs = dynamic_cast<CTransytGraphView*>(graphsFrame->GetActiveView());
+    QVERIFY(graphs);
+    a.app->MainFrame()->MdiArea()->setActiveSubWindow(graphsFrame);
+    const char* types[3] = {"Flow Profiles", "Uniform Queue", "PI"};
+    for (int type : {1, 2, 0}) {
+      auto* pane = graphsFrame->widget()->findChild<CTransytGraphPropertiesView*>();
+      QVERIFY(pane);
+      pane->GetSheet()->SetActivePage(1);
+      QApplication::processEvents();
+      QRadioButton* button = nullptr;
+      for (QRadioButton* b : pane->findChildren<QRadioButton*>())
+        if (b->isVisible() && b->text() == QLatin1String(types[type])) button = b;
+      QVERIFY2(button, types[type]);
+      QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));  // on its circle
+      QCOMPARE(a.doc->GetDocData().m_nDisplayedTransytGraphType, type);
+      QVERIFY(graphs->GetDocumentSize().cx > 0);
+      CSessionApp::Keep(graphsFrame, QString("transyt_graphs_type_%1").arg(type));
+    }
+
+    // The initial settings chosen: their offsets in the network, the graphs say they show the
+    // final set.
+    CKelvorDoc::SetResultSetDialogRunner([](CTransytResultSelectDlg& dialog) {
+      QListWidget* list = dialog.List();
+      list->setCurrentItem(list->item(0));
+      dialog.accept();
+      return true;
+    });
+    QVERIFY(a.Run(cmd::SelectResultSet));
+    CKelvorDoc::SetResultSetDialogRunner(nullptr);
+    QCOMPARE(a.doc->GetDocData().GetSelectedResultSet(), 1);
+    for (const auto& [name, frame] : windows.frames) CSessionApp::Keep(frame, name + "_initial_set");
+
+    auto* prt = dynamic_cast<CPrtView*>(windows.Frame("prt")->GetActiveView());
+    QVERIFY(prt);
+    auto* prtFrame = FindAncestor<CPrtViewChildFrame>(prt);
+    QVERIFY(prtFrame);
+    prtFrame->GetDialogBar()->EntireFileBox()->click();
+    QVERIFY(prt->IsDisplayingEntireFile());
+    CSessionApp::Keep(windows.Frame("prt"), "prt_entire_file");
   }
 };
 
