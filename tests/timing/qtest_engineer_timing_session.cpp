@@ -1,15 +1,18 @@
 // A day's use of the timing and table views, the TRANSYT run and the graphs, as an engineer drives
-// them: the golden small network imported from its TRANSYT deck with a graph plot page and a route
-// added, every timing and table view opened from the View menu, cells edited in the grids (good
-// values, refused values with their message, undo and redo reaching every open view), TRANSYT run
-// from the Network menu with the stand-in, its results read back in the PRT viewer, the graphs,
-// the time-distance diagram and the cycle-time graph. Every window's picture is kept in
-// build/test-artefacts/session_*.png.
+// them: the golden small network imported from its TRANSYT deck, given a graph plot page and a
+// route, saved and opened again; every timing, table and graph window opened from the View menu;
+// cells edited in the grids (good values, refused values with their message); TRANSYT run from
+// the Network menu with the stand-in and its results read back (graph types, an earlier result
+// set, the whole PRT file); the phase conversion tool applied and a stage period dragged in the
+// time-distance diagram. Undo and redo of each edit are checked against the picture of every
+// open window. Every window's picture is kept in build/test-artefacts/session_*.png.
 #include <QApplication>
 #include <QImage>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -32,10 +35,14 @@
 #include "model/link_intergreens.h"
 #include "model/links.h"
 #include "model/td_routes.h"
+#include "model/stage_sequence.h"
 #include "model/transyt_results.h"
+#include "viewcore/td_graph_view_renderer.h"
 #include "document/transyt_result_select_dlg.h"
+#include "graphs/td_graph_view.h"
 #include "graphs/transyt_graph_properties_view.h"
 #include "graphs/transyt_graph_view.h"
+#include "timing/phase_conversion_tool.h"
 #include "timing/prt_view.h"
 #include "timing/link_intergreen_view.h"
 #include "timing/transyt_card_view.h"
@@ -101,6 +108,10 @@ struct CSessionApp : UndoApp {
     return frame;
   }
   bool Run(int id) const { return app->MainFrame()->Commands().Run(id); }
+  CStageSequence* Sequence(int node) const {
+    CKelvorNetwork& net = doc->GetNetwork();
+    return net.GetNodes()->FindNode(node)->GetSignalNodeControl()->GetSequence(net.GetCurrentFlowGroupId());
+  }
   static void Keep(QWidget* frame, const QString& name) {
     QApplication::processEvents();
     frame->grab().save(ArtefactFolder() + "/session_" + name + ".png");
@@ -411,6 +422,124 @@ private slots:
     prtFrame->GetDialogBar()->EntireFileBox()->click();
     QVERIFY(prt->IsDisplayingEntireFile());
     CSessionApp::Keep(windows.Frame("prt"), "prt_entire_file");
+  }
+
+  // Node 1 described by phases in the conversion tool: three phases from the count box, one
+  // phase for each link, the phase intergreens, Apply; undo and redo reach every window.
+  void phaseConversionAppliedAndUndone() {
+    QApplication::setCursorFlashTime(0);
+    CSessionApp a;
+    QVERIFY(a.doc);
+    const CWindows windows = OpenEveryView(a, "");
+    QVERIFY(!windows.frames.empty());
+    auto* tool = dynamic_cast<CPhaseIntergreenConversionChildFrame*>(windows.Frame("phase_conversion"));
+    QVERIFY(tool);
+    a.app->MainFrame()->MdiArea()->setActiveSubWindow(tool);
+    QLineEdit* count = tool->GetDialogBar()->PhaseCountEdit();
+    count->setFocus();
+    count->selectAll();
+    QTest::keyClicks(count, "c");
+    QTest::keyClick(count, Qt::Key_Return);
+    QApplication::processEvents();
+    QCOMPARE(count->text(), QStringLiteral("C"));
+
+    // Links 11, 12 and 13 in phases A, B and C; A -> B, B -> C, C -> A and back.
+    CPhaseIntergreenConversionView* table = tool->GetView();
+    table->setFocus();
+    GoToCell(table, 1, 1);
+    for (const char* phase : {"a", "b", "c"}) {
+      table->Editor()->selectAll();
+      QTest::keyClicks(table->Editor(), phase);
+      QTest::keyClick(table->Editor(), Qt::Key_Down);
+    }
+    QCOMPARE(table->Provider().GetCellText(3, 1), std::string("C"));
+    CPhaseIntergreenView* phases = tool->GetPhaseIntergreenView();
+    phases->setFocus();
+    const struct {
+      int row, column;
+      const char* text;
+    } intergreens[] = {{1, 2, "5"}, {2, 1, "5"}, {2, 3, "6"}, {3, 2, "6"}, {1, 3, "4"}, {3, 1, "4"}};
+    for (const auto& ig : intergreens) {
+      GoToCell(phases, ig.row, ig.column);
+      TypeInCell(phases, ig.text);
+    }
+    CSessionApp::Keep(tool, "phase_conversion_filled");
+    QPushButton* apply = tool->findChild<CPhaseIntergreenConversionPreviewLinkIntergreenViewChildFrame*>()->ApplyButton();
+    // Links 12 and 13 run together in a stage: their converted intergreens contradict it.
+    QVERIFY(!apply->isEnabled());
+    CPhaseIntergreenConversionPreviewLinkIntergreenView* preview = tool->GetPreviewView();
+    QCOMPARE(preview->Provider().GetCellText(2, 3), std::string("6"));
+
+    // Link 13 in phase B too: now 12 and 13 share a phase and the preview agrees with the stages.
+    table->setFocus();
+    GoToCell(table, 3, 1);
+    TypeInCell(table, "B");
+    QCOMPARE(table->Provider().GetCellText(3, 1), std::string("B"));
+    QApplication::processEvents();
+    const auto before = windows.Pictures();
+    QVERIFY2(apply->isEnabled(), "Apply stays off");
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QCOMPARE(a.doc->GetUndoDescription(), std::string("Apply Converted Link Intergreens"));
+    auto* linkIntergreens = dynamic_cast<CLinkIntergreenView*>(windows.Frame("link_intergreens")->GetActiveView());
+    QCOMPARE(linkIntergreens->Provider().GetCellText(1, 2), std::string("5"));
+    const auto after = windows.Pictures();
+    for (const auto& [name, frame] : windows.frames) CSessionApp::Keep(frame, name + "_converted");
+    QVERIFY(a.Run(cmd::EditUndo));
+    QCOMPARE(linkIntergreens->Provider().GetCellText(1, 2), std::string("-"));
+    QStringList stale = Differing(before, windows.Pictures(), "undo_apply");
+    QVERIFY2(stale.isEmpty(), qPrintable("stale after undoing Apply: " + stale.join(", ")));
+    QVERIFY(a.Run(cmd::EditRedo));
+    stale = Differing(after, windows.Pictures(), "redo_apply");
+    QVERIFY2(stale.isEmpty(), qPrintable("stale after redoing Apply: " + stale.join(", ")));
+  }
+
+  // Node 1's stage period dragged along the time-distance diagram: the offset moves, every
+  // window follows, and undo and redo take every window back and forth.
+  void timeDistanceDragReachesEveryWindow() {
+    QApplication::setCursorFlashTime(0);
+    CSessionApp a;
+    QVERIFY(a.doc);
+    const CWindows windows = OpenEveryView(a, "");
+    QVERIFY(!windows.frames.empty());
+    auto* diagram = dynamic_cast<CKelvorTDGraphView*>(windows.Frame("time_distance")->GetActiveView());
+    QVERIFY(diagram);
+    a.app->MainFrame()->MdiArea()->setActiveSubWindow(windows.Frame("time_distance"));
+    QApplication::processEvents();
+    CStageSequence* sequence = a.Sequence(1);
+    const int offset = sequence->GetOffset();
+    const CStageRun* run = sequence->GetStageRun(1);
+    const int middle = run->GetStartTime() + run->GetLength() / 2;
+    const CTDRoute* route = diagram->GetCurrentRoute();
+    QVERIFY(route);
+    CTDGraphViewRenderer renderer(diagram->GetClientArea(), route, diagram->GetDisplayDirection(),
+                                  diagram->GetCycleTime(), diagram->GetNumberOfCycles());
+    const CTDLink& link = *route->GetLinkConst(0);
+    auto at = [&](int time) {
+      CPoint p{renderer.NodeTimeX(0, 0, renderer.NodeCyclesPerCycle(link), link.GetCycleTime(), time),
+               renderer.GetLinkY(0)};
+      CWidgetDC dc(diagram);
+      diagram->OnPrepareDC(dc);
+      dc.LPtoDP(&p);
+      return QPoint(p.x, p.y);
+    };
+    diagram->setFocus();  // where the press puts it, so the route list looks the same throughout
+    const auto before = windows.Pictures();
+    const QPoint grab = at(middle), to = at(middle + 10);
+    Press(diagram, grab);
+    for (int x = grab.x(); x <= to.x(); x += 3) DragMove(diagram, QPoint(x, grab.y()));
+    DragMove(diagram, to);
+    Release(diagram, to);
+    QVERIFY2(a.Sequence(1)->GetOffset() != offset, "the drag moved nothing");
+    QCOMPARE(a.doc->GetUndoDescription(), std::string("Edit Node Offset"));
+    const auto after = windows.Pictures();
+    for (const auto& [name, frame] : windows.frames) CSessionApp::Keep(frame, name + "_dragged");
+    QVERIFY(a.Run(cmd::EditUndo));
+    QCOMPARE(a.Sequence(1)->GetOffset(), offset);
+    QStringList stale = Differing(before, windows.Pictures(), "undo_drag");
+    QVERIFY2(stale.isEmpty(), qPrintable("stale after undoing the drag: " + stale.join(", ")));
+    QVERIFY(a.Run(cmd::EditRedo));
+    stale = Differing(after, windows.Pictures(), "redo_drag");
+    QVERIFY2(stale.isEmpty(), qPrintable("stale after redoing the drag: " + stale.join(", ")));
   }
 };
 
