@@ -4,24 +4,8 @@
 #include <QImage>
 #include <QTest>
 
+#include "../app/picture_test_support.h"
 #include "transyt_graphs_test_support.h"
-
-namespace {
-
-// The height in pixels of what is drawn in a picture (all that is not white).
-int InkHeight(const QImage& picture) {
-  int top = -1, bottom = -1;
-  for (int y = 0; y < picture.height(); ++y)
-    for (int x = 0; x < picture.width(); ++x)
-      if ((picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
-        if (top < 0) top = y;
-        bottom = y;
-        break;
-      }
-  return top < 0 ? 0 : bottom - top + 1;
-}
-
-}  // namespace
 
 class TestTransytGraphsView : public QObject {
   Q_OBJECT

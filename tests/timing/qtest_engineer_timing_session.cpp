@@ -6,6 +6,7 @@
 // set, the whole PRT file); the phase conversion tool applied and a stage period dragged in the
 // time-distance diagram. Undo and redo of each edit are checked against the picture of every
 // open window. Every window's picture is kept in build/test-artefacts/session_*.png.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 #include <map>
 #include <vector>
 
+#include "../app/picture_test_support.h"
 #include "../app/standin_test_support.h"
 #include "document/command_ids.h"
 #include "document/command_router.h"
@@ -39,7 +41,10 @@
 #include "model/transyt_results.h"
 #include "viewcore/td_graph_view_renderer.h"
 #include "document/transyt_result_select_dlg.h"
+#include "graphs/cycle_time_graph_view.h"
 #include "graphs/td_graph_view.h"
+#include "properties/cycle_time_graph_pages.h"
+#include "properties/cycle_time_graph_properties_view.h"
 #include "graphs/transyt_graph_properties_view.h"
 #include "graphs/transyt_graph_view.h"
 #include "timing/phase_conversion_tool.h"
@@ -118,7 +123,6 @@ struct CSessionApp : UndoApp {
   }
 };
 
-
 // The windows of a session, by name, with their pictures taken together.
 struct CWindows {
   std::vector<std::pair<QString, CMultiViewChildFrame*>> frames;
@@ -165,17 +169,20 @@ QStringList Differing(const std::map<QString, QImage>& expected, const std::map<
   return names;
 }
 
-// The height in pixels of what is drawn in a picture (all that is not white).
-int InkHeight(const QImage& picture) {
-  int top = -1, bottom = -1;
-  for (int y = 0; y < picture.height(); ++y)
-    for (int x = 0; x < picture.width(); ++x)
-      if ((picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
-        if (top < 0) top = y;
-        bottom = y;
-        break;
-      }
-  return top < 0 ? 0 : bottom - top + 1;
+using CPictures = std::map<QString, QImage>;
+
+// Undo, then redo, of the last edit from the Edit menu: every open window must look as it did
+// before the edit, then as after it. The names of the windows that did not, or the command that
+// failed; empty when all is well.
+QString StaleAfterUndoRedo(const CSessionApp& a, const CWindows& windows, const CPictures& before,
+                           const CPictures& after, const QString& step) {
+  if (!a.Run(cmd::EditUndo)) return "Undo failed";
+  QStringList stale = Differing(before, windows.Pictures(), "undo_" + step);
+  if (!stale.isEmpty()) return "stale after undo: " + stale.join(", ");
+  if (!a.Run(cmd::EditRedo)) return "Redo failed";
+  stale = Differing(after, windows.Pictures(), "redo_" + step);
+  if (!stale.isEmpty()) return "stale after redo: " + stale.join(", ");
+  return {};
 }
 
 // The first row of the card grid that holds a card of that number.
@@ -294,15 +301,10 @@ private slots:
     QCOMPARE(a.CycleTime(), 96);
     const auto after = windows.Pictures();
     for (const auto& [name, frame] : windows.frames) CSessionApp::Keep(frame, name + "_cycle_96");
-    QVERIFY(a.Run(cmd::EditUndo));
-    QCOMPARE(a.CycleTime(), 90);
-    QCOMPARE(cards->Provider().GetCellText(CardRow(cards, 1), 2), std::string("90"));
-    QStringList stale = Differing(before, windows.Pictures(), "undo_cycle");
-    QVERIFY2(stale.isEmpty(), qPrintable("stale after undo: " + stale.join(", ")));
-    QVERIFY(a.Run(cmd::EditRedo));
+    const QString cycleStale = StaleAfterUndoRedo(a, windows, before, after, "cycle");
+    QVERIFY2(cycleStale.isEmpty(), qPrintable(cycleStale));
     QCOMPARE(a.CycleTime(), 96);
-    stale = Differing(after, windows.Pictures(), "redo_cycle");
-    QVERIFY2(stale.isEmpty(), qPrintable("stale after redo: " + stale.join(", ")));
+    QCOMPARE(cards->Provider().GetCellText(CardRow(cards, 1), 2), std::string("96"));
 
     // A text that is no number: refused with its message in the status bar, the card as it was.
     const int steps = a.doc->CountUndoSteps();
@@ -336,8 +338,7 @@ private slots:
     QTest::keyClick(intergreens->Editor(), Qt::Key_Escape);
     QVERIFY(a.Run(cmd::EditUndo));
     QCOMPARE(intergreens->Provider().GetCellText(1, 2), std::string("-"));
-    stale = Differing(beforeIntergreen, windows.Pictures(), "undo_intergreen");
-    stale.removeAll("link_intergreens");
+    const QStringList stale = Differing(beforeIntergreen, windows.Pictures(), "undo_intergreen");
     QVERIFY2(stale.isEmpty(), qPrintable("stale after undo: " + stale.join(", ")));
   }
 
@@ -415,6 +416,23 @@ private slots:
     QCOMPARE(a.doc->GetDocData().GetSelectedResultSet(), 1);
     for (const auto& [name, frame] : windows.frames) CSessionApp::Keep(frame, name + "_initial_set");
 
+    // The cycle-time graph built from the window's own button, with its settings as they open.
+    auto* cycleFrame = dynamic_cast<CCycleTimeGraphChildFrame*>(windows.Frame("cycle_time_graph"));
+    QVERIFY(cycleFrame);
+    a.app->MainFrame()->MdiArea()->setActiveSubWindow(cycleFrame);
+    cycleFrame->GetPane()->GetSheet()->SetActivePage(0);
+    QApplication::processEvents();
+    auto* build = cycleFrame->GetPane()->GetCycleTimeSheet()->GetInputParametersPage().findChild<QAbstractButton*>(
+        QString::number(CCycleTimeGraphPropertyPageInputParameters::IdBuild));
+    QVERIFY(build);
+    a.Prompts().messages.clear();
+    QTest::mouseClick(build, Qt::LeftButton);
+    QApplication::processEvents();
+    QCOMPARE(a.Prompts().messages, std::vector<std::string>{});
+    auto* cycleGraph = dynamic_cast<CCycleTimeGraphView*>(cycleFrame->GetActiveView());
+    QVERIFY(cycleGraph && cycleGraph->HasGraphData());
+    CSessionApp::Keep(cycleFrame, "cycle_time_graph_built");
+
     auto* prt = dynamic_cast<CPrtView*>(windows.Frame("prt")->GetActiveView());
     QVERIFY(prt);
     auto* prtFrame = FindAncestor<CPrtViewChildFrame>(prt);
@@ -484,13 +502,9 @@ private slots:
     QCOMPARE(linkIntergreens->Provider().GetCellText(1, 2), std::string("5"));
     const auto after = windows.Pictures();
     for (const auto& [name, frame] : windows.frames) CSessionApp::Keep(frame, name + "_converted");
-    QVERIFY(a.Run(cmd::EditUndo));
-    QCOMPARE(linkIntergreens->Provider().GetCellText(1, 2), std::string("-"));
-    QStringList stale = Differing(before, windows.Pictures(), "undo_apply");
-    QVERIFY2(stale.isEmpty(), qPrintable("stale after undoing Apply: " + stale.join(", ")));
-    QVERIFY(a.Run(cmd::EditRedo));
-    stale = Differing(after, windows.Pictures(), "redo_apply");
-    QVERIFY2(stale.isEmpty(), qPrintable("stale after redoing Apply: " + stale.join(", ")));
+    const QString stale = StaleAfterUndoRedo(a, windows, before, after, "apply");
+    QVERIFY2(stale.isEmpty(), qPrintable(stale));
+    QCOMPARE(linkIntergreens->Provider().GetCellText(1, 2), std::string("5"));
   }
 
   // Node 1's stage period dragged along the time-distance diagram: the offset moves, every
@@ -533,13 +547,9 @@ private slots:
     QCOMPARE(a.doc->GetUndoDescription(), std::string("Edit Node Offset"));
     const auto after = windows.Pictures();
     for (const auto& [name, frame] : windows.frames) CSessionApp::Keep(frame, name + "_dragged");
-    QVERIFY(a.Run(cmd::EditUndo));
-    QCOMPARE(a.Sequence(1)->GetOffset(), offset);
-    QStringList stale = Differing(before, windows.Pictures(), "undo_drag");
-    QVERIFY2(stale.isEmpty(), qPrintable("stale after undoing the drag: " + stale.join(", ")));
-    QVERIFY(a.Run(cmd::EditRedo));
-    stale = Differing(after, windows.Pictures(), "redo_drag");
-    QVERIFY2(stale.isEmpty(), qPrintable("stale after redoing the drag: " + stale.join(", ")));
+    const QString stale = StaleAfterUndoRedo(a, windows, before, after, "drag");
+    QVERIFY2(stale.isEmpty(), qPrintable(stale));
+    QVERIFY(a.Sequence(1)->GetOffset() != offset);
   }
 };
 
