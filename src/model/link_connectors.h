@@ -8,6 +8,7 @@
 #include "model/flow_group_store.h"
 #include "model/link_connector_graphics.h"
 #include "model/model_common.h"
+#include "model/pooled_object.h"
 
 class CLink;
 class CKelvorLink;
@@ -21,6 +22,7 @@ using LinkConnectorKey = IdPairKey;
 
 class CLinkConnector {
 public:
+  KELVOR_POOLED_OBJECT
   CLinkConnector(CLink* in, CLink* out, CLinkConnectors* owner) : m_in(in), m_out(out), m_owner(owner) {}
   CLinkConnector(const CLinkConnector&) = delete;
   CLinkConnector& operator=(const CLinkConnector&) = delete;
@@ -84,8 +86,9 @@ private:
 
 class CLinkConnectorList {
 public:
+  KELVOR_POOLED_OBJECT
   using Pair = std::pair<int, int>;  // (in-link number, out-link number)
-  using Map = std::map<Pair, CLinkConnector*>;
+  using Map = CPooledMap<Pair, CLinkConnector*>;
 
   CLinkConnectorList() = default;
   CLinkConnectorList(const CLinkConnectorList&) = delete;
@@ -144,7 +147,7 @@ public:
 
 class CLinkConnectors {
 public:
-  using Map = std::map<LinkConnectorKey, CLinkConnector*>;
+  using Map = CPooledMap<LinkConnectorKey, CLinkConnector*>;
 
   explicit CLinkConnectors(CNetwork* network) : m_network(network) {}
   CLinkConnectors(const CLinkConnectors&) = delete;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "model/model_common.h"
+#include "model/pooled_object.h"
 
 class CNetwork;
 class CKelvorNetwork;
@@ -24,6 +25,7 @@ inline constexpr int kMaxLinkNumber = 32767;
 
 class CLink {
 public:
+  KELVOR_POOLED_OBJECT
   CLink(CLinks* owner, int id, int number, bool createLists);
   CLink(const CLink&) = delete;
   CLink& operator=(const CLink&) = delete;
@@ -68,18 +70,18 @@ public:
   int PeekNextId() const { return m_nextId; }
   int GetCount() const { return static_cast<int>(m_byNumber.size()); }
   CNetwork* GetNetworkBase() const { return m_network; }
-  const std::map<int, CLink*>& ByNumber() const { return m_byNumber; }
-  const std::map<int, CLink*>& ById() const { return m_byId; }
+  const CPooledMap<int, CLink*>& ByNumber() const { return m_byNumber; }
+  const CPooledMap<int, CLink*>& ById() const { return m_byId; }
 
-  class CLinkIter : public CMapValueIter<std::map<int, CLink*>, CLink> {
+  class CLinkIter : public CMapValueIter<CPooledMap<int, CLink*>, CLink> {
   public:
     explicit CLinkIter(const CLinks& links) : CMapValueIter(links.m_byNumber) {}
   };
 
 protected:
   CNetwork* m_network;
-  std::map<int, CLink*> m_byNumber;  // owns the links
-  std::map<int, CLink*> m_byId;
+  CPooledMap<int, CLink*> m_byNumber;  // owns the links
+  CPooledMap<int, CLink*> m_byId;
   int m_nextId = 1001;
 };
 
@@ -102,7 +104,7 @@ public:
   void Validate(int flowGroupId, CValidationErrors* errors);
   CKelvorNetwork* GetNetwork() const;
 
-  class CLinkIter : public CMapValueIter<std::map<int, CLink*>, CKelvorLink> {
+  class CLinkIter : public CMapValueIter<CPooledMap<int, CLink*>, CKelvorLink> {
   public:
     explicit CLinkIter(const CKelvorLinks& links) : CMapValueIter(links.m_byNumber) {}
   };
@@ -110,6 +112,7 @@ public:
 
 class CLinksAtNode {
 public:
+  KELVOR_POOLED_OBJECT
   explicit CLinksAtNode(CNode* node) : m_node(node) {}
   CLinksAtNode(const CLinksAtNode&) = delete;
   CLinksAtNode& operator=(const CLinksAtNode&) = delete;
@@ -123,16 +126,16 @@ public:
   void DeleteAllLinks();
   int GetCount() const { return static_cast<int>(m_byId.size()); }
   CNode* GetNodeBase() const { return m_node; }
-  const std::map<int, CLink*, std::greater<int>>& ByNumber() const { return m_byNumber; }
+  const CPooledMap<int, CLink*, std::greater<int>>& ByNumber() const { return m_byNumber; }
 
-  class CLinkIter : public CMapValueIter<std::map<int, CLink*, std::greater<int>>, CLink> {
+  class CLinkIter : public CMapValueIter<CPooledMap<int, CLink*, std::greater<int>>, CLink> {
   public:
     explicit CLinkIter(const CLinksAtNode& index) : CMapValueIter(index.m_byNumber) {}
   };
 
 protected:
-  std::map<int, CLink*> m_byId;
-  std::map<int, CLink*, std::greater<int>> m_byNumber;  // highest link number first
+  CPooledMap<int, CLink*> m_byId;
+  CPooledMap<int, CLink*, std::greater<int>> m_byNumber;  // highest link number first
   CNode* m_node;
 };
 
@@ -150,7 +153,7 @@ public:
   CMasterLink* GetSignalledMajorLink(int n) const;
   CKelvorNode* GetNode() const;
 
-  class CLinkIter : public CMapValueIter<std::map<int, CLink*, std::greater<int>>, CKelvorLink> {
+  class CLinkIter : public CMapValueIter<CPooledMap<int, CLink*, std::greater<int>>, CKelvorLink> {
   public:
     explicit CLinkIter(const CKelvorLinksAtNode& index) : CMapValueIter(index.m_byNumber) {}
   };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/model_common.h"
+#include "model/pooled_object.h"
 
 class CKelvorLink;
 class CPhases;
@@ -21,6 +22,7 @@ int ParsePhaseName(const std::string& text);
 
 class CPhase {
 public:
+  KELVOR_POOLED_OBJECT
   CPhase(CPhases* owner, int id, int number) : m_number(number), m_id(id), m_owner(owner) {}
   ~CPhase();
   int GetNumber() const { return m_number; }
@@ -58,13 +60,14 @@ public:
 
 private:
   std::vector<CPhase*> m_phases;  // owned, number order
-  std::map<int, CPhase*> m_byId;
+  CPooledMap<int, CPhase*> m_byId;
   int m_nextId = 1001;
   CPhaseIntergreenConversionData* m_owner;
 };
 
 class CPhaseIntergreen {
 public:
+  KELVOR_POOLED_OBJECT
   CPhaseIntergreen(CPhaseIntergreenConversionData* owner, CPhase* from, CPhase* to, int value)
       : m_from(from), m_to(to), m_value(value), m_owner(owner) {}
   CPhase* GetFromPhase() const { return m_from; }
@@ -81,7 +84,7 @@ private:
 class CPhaseIntergreens {
 public:
   using Key = IdPairKey;
-  using Map = std::map<Key, std::unique_ptr<CPhaseIntergreen>>;
+  using Map = CPooledMap<Key, std::unique_ptr<CPhaseIntergreen>>;
   explicit CPhaseIntergreens(CPhaseIntergreenConversionData* owner) : m_owner(owner) {}
 
   static void CheckValue(int seconds);
@@ -103,7 +106,7 @@ private:
   Map m_map;
 };
 
-using PhaseSet = std::map<int, CPhase*>;  // phase id -> phase
+using PhaseSet = CPooledMap<int, CPhase*>;  // phase id -> phase
 
 class CPhasesRunningLink {
 public:
@@ -120,7 +123,7 @@ private:
 
 class CPhasesRunningLinks {
 public:
-  using Map = std::map<int, std::unique_ptr<CPhasesRunningLink>>;  // by link id
+  using Map = CPooledMap<int, std::unique_ptr<CPhasesRunningLink>>;  // by link id
   explicit CPhasesRunningLinks(CPhaseIntergreenConversionData* owner) : m_owner(owner) {}
 
   void SetLinkPhases(CKelvorLink* link, const PhaseSet& phases, bool validate);

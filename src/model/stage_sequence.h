@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/link_runs.h"
+#include "model/pooled_object.h"
 
 class CKelvorNode;
 class CKelvorLink;
@@ -35,6 +36,7 @@ private:
 
 class CStageRun {
 public:
+  KELVOR_POOLED_OBJECT
   CStageRun(CStageSequence* owner, int id, int position, CStage* stage, int length)
       : m_id(id), m_position(position), m_stage(stage), m_length(length), m_owner(owner) {}
 
@@ -153,6 +155,7 @@ private:
 
 class CStageTimingData {
 public:
+  KELVOR_POOLED_OBJECT
   CStageTimingData(CKelvorNode* node, int flowGroupId) : m_sequence(node, this), m_node(node), m_flowGroupId(flowGroupId) {}
   CStageTimingData(const CStageTimingData&) = delete;
   CStageTimingData& operator=(const CStageTimingData&) = delete;
@@ -179,7 +182,7 @@ private:
 
 class CStageTimingDatas {
 public:
-  using Map = std::map<int, std::unique_ptr<CStageTimingData>>;
+  using Map = CPooledMap<int, std::unique_ptr<CStageTimingData>>;
   explicit CStageTimingDatas(CKelvorNode* node) : m_node(node) {}
   ~CStageTimingDatas();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/model_common.h"
+#include "model/pooled_object.h"
 
 class CKelvorNode;
 class CKelvorLink;
@@ -26,10 +27,11 @@ enum ECanAddLink {
 struct LinkIdLess {
   bool operator()(const CKelvorLink* a, const CKelvorLink* b) const;
 };
-using RunningLinkSet = std::set<CKelvorLink*, LinkIdLess>;
+using RunningLinkSet = CPooledSet<CKelvorLink*, LinkIdLess>;
 
 class CStage {
 public:
+  KELVOR_POOLED_OBJECT
   CStage(CStages* owner, int id, int number);
   CStage(const CStage&) = delete;
   CStage& operator=(const CStage&) = delete;
@@ -112,7 +114,7 @@ public:
 private:
   void Renumber();
   std::vector<CStage*> m_stages;  // owned, number order
-  std::map<int, CStage*> m_byId;
+  CPooledMap<int, CStage*> m_byId;
   CKelvorNode* m_node;
   int m_nextId = 1001;
 };
