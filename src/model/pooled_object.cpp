@@ -25,7 +25,7 @@ void PooledFree(void* block, std::size_t) noexcept { ::operator delete(block); }
 namespace {
 
 constexpr std::size_t kStep = 16;
-constexpr std::size_t kLargest = 512;
+constexpr std::size_t kLargest = 1024;
 constexpr std::size_t kClasses = kLargest / kStep;
 constexpr std::size_t kSlabBytes = 64 * 1024;
 
@@ -48,55 +48,66 @@ CDepot& Depot() {
   return *depot;
 }
 
+// A thread's lists. Plain data, so that reaching them is one instruction; the object that hands
+// them to the depot when the thread ends is made on the thread's first refill.
 struct CThreadPools {
-  CFreeBlock* heads[kClasses] = {};
-  char* slabNext = nullptr;
-  char* slabEnd = nullptr;
+  CFreeBlock* heads[kClasses];
+  char* slabNext;
+  char* slabEnd;
+  bool handsOver;
+};
 
-  ~CThreadPools() {
+thread_local CThreadPools t_pools;
+
+struct CThreadEnd {
+  ~CThreadEnd() {
     // The rest of the current slab is left unused; the free lists go to the depot.
     CDepot& depot = Depot();
     std::lock_guard<std::mutex> lock(depot.mutex);
     for (std::size_t c = 0; c < kClasses; ++c) {
-      CFreeBlock* head = heads[c];
+      CFreeBlock* head = t_pools.heads[c];
       if (!head) continue;
       CFreeBlock* tail = head;
       while (tail->next) tail = tail->next;
       tail->next = depot.heads[c];
       depot.heads[c] = head;
-      heads[c] = nullptr;
+      t_pools.heads[c] = nullptr;
       depot.holds[c].store(true, std::memory_order_relaxed);
     }
   }
-
-  void* Refill(std::size_t c) {
-    if (CDepot& depot = Depot(); depot.holds[c].load(std::memory_order_relaxed)) {
-      std::lock_guard<std::mutex> lock(depot.mutex);
-      if (CFreeBlock* taken = depot.heads[c]) {
-        depot.heads[c] = nullptr;
-        depot.holds[c].store(false, std::memory_order_relaxed);
-        heads[c] = taken->next;
-        return taken;
-      }
-    }
-    const std::size_t size = (c + 1) * kStep;
-    if (std::size_t(slabEnd - slabNext) < size) {
-      char* slab = static_cast<char*>(::operator new(kSlabBytes));
-      {
-        CDepot& depot = Depot();
-        std::lock_guard<std::mutex> lock(depot.mutex);
-        depot.slabs.push_back(slab);
-      }
-      slabNext = slab;
-      slabEnd = slab + kSlabBytes;
-    }
-    void* block = slabNext;
-    slabNext += size;
-    return block;
-  }
 };
 
-thread_local CThreadPools t_pools;
+[[gnu::noinline]] void* Refill(std::size_t c) {
+  CThreadPools& pools = t_pools;
+  if (!pools.handsOver) {
+    static thread_local CThreadEnd end;
+    (void)&end;
+    pools.handsOver = true;
+  }
+  if (CDepot& depot = Depot(); depot.holds[c].load(std::memory_order_relaxed)) {
+    std::lock_guard<std::mutex> lock(depot.mutex);
+    if (CFreeBlock* taken = depot.heads[c]) {
+      depot.heads[c] = nullptr;
+      depot.holds[c].store(false, std::memory_order_relaxed);
+      pools.heads[c] = taken->next;
+      return taken;
+    }
+  }
+  const std::size_t size = (c + 1) * kStep;
+  if (std::size_t(pools.slabEnd - pools.slabNext) < size) {
+    char* slab = static_cast<char*>(::operator new(kSlabBytes));
+    {
+      CDepot& depot = Depot();
+      std::lock_guard<std::mutex> lock(depot.mutex);
+      depot.slabs.push_back(slab);
+    }
+    pools.slabNext = slab;
+    pools.slabEnd = slab + kSlabBytes;
+  }
+  void* block = pools.slabNext;
+  pools.slabNext += size;
+  return block;
+}
 
 }  // namespace
 
@@ -108,7 +119,7 @@ void* PooledAllocate(std::size_t bytes) {
     head = block->next;
     return block;
   }
-  return t_pools.Refill(c);
+  return Refill(c);
 }
 
 void PooledFree(void* block, std::size_t bytes) noexcept {

@@ -4,7 +4,7 @@
 // every Undo builds them all anew right after the previous network was torn down: the general
 // heap then sorts its freed chunks on nearly every request. A class that names
 // KELVOR_POOLED_OBJECT in its body takes its objects from free lists kept per size (16-byte
-// steps up to 512 bytes, larger sizes from the heap): a request is a pointer taken off a list.
+// steps up to 1,024 bytes, larger sizes from the heap): a request is a pointer taken off a list.
 //
 // The lists belong to the thread that frees (a block freed on another thread than the one that
 // made it simply joins that thread's list); a thread that ends hands its lists to a shared
