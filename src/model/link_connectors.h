@@ -8,7 +8,6 @@
 #include "model/flow_group_store.h"
 #include "model/link_connector_graphics.h"
 #include "model/model_common.h"
-#include "model/pooled_object.h"
 
 class CLink;
 class CKelvorLink;
@@ -22,7 +21,6 @@ using LinkConnectorKey = IdPairKey;
 
 class CLinkConnector {
 public:
-  KELVOR_POOLED_OBJECT
   CLinkConnector(CLink* in, CLink* out, CLinkConnectors* owner) : m_in(in), m_out(out), m_owner(owner) {}
   CLinkConnector(const CLinkConnector&) = delete;
   CLinkConnector& operator=(const CLinkConnector&) = delete;
@@ -86,9 +84,8 @@ private:
 
 class CLinkConnectorList {
 public:
-  KELVOR_POOLED_OBJECT
   using Pair = std::pair<int, int>;  // (in-link number, out-link number)
-  using Map = CPooledMap<Pair, CLinkConnector*>;
+  using Map = std::map<Pair, CLinkConnector*>;
 
   CLinkConnectorList() = default;
   CLinkConnectorList(const CLinkConnectorList&) = delete;
@@ -147,7 +144,7 @@ public:
 
 class CLinkConnectors {
 public:
-  using Map = CPooledMap<LinkConnectorKey, CLinkConnector*>;
+  using Map = std::map<LinkConnectorKey, CLinkConnector*>;
 
   explicit CLinkConnectors(CNetwork* network) : m_network(network) {}
   CLinkConnectors(const CLinkConnectors&) = delete;

@@ -2,14 +2,12 @@
 // The ways a major link's stop line is controlled: signals (with the link's own minimum green),
 // give-way to up to two opposing major links, and up to three flares.
 #include "model/flow_group_store.h"
-#include "model/pooled_object.h"
 
 class CMasterLink;
 class CValidationErrors;
 
 class CSignalLinkControl {
 public:
-  KELVOR_POOLED_OBJECT
   explicit CSignalLinkControl(CMasterLink* link);
   virtual ~CSignalLinkControl() = default;
 
@@ -37,7 +35,6 @@ class CPriorityLinkFlowGroups : public CFlowGroupStore<CPriorityLinkFlowGroup> {
 
 class CPriorityLinkControl {
 public:
-  KELVOR_POOLED_OBJECT
   explicit CPriorityLinkControl(CMasterLink* link) : m_link(link) {}
   virtual ~CPriorityLinkControl() = default;
 

@@ -8,7 +8,6 @@
 #include <tuple>
 
 #include "model/model_common.h"
-#include "model/pooled_object.h"
 
 class CStage;
 class CKelvorLink;
@@ -26,7 +25,6 @@ struct CLinkDelayKey {
 
 class CLinkDelay {
 public:
-  KELVOR_POOLED_OBJECT
   CLinkDelay(CSignalNodeControl* owner, CLinkDelayKey key, CStage* from, CStage* to, CKelvorLink* link, int value)
       : m_owner(owner), m_key(key), m_from(from), m_to(to), m_link(link), m_value(value) {}
 
@@ -57,7 +55,7 @@ public:
   public:
     errLinkDoesNotStartOrEndInInterstage() : std::range_error("") {}
   };
-  using Map = CPooledMap<CLinkDelayKey, std::unique_ptr<CLinkDelay>>;
+  using Map = std::map<CLinkDelayKey, std::unique_ptr<CLinkDelay>>;
 
   CLinkDelays(CSignalNodeControl* owner, const char* kindName) : m_owner(owner), m_kindName(kindName) {}
 

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "model/model_common.h"
-#include "model/pooled_object.h"
 
 class CKelvorLink;
 class CSignalNodeControl;
@@ -15,7 +14,6 @@ inline constexpr int kMaxIntergreen = 30;
 
 class CLinkIntergreen {
 public:
-  KELVOR_POOLED_OBJECT
   CLinkIntergreen(CSignalNodeControl* owner, CKelvorLink* from, CKelvorLink* to, int value)
       : m_from(from), m_to(to), m_value(value), m_owner(owner) {}
   CKelvorLink* GetFromLink() const { return m_from; }
@@ -34,7 +32,7 @@ class CLinkIntergreens {
 public:
   // From-link id in the high half, to-link id in the low half: any ids, ordered by from then to.
   using Key = IdPairKey;
-  using Map = CPooledMap<Key, std::unique_ptr<CLinkIntergreen>>;
+  using Map = std::map<Key, std::unique_ptr<CLinkIntergreen>>;
 
   explicit CLinkIntergreens(CSignalNodeControl* owner) : m_owner(owner) {}
 

@@ -6,7 +6,6 @@
 #include <map>
 
 #include "model/model_common.h"
-#include "model/pooled_object.h"
 
 class CNetwork;
 class CKelvorNetwork;
@@ -25,7 +24,6 @@ inline constexpr int kMaxLinkNumber = 32767;
 
 class CLink {
 public:
-  KELVOR_POOLED_OBJECT
   CLink(CLinks* owner, int id, int number, bool createLists);
   CLink(const CLink&) = delete;
   CLink& operator=(const CLink&) = delete;
@@ -70,18 +68,18 @@ public:
   int PeekNextId() const { return m_nextId; }
   int GetCount() const { return static_cast<int>(m_byNumber.size()); }
   CNetwork* GetNetworkBase() const { return m_network; }
-  const CPooledMap<int, CLink*>& ByNumber() const { return m_byNumber; }
-  const CPooledMap<int, CLink*>& ById() const { return m_byId; }
+  const std::map<int, CLink*>& ByNumber() const { return m_byNumber; }
+  const std::map<int, CLink*>& ById() const { return m_byId; }
 
-  class CLinkIter : public CMapValueIter<CPooledMap<int, CLink*>, CLink> {
+  class CLinkIter : public CMapValueIter<std::map<int, CLink*>, CLink> {
   public:
     explicit CLinkIter(const CLinks& links) : CMapValueIter(links.m_byNumber) {}
   };
 
 protected:
   CNetwork* m_network;
-  CPooledMap<int, CLink*> m_byNumber;  // owns the links
-  CPooledMap<int, CLink*> m_byId;
+  std::map<int, CLink*> m_byNumber;  // owns the links
+  std::map<int, CLink*> m_byId;
   int m_nextId = 1001;
 };
 
@@ -104,7 +102,7 @@ public:
   void Validate(int flowGroupId, CValidationErrors* errors);
   CKelvorNetwork* GetNetwork() const;
 
-  class CLinkIter : public CMapValueIter<CPooledMap<int, CLink*>, CKelvorLink> {
+  class CLinkIter : public CMapValueIter<std::map<int, CLink*>, CKelvorLink> {
   public:
     explicit CLinkIter(const CKelvorLinks& links) : CMapValueIter(links.m_byNumber) {}
   };
@@ -112,7 +110,6 @@ public:
 
 class CLinksAtNode {
 public:
-  KELVOR_POOLED_OBJECT
   explicit CLinksAtNode(CNode* node) : m_node(node) {}
   CLinksAtNode(const CLinksAtNode&) = delete;
   CLinksAtNode& operator=(const CLinksAtNode&) = delete;
@@ -126,16 +123,16 @@ public:
   void DeleteAllLinks();
   int GetCount() const { return static_cast<int>(m_byId.size()); }
   CNode* GetNodeBase() const { return m_node; }
-  const CPooledMap<int, CLink*, std::greater<int>>& ByNumber() const { return m_byNumber; }
+  const std::map<int, CLink*, std::greater<int>>& ByNumber() const { return m_byNumber; }
 
-  class CLinkIter : public CMapValueIter<CPooledMap<int, CLink*, std::greater<int>>, CLink> {
+  class CLinkIter : public CMapValueIter<std::map<int, CLink*, std::greater<int>>, CLink> {
   public:
     explicit CLinkIter(const CLinksAtNode& index) : CMapValueIter(index.m_byNumber) {}
   };
 
 protected:
-  CPooledMap<int, CLink*> m_byId;
-  CPooledMap<int, CLink*, std::greater<int>> m_byNumber;  // highest link number first
+  std::map<int, CLink*> m_byId;
+  std::map<int, CLink*, std::greater<int>> m_byNumber;  // highest link number first
   CNode* m_node;
 };
 
@@ -153,7 +150,7 @@ public:
   CMasterLink* GetSignalledMajorLink(int n) const;
   CKelvorNode* GetNode() const;
 
-  class CLinkIter : public CMapValueIter<CPooledMap<int, CLink*, std::greater<int>>, CKelvorLink> {
+  class CLinkIter : public CMapValueIter<std::map<int, CLink*, std::greater<int>>, CKelvorLink> {
   public:
     explicit CLinkIter(const CKelvorLinksAtNode& index) : CMapValueIter(index.m_byNumber) {}
   };

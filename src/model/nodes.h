@@ -5,7 +5,6 @@
 
 #include "model/model_common.h"
 #include "model/node_graphics.h"
-#include "model/pooled_object.h"
 
 class CNetwork;
 class CKelvorNetwork;
@@ -21,7 +20,6 @@ inline constexpr int kMaxNodeNumber = 99999;
 
 class CNode {
 public:
-  KELVOR_POOLED_OBJECT
   CNode(CNodes* owner, int id, int number, bool createLinksIndex);
   CNode(const CNode&) = delete;
   CNode& operator=(const CNode&) = delete;
@@ -63,20 +61,19 @@ public:
   int GetCount() const { return static_cast<int>(m_byNumber.size()); }
   CNetwork* GetNetworkBase() const { return m_network; }
 
-  const CPooledMap<int, CNode*>& ByNumber() const { return m_byNumber; }
-  const CPooledMap<int, CNode*>& ById() const { return m_byId; }
+  const std::map<int, CNode*>& ByNumber() const { return m_byNumber; }
+  const std::map<int, CNode*>& ById() const { return m_byId; }
 
 protected:
   CNetwork* m_network;
-  CPooledMap<int, CNode*> m_byNumber;  // owns the nodes
-  CPooledMap<int, CNode*> m_byId;
+  std::map<int, CNode*> m_byNumber;  // owns the nodes
+  std::map<int, CNode*> m_byId;
   int m_nextId = 1001;
 };
 
 // What a node's type decides: a signalled node's signal data, or nothing for other nodes.
 class CNodeControl {
 public:
-  KELVOR_POOLED_OBJECT
   explicit CNodeControl(CKelvorNode* node) : m_node(node) {}
   CNodeControl(const CNodeControl&) = delete;
   CNodeControl& operator=(const CNodeControl&) = delete;
@@ -133,7 +130,7 @@ public:
   int GetSignalledNodeCount() const;
   void Validate(int flowGroupId, CValidationErrors* errors);
 
-  class CNodeIter : public CMapValueIter<CPooledMap<int, CNode*>, CKelvorNode> {
+  class CNodeIter : public CMapValueIter<std::map<int, CNode*>, CKelvorNode> {
   public:
     explicit CNodeIter(const CKelvorNodes& nodes) : CMapValueIter(nodes.m_byNumber) {}
   };

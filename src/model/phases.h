@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "model/model_common.h"
-#include "model/pooled_object.h"
 
 class CKelvorLink;
 class CPhases;
@@ -22,7 +21,6 @@ int ParsePhaseName(const std::string& text);
 
 class CPhase {
 public:
-  KELVOR_POOLED_OBJECT
   CPhase(CPhases* owner, int id, int number) : m_number(number), m_id(id), m_owner(owner) {}
   ~CPhase();
   int GetNumber() const { return m_number; }
@@ -60,14 +58,13 @@ public:
 
 private:
   std::vector<CPhase*> m_phases;  // owned, number order
-  CPooledMap<int, CPhase*> m_byId;
+  std::map<int, CPhase*> m_byId;
   int m_nextId = 1001;
   CPhaseIntergreenConversionData* m_owner;
 };
 
 class CPhaseIntergreen {
 public:
-  KELVOR_POOLED_OBJECT
   CPhaseIntergreen(CPhaseIntergreenConversionData* owner, CPhase* from, CPhase* to, int value)
       : m_from(from), m_to(to), m_value(value), m_owner(owner) {}
   CPhase* GetFromPhase() const { return m_from; }
@@ -84,7 +81,7 @@ private:
 class CPhaseIntergreens {
 public:
   using Key = IdPairKey;
-  using Map = CPooledMap<Key, std::unique_ptr<CPhaseIntergreen>>;
+  using Map = std::map<Key, std::unique_ptr<CPhaseIntergreen>>;
   explicit CPhaseIntergreens(CPhaseIntergreenConversionData* owner) : m_owner(owner) {}
 
   static void CheckValue(int seconds);
@@ -106,7 +103,7 @@ private:
   Map m_map;
 };
 
-using PhaseSet = CPooledMap<int, CPhase*>;  // phase id -> phase
+using PhaseSet = std::map<int, CPhase*>;  // phase id -> phase
 
 class CPhasesRunningLink {
 public:
@@ -123,7 +120,7 @@ private:
 
 class CPhasesRunningLinks {
 public:
-  using Map = CPooledMap<int, std::unique_ptr<CPhasesRunningLink>>;  // by link id
+  using Map = std::map<int, std::unique_ptr<CPhasesRunningLink>>;  // by link id
   explicit CPhasesRunningLinks(CPhaseIntergreenConversionData* owner) : m_owner(owner) {}
 
   void SetLinkPhases(CKelvorLink* link, const PhaseSet& phases, bool validate);

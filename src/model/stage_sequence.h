@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "model/link_runs.h"
-#include "model/pooled_object.h"
 
 class CKelvorNode;
 class CKelvorLink;
@@ -31,12 +30,14 @@ private:
     const CStage* next;
     int minimum;
   };
-  std::vector<Entry> m_entries;
+  // A node's sequences share a few stage changes; the first 32 are remembered.
+  static constexpr std::size_t kRemembered = 32;
+  Entry m_entries[kRemembered];
+  std::size_t m_count = 0;
 };
 
 class CStageRun {
 public:
-  KELVOR_POOLED_OBJECT
   CStageRun(CStageSequence* owner, int id, int position, CStage* stage, int length)
       : m_id(id), m_position(position), m_stage(stage), m_length(length), m_owner(owner) {}
 
@@ -155,7 +156,6 @@ private:
 
 class CStageTimingData {
 public:
-  KELVOR_POOLED_OBJECT
   CStageTimingData(CKelvorNode* node, int flowGroupId) : m_sequence(node, this), m_node(node), m_flowGroupId(flowGroupId) {}
   CStageTimingData(const CStageTimingData&) = delete;
   CStageTimingData& operator=(const CStageTimingData&) = delete;
@@ -182,7 +182,7 @@ private:
 
 class CStageTimingDatas {
 public:
-  using Map = CPooledMap<int, std::unique_ptr<CStageTimingData>>;
+  using Map = std::map<int, std::unique_ptr<CStageTimingData>>;
   explicit CStageTimingDatas(CKelvorNode* node) : m_node(node) {}
   ~CStageTimingDatas();
 

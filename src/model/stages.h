@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "model/model_common.h"
-#include "model/pooled_object.h"
 
 class CKelvorNode;
 class CKelvorLink;
@@ -27,11 +26,10 @@ enum ECanAddLink {
 struct LinkIdLess {
   bool operator()(const CKelvorLink* a, const CKelvorLink* b) const;
 };
-using RunningLinkSet = CPooledSet<CKelvorLink*, LinkIdLess>;
+using RunningLinkSet = std::set<CKelvorLink*, LinkIdLess>;
 
 class CStage {
 public:
-  KELVOR_POOLED_OBJECT
   CStage(CStages* owner, int id, int number);
   CStage(const CStage&) = delete;
   CStage& operator=(const CStage&) = delete;
@@ -114,7 +112,7 @@ public:
 private:
   void Renumber();
   std::vector<CStage*> m_stages;  // owned, number order
-  CPooledMap<int, CStage*> m_byId;
+  std::map<int, CStage*> m_byId;
   CKelvorNode* m_node;
   int m_nextId = 1001;
 };
