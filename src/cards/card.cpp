@@ -93,6 +93,28 @@ int CCardFields::FieldsOnLine(int column, int width) const {
   return (Length() - column) / width + 1;
 }
 
+int CCardFields::IntByBytes(int column, int width) const {
+  if (column >= 1 && width >= 1 && width <= 16 && std::size_t(column - 1) + std::size_t(width) <= m_record.size()) {
+    const char* p = m_record.data() + (column - 1);
+    const char* const end = p + width;
+    while (p < end && *p == ' ') ++p;
+    if (p == end) return 0;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    if (p < end && end - p <= 9) {
+      int value = 0;
+      const char* q = p;
+      for (; q < end; ++q) {
+        const unsigned digit = unsigned(static_cast<unsigned char>(*q)) - '0';
+        if (digit > 9) break;
+        value = value * 10 + int(digit);
+      }
+      if (q == end) return negative ? -value : value;
+    }
+  }
+  return IntByRules(column, width);
+}
+
 std::vector<int> CCardFields::IntList(int column, int count) const {
   std::vector<int> values;
   count = std::min(count, FieldsOnLine(column, 5));
@@ -113,7 +135,13 @@ std::string_view CCardFields::StoredText(int column) const {
   return m_record.substr(std::size_t(column - 1));
 }
 
-std::string CCardFields::Text(int column) const { return kelvor::Cp1252ToUtf8(StoredText(column)); }
+std::string CCardFields::Text(int column) const {
+  // Nearly every stored text is plain ASCII, which is already UTF-8.
+  const std::string_view stored = StoredText(column);
+  for (char c : stored)
+    if (static_cast<unsigned char>(c) >= 0x80) return kelvor::Cp1252ToUtf8(stored);
+  return std::string(stored);
+}
 
 // ---- writing fields ----
 

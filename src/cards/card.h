@@ -53,40 +53,25 @@ public:
   // Integer by the C library's atoi rules: leading white space skipped, an optional sign,
   // digits up to the first other character; a blank or missing field reads 0. Values beyond
   // the int range saturate.
-  int Int(int column, int width) const {
-    // Nearly every field lies inside the line and is blanks, an optional minus and up to nine
+  [[gnu::always_inline]] int Int(int column, int width) const {
+    // Nearly every field lies inside the line and is blanks, an optional minus and up to eight
     // digits that reach the end of the field, or blanks only: those are read here, in line with
-    // the card's parsing; anything else goes by the full rules.
-    if (column >= 1 && width >= 1 && width <= 16 &&
-        std::size_t(column - 1) + std::size_t(width) <= m_record.size()) {
-      const char* p = m_record.data() + (column - 1);
-      const char* const end = p + width;
-      // The leading blanks of up to eight columns at once, where the line holds eight more bytes.
-      if (m_record.data() + m_record.size() - p >= 8) {
-        std::uint64_t bytes;
-        std::memcpy(&bytes, p, 8);
-        bytes ^= 0x2020202020202020ULL;  // blanks become zero bytes
-        if constexpr (std::endian::native == std::endian::little) {
-          const int blanks = bytes ? std::countr_zero(bytes) / 8 : 8;
-          p += blanks < width ? blanks : width;
+    // the card's parsing, from the eight bytes that end where the field ends; anything else goes
+    // by the full rules.
+    const std::size_t fieldEnd = std::size_t(column - 1) + std::size_t(width);
+    if constexpr (std::endian::native == std::endian::little) {
+      if (column >= 1 && width >= 1 && fieldEnd <= m_record.size()) {
+        if (width <= 8 && fieldEnd >= 8) return IntOfWord(fieldEnd, width, column);
+        // A wider field whose columns before its last eight are blanks.
+        if (width > 8 && width <= 16 && fieldEnd >= 16) {
+          std::uint64_t head;
+          std::memcpy(&head, m_record.data() + fieldEnd - 16, 8);
+          const std::uint64_t headField = ~0ULL << (8u * unsigned(16 - width));
+          if (((head ^ 0x2020202020202020ULL) & headField) == 0) return IntOfWord(fieldEnd, 8, column);
         }
-      }
-      while (p < end && *p == ' ') ++p;
-      if (p == end) return 0;
-      const bool negative = *p == '-';
-      if (negative) ++p;
-      if (p < end && end - p <= 9) {
-        int value = 0;
-        const char* q = p;
-        for (; q < end; ++q) {
-          const unsigned digit = unsigned(static_cast<unsigned char>(*q)) - '0';
-          if (digit > 9) break;
-          value = value * 10 + int(digit);
-        }
-        if (q == end) return negative ? -value : value;
       }
     }
-    return IntByRules(column, width);
+    return IntByBytes(column, width);
   }
   // Up to `count` consecutive five-column integers from the column: a count asks for no more
   // values than the line holds, so only the fields that begin on the line are read (a damaged
@@ -113,8 +98,38 @@ public:
   static double ParseDecimal(std::string_view text);
 
 private:
+  // Int of a field of up to eight columns that ends at `fieldEnd` (at least eight bytes into the
+  // line), from the word of the eight bytes before that end: the field lies in its top bytes, its
+  // last column in the top byte (the word's bytes are in line order, least significant first).
+  [[gnu::always_inline]] int IntOfWord(std::size_t fieldEnd, int width, int column) const {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, m_record.data() + fieldEnd - 8, 8);
+    const unsigned outside = 8u * unsigned(8 - width);  // bits below the field
+    const std::uint64_t field = outside == 0 ? ~0ULL : ~0ULL << outside;
+    const std::uint64_t nonBlank = (bytes ^ 0x2020202020202020ULL) & field;
+    if (nonBlank == 0) return 0;
+    unsigned first = unsigned(std::countr_zero(nonBlank)) & ~7u;  // bit of the first other byte
+    const bool negative = ((bytes >> first) & 0xFF) == '-';
+    if (negative) first += 8;
+    if (first == 64) return 0;  // a lone minus sign
+    const std::uint64_t digits = ~0ULL << first;
+    const std::uint64_t d = bytes & digits;
+    const std::uint64_t zeros = 0x3030303030303030ULL & digits;
+    if ((d & 0xF0F0F0F0F0F0F0F0ULL) != zeros ||
+        ((d + (0x0606060606060606ULL & digits)) & 0xF0F0F0F0F0F0F0F0ULL) != zeros)
+      return IntByRules(column, int(fieldEnd) - column + 1);
+    // Eight digit places, most significant lowest, those before the field's digits 0.
+    std::uint64_t v = d & 0x0F0F0F0F0F0F0F0FULL;
+    v = (v * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+    const int value = int(((v & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32);
+    return negative ? -value : value;
+  }
   // Int by the full rules, for the fields the quick reading leaves.
   int IntByRules(int column, int width) const { return ParseInt(Field(column, width)); }
+  // Int for the fields the word reading cannot take (wider ones, those near the start or past the
+  // end of the line): plain fields byte by byte, the rest by the full rules.
+  int IntByBytes(int column, int width) const;
 
   std::string_view m_record;
 };

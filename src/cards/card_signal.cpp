@@ -68,5 +68,6 @@ void CCardStageSequence::ParseRecord(const CCardFields& fields) {
   m_runs.clear();
   // No more runs than the line holds: a larger count then differs from the runs read.
   const int runs = std::min(m_count, fields.FieldsOnLine(26, 10));
+  if (runs > 0) m_runs.reserve(std::size_t(runs));
   for (int i = 0; i < runs; ++i) m_runs.push_back({fields.Int(26 + 10 * i, 5), fields.Int(31 + 10 * i, 5)});
 }

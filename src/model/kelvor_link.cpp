@@ -1,5 +1,7 @@
 #include "model/kelvor_link.h"
 
+#include <typeinfo>
+
 #include "model/kelvor_network.h"
 #include "model/link_runs.h"
 #include "model/link_controls.h"
@@ -31,8 +33,15 @@ CKelvorLinkConnectorList* CKelvorLink::GetOutflowConnectors() const {
 }
 int CKelvorLink::GetInflowCount() const { return m_inflows ? m_inflows->GetCount() : 0; }
 int CKelvorLink::GetOutflowCount() const { return m_outflows ? m_outflows->GetCount() : 0; }
-CMasterLink* CKelvorLink::AsMasterLink() { return dynamic_cast<CMasterLink*>(this); }
-CChildLink* CKelvorLink::AsChildLink() { return dynamic_cast<CChildLink*>(this); }
+// Both link classes are final in fact (nothing derives from them), so comparing the dynamic type
+// answers as a cast would, also while a link is made or taken down, at a fraction of the cost:
+// these are asked on nearly every step of reading a node.
+CMasterLink* CKelvorLink::AsMasterLink() {
+  return typeid(*this) == typeid(CMasterLink) ? static_cast<CMasterLink*>(this) : nullptr;
+}
+CChildLink* CKelvorLink::AsChildLink() {
+  return typeid(*this) == typeid(CChildLink) ? static_cast<CChildLink*>(this) : nullptr;
+}
 
 CPriorityLinkControl* CKelvorLink::GetPriorityControl() {
   CMasterLink* master = GetMasterLink();

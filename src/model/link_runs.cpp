@@ -143,5 +143,5 @@ void CLinkRuns::Validate(int flowGroupId, CNetworkValidationErrors* errors) cons
   if (GetCount() >= 3)
     AddValidationError(errors, "A link cannot have more than two green periods.", SeverityCannotCreateTransytFile,
                        CategoryNode, 10, m_link->GetNode() ? m_link->GetNode()->GetNumber() : 0);
-  for (auto& run : m_runs) run.Validate(flowGroupId, errors);
+  for (int i = 1; i <= GetCount(); ++i) GetLinkRun(i)->Validate(flowGroupId, errors);
 }

@@ -2,6 +2,7 @@
 // The green periods of a signal-controlled link in one stage sequence: each spans consecutive
 // stage runs, from the run in whose stage change the link gains right of way to the run after
 // which it loses it. Times follow the present run lengths and lags whenever they are asked.
+#include <cstddef>
 #include <vector>
 
 class CKelvorLink;
@@ -44,13 +45,20 @@ class CLinkRuns {
 public:
   explicit CLinkRuns(CKelvorLink* link) : m_link(link) {}
 
-  void Add(CStageRun* first, CStageRun* last) { m_runs.emplace_back(m_link, first, last); }
+  void Add(CStageRun* first, CStageRun* last) {
+    if (m_count < kInline)
+      m_inline[m_count] = CLinkRun(m_link, first, last);
+    else
+      m_more.emplace_back(m_link, first, last);
+    ++m_count;
+  }
   // The index-th green period from 1; valid until the runs are rebuilt.
   CLinkRun* GetLinkRun(int index) const {
-    return index <= 0 || index > GetCount() ? nullptr
-                                            : const_cast<CLinkRun*>(&m_runs[static_cast<std::size_t>(index - 1)]);
+    if (index <= 0 || index > GetCount()) return nullptr;
+    const std::size_t at = static_cast<std::size_t>(index - 1);
+    return const_cast<CLinkRun*>(at < kInline ? &m_inline[at] : &m_more[at - kInline]);
   }
-  int GetCount() const { return static_cast<int>(m_runs.size()); }
+  int GetCount() const { return static_cast<int>(m_count); }
   void Validate(int flowGroupId, CNetworkValidationErrors* errors) const;
   CKelvorLink* GetLink() const { return m_link; }
 
@@ -66,6 +74,11 @@ public:
   };
 
 private:
+  // Held by value: a sequence rebuilds its link runs whole. Nearly every link has one or two
+  // green periods a cycle, kept inside the object; more go to the vector.
+  static constexpr std::size_t kInline = 2;
   CKelvorLink* m_link;
-  std::vector<CLinkRun> m_runs;  // held by value: a sequence rebuilds its link runs whole
+  std::size_t m_count = 0;
+  CLinkRun m_inline[kInline] = {CLinkRun(nullptr, nullptr, nullptr), CLinkRun(nullptr, nullptr, nullptr)};
+  std::vector<CLinkRun> m_more;
 };

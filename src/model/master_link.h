@@ -46,7 +46,7 @@ private:
   int m_masterPosition = 0;
 };
 
-class CMasterLink : public CKelvorLink {
+class CMasterLink final : public CKelvorLink {
 public:
   CMasterLink(CKelvorLinks* owner, int id, int number);
   ~CMasterLink() override;
@@ -98,7 +98,7 @@ private:
 
 // A minor link answers every control question with its major link's answer; until it is
 // attached (or after its major link has gone) it answers as a link without controls.
-class CChildLink : public CKelvorLink {
+class CChildLink final : public CKelvorLink {
 public:
   CChildLink(CKelvorLinks* owner, int id, int number);
   ~CChildLink() override;

@@ -104,7 +104,9 @@ void CKelvorNode::SetNodeType(int type) {
 }
 
 CSignalNodeControl* CKelvorNode::GetSignalNodeControl() const {
-  return m_nodeType == NodeTypeSignalled ? dynamic_cast<CSignalNodeControl*>(m_nodeControl) : nullptr;
+  // A signalled node's control is always a signal control (SetNodeType makes it so): asked for on
+  // nearly every step of building and reading a node, so no run-time type check.
+  return m_nodeType == NodeTypeSignalled ? static_cast<CSignalNodeControl*>(m_nodeControl) : nullptr;
 }
 
 CKelvorLinksAtNode* CKelvorNode::GetLinksAtNode() const { return static_cast<CKelvorLinksAtNode*>(m_linksAtNode); }

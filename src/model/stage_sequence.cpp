@@ -276,16 +276,25 @@ bool CStageSequence::EnsureMinimumLengths() {
 }
 
 int CStageRunMinimums::Get(CStage* previous, CStage* stage, CStage* next) {
-  for (const Entry& entry : m_entries)
+  for (std::size_t i = 0; i < m_count; ++i) {
+    const Entry& entry = m_entries[i];
     if (entry.previous == previous && entry.stage == stage && entry.next == next) return entry.minimum;
+  }
   const int minimum = stage->GetMinimumRunLength(previous, next);
-  if (m_entries.size() < 32) m_entries.push_back({previous, stage, next, minimum});
+  if (m_count < kRemembered) m_entries[m_count++] = {previous, stage, next, minimum};
   return minimum;
 }
 
 bool CStageSequence::FitReadLengths(CStageRunMinimums& minimums) {
   const std::size_t count = m_runs.size();
-  std::vector<int> minimum(count);
+  // Each run's minimum; on the stack for any usual sequence.
+  int shortList[32];
+  std::vector<int> longList;
+  int* minimum = shortList;
+  if (count > sizeof shortList / sizeof shortList[0]) {
+    longList.resize(count);
+    minimum = longList.data();
+  }
   int sumOfMinimums = 0;
   for (std::size_t i = 0; i < count; ++i) {
     CStageRun* run = m_runs[i];

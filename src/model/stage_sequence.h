@@ -30,7 +30,10 @@ private:
     const CStage* next;
     int minimum;
   };
-  std::vector<Entry> m_entries;
+  // A node's sequences share a few stage changes; the first 32 are remembered.
+  static constexpr std::size_t kRemembered = 32;
+  Entry m_entries[kRemembered];
+  std::size_t m_count = 0;
 };
 
 class CStageRun {

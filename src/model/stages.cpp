@@ -66,10 +66,16 @@ bool CStage::AddLink(CKelvorLink* link, bool checkCycleTime) {
 
 bool CStage::AddReadLink(CKelvorLink* link) {
   CSignalNodeControl* control = GetControl();
+  // A signalled node has a timing record per flow group from the start; while their sequences
+  // hold no runs there is nothing for AddLink to fit or rebuild.
+  const auto noRuns = [](const CStageTimingDatas& datas) {
+    for (const auto& [flowGroupId, data] : datas.Entries())
+      if (data->GetSequence().GetCount() > 0) return false;
+    return true;
+  };
   const bool unchecked = !control || (control->GetLinkIntergreens().GetCount() == 0 &&
                                       control->GetLinkDelays().GetCount() == 0 &&
-                                      control->GetBonusGreens().GetCount() == 0 &&
-                                      control->GetTimingDatas().GetCount() == 0);
+                                      control->GetBonusGreens().GetCount() == 0 && noRuns(control->GetTimingDatas()));
   if (!unchecked) return AddLink(link, false);
   // What AddLink would find: nothing refuses the link, every stage timing fits, no runs to build.
   return m_runningLinks.insert(link).second;

@@ -81,6 +81,38 @@ TEST(CardFields, EveryFieldReadsAsAtoiReadsItsText) {
   }
 }
 
+// Most stored fields are blanks, a minus and digits that end with the field, and those are read
+// from a word of the line at once: every such field, of each width, at the start, middle and
+// end of a line, with a stray byte now and then, must read as atoi reads its text.
+TEST(CardFields, PlainNumericFieldsReadAsAtoiReadsThem) {
+  std::mt19937 random(6565);
+  const std::string digits = "0123456789";
+  const std::string strays = " -+x\t\x80/:";
+  for (int i = 0; i < 200000; ++i) {
+    const int width = 1 + int(random() % 16);
+    const int column = 1 + int(random() % 12);
+    std::string field;
+    const int length = int(random() % std::uint32_t(width + 1));
+    const bool negative = length > 0 && random() % 3 == 0;
+    for (int k = 0; k < length; ++k)
+      field += k == 0 && negative ? '-' : digits[random() % digits.size()];
+    if (random() % 8 == 0 && !field.empty()) field[random() % field.size()] = strays[random() % strays.size()];
+    field.insert(0, std::size_t(width) - field.size(), ' ');
+    std::string line(std::size_t(column - 1), 'A');
+    line += field;
+    line += std::string(std::size_t(random() % 9), '7');
+    const CCardFields fields(line);
+    ASSERT_EQ(fields.Int(column, width), CCardFields::ParseInt(fields.Field(column, width)))
+        << '"' << line << "\" column " << column << " width " << width;
+  }
+  EXPECT_EQ(CCardFields("LFG  99999999").Int(6, 8), 99999999);
+  EXPECT_EQ(CCardFields("LFG -9999999").Int(5, 8), -9999999);
+  EXPECT_EQ(CCardFields("LFG      -").Int(6, 5), 0);
+  EXPECT_EQ(CCardFields("LFG   -0  ").Int(6, 5), 0);
+  EXPECT_EQ(CCardFields("TRNLR           -12345678").Int(16, 10), -12345678);
+  EXPECT_EQ(CCardFields("TRNLR          123456789").Int(15, 10), 123456789);
+}
+
 TEST(CardFields, TrailingFieldsOfShortLinesUseTheFallback) {
   const CCardFields fields("KENV     1    2    3   -1    4");  // 30 columns
   EXPECT_TRUE(fields.HasField(26, 5));
