@@ -281,6 +281,34 @@ private slots:
     QCOMPARE(a.Field(linkSheet, linkSheet->GetLinkPage(), CLinkPropertyPage::IdLinkNumber)->text(), QString::number(linkB));
     a.Picture("11_reopened");
   }
+
+  // A value typed into a properties field and the window closed before it was committed is
+  // kept as when the user goes to another window; a refused one goes without a word and leaves
+  // no step behind.
+  void aValueTypedAndTheWindowClosed() {
+    SessionApp a;
+    a.nodeNumbers = {1};
+    QVERIFY(a.Run(View::CmdAddSignalledNode));
+    a.MoveAndClick(a.AtUnits(1200, 1500));
+    const int steps = a.Steps();
+    const auto typeAndClose = [&a](const char* typed) {
+      a.HandClick(a.At(a.Node(1)->GetGraphics().GetCentre()));
+      CNodePropertySheet* sheet = a.NodePane()->GetNodeSheet();
+      a.TypeInto(a.Field(sheet, sheet->GetGeneralPage(), CNodePropertyPageGeneral::IdDiameter), typed);
+      a.Frame()->close();
+      QApplication::processEvents();
+    };
+    a.Prompts().messages.clear();
+    typeAndClose("200");
+    QCOMPARE(a.Node(1)->GetGraphics().GetDiameter(), 150);
+    QCOMPARE(a.Steps(), steps);
+    QVERIFY(!a.Doc()->HasPendingCheckpoint());
+    QVERIFY(a.Prompts().messages.empty());
+    typeAndClose("20");
+    QCOMPARE(a.Node(1)->GetGraphics().GetDiameter(), 200);
+    QCOMPARE(a.Steps(), steps + 1);
+    QCOMPARE(a.UndoLabel(), std::string("Edit Node Diameter"));
+  }
 };
 
 QTEST_MAIN(EngineerLayoutSession)
