@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -21,6 +22,7 @@
 #include "properties/label_properties_view.h"
 #include "properties/link_connector_properties_view.h"
 #include "properties/link_properties_view.h"
+#include "properties/link_dialogs.h"
 #include "properties/node_dialogs.h"
 #include "properties/link_flow_pages.h"
 #include "properties/node_properties_view.h"
@@ -32,6 +34,7 @@ using View = CNetworkLayoutView;
 
 struct SessionApp : LayoutApp {
   std::vector<int> nodeNumbers;  // the answers of "Create Node", in turn
+  std::vector<int> controlType;  // the buttons clicked in "Link Control"
 
   SessionApp() : LayoutApp(false) {
     Preferences().SnapToGrid = 0;
@@ -41,6 +44,12 @@ struct SessionApp : LayoutApp {
         create->NumberEdit()->setText(QString::number(nodeNumbers.front()));
         nodeNumbers.erase(nodeNumbers.begin());
         create->accept();
+        return int(QDialog::Accepted);
+      }
+      if (auto* control = dynamic_cast<CDlgLinkControl*>(&dialog)) {
+        for (int id : controlType)
+          if (auto* button = control->findChild<QAbstractButton*>(QString::number(id))) button->click();
+        control->accept();
         return int(QDialog::Accepted);
       }
       dialog.accept();
@@ -260,6 +269,32 @@ private slots:
     QCOMPARE(a.UndoLabel(), std::string("Edit Total Flow"));
     a.Picture("10_link_flows");
 
+    // Link A made signal and give-way controlled and flared through its dialog: one step, and
+    // the pages that come with it appear after the ones it had.
+    a.HandClick(a.At(a.Link(linkA)->GetGraphics().GetLine().GetLinePointAtPercent(50)));
+    a.controlType = {CDlgLinkControl::IdSignalAndGiveWay, CDlgLinkControl::IdFlared};
+    a.Field<QPushButton>(linkSheet, linkSheet->GetLinkPage(), CLinkPropertyPageLink::IdControlTypeChange)->click();
+    QApplication::processEvents();
+    QCOMPARE(a.UndoLabel(), std::string("Change Link Control Type"));
+    QStringList tabs;
+    for (int i = 0; i < linkSheet->GetTabBar()->count(); ++i) tabs << linkSheet->GetTabBar()->tabText(i);
+    QCOMPARE(tabs, (QStringList{"Link", "Weights", "Queue Limits", "Flow Group Data", "Timings", "Flares", "Give-way"}));
+    QLineEdit* flare = a.Field(linkSheet, linkSheet->GetFlaresPage(), CLinkPropertyPageFlares::IdLength1);
+    QVERIFY(flare);
+    a.Enter(flare, "3");
+    QCOMPARE(a.Steps() > 0, true);
+    a.Picture("10b_link_flares");
+    QVERIFY(a.Field(linkSheet, linkSheet->GetPriorityPage(), CLinkPropertyPagePriority::IdMaxOpposedFlow));
+    a.Picture("10c_link_give_way");
+    // Undone, the pages go with the control type.
+    QVERIFY(a.Run(kelvor::cmd::EditUndo));
+    QVERIFY(a.Run(kelvor::cmd::EditUndo));
+    QVERIFY(!a.Link(linkA)->AsMasterLink()->IsFlared());
+    QCOMPARE(linkSheet->GetPageIndex(&linkSheet->GetFlaresPage()) < 0, true);
+    QVERIFY(a.Run(kelvor::cmd::EditRedo));
+    QVERIFY(a.Run(kelvor::cmd::EditRedo));
+    QVERIFY(a.Link(linkA)->AsMasterLink()->IsFlared());
+
     // Saved, closed and opened again: the same document.
     const std::string path = (ArtefactFolder() + "/session.kvr").toStdString();
     QVERIFY(a.Doc()->DoSave(path));
@@ -275,10 +310,10 @@ private slots:
     QVERIFY(a.Link(linkC));
     QVERIFY(a.Snapshot() == saved);
     // The window opens with the pane of the selection saved with the document.
-    QCOMPARE(a.Data().GetSelectedLinkNumber(), linkB);
+    QCOMPARE(a.Data().GetSelectedLinkNumber(), linkA);
     QCOMPARE(a.ShownPaneType(), int(CLinkPropertiesView::kViewType));
     linkSheet = a.LinkPane()->GetLinkSheet();
-    QCOMPARE(a.Field(linkSheet, linkSheet->GetLinkPage(), CLinkPropertyPage::IdLinkNumber)->text(), QString::number(linkB));
+    QCOMPARE(a.Field(linkSheet, linkSheet->GetLinkPage(), CLinkPropertyPage::IdLinkNumber)->text(), QString::number(linkA));
     a.Picture("11_reopened");
   }
 
