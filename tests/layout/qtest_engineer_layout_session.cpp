@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "layout/network_layout_dialog_bar.h"
+#include "../properties/property_test_support.h"
 #include "layout_app_fixture.h"
 #include "model/labels.h"
 #include "model/link_connectors.h"
@@ -39,13 +40,7 @@ struct SessionApp : LayoutApp {
   SessionApp() : LayoutApp(false) {
     Preferences().SnapToGrid = 0;
     SetModalRunner([this](QDialog& dialog) {
-      if (auto* create = dynamic_cast<CDlgNodeCreate*>(&dialog)) {
-        if (nodeNumbers.empty()) return int(QDialog::Rejected);
-        create->NumberEdit()->setText(QString::number(nodeNumbers.front()));
-        nodeNumbers.erase(nodeNumbers.begin());
-        create->accept();
-        return int(QDialog::Accepted);
-      }
+      if (auto* create = dynamic_cast<CDlgNodeCreate*>(&dialog)) return AnswerNodeCreate(*create, nodeNumbers);
       if (auto* control = dynamic_cast<CDlgLinkControl*>(&dialog)) {
         for (int id : controlType)
           if (auto* button = control->findChild<QAbstractButton*>(QString::number(id))) button->click();
@@ -60,29 +55,12 @@ struct SessionApp : LayoutApp {
   }
   ~SessionApp() { SetModalRunner({}); }
 
-  CCommandRouter& Router() const { return app->MainFrame()->Commands(); }
-  bool Run(int id) const {
-    const bool ran = Router().Run(id);
-    QApplication::processEvents();
-    return ran;
-  }
-  void Mouse(QEvent::Type type, QPoint p, Qt::MouseButtons buttons) const {
-    QWidget* w = View();
-    QMouseEvent event(type, QPointF(p), QPointF(w->mapToGlobal(p)),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-    QApplication::processEvents();
-  }
-  void MoveAndClick(QPoint p) const {
-    Mouse(QEvent::MouseMove, p + QPoint(7, 5), Qt::NoButton);
-    Mouse(QEvent::MouseMove, p, Qt::NoButton);
-    Click(p);
-  }
+  // A left-button drag in four steps.
   void Drag(QPoint from, QPoint to) const {
-    Mouse(QEvent::MouseMove, from, Qt::NoButton);
-    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
-    for (int i = 1; i <= 4; ++i) Mouse(QEvent::MouseMove, from + (to - from) * i / 4, Qt::LeftButton);
-    Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    MouseEvent(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    MouseEvent(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i) MouseEvent(QEvent::MouseMove, from + (to - from) * i / 4, Qt::NoButton, Qt::LeftButton);
+    MouseEvent(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
   }
   // A click as the window system delivers it: the view takes the focus before it sees the press.
   void HandClick(QPoint p) const {
@@ -114,12 +92,7 @@ struct SessionApp : LayoutApp {
     QApplication::processEvents();
     return qobject_cast<T*>(page.FindControl(id));
   }
-  static void TypeInto(QLineEdit* edit, const QString& text) {
-    edit->setFocus(Qt::MouseFocusReason);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-  }
+  static void TypeInto(QLineEdit* edit, const QString& text) { ::TypeInto(edit, text); }
   static void Enter(QLineEdit* edit, const QString& text) {
     TypeInto(edit, text);
     QTest::keyClick(edit, Qt::Key_Tab);
