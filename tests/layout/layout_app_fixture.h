@@ -104,6 +104,15 @@ struct LayoutApp : UndoApp {
     }
     return nullptr;
   }
+  QPoint AtUnits(int x, int y) const { return At(CDblPoint{double(x), double(y)}); }
+  int Steps() const { return Doc()->CountUndoSteps(); }
+  std::string UndoLabel() const { return Doc()->GetUndoDescription(); }
+  // The whole document as an undo snapshot writes it.
+  std::string Snapshot() const {
+    std::string s;
+    Doc()->SaveState(s);
+    return s;
+  }
   QPoint At(CDblPoint p) const {
     const CPoint c = View()->DiagramToClient({int(std::lround(p.x)), int(std::lround(p.y))});
     return {c.x, c.y};

@@ -67,15 +67,7 @@ struct SessionApp : LayoutApp {
     QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, p);
     QApplication::processEvents();
   }
-  QPoint AtUnits(int x, int y) const { return At(CDblPoint{double(x), double(y)}); }
   CKelvorLink* Link(int n) const { return Net().GetLinks()->FindLink(n); }
-  int Steps() const { return Doc()->CountUndoSteps(); }
-  std::string UndoLabel() const { return Doc()->GetUndoDescription(); }
-  std::string Snapshot() const {
-    std::string s;
-    Doc()->SaveState(s);
-    return s;
-  }
   void Picture(const char* name) const {
     QApplication::processEvents();
     QVERIFY(Frame()->grab().save(ArtefactFolder() + "/session_" + name + ".png"));

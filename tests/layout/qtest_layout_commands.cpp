@@ -129,14 +129,6 @@ struct CommandsApp : LayoutApp {
     QApplication::processEvents();
   }
   CPoint Diagram(QPoint p) const { return View()->ClientToDiagram({p.x(), p.y()}); }
-  QPoint AtUnits(int x, int y) const { return At(CDblPoint{double(x), double(y)}); }
-  int Steps() const { return Doc()->CountUndoSteps(); }
-  std::string UndoLabel() const { return Doc()->GetUndoDescription(); }
-  std::string Snapshot() const {
-    std::string s;
-    Doc()->SaveState(s);
-    return s;
-  }
   CLabel* LastLabel() const { return Data().GetLabels().GetLabel(Data().GetLabels().GetCount()); }
   void Save(const QPixmap& picture, const char* name) const {
     QVERIFY(picture.save(ArtefactFolder() + "/" + name));
