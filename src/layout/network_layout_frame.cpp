@@ -147,6 +147,9 @@ bool CNetworkLayoutMainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CNetworkLayoutMainFrame::closeEvent(QCloseEvent* event) {
+  // A value typed into a properties field is kept as when the user leaves the window, before
+  // the window (or the document with it) goes.
+  OfferFocusedField(this);
   CMultiViewChildFrame::closeEvent(event);
   if (event->isAccepted() && m_pAnimation) m_pAnimation->StopAnimation();
 }

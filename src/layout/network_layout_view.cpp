@@ -188,6 +188,9 @@ void CNetworkLayoutView::OnInitialUpdate() {
   CScrollPanView::OnInitialUpdate();
   RefreshDisplayBar();
   CKelvorDoc* doc = Doc();
+  // A document opens with the selection it was saved with: its pane shows beside it at once,
+  // not the blank one.
+  if (doc != nullptr && m_mode != LayoutModePrintLayout) emit PaneRequested(SelectionPane());
   if (doc == nullptr || !doc->m_bImportedFromTransyt) return;
   // A TRANSYT file brings no drawing: lay it out once and show the layout mode, unless the
   // coordinates of a second file are on their way.
@@ -198,6 +201,17 @@ void CNetworkLayoutView::OnInitialUpdate() {
     ChangeMode(LayoutModeAutoLinkRepositioning, false);
   }
   doc->m_bImportedFromTransyt = false;
+}
+
+int CNetworkLayoutView::SelectionPane() const {
+  CKelvorDoc* doc = Doc();
+  if (doc == nullptr) return kShowBlankPane;
+  CKelvorDocData& data = doc->GetDocData();
+  if (data.GetSelectedNode()) return kShowNodePane;
+  if (data.GetSelectedLink()) return kShowLinkPane;
+  if (data.GetSelectedLabel()) return kShowLabelPane;
+  if (data.GetSelectedLinkConnector()) return kShowConnectorPane;
+  return kShowBlankPane;
 }
 
 void CNetworkLayoutView::OnUpdate(QWidget* sender, unsigned hint) {
@@ -219,12 +233,7 @@ void CNetworkLayoutView::OnUpdate(QWidget* sender, unsigned hint) {
     if (m_mode == LayoutModePrintLayout) {
       if (hint & HintPrintPage) emit PaneRequested(data.GetCurrentPrintPage() ? kShowPrintPagePane : kShowBlankPane);
     } else if (hint & kSelectionHints) {
-      int pane = kShowBlankPane;
-      if (data.GetSelectedNode()) pane = kShowNodePane;
-      else if (data.GetSelectedLink()) pane = kShowLinkPane;
-      else if (data.GetSelectedLabel()) pane = kShowLabelPane;
-      else if (data.GetSelectedLinkConnector()) pane = kShowConnectorPane;
-      emit PaneRequested(pane);
+      emit PaneRequested(SelectionPane());
     }
   }
   // An animation tick changes the picture only while the animation shows.

@@ -228,6 +228,8 @@ protected:
 
 private:
   CKelvorDoc* Doc() const;
+  // The pane command of the present selection: node, link, label, connector, else blank.
+  int SelectionPane() const;
   CNetworkLayoutDisplayState DisplayState() const;
   // Enters the mode; ask: the mode 3 question may be put.
   void ChangeMode(int mode, bool ask);

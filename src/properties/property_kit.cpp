@@ -81,6 +81,11 @@ void CDmvEditProtocol::OnFocusOut(QFocusEvent* event) {
   }
   // The user went to another window of the program: the value is offered, a refusal is kept
   // for later without a word.
+  OfferQuietly();
+}
+
+void CDmvEditProtocol::OfferQuietly() {
+  if (!m_pOwner || !m_pOwner->GetDocument()) return;
   if (m_pOwner->ApplyControlValue(GetControlId())) m_committed = ShownText();
   RefreshColour();
 }
@@ -189,6 +194,14 @@ CDmvEditProtocol* FindKitEdit(QWidget* widget) {
   if (auto* edit = dynamic_cast<CDmvEditProtocol*>(widget)) return edit;
   if (auto* combo = qobject_cast<CDmvPropertyComboCtrl*>(widget)) return combo->GetEdit();
   return nullptr;
+}
+
+void OfferFocusedField(QWidget* window) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!window || !focus || !window->isAncestorOf(focus)) return;
+  CDmvEditProtocol* edit = FindKitEdit(focus);
+  if (!edit || !edit->IsModified() || !edit->GetOwner() || edit->GetOwner()->m_bErrorPending) return;
+  edit->OfferQuietly();
 }
 
 // ---- pages ----

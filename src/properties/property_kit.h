@@ -84,6 +84,9 @@ public:
   // Offers the shown value to the owner. Refused: the owner's error-pending flag is set and
   // the message is asked for; the text stays, red.
   bool Commit();
+  // Offers the shown value without a word, as when the user leaves for another window: an
+  // accepted value is committed, a refused one stays red and nothing is asked.
+  void OfferQuietly();
   // Red while modified, black otherwise.
   void RefreshColour();
 
@@ -185,6 +188,9 @@ private:
 
 // The kit edit behind a focused widget (a field, or a combo whose edit part has the focus).
 CDmvEditProtocol* FindKitEdit(QWidget* widget);
+// A window that closes offers the value typed into its focused kit field, not yet committed,
+// as the focus leaving for another window would: kept when the model takes it.
+void OfferFocusedField(QWidget* window);
 
 // One page of a kit sheet. Its controls are made the first time it is shown; every
 // UpdateControls reloads all of them from the model.

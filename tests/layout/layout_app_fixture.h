@@ -8,11 +8,22 @@
 
 #include "../app/undo_test_support.h"
 #include "../diagram/layout_fixtures.h"
+#include "properties/node_dialogs.h"
 #include "document/change_hints.h"
 #include "layout/network_layout_frame.h"
 #include "model/preferences.h"
 
 using namespace layout_fixtures;
+
+// Answers "Create Node" with the first of the numbers, which it takes from the list; none left
+// cancels.
+inline int AnswerNodeCreate(CDlgNodeCreate& create, std::vector<int>& numbers) {
+  if (numbers.empty()) return int(QDialog::Rejected);
+  create.NumberEdit()->setText(QString::number(numbers.front()));
+  numbers.erase(numbers.begin());
+  create.accept();
+  return int(QDialog::Accepted);
+}
 
 // The program with the small town as its document, its layout window open at a zoom that shows
 // the whole town.
@@ -53,6 +64,13 @@ struct LayoutApp : UndoApp {
     Preferences() = CPreferences();
   }
 
+  CCommandRouter& Router() const { return app->MainFrame()->Commands(); }
+  // Runs a command as its menu item does; false when nothing took it.
+  bool Run(int id) const {
+    const bool ran = Router().Run(id);
+    QApplication::processEvents();
+    return ran;
+  }
   CKelvorNetwork& Net() const { return Doc()->GetNetwork(); }
   CKelvorDocData& Data() const { return Doc()->GetDocData(); }
   CNetworkLayoutFrameView* View() const {
@@ -86,9 +104,31 @@ struct LayoutApp : UndoApp {
     }
     return nullptr;
   }
+  QPoint AtUnits(int x, int y) const { return At(CDblPoint{double(x), double(y)}); }
+  int Steps() const { return Doc()->CountUndoSteps(); }
+  std::string UndoLabel() const { return Doc()->GetUndoDescription(); }
+  // The whole document as an undo snapshot writes it.
+  std::string Snapshot() const {
+    std::string s;
+    Doc()->SaveState(s);
+    return s;
+  }
   QPoint At(CDblPoint p) const {
     const CPoint c = View()->DiagramToClient({int(std::lround(p.x)), int(std::lround(p.y))});
     return {c.x, c.y};
+  }
+  // A mouse event in the view: the button that changed (none for a move) and those held after it.
+  void MouseEvent(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) const {
+    QWidget* w = View();
+    QMouseEvent event(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+    QApplication::processEvents();
+  }
+  // The mouse moved to the point, then a click there.
+  void MoveAndClick(QPoint p) const {
+    MouseEvent(QEvent::MouseMove, p + QPoint(7, 5), Qt::NoButton, Qt::NoButton);
+    MouseEvent(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+    Click(p);
   }
   // A click of the left button in the view, as a hand makes it.
   void Click(QPoint p) const {

@@ -46,13 +46,7 @@ struct DialogScript {
   DialogScript() {
     SetModalRunner([this](QDialog& dialog) {
       ++runs;
-      if (auto* create = dynamic_cast<CDlgNodeCreate*>(&dialog)) {
-        if (nodeNumbers.empty()) return int(QDialog::Rejected);
-        create->NumberEdit()->setText(QString::number(nodeNumbers.front()));
-        nodeNumbers.erase(nodeNumbers.begin());
-        create->accept();
-        return int(QDialog::Accepted);
-      }
+      if (auto* create = dynamic_cast<CDlgNodeCreate*>(&dialog)) return AnswerNodeCreate(*create, nodeNumbers);
       if (auto* add = dynamic_cast<CDlgLinkConnectorAdd*>(&dialog)) {
         if (connectors.empty()) return int(QDialog::Rejected);
         const auto [up, down] = connectors.front();
@@ -112,12 +106,6 @@ struct CommandsApp : LayoutApp {
     View()->setFocus();
     QApplication::processEvents();
   }
-  CCommandRouter& Router() const { return app->MainFrame()->Commands(); }
-  bool Run(int id) const {
-    const bool ran = Router().Run(id);
-    QApplication::processEvents();
-    return ran;
-  }
   bool IsEnabled(int id) const {
     Router().Update(id);
     QAction* action = Router().FindAction(id);
@@ -129,17 +117,7 @@ struct CommandsApp : LayoutApp {
     return action != nullptr && action->isChecked();
   }
   void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button) const {
-    QWidget* w = View();
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-    QMouseEvent event(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-    QApplication::processEvents();
-  }
-  // The mouse moved to the point, then a click there.
-  void MoveAndClick(QPoint p) const {
-    Mouse(QEvent::MouseMove, p + QPoint(7, 5), Qt::NoButton);
-    Mouse(QEvent::MouseMove, p, Qt::NoButton);
-    Click(p);
+    MouseEvent(type, p, button, type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton);
   }
   void RightClick(QPoint p) const {
     Mouse(QEvent::MouseButtonPress, p, Qt::RightButton);
@@ -151,14 +129,6 @@ struct CommandsApp : LayoutApp {
     QApplication::processEvents();
   }
   CPoint Diagram(QPoint p) const { return View()->ClientToDiagram({p.x(), p.y()}); }
-  QPoint AtUnits(int x, int y) const { return At(CDblPoint{double(x), double(y)}); }
-  int Steps() const { return Doc()->CountUndoSteps(); }
-  std::string UndoLabel() const { return Doc()->GetUndoDescription(); }
-  std::string Snapshot() const {
-    std::string s;
-    Doc()->SaveState(s);
-    return s;
-  }
   CLabel* LastLabel() const { return Data().GetLabels().GetLabel(Data().GetLabels().GetCount()); }
   void Save(const QPixmap& picture, const char* name) const {
     QVERIFY(picture.save(ArtefactFolder() + "/" + name));
