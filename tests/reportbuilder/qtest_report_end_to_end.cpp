@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -205,6 +206,17 @@ private slots:
                                                            QStringLiteral("-")});
     QVERIFY(text.contains(QStringLiteral("Page 1")));
     QVERIFY(text.contains(QStringLiteral("Golden network: every fragment")));
+    // No page holds only the header and the footer: a diagram fitted to a landscape page leaves
+    // room on it for its headings and the paragraph after it.
+    const int pageCount = portrait + landscape;
+    for (int page = 1; page <= pageCount; ++page) {
+      QString body = Run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                       QString::number(page), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                                       pdf, QStringLiteral("-")});
+      body.remove(QStringLiteral("Golden network: every fragment"));
+      body.remove(QRegularExpression(QStringLiteral("Page \\d+")));
+      QVERIFY2(!body.simplified().isEmpty(), qPrintable(QStringLiteral("page %1 of %2 is empty").arg(page).arg(pageCount)));
+    }
     // Pages as pictures, for the reviewer and for the colours of the diagrams.
     const QString pages = reports + QStringLiteral("/report_end_to_end");
     Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"), pdf, pages});

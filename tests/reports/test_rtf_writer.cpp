@@ -305,6 +305,18 @@ TEST(RtfWriter, PicturesAreSizedAsRequested) {
       {"fit to width across a turned page", true, [](auto& e) { e.SetFitToWidth(true); },
        "\\picscalex236\\picscaley236\\picwgoal5670\\pichgoal2835"},
       {"fit to neither", false, [](auto& e) { e.SetFitToWidth(false); }, "\\picwgoal5670\\pichgoal2835"},
+      // Room kept on the page for the lines around the picture: a turned page is too low for
+      // the picture fitted to its width, which is made smaller both ways to end 1 cm above the
+      // page's end (2835 x 1.99 <= 9028 - 2800 - 567); an upright page has room, and a picture
+      // that is not fitted keeps its size.
+      {"fit to width across a turned page, kept on its page", true,
+       [](auto& e) { e.SetFitToWidth(true); e.SetPageReserve(2800); },
+       "\\picscalex236\\picscaley236\\picscalex199\\picscaley199\\picwgoal5670\\pichgoal2835"},
+      {"fit to width on an upright page with room", false,
+       [](auto& e) { e.SetFitToWidth(true); e.SetPageReserve(2800); },
+       "\\picscalex149\\picscaley149\\picwgoal5670\\pichgoal2835"},
+      {"room kept but not fitted", true, [](auto& e) { e.SetScale({300, 300}); e.SetPageReserve(2800); },
+       "\\picscalex300\\picscaley300\\picwgoal5670\\pichgoal2835"},
       {"width only", false, [](auto& e) { e.SetWidth(2835); }, "\\picscalex50\\picscaley50\\picwgoal5670\\pichgoal2835"},
       {"height only", false, [](auto& e) { e.SetHeight(5670); },
        "\\picscalex200\\picscaley200\\picwgoal5670\\pichgoal2835"},
