@@ -223,6 +223,10 @@ void CReportRTFWriter::WriteParagraph(const CReportParagraph& paragraph, CReport
   properties.Merge(paragraph.m_properties);
   m_syntax.WriteControlWord("pard");
   if (inTable) m_syntax.WriteControlWord("intbl");
+  // A heading row stays on the page of the row after it: readers move a heading that would end a
+  // page to the next one with its table (LibreOffice does not repeat heading rows of RTF tables).
+  if (const CReportTableRowProperties& row = *properties.GetTableRowProperties(); inTable && row.HasHeader() && row.GetHeader())
+    m_syntax.WriteControlWord("keepn");
   const CReportParagraphProperties& format = *properties.GetParagraphProperties();
   if (format.HasAlignment()) {
     switch (format.GetAlignment()) {

@@ -195,16 +195,18 @@ TEST(RtfWriter, TablesOnTheirGrid) {
   const std::string padding = "\\trautofit1\\trpaddl75\\trpaddfl3\\trpaddr75\\trpaddfr3\\trpaddt75\\trpaddft3"
                               "\\trpaddb75\\trpaddfb3";
   const std::string para = "\\pard\\intbl\\ql" + std::string(kTabs) + kCharacters;
+  // The heading row's paragraphs keep it with the row after it.
+  const std::string heading = "\\pard\\intbl\\keepn\\ql" + std::string(kTabs) + kCharacters;
   const std::vector<std::string> expected = {
       row + "\\trhdr" + padding,
       "\\clvertalc\\clcbpat2\\clmgf" + std::string(kBorders) + "\\clftsWidth1\\cellx3009",
       "\\clvertalc\\clcbpat2\\clmrg" + std::string(kBorders) + "\\clftsWidth1\\cellx6018",
       "\\clvertalt\\clcbpat3\\clvmgf" + std::string(kBorders) + "\\clftsWidth1\\cellx9028",
-      para + " h",
+      heading + " h",
       "\\cell",
       "\\cell",
-      para + " p\\par",
-      para + " q",
+      heading + " p\\par",
+      heading + " q",
       "\\cell",
       "\\row",
       row + padding,
