@@ -12,12 +12,9 @@
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
-#include "../app/standin_test_support.h"
 #include "platform/file_system.h"
 #include "report_builder_test_support.h"
 #include "reportbuilder/header_footer_fragment.h"
-#include "transyt/transyt_file_data.h"
-#include "transyt/transyt_runner.h"
 #include "viewcore/report_builder_logic.h"
 
 namespace {
@@ -74,21 +71,10 @@ QString Run(const QString& program, const QStringList& args, int timeoutMs = 600
 class TestReportEndToEnd : public QObject {
   Q_OBJECT
 private slots:
-  void init() { Preferences() = CPreferences(); }
-  void cleanup() {
-    Preferences().TranVersion = 1;
-    RemoveTransytInstanceFolders();
-  }
-
   void composeViewSaveAndTemplate() {
-    QTemporaryDir temp;
-    BuilderApp a(false);
-    UseStandInTransyt(temp);
-    CTransytFileData::SetVersionSource([] { return Preferences().TranVersion; });
-    CKelvorDoc* doc = ImportRunnableGoldenDeck(*a.app);
-    QVERIFY(doc);
-    QVERIFY(doc->RunTransyt(false));
-    QVERIFY(a.Open());
+    GoldenBuilderApp a;
+    const QTemporaryDir& temp = a.temp;
+    QVERIFY(a.RunAndOpen());
 
     // Compose: a report, its title typed, every kind added from the list, options set in the pane.
     a.Click(V::IdCreateReport);

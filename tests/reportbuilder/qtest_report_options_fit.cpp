@@ -12,12 +12,8 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 
-#include "../app/standin_test_support.h"
 #include "report_builder_test_support.h"
-#include "transyt/transyt_file_data.h"
-#include "transyt/transyt_runner.h"
 
 namespace {
 
@@ -143,22 +139,10 @@ QString PictureName(const char* kind, const char* suffix) {
 class TestReportOptionsFit : public QObject {
   Q_OBJECT
 private slots:
-  void init() { Preferences() = CPreferences(); }
-  void cleanup() {
-    Preferences().TranVersion = 1;
-    RemoveTransytInstanceFolders();
-  }
-
   void everyFormFitsThePaneOrScrolls() {
-    QTemporaryDir temp;
-    BuilderApp a(false);
-    UseStandInTransyt(temp);
-    CTransytFileData::SetVersionSource([] { return Preferences().TranVersion; });
     // A real network with results, so that the lists hold the names a user sees.
-    CKelvorDoc* doc = ImportRunnableGoldenDeck(*a.app);
-    QVERIFY(doc);
-    QVERIFY(doc->RunTransyt(false));
-    QVERIFY(a.Open());
+    GoldenBuilderApp a;
+    QVERIFY(a.RunAndOpen());
     a.Click(CReportBuilderView::IdCreateReport);
     for (const char* kind : kKinds) QVERIFY2(a.AddFragment(kind), kind);
     QCOMPARE(a.Fragments()->count(), kKindCount);
