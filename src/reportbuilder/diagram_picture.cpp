@@ -21,10 +21,12 @@ std::vector<std::uint8_t> RecordDiagramPicture(const std::string& description, C
 }
 
 void SetDiagramPictureScale(CReportDataEnhancedMetafileProperties& sizing, int scale) {
-  if (scale == FIT_TO_PAGE_WIDTH)
+  if (scale == FIT_TO_PAGE_WIDTH) {
     sizing.SetFitToWidth(true);
-  else
+    sizing.SetPageReserve(kDiagramPageReserveTwips);
+  } else {
     sizing.SetScale(CSize{scale, scale});
+  }
 }
 
 CReportDataEnhancedMetafile* AddDiagramPicture(CReportParagraph& paragraph, std::span<const std::uint8_t> metafile,

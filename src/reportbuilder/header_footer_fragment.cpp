@@ -1,13 +1,14 @@
 #include "reportbuilder/header_footer_fragment.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "document/kelvor_doc.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
+#include "reportbuilder/options_flow_layout.h"
 #include "reports/report_document.h"
 
 std::string FileNameOfPath(const std::string& path) {
@@ -60,30 +61,33 @@ CHeaderFooterReportFragmentOptionsView::CHeaderFooterReportFragmentOptionsView(Q
     : CReportFragmentOptionsView(kFormId, parent) {
   BuildCommonControls({IdName, 0, 0, 0});
   auto* box = new QGroupBox(QStringLiteral("Header or Footer Reporting Options"), this);
-  auto* grid = new QGridLayout(box);
+  auto* column = new QVBoxLayout(box);
   auto make = [box](auto* button, int id) {
     button->setObjectName(QString::number(id));
     return static_cast<QAbstractButton*>(button);
   };
   m_pHeader = make(new QRadioButton(QStringLiteral("Header"), box), IdHeader);
   m_pFooter = make(new QRadioButton(QStringLiteral("Footer"), box), IdFooter);
+  // Made in the order they are shown, which is also the order of the Tab key.
   m_pShowTitle = make(new QCheckBox(QStringLiteral("Show Report Title"), box), IdShowTitle);
+  m_pShowPageNumber = make(new QCheckBox(QStringLiteral("Show Page Number"), box), IdShowPageNumber);
   m_pShowFileName = make(new QCheckBox(QStringLiteral("Show File Name"), box), IdShowFileName);
   m_pShowPath = make(new QCheckBox(QStringLiteral("Show File Directory Path"), box), IdShowPath);
   m_pShowDate = make(new QCheckBox(QStringLiteral("Show Date"), box), IdShowDate);
   m_pShowTime = make(new QCheckBox(QStringLiteral("Show Time"), box), IdShowTime);
-  m_pShowPageNumber = make(new QCheckBox(QStringLiteral("Show Page Number"), box), IdShowPageNumber);
   // The kind of a header or footer cannot be changed.
   m_pHeader->setEnabled(false);
   m_pFooter->setEnabled(false);
-  grid->addWidget(m_pHeader, 0, 0);
-  grid->addWidget(m_pFooter, 0, 1);
-  grid->addWidget(m_pShowTitle, 1, 0);
-  grid->addWidget(m_pShowFileName, 2, 0);
-  grid->addWidget(m_pShowPath, 2, 1);
-  grid->addWidget(m_pShowDate, 3, 0);
-  grid->addWidget(m_pShowTime, 3, 1);
-  grid->addWidget(m_pShowPageNumber, 4, 0);
+  auto* kind = new QHBoxLayout;
+  kind->addWidget(m_pHeader);
+  kind->addWidget(m_pFooter);
+  kind->addStretch(1);
+  column->addLayout(kind);
+  // Pairs that belong together side by side where the pane is wide enough, else one column.
+  auto* flags = new COptionsFlowLayout(2);
+  for (QAbstractButton* b : {m_pShowTitle, m_pShowPageNumber, m_pShowFileName, m_pShowPath, m_pShowDate, m_pShowTime})
+    flags->addWidget(b);
+  column->addLayout(flags);
   OptionsLayout()->addWidget(box);
 
   using F = CHeaderFooterReportFragment;

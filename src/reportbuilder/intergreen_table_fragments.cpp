@@ -36,6 +36,7 @@ void CKelvorIntergreenTableReportFragment::RenderGrid(CReportTableCell* content)
   }
   CReportTable* table = content->AddTable();
   CReportTableRow* headings = table->AddRow();
+  headings->m_properties.GetTableRowProperties()->SetHeader(true);  // kept with the first row of cells
   headings->AddCell(1, 1);  // the corner, left empty
   for (int c = 1; c <= grid.GetColumnCount(); ++c) {
     CReportTableCell* cell = AddGridReportCell(*headings, grid.GetColumnHeading(c), grid.GetCellBackColour(0, c),

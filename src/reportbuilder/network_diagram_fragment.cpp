@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +22,7 @@
 #include "properties/option_sheets.h"
 #include "reportbuilder/diagram_picture.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
+#include "reportbuilder/options_flow_layout.h"
 #include "reports/report_document.h"
 #include "viewcore/field_text.h"
 #include "viewcore/network_layout_renderer.h"
@@ -179,20 +179,20 @@ CKelvorNetworkDiagramReportFragmentOptionsView::CKelvorNetworkDiagramReportFragm
       {IdShowLinkTextKey, "Show Link Text Key", &F::m_bShowLinkTextKey, "Report: Show Link Text Key",
        "Report: Don't Show Link Text Key"},
   };
-  // Two columns of check boxes, so that the form stays short enough for the builder's pane.
-  auto* flags = new QGridLayout;
+  // Two columns of check boxes where the pane is wide enough, so that the form stays short;
+  // one under the other in a narrow pane.
+  auto* flags = new COptionsFlowLayout(2);
   for (const FlagControl& flag : kFlags) {
     auto* box = new QCheckBox(QString::fromLatin1(flag.text), options);
     box->setObjectName(QString::number(flag.id));
-    const int n = int(m_flags.size());
-    flags->addWidget(box, n / 2, n % 2);
+    flags->addWidget(box);
     m_flags.push_back({box, flag.member});
     connect(box, &QAbstractButton::clicked, this,
             [this, box, flag] { OnFlagClicked(box, flag.member, flag.shown, flag.hidden); });
   }
   m_pKeyNotPlaced = new QLabel(QStringLiteral("( Key position has not yet been set)"), options);
   m_pKeyNotPlaced->setObjectName(QString::number(IdKeyNotPlaced));
-  flags->addWidget(m_pKeyNotPlaced, int(m_flags.size()) / 2, 1);
+  flags->addWidget(m_pKeyNotPlaced);
   column->addLayout(flags);
 
   auto* form = new QFormLayout;

@@ -20,6 +20,7 @@ CReportBuilderMainFrame::CReportBuilderMainFrame(CMultiViewDocument* document, C
 int CReportBuilderMainFrame::AddOptionsView(CReportFragmentOptionsView* view, CReportBuilderData* data) {
   if (!view) return -1;
   view->SetBuilderData(data);
+  view->FitControlsToPane();
   return m_pSplitter->AddView(0, 1, view);
 }
 

@@ -57,7 +57,11 @@ std::vector<std::string> MakeHeadingLines(const CReportFragment& fragment, CKelv
 CReportTableCell* AddHeadingBlock(CReportBodiesOwner* section, const std::vector<std::string>& lines) {
   CReportTable* table = section->AddTable();
   for (const std::string& line : lines) {
-    CReportTableCell* cell = table->AddRow()->AddCell(1, 1);
+    // Heading rows: a reader keeps them with the rows below them, and repeats them at the top of
+    // every page the fragment's table runs onto.
+    CReportTableRow* row = table->AddRow();
+    row->m_properties.GetTableRowProperties()->SetHeader(true);
+    CReportTableCell* cell = row->AddCell(1, 1);
     cell->m_properties.GetParagraphProperties()->SetAlignment(2);
     cell->AddParagraph(line);
   }

@@ -1,21 +1,47 @@
 #include "reportbuilder/report_fragment_options_view.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "document/multi_view.h"
 #include "reportbuilder/report_builder_data.h"
 
 CReportFragmentOptionsView::CReportFragmentOptionsView(int formId, QWidget* parent) : CResizeableFormView(formId, parent) {
-  auto* form = new QVBoxLayout(this);
+  // The form scrolls inside the view: a pane narrower or lower than the form shows scroll bars
+  // instead of cutting controls off.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  m_pScroll = new QScrollArea(this);
+  m_pScroll->setObjectName(QStringLiteral("OptionsScrollArea"));
+  m_pScroll->setFrameShape(QFrame::NoFrame);
+  m_pScroll->setWidgetResizable(true);
+  auto* content = new QWidget;
+  m_pForm = new QVBoxLayout(content);
+  m_pForm->setContentsMargins(6, 6, 6, 6);
   m_pOptions = new QVBoxLayout;
-  form->addLayout(m_pOptions);
-  form->addStretch(1);
+  m_pForm->addLayout(m_pOptions);
+  m_pForm->addStretch(1);
+  m_pScroll->setWidget(content);
+  outer->addWidget(m_pScroll);
+}
+
+void CReportFragmentOptionsView::FitControlsToPane() {
+  // Lists as wide as the pane gives them rather than as their longest entry (a long flow group
+  // description or format name would widen the whole form), and a caption's field under the
+  // caption where the two do not fit side by side.
+  for (QComboBox* list : findChildren<QComboBox*>()) {
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(8);
+  }
+  for (QFormLayout* form : findChildren<QFormLayout*>()) form->setRowWrapPolicy(QFormLayout::WrapLongRows);
 }
 
 CReportFragment* CReportFragmentOptionsView::GetFragment() const {
@@ -124,7 +150,7 @@ void CReportFragmentOptionsView::BuildCommonControls(const CommonControlIds& ids
     connect(m_pPortrait, &QAbstractButton::clicked, this, [this] { OnPortrait(GetViewFragment()); });
     connect(m_pLandscape, &QAbstractButton::clicked, this, [this] { OnLandscape(GetViewFragment()); });
   }
-  static_cast<QVBoxLayout*>(layout())->insertLayout(0, common);
+  m_pForm->insertLayout(0, common);
 }
 
 CBlankReportFragmentOptionsView::CBlankReportFragmentOptionsView(QWidget* parent)

@@ -19,6 +19,7 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 class CReportBuilderData;
 
@@ -77,6 +78,12 @@ public:
   // report is built again from the fragments when it is next generated).
   void MarkDocumentModified();
 
+  // Made for the builder's pane once the form is built: lists no wider than the pane needs and
+  // captioned fields that move under their caption when the pane is narrow.
+  void FitControlsToPane();
+  // The scroll area the form lies in.
+  QScrollArea* FormScrollArea() const { return m_pScroll; }
+
   QLineEdit* NameEdit() const { return m_pNameEdit; }
   QAbstractButton* ShowNameCheck() const { return m_pShowName; }
   QAbstractButton* PortraitButton() const { return m_pPortrait; }
@@ -91,6 +98,8 @@ protected:
 
 private:
   CReportBuilderData* m_pBuilderData = nullptr;  // not owned
+  QScrollArea* m_pScroll = nullptr;
+  QVBoxLayout* m_pForm = nullptr;
   QVBoxLayout* m_pOptions = nullptr;
   QLineEdit* m_pNameEdit = nullptr;
   QAbstractButton* m_pShowName = nullptr;

@@ -3,12 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QVBoxLayout>
 
 #include "document/kelvor_doc.h"
 #include "model/preferences.h"
+#include "reportbuilder/options_flow_layout.h"
 
 CKelvorResultsTableFragmentOptionsView::CKelvorResultsTableFragmentOptionsView(int kind, const Ids& ids,
                                                                                std::span<const ResultsFlagBox> boxes,
@@ -49,15 +49,16 @@ CKelvorResultsTableFragmentOptionsView::CKelvorResultsTableFragmentOptionsView(i
   connect(m_pShowResultSetName, &QAbstractButton::clicked, this,
           [this] { OnShowResultSetNameClicked(m_pShowResultSetName, ResultSetComponent(), *this); });
 
-  // The flag boxes in their groups, two to a line, in the table's order.
+  // The flag boxes in their groups in the table's order, two to a line where the pane is wide
+  // enough, else one under the other.
   std::size_t next = 0;
   for (const BoxGroup& g : groups) {
     auto* frame = new QGroupBox(QString::fromUtf8(g.title), this);
-    auto* grid = new QGridLayout(frame);
+    auto* grid = new COptionsFlowLayout(2, frame);
     for (int i = 0; i < g.count && next < boxes.size(); ++i, ++next) {
       auto* button = new QCheckBox(QString::fromUtf8(boxes[next].label), frame);
       named(button, boxes[next].id);
-      grid->addWidget(button, i / 2, i % 2);
+      grid->addWidget(button);
       m_boxes.push_back({&boxes[next], button});
     }
     OptionsLayout()->addWidget(frame);

@@ -47,6 +47,7 @@ struct Column {
 template <class Record>
 void AddHeadingRow(CReportTable* table, const std::vector<Column<Record>>& columns, int fontSize) {
   CReportTableRow* row = table->AddRow();
+  row->m_properties.GetTableRowProperties()->SetHeader(true);  // kept with the first results row
   if (fontSize > 0) SetRowFontSize(row, fontSize);
   for (const Column<Record>& column : columns) {
     CReportTableCell* cell = row->AddCell(1, 1);

@@ -275,7 +275,10 @@ CKelvorStageBoxFragmentOptionsView::CKelvorStageBoxFragmentOptionsView(int kind,
       colours->addWidget(controls.show, r, 0);
       connect(controls.show, &QAbstractButton::clicked, this, [this, i] { OnShowClicked(i); });
     } else {
-      colours->addWidget(new QLabel(QString::fromLatin1(row.caption), options), r, 0);
+      // Long captions go onto a second line in a narrow pane rather than being cut off.
+      auto* caption = new QLabel(QString::fromLatin1(row.caption), options);
+      caption->setWordWrap(true);
+      colours->addWidget(caption, r, 0);
     }
     controls.swatch = new CColourSwatch(row.swatchId, options);
     colours->addWidget(controls.swatch, r, 1);
@@ -284,7 +287,7 @@ CKelvorStageBoxFragmentOptionsView::CKelvorStageBoxFragmentOptionsView(int kind,
     connect(controls.change, &QAbstractButton::clicked, this, [this, i] { OnChangeColour(i); });
     m_rowControls.push_back(controls);
   }
-  colours->setColumnStretch(3, 1);
+  colours->setColumnStretch(0, 1);
   column->addLayout(colours);
   OptionsLayout()->addWidget(options);
 }

@@ -39,6 +39,7 @@ void CGridViewReportFragmentRenderer::Render(CReportBodiesOwner* target) {
   const int columns = grid.GetColumnCount();
   const int rows = grid.GetRowCount();
   CReportTableRow* headings = table->AddRow();
+  headings->m_properties.GetTableRowProperties()->SetHeader(true);  // kept with the first row of cells
   headings->AddCell(1, 1);  // the corner, left empty
   for (int c = 1; c <= columns; ++c)
     AddCell(*headings, grid.GetColumnHeading(c), grid.GetCellBackColour(0, c), grid.GetCellTextColour(0, c), kCentre);

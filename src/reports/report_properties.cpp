@@ -121,4 +121,5 @@ void CReportProperties::Merge(const CReportProperties& other) {
     m_picture.SetFitToWidth(e.GetFitToWidth());
     m_picture.SetFitToHeight(e.GetFitToHeight());
   }
+  if (e.HasPageReserve()) m_picture.SetPageReserve(e.GetPageReserve());
 }

@@ -292,6 +292,10 @@ public:
   void SetFitToWidth(bool fit) { m_fitToWidth = fit; m_hasFit = true; }
   void SetFitToHeight(bool fit) { m_fitToHeight = fit; m_hasFit = true; }
   void SetScale(const CSize& percent) { m_scaleX = percent.cx; m_scaleY = percent.cy; m_hasScale = true; }
+  // A picture fitted to the page keeps this much of the printable height (twips) free for the
+  // lines on its page (title, headings, the paragraph after it): it is made smaller, both ways
+  // alike, when it would otherwise run onto the next page.
+  void SetPageReserve(int twips) { m_pageReserve = twips; m_hasPageReserve = true; }
 
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
@@ -304,6 +308,8 @@ public:
   int GetScaleX() const { return m_scaleX; }
   int GetScaleY() const { return m_scaleY; }
   bool HasScale() const { return m_hasScale; }
+  int GetPageReserve() const { return m_pageReserve; }
+  bool HasPageReserve() const { return m_hasPageReserve; }
 
 private:
   int m_width = 0;
@@ -317,6 +323,8 @@ private:
   int m_scaleX = 100;
   int m_scaleY = 100;
   bool m_hasScale = false;
+  int m_pageReserve = 0;
+  bool m_hasPageReserve = false;
 };
 
 // One full set of formatting properties. Copied by value: values, flags, owner pointers and

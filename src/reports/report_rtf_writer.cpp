@@ -223,6 +223,10 @@ void CReportRTFWriter::WriteParagraph(const CReportParagraph& paragraph, CReport
   properties.Merge(paragraph.m_properties);
   m_syntax.WriteControlWord("pard");
   if (inTable) m_syntax.WriteControlWord("intbl");
+  // A heading row stays on the page of the row after it: readers move a heading that would end a
+  // page to the next one with its table (LibreOffice does not repeat heading rows of RTF tables).
+  if (const CReportTableRowProperties& row = *properties.GetTableRowProperties(); inTable && row.HasHeader() && row.GetHeader())
+    m_syntax.WriteControlWord("keepn");
   const CReportParagraphProperties& format = *properties.GetParagraphProperties();
   if (format.HasAlignment()) {
     switch (format.GetAlignment()) {
@@ -445,9 +449,12 @@ void CReportRTFWriter::WriteEnhancedMetafile(const CReportDataEnhancedMetafile& 
   m_syntax.WriteControlWord("emfblip");
   m_syntax.WriteControlWord("picw", frameWidth);
   m_syntax.WriteControlWord("pich", frameHeight);
+  // The scales readers will use: the last ones written.
+  std::int64_t scaleX = 100, scaleY = 100;
   auto scale = [&](std::int64_t percent) {
     m_syntax.WriteControlWord("picscalex", ClampToInt(percent));
     m_syntax.WriteControlWord("picscaley", ClampToInt(percent));
+    scaleX = scaleY = percent;
   };
   if (sizing.HasFit()) {
     // The picture fills the printable area less 1 cm (567 twips).
@@ -467,6 +474,19 @@ void CReportRTFWriter::WriteEnhancedMetafile(const CReportDataEnhancedMetafile& 
   if (sizing.HasScale()) {
     m_syntax.WriteControlWord("picscalex", sizing.GetScaleX());
     m_syntax.WriteControlWord("picscaley", sizing.GetScaleY());
+    scaleX = sizing.GetScaleX();
+    scaleY = sizing.GetScaleY();
+  }
+  // A fitted picture taller than its page less the lines kept free for it would push what
+  // follows it onto a page of its own (a blank page after a landscape diagram): it is made
+  // smaller, keeping its shape, so that it ends 1 cm above the page's printable end.
+  if (sizing.HasFit() && sizing.HasPageReserve() && scaleY > 0) {
+    const std::int64_t room = 100 * (down - sizing.GetPageReserve()) - 56700;
+    if (room > 0 && goalHeight * scaleY > room) {
+      const std::int64_t fitted = room / goalHeight;
+      m_syntax.WriteControlWord("picscalex", ClampToInt(scaleX * fitted / scaleY));
+      m_syntax.WriteControlWord("picscaley", ClampToInt(fitted));
+    }
   }
   m_syntax.WriteControlWord("picwgoal", ClampToInt(goalWidth));
   m_syntax.WriteControlWord("pichgoal", ClampToInt(goalHeight));

@@ -6,17 +6,15 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
-#include "../app/standin_test_support.h"
 #include "platform/file_system.h"
 #include "report_builder_test_support.h"
 #include "reportbuilder/header_footer_fragment.h"
-#include "transyt/transyt_file_data.h"
-#include "transyt/transyt_runner.h"
 #include "viewcore/report_builder_logic.h"
 
 namespace {
@@ -73,21 +71,10 @@ QString Run(const QString& program, const QStringList& args, int timeoutMs = 600
 class TestReportEndToEnd : public QObject {
   Q_OBJECT
 private slots:
-  void init() { Preferences() = CPreferences(); }
-  void cleanup() {
-    Preferences().TranVersion = 1;
-    RemoveTransytInstanceFolders();
-  }
-
   void composeViewSaveAndTemplate() {
-    QTemporaryDir temp;
-    BuilderApp a(false);
-    UseStandInTransyt(temp);
-    CTransytFileData::SetVersionSource([] { return Preferences().TranVersion; });
-    CKelvorDoc* doc = ImportRunnableGoldenDeck(*a.app);
-    QVERIFY(doc);
-    QVERIFY(doc->RunTransyt(false));
-    QVERIFY(a.Open());
+    GoldenBuilderApp a;
+    const QTemporaryDir& temp = a.temp;
+    QVERIFY(a.RunAndOpen());
 
     // Compose: a report, its title typed, every kind added from the list, options set in the pane.
     a.Click(V::IdCreateReport);
@@ -205,6 +192,17 @@ private slots:
                                                            QStringLiteral("-")});
     QVERIFY(text.contains(QStringLiteral("Page 1")));
     QVERIFY(text.contains(QStringLiteral("Golden network: every fragment")));
+    // No page holds only the header and the footer: a diagram fitted to a landscape page leaves
+    // room on it for its headings and the paragraph after it.
+    const int pageCount = portrait + landscape;
+    for (int page = 1; page <= pageCount; ++page) {
+      QString body = Run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                       QString::number(page), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                                       pdf, QStringLiteral("-")});
+      body.remove(QStringLiteral("Golden network: every fragment"));
+      body.remove(QRegularExpression(QStringLiteral("Page \\d+")));
+      QVERIFY2(!body.simplified().isEmpty(), qPrintable(QStringLiteral("page %1 of %2 is empty").arg(page).arg(pageCount)));
+    }
     // Pages as pictures, for the reviewer and for the colours of the diagrams.
     const QString pages = reports + QStringLiteral("/report_end_to_end");
     Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"), pdf, pages});

@@ -7,15 +7,19 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <string>
 #include <vector>
 
+#include "../app/standin_test_support.h"
 #include "../app/undo_test_support.h"
 #include "document/multi_view_splitter.h"
 #include "fragment_options_test_support.h"
 #include "reportbuilder/report_builder_frame.h"
 #include "reportbuilder/report_builder_view.h"
+#include "transyt/transyt_file_data.h"
+#include "transyt/transyt_runner.h"
 
 struct BuilderApp : UndoApp {
   CKelvorReportBuilderView* view = nullptr;
@@ -72,4 +76,26 @@ struct BuilderApp : UndoApp {
     return labels;
   }
   std::string TopUndo() const { return Doc()->GetUndoDescription(); }
+};
+
+// The builder on the golden network with results of the stand-in TRANSYT, which runs in a
+// temporary folder; afterwards TRANSYT's instance folders are removed and its version put back.
+struct FreshPreferences {
+  FreshPreferences() { Preferences() = CPreferences(); }
+};
+struct GoldenBuilderApp : FreshPreferences, BuilderApp {
+  QTemporaryDir temp;
+  CKelvorDoc* doc = nullptr;
+
+  GoldenBuilderApp() : BuilderApp(false) {
+    UseStandInTransyt(temp);
+    CTransytFileData::SetVersionSource([] { return Preferences().TranVersion; });
+    doc = ImportRunnableGoldenDeck(*app);
+  }
+  ~GoldenBuilderApp() {
+    Preferences().TranVersion = 1;
+    RemoveTransytInstanceFolders();
+  }
+  // Runs TRANSYT for the network and opens the builder.
+  bool RunAndOpen() { return doc && doc->RunTransyt(false) && Open(); }
 };

@@ -278,3 +278,43 @@ TEST(RtfLibreOffice, ConvertsTheSampleReport) {
   }
   fs::remove(scratch);
 }
+
+// A fragment's heading rows never end a page apart from its table: with the paragraphs before it
+// filling the page to every depth around its end, the heading always shares a page with the
+// table's first row.
+TEST(RtfLibreOffice, AHeadingRowStaysWithTheRowAfterIt) {
+  const std::string soffice = FindProgram("soffice");
+  if (soffice.empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed; scripts/setup.sh installs it";
+  const fs::path folder = fs::path(KELVOR_BINARY_DIR) / "test-artefacts" / "reports";
+  fs::create_directories(folder);
+  std::vector<std::string> rtfFiles;
+  const int kFirstFill = 40, kLastFill = 50;
+  for (int fill = kFirstFill; fill <= kLastFill; ++fill) {
+    CReportDocument document;
+    CReportSection* section = document.AddSection();
+    for (int i = 0; i < fill; ++i) section->AddParagraph("filler " + std::to_string(i));
+    CReportTable* table = section->AddTable();
+    for (const char* line : {"Heading One", "Heading Two"}) {
+      CReportTableRow* row = table->AddRow();
+      row->m_properties.GetTableRowProperties()->SetHeader(true);
+      row->AddCell(1, 1)->AddParagraph(line);
+    }
+    for (int r = 0; r < 6; ++r) table->AddRow()->AddCell(1, 1)->AddParagraph("Row " + std::to_string(r));
+    const fs::path rtf = folder / ("rtf_heading_rows_" + std::to_string(fill) + ".rtf");
+    ASSERT_TRUE(WriteReportRtfFile(document, rtf.string()));
+    fs::remove(fs::path(rtf).replace_extension(".pdf"));
+    rtfFiles.push_back(rtf.string());
+  }
+  ASSERT_TRUE(report_test::ConvertToPdf(soffice, folder, rtfFiles));
+  const fs::path scratch = folder / "tool-output-heading-rows.txt";
+  for (const std::string& rtf : rtfFiles) {
+    const std::string pdf = fs::path(rtf).replace_extension(".pdf").string();
+    ASSERT_TRUE(fs::exists(pdf)) << pdf;
+    for (const char* page : {"1", "2"}) {
+      const std::string text = RunForOutput({"pdftotext", "-f", page, "-l", page, pdf, "-"}, scratch);
+      const bool heading = text.find("Heading Two") != std::string::npos;
+      const bool firstRow = text.find("Row 0") != std::string::npos;
+      EXPECT_EQ(heading, firstRow) << pdf << " page " << page << ":\n" << text;
+    }
+  }
+}

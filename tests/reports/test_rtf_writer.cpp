@@ -195,16 +195,18 @@ TEST(RtfWriter, TablesOnTheirGrid) {
   const std::string padding = "\\trautofit1\\trpaddl75\\trpaddfl3\\trpaddr75\\trpaddfr3\\trpaddt75\\trpaddft3"
                               "\\trpaddb75\\trpaddfb3";
   const std::string para = "\\pard\\intbl\\ql" + std::string(kTabs) + kCharacters;
+  // The heading row's paragraphs keep it with the row after it.
+  const std::string heading = "\\pard\\intbl\\keepn\\ql" + std::string(kTabs) + kCharacters;
   const std::vector<std::string> expected = {
       row + "\\trhdr" + padding,
       "\\clvertalc\\clcbpat2\\clmgf" + std::string(kBorders) + "\\clftsWidth1\\cellx3009",
       "\\clvertalc\\clcbpat2\\clmrg" + std::string(kBorders) + "\\clftsWidth1\\cellx6018",
       "\\clvertalt\\clcbpat3\\clvmgf" + std::string(kBorders) + "\\clftsWidth1\\cellx9028",
-      para + " h",
+      heading + " h",
       "\\cell",
       "\\cell",
-      para + " p\\par",
-      para + " q",
+      heading + " p\\par",
+      heading + " q",
       "\\cell",
       "\\row",
       row + padding,
@@ -305,6 +307,18 @@ TEST(RtfWriter, PicturesAreSizedAsRequested) {
       {"fit to width across a turned page", true, [](auto& e) { e.SetFitToWidth(true); },
        "\\picscalex236\\picscaley236\\picwgoal5670\\pichgoal2835"},
       {"fit to neither", false, [](auto& e) { e.SetFitToWidth(false); }, "\\picwgoal5670\\pichgoal2835"},
+      // Room kept on the page for the lines around the picture: a turned page is too low for
+      // the picture fitted to its width, which is made smaller both ways to end 1 cm above the
+      // page's end (2835 x 1.99 <= 9028 - 2800 - 567); an upright page has room, and a picture
+      // that is not fitted keeps its size.
+      {"fit to width across a turned page, kept on its page", true,
+       [](auto& e) { e.SetFitToWidth(true); e.SetPageReserve(2800); },
+       "\\picscalex236\\picscaley236\\picscalex199\\picscaley199\\picwgoal5670\\pichgoal2835"},
+      {"fit to width on an upright page with room", false,
+       [](auto& e) { e.SetFitToWidth(true); e.SetPageReserve(2800); },
+       "\\picscalex149\\picscaley149\\picwgoal5670\\pichgoal2835"},
+      {"room kept but not fitted", true, [](auto& e) { e.SetScale({300, 300}); e.SetPageReserve(2800); },
+       "\\picscalex300\\picscaley300\\picwgoal5670\\pichgoal2835"},
       {"width only", false, [](auto& e) { e.SetWidth(2835); }, "\\picscalex50\\picscaley50\\picwgoal5670\\pichgoal2835"},
       {"height only", false, [](auto& e) { e.SetHeight(5670); },
        "\\picscalex200\\picscaley200\\picwgoal5670\\pichgoal2835"},
