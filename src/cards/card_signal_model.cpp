@@ -7,6 +7,7 @@
 #include "cards/card_node.h"
 #include "cards/card_output.h"
 #include "cards/card_signal.h"
+#include "cards/card_sink.h"
 #include "cards/file_data_errors.h"
 #include "model/kelvor_network.h"
 #include "model/signal_node_control.h"
@@ -105,9 +106,15 @@ CNodeRecordCounts SignalCountsOf(CKelvorNode& node) {
 
 void WriteSignalCards(CCardOutput& output, CIntegrityTotal& integrity, CKelvorNode& node,
                       const std::vector<int>& flowGroupIds, bool olderSchema) {
+  CCardSink sink(output, integrity);
+  WriteSignalCards(sink, node, flowGroupIds, olderSchema);
+  sink.Flush();
+}
+
+void WriteSignalCards(CCardSink& sink, CKelvorNode& node, const std::vector<int>& flowGroupIds, bool olderSchema) {
   CSignalNodeControl* control = node.GetSignalNodeControl();
   if (!control) return;
-  const auto put = [&](CCard&& card) { integrity.Add(card.Write(output)); };
+  const auto put = [&](const CCard& card) { sink.Put(card); };
   const int number = node.GetNumber();
   CStages::CStageIter stages(control->GetStages());
   for (CStage* stage = stages.First(); stage; stage = stages.Next()) put(CCardStage(*stage));

@@ -20,6 +20,7 @@
 #include "cards/card_schema.h"
 #include "cards/card_selection.h"
 #include "cards/card_signal_model.h"
+#include "cards/card_sink.h"
 #include "cards/kelvor_doc_content.h"
 #include "model/kelvor_network.h"
 #include "model/labels.h"
@@ -35,20 +36,6 @@ std::string SchemaForSaveType(int saveType) {
 }
 
 namespace {
-
-// Writes cards one after another and keeps the running integrity total.
-class CCardSink {
-public:
-  explicit CCardSink(CCardOutput& output) : m_output(output) {}
-  void Put(CCard&& card) { m_total.Add(card.Write(m_output)); }
-  void Put(CCard& card) { m_total.Add(card.Write(m_output)); }
-  CCardOutput& Output() { return m_output; }
-  CIntegrityTotal& Total() { return m_total; }
-
-private:
-  CCardOutput& m_output;
-  CIntegrityTotal m_total;
-};
 
 std::vector<int> FlowGroupIds(const CKelvorNetwork& network) {
   std::vector<int> ids;
@@ -93,7 +80,8 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
   CKelvorDocContent& doc = m_document;
   CKelvorNetwork& network = doc.GetNetwork();
   const std::vector<int> flowGroups = FlowGroupIds(network);
-  CCardSink sink(m_output);
+  CIntegrityTotal integrity;
+  CCardSink sink(m_output, integrity);
 
   sink.Put(CCardSchema(SchemaForSaveType(saveType)));
   sink.Put(CCardVersion(m_programVersion));
@@ -117,7 +105,7 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
     CKelvorLinksAtNode::CLinkIter links(*node->GetLinksAtNode());
     for (CKelvorLink* link = links.First(); link; link = links.Next())
       if (link->IsMajorLink()) WriteLinkRecord(sink, *link->AsMasterLink(), flowGroups, olderSchema);
-    if (node->IsSignalled()) WriteSignalCards(sink.Output(), sink.Total(), *node, flowGroups, olderSchema);
+    if (node->IsSignalled()) WriteSignalCards(sink, *node, flowGroups, olderSchema);
   }
   CKelvorLinks::CLinkIter links(*network.GetLinks());
   for (CKelvorLink* link = links.First(); link; link = links.Next())
@@ -155,14 +143,17 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
   for (CPrintPage* page = printPages.First(); page; page = printPages.Next()) sink.Put(CCardPrintPage(*page));
 
   // The report definitions take no part in the integrity value.
+  sink.Flush();
   doc.GetReportBlock().Write(m_output, network);
 
   if (!undoMode)
     for (const CViewPlacement& view : m_views) sink.Put(CCardViewPosition(view));
-  if (storedResults) m_results->Write(m_output, network, sink.Total());
+  sink.Flush();
+  if (storedResults) m_results->Write(m_output, network, integrity);
 
-  m_integrity = sink.Total().Value();
-  CCardFileIntegrity(m_integrity).Write(m_output);
+  m_integrity = integrity.Value();
+  sink.Put(CCardFileIntegrity(m_integrity));
+  sink.Flush();
   return true;
 }
 
