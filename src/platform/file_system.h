@@ -53,10 +53,13 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // to disk and renamed over the target. On any failure the temporary file is removed and the old
 // target, if any, is left untouched. The temporary file is ".<name>.XXXXXX" (six letters or
 // digits), locked (flock) by its writer while it exists; temporary files of that pattern for the
-// same target that no writer holds (left by a process that was killed) are removed first. The
-// same holds for CopyFile. A new file gets mode 0666 less the umask; a replaced one
+// same target that no writer holds (left by a process that was killed) are removed first (the
+// folder is read again only when it changed since this process last replaced the target, or
+// when the last search had to leave such a file). The same holds for CopyFile. A new file gets mode 0666 less the umask; a replaced one
 // keeps its mode. A path that is a symbolic link to a file replaces that file.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// How many times this process has read a folder for stale temporary files (for tests).
+long StaleFileSearchCount();
 
 // folder + name with exactly one '/' between them (folder may or may not end with one).
 std::string JoinPath(std::string_view folder, std::string_view name);
