@@ -175,15 +175,18 @@ std::size_t EstimatedBytes(CKelvorDocContent& document) {
 void SaveKelvorFile(const std::string& path, CKelvorDocContent& document, std::string_view programVersion,
                     int saveType, const std::vector<CViewPlacement>& views, bool embedResults,
                     CStoredResultCards* results, CFileDataErrors* warnings) {
-  std::string bytes;
-  bytes.reserve(EstimatedBytes(document));
-  CCardOutputMemory output(bytes);
-  output.Warnings = warnings;
-  CKelvorFileWriterV1 writer(document, output, std::string(programVersion));
-  writer.SetViews(views);
-  writer.SetStoredResults(results);
-  writer.Write(false, embedResults && saveType == SaveTypeDocument, saveType);
-  if (!kelvor::WriteFileAtomically(path, bytes)) throw std::runtime_error("The file could not be written.");
+  // The cards go straight into the temporary file, block by block: the document is never held
+  // whole in memory, and its bytes are copied once.
+  const bool written = kelvor::WriteFileAtomicallyFrom(path, [&](int fd) {
+    CCardOutputDescriptor output(fd);
+    output.Warnings = warnings;
+    CKelvorFileWriterV1 writer(document, output, std::string(programVersion));
+    writer.SetViews(views);
+    writer.SetStoredResults(results);
+    writer.Write(false, embedResults && saveType == SaveTypeDocument, saveType);
+    return true;
+  });
+  if (!written) throw std::runtime_error("The file could not be written.");
 }
 
 std::string WriteKelvorSnapshot(CKelvorDocContent& document, std::string_view programVersion) {

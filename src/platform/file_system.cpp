@@ -412,7 +412,11 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
   return true;
 }
 
-bool WriteFileAtomically(const std::string& linkOrPath, std::string_view bytes) {
+namespace {
+
+// Replaces the file that linkOrPath names with what fill writes into the temporary file.
+template <class Fill>
+bool ReplaceFileAtomically(const std::string& linkOrPath, Fill fill) {
   // Writing through a symbolic link replaces the file it names, and the link stays.
   std::string path = linkOrPath;
   struct stat st;
@@ -427,7 +431,19 @@ bool WriteFileAtomically(const std::string& linkOrPath, std::string_view bytes) 
     mode = st.st_mode & 07777;
   else
     mode = 0666 & ~CurrentUmask();
-  return ReplaceAtomically(path, mode, [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
+  return ReplaceAtomically(path, mode, fill);
 }
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  return ReplaceFileAtomically(path, [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
+}
+
+bool WriteFileAtomicallyFrom(const std::string& path, const std::function<bool(int fd)>& fill) {
+  return ReplaceFileAtomically(path, fill);
+}
+
+bool WriteToDescriptor(int fd, std::string_view bytes) { return WriteAll(fd, bytes.data(), bytes.size()); }
 
 }  // namespace kelvor

@@ -2,6 +2,7 @@
 // File and folder operations of the program's own layer: per-user private folders, copying,
 // removing, whole-file reads and atomic writes. Paths are UTF-8 strings; failures are answered
 // with false (errno holds the reason), never with an exception.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,13 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // when the last search had to leave such a file). The same holds for CopyFile. A new file gets mode 0666 less the umask; a replaced one
 // keeps its mode. A path that is a symbolic link to a file replaces that file.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// The same, the bytes written by `fill` straight into the temporary file (its descriptor), so
+// that a large file is never held whole in memory; fill returns false when it could not write.
+// An exception from fill removes the temporary file and passes on; the target is untouched.
+bool WriteFileAtomicallyFrom(const std::string& path, const std::function<bool(int fd)>& fill);
+// Writes all the bytes to the descriptor (again after short writes and interruptions).
+bool WriteToDescriptor(int fd, std::string_view bytes);
+
 // How many times this process has read a folder for stale temporary files (for tests).
 long StaleFileSearchCount();
 

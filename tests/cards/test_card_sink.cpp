@@ -4,14 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <random>
+
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
 #include "cards/card_errors.h"
 #include "cards/card_output.h"
 #include "cards/file_data_errors.h"
+#include "cards/kelvor_doc_content.h"
+#include "cards/kelvor_file_writer.h"
+#include "document_fixture.h"
+#include "kelvor_file_test_support.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -137,4 +146,51 @@ TEST(CardSink, RefusedFieldNamesItsCardAndLeavesTheOutputAtTheLastBlock) {
     EXPECT_EQ(error.firstColumn, 11);
   }
   EXPECT_TRUE(bytes.empty());  // nothing reached the output: the save ends without writing
+}
+
+// A save streams its cards into the temporary file: one that cannot be written in full, or that
+// a refused value ends half way, leaves the previous file and no temporary file behind.
+TEST(SaveStreaming, AFailedSaveLeavesThePreviousFileAndNoTemporaryFile) {
+  const std::string folder = kelvor::MakeUniqueFolder("/tmp", "kelvor-65w-save-");
+  ASSERT_FALSE(folder.empty());
+  const std::string path = folder + "network.kvr";
+  CKelvorDocContent small, large;
+  document_fixture::BuildLargeNetwork(small, 4, 1);
+  document_fixture::BuildLargeNetwork(large, 100, 4);
+  SaveKelvorFile(path, small, "2, 13, 0, 0");
+  const std::string before = kelvor_file_test::Save(small);
+  ASSERT_GT(kelvor_file_test::Save(large).size(), 200000u);
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    return names;
+  };
+
+  // The file may not grow past 64 kB: the write of a later block fails.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  try {
+    SaveKelvorFile(path, large, "2, 13, 0, 0");
+    ADD_FAILURE() << "a save that could not be written was reported as done";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "The file could not be written.");
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+  std::string bytes;
+  ASSERT_TRUE(kelvor::ReadWholeFile(path, bytes));
+  EXPECT_EQ(bytes, before);
+  EXPECT_EQ(entries(), std::vector<std::string>{"network.kvr"});
+
+  // A value the format refuses, met after many cards were written.
+  large.GetNetwork().GetNodeList().AddNode(123456, false, false);
+  EXPECT_THROW(SaveKelvorFile(path, large, "2, 13, 0, 0"), errCardFieldOverflow);
+  ASSERT_TRUE(kelvor::ReadWholeFile(path, bytes));
+  EXPECT_EQ(bytes, before);
+  EXPECT_EQ(entries(), std::vector<std::string>{"network.kvr"});
+  kelvor::RemoveTree(folder);
 }
