@@ -12,6 +12,7 @@
 #include "cards/card_link.h"
 #include "cards/card_link_data.h"
 #include "cards/card_lists.h"
+#include "cards/card_model_format.h"
 #include "cards/card_network.h"
 #include "cards/card_network_graphics.h"
 #include "cards/card_node.h"
@@ -46,9 +47,16 @@ std::vector<int> FlowGroupIds(const CKelvorNetwork& network) {
 
 // The record of a major link with its description, flow groups, controls and minor links.
 void WriteLinkRecord(CCardSink& sink, CMasterLink& link, const std::vector<int>& flowGroups, bool olderSchema) {
-  sink.Put(CCardMasterLink(link));
-  sink.Put(CCardKelvorLinkDesc(link));
-  for (int id : flowGroups) sink.Put(CCardLinkFlowGroup(*link.GetOrCreateFlowGroup(id)));
+  // The records that only carry the model's values to the line are formatted straight from it.
+  CCardLineWriter& lines = sink.Lines();
+  FormatMajorLinkRecord(lines, link);
+  sink.EndCard();
+  CCardTaggedText::Format(lines, "KLKDS", link.GetDescription());
+  sink.EndCard();
+  for (int id : flowGroups) {
+    CCardLinkFlowGroup::Format(lines, CCardLinkFlowGroup::ValuesOf(*link.GetOrCreateFlowGroup(id)));
+    sink.EndCard();
+  }
   if (CPriorityLinkControl* priority = link.GetPriorityLinkControl()) {
     sink.Put(CCardLinkPriorityControl(*priority));
     for (int id : flowGroups) sink.Put(CCardPriorityLinkFlowGroup(*priority->GetFlowGroups().GetOrCreate(id)));
@@ -62,9 +70,14 @@ void WriteLinkRecord(CCardSink& sink, CMasterLink& link, const std::vector<int>&
   }
   if (CSignalLinkControl* signal = link.GetSignalControl()) sink.Put(CCardLinkSignalControl(*signal));
   for (CChildLink* child : link.GetChildLinks().List()) {
-    sink.Put(CCardChildLink(*child));
-    sink.Put(CCardKelvorLinkDesc(*child));
-    for (int id : flowGroups) sink.Put(CCardLinkFlowGroup(*child->GetOrCreateFlowGroup(id)));
+    FormatMinorLinkRecord(lines, *child);
+    sink.EndCard();
+    CCardTaggedText::Format(lines, "KLKDS", child->GetDescription());
+    sink.EndCard();
+    for (int id : flowGroups) {
+      CCardLinkFlowGroup::Format(lines, CCardLinkFlowGroup::ValuesOf(*child->GetOrCreateFlowGroup(id)));
+      sink.EndCard();
+    }
   }
 }
 
@@ -99,22 +112,38 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
   }
   for (int id : flowGroups) sink.Put(CCardNetworkFlowGroup(*network.GetOrCreateNetworkFlowGroup(id)));
 
+  // Each node's links are walked once, for its record and its link records.
+  std::vector<CKelvorLink*> atNode;
+  std::size_t linksAtNodes = 0;
   CKelvorNodes::CNodeIter nodes(*network.GetNodes());
   for (CKelvorNode* node = nodes.First(); node; node = nodes.Next()) {
-    sink.Put(CCardKelvorNode(*node, olderSchema));
+    atNode.clear();
     CKelvorLinksAtNode::CLinkIter links(*node->GetLinksAtNode());
-    for (CKelvorLink* link = links.First(); link; link = links.Next())
+    for (CKelvorLink* link = links.First(); link; link = links.Next()) atNode.push_back(link);
+    linksAtNodes += atNode.size();
+    FormatNodeRecord(sink.Lines(), *node, atNode, olderSchema);
+    sink.EndCard();
+    for (CKelvorLink* link : atNode)
       if (link->IsMajorLink()) WriteLinkRecord(sink, *link->AsMasterLink(), flowGroups, olderSchema);
     if (node->IsSignalled()) WriteSignalCards(sink, *node, flowGroups, olderSchema);
   }
-  CKelvorLinks::CLinkIter links(*network.GetLinks());
-  for (CKelvorLink* link = links.First(); link; link = links.Next())
-    if (!link->GetNode() && link->IsMajorLink()) WriteLinkRecord(sink, *link->AsMasterLink(), flowGroups, olderSchema);
+  // Links without a node, when there are any: every link at a node stands in its node's index.
+  if (linksAtNodes != std::size_t(network.GetLinks()->GetCount())) {
+    CKelvorLinks::CLinkIter links(*network.GetLinks());
+    for (CKelvorLink* link = links.First(); link; link = links.Next())
+      if (!link->GetNode() && link->IsMajorLink()) WriteLinkRecord(sink, *link->AsMasterLink(), flowGroups, olderSchema);
+  }
 
   CKelvorLinkConnectors::CLinkConnectorIter connectors(*network.GetLinkConnectors());
   for (CKelvorLinkConnector* connector = connectors.First(); connector; connector = connectors.Next()) {
-    sink.Put(CCardLinkConnector(*connector));
-    for (int id : flowGroups) sink.Put(CCardLinkConnectorFlowGroup(*connector->GetOrCreateFlowGroup(id)));
+    CCardLineWriter& lines = sink.Lines();
+    CCardLinkConnector::Format(lines, connector->GetInLinkBase()->GetNumber(), connector->GetOutLinkBase()->GetNumber());
+    sink.EndCard();
+    for (int id : flowGroups) {
+      CCardLinkConnectorFlowGroup::Format(lines,
+                                          CCardLinkConnectorFlowGroup::ValuesOf(*connector->GetOrCreateFlowGroup(id)));
+      sink.EndCard();
+    }
   }
 
   sink.Put(CCardNodeList(network.GetNodeList()));
