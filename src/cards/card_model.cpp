@@ -98,21 +98,26 @@ CMasterLinkValues MasterValuesOf(const CMasterLink& link) {
 
 }  // namespace
 
-void FormatMajorLinkRecord(CCardLineWriter& writer, const CMasterLink& link) {
+namespace {
+
+// LINK, VECT and KLINK: the part both link records share.
+void FormatLinkPart(CCardLineWriter& writer, const CKelvorLink& link) {
   const CSelectableLine& line = link.GetGraphics().GetLine();
   CCardLink::Format(writer, link.GetNumber(), NodeNumberOf(link));
   CCardVector::Format(writer, link.GetGraphics().IsPositionSet(), CDblPoint{line.startX, line.startY},
                       CDblPoint{line.endX, line.endY});
   CCardKelvorLink::FormatValues(writer, RecordValuesOf(link));
+}
+
+}  // namespace
+
+void FormatMajorLinkRecord(CCardLineWriter& writer, const CMasterLink& link) {
+  FormatLinkPart(writer, link);
   CCardMasterLink::FormatMaster(writer, MasterValuesOf(link));
 }
 
 void FormatMinorLinkRecord(CCardLineWriter& writer, const CChildLink& link) {
-  const CSelectableLine& line = link.GetGraphics().GetLine();
-  CCardLink::Format(writer, link.GetNumber(), NodeNumberOf(link));
-  CCardVector::Format(writer, link.GetGraphics().IsPositionSet(), CDblPoint{line.startX, line.startY},
-                      CDblPoint{line.endX, line.endY});
-  CCardKelvorLink::FormatValues(writer, RecordValuesOf(link));
+  FormatLinkPart(writer, link);
   const CMasterLink* master = const_cast<CChildLink&>(link).GetMasterLink();
   CCardChildLink::FormatMaster(writer, master ? master->GetNumber() : 0);
 }
