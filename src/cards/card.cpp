@@ -147,16 +147,34 @@ std::string CCardFields::Text(int column) const {
 
 namespace {
 
-// What each byte adds to a line checksum: blanks, tabs, CR and LF nothing, every other byte
-// its value as a signed 8-bit number. A table keeps the loop free of branches.
-struct CChecksumWeights {
-  signed char weight[256];
-  constexpr CChecksumWeights() : weight() {
-    for (int c = 0; c < 256; ++c)
-      weight[c] = (c == ' ' || c == '\t' || c == '\r' || c == '\n') ? 0 : static_cast<signed char>(c < 128 ? c : c - 256);
+const CCardChecksumWeights& kChecksumWeights = kCardChecksumWeights;
+
+const CCardDigitPairs& kDigitPairs = kCardDigitPairs;
+
+// Writes the digits of `magnitude` backwards from `end` and returns where they begin; adds their
+// checksum weights to `weight`.
+template <class Unsigned>
+char* PutDigits(char* end, Unsigned magnitude, long long& weight) {
+  char* p = end;
+  unsigned sum = 0;
+  while (magnitude >= 100) {
+    const unsigned pair = unsigned(magnitude % 100);
+    magnitude /= 100;
+    p -= 2;
+    std::memcpy(p, kDigitPairs.text + 2 * pair, 2);
+    sum += kDigitPairs.weight[pair];
   }
-};
-constexpr CChecksumWeights kChecksumWeights;
+  if (magnitude >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs.text + 2 * unsigned(magnitude), 2);
+    sum += kDigitPairs.weight[unsigned(magnitude)];
+  } else {
+    *--p = char('0' + unsigned(magnitude));
+    sum += '0' + unsigned(magnitude);
+  }
+  weight += sum;
+  return p;
+}
 
 // The sum of the checksum weights of the bytes, not reduced.
 long long ChecksumWeightSum(std::string_view record) {
@@ -200,22 +218,6 @@ void CCardLineWriter::Grow(std::size_t bytes) {
   m_capacity = capacity;
 }
 
-void CCardLineWriter::OpenLine() {
-  m_starts.push_back(m_size);
-  m_lineStart = m_size;
-  m_open = true;
-}
-
-void CCardLineWriter::CloseLine() {
-  char* out = Reserve(2);
-  out[0] = '\r';
-  out[1] = '\n';
-  m_size += 2;
-  m_cardSum += CCard::ReduceChecksum(m_lineSum);
-  m_lineSum = 0;
-  m_open = false;
-}
-
 void CCardLineWriter::Append(std::string_view bytes) {
   EnsureLine();
   if (bytes.empty()) return;
@@ -236,22 +238,42 @@ void CCardLineWriter::AppendWideNumber(long long value, int width) {
   Append(digits);
 }
 
-CCardLineWriter& CCardLineWriter::Begin(std::string_view tag) {
+void CCardLineWriter::AppendLongNumber(long long value, int width) {
+  if (width < 1 || width > 18) {
+    AppendWideNumber(value, width);
+    return;
+  }
+  EnsureLine();
+  char* const out = Reserve(24);
+  std::memcpy(out, "                        ", 24);  // fixed size: no call
+  const bool negative = value < 0;
+  const unsigned long long magnitude =
+      negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  long long weight = 0;
+  char* p = magnitude <= 0xFFFFFFFFULL ? PutDigits(out + width, unsigned(magnitude), weight)
+                                       : PutDigits(out + width, magnitude, weight);
+  if (negative) {
+    *--p = '-';
+    weight += '-';
+  }
+  m_size += std::size_t(width);
+  m_lineSum += weight;
+}
+
+void CCardLineWriter::NoteLineStart() { m_starts.push_back(m_size); }
+
+CCardLineWriter& CCardLineWriter::BeginOther(std::string_view tag) {
   if (m_open) CloseLine();
   OpenLine();
   m_tagStart = m_size;
-  m_tagLength = TagName(tag).size();
-  if (tag.size() <= 8) {
-    // Every tag of the format: blanks over eight columns, the tag over them, its weights added.
-    char* const out = Reserve(8);
-    std::memcpy(out, "        ", 8);
-    long long weight = 0;
-    for (std::size_t i = 0; i < tag.size(); ++i) {
-      out[i] = tag[i];
-      weight += kChecksumWeights.weight[static_cast<unsigned char>(tag[i])];
-    }
-    m_size += tag.size() < 5 ? 5 : tag.size();
-    m_lineSum += weight;
+  m_tagLength = tag.size();
+  if (tag.size() < 5) {
+    // A shorter tag is padded with blanks to five columns.
+    char* const out = Reserve(5);
+    std::memcpy(out, "     ", 5);
+    if (!tag.empty()) std::memcpy(out, tag.data(), tag.size());
+    m_lineSum += TagWeight(out);
+    m_size += 5;
     return *this;
   }
   Append(tag);
@@ -390,9 +412,14 @@ int CCard::LineChecksum(std::string_view record) { return ReduceChecksum(Checksu
 
 int CCard::Write(CCardOutput& output) {
   // One line writer per thread serves every card written, keeping its lines' storage.
-  thread_local CCardLineWriter scratch;
+  thread_local CCardLineWriter scratch = [] {
+    CCardLineWriter writer;
+    writer.KeepLineStarts(false);  // its lines go to the output whole
+    return writer;
+  }();
   thread_local bool inUse = false;
   CCardLineWriter local;
+  local.KeepLineStarts(false);
   CCardLineWriter& writer = inUse ? local : scratch;
   writer.Reset(output.Warnings);
   struct CInUse {

@@ -35,6 +35,32 @@ class CFileDataErrors;
 // -9972..9972 and so fits a five-column field with its sign.
 inline constexpr int kCardChecksumModulus = 9973;
 
+// What each byte adds to a line checksum: blanks, tabs, CR and LF nothing, every other byte
+// its value as a signed 8-bit number.
+struct CCardChecksumWeights {
+  signed char weight[256];
+  constexpr CCardChecksumWeights() : weight() {
+    for (int c = 0; c < 256; ++c)
+      weight[c] = (c == ' ' || c == '\t' || c == '\r' || c == '\n') ? 0 : static_cast<signed char>(c < 128 ? c : c - 256);
+  }
+};
+inline constexpr CCardChecksumWeights kCardChecksumWeights;
+
+// Two digits of each number 0 to 99 and their checksum weights, for formatting whole numbers
+// two digits at a time.
+struct CCardDigitPairs {
+  char text[200];
+  unsigned char weight[100];
+  constexpr CCardDigitPairs() : text(), weight() {
+    for (int i = 0; i < 100; ++i) {
+      text[2 * i] = char('0' + i / 10);
+      text[2 * i + 1] = char('0' + i % 10);
+      weight[i] = static_cast<unsigned char>('0' + i / 10 + '0' + i % 10);
+    }
+  }
+};
+inline constexpr CCardDigitPairs kCardDigitPairs;
+
 // The five columns of the long-coordinates marker.
 inline constexpr std::string_view kCardLongMarker = " LONG";
 
@@ -162,21 +188,35 @@ public:
   explicit CCardLineWriter(CFileDataErrors* warnings = nullptr) : m_warnings(warnings) {}
 
   // Starts a new line with the tag padded with blanks to five columns.
-  CCardLineWriter& Begin(std::string_view tag);
+  [[gnu::always_inline]] CCardLineWriter& Begin(std::string_view tag) {
+    if (tag.size() != 5 || m_keepStarts) return BeginOther(tag);
+    // Every tag of the format is five columns: copied whole, its weights added.
+    if (m_open) CloseLine();
+    m_lineStart = m_size;
+    m_open = true;
+    m_tagStart = m_size;
+    m_tagLength = 5;
+    char* const out = Reserve(8);
+    std::memcpy(out, tag.data(), 4);
+    out[4] = tag[4];
+    m_lineSum += TagWeight(out);
+    m_size += 5;
+    return *this;
+  }
   // Right-aligned integer in `width` columns; a value that does not fit throws
   // errCardFieldOverflow (see the header comment).
-  CCardLineWriter& Int(long long value, int width) {
+  [[gnu::always_inline]] CCardLineWriter& Int(long long value, int width) {
     if (!Fits(value, width)) Refuse(value, width);
     AppendNumber(value, width);
     return *this;
   }
   // Right-aligned integer; a value that does not fit is written as the nearest value that
   // does, with a file-data warning.
-  CCardLineWriter& ClampedInt(long long value, int width) {
+  [[gnu::always_inline]] CCardLineWriter& ClampedInt(long long value, int width) {
     AppendNumber(Fits(value, width) ? value : Clamp(value, width), width);
     return *this;
   }
-  CCardLineWriter& Flag(bool value, int width = 5) { return Int(value ? 1 : 0, width); }
+  [[gnu::always_inline]] CCardLineWriter& Flag(bool value, int width = 5) { return Int(value ? 1 : 0, width); }
   // Five-column integers, one after another, each refused when too wide.
   CCardLineWriter& IntList(const std::vector<int>& values) {
     for (int value : values) Int(value, 5);
@@ -203,6 +243,20 @@ public:
   // Starts again with no lines and the given warnings; the storage is kept for the next card,
   // so a writer reused for a whole document allocates nothing per line.
   void Reset(CFileDataErrors* warnings);
+  // Ends the card whose lines were written since the last EndCard (or Reset) and returns its
+  // card checksum; its lines stay in the writer. A writer that gathers many cards for one output
+  // (CCardSink) calls this after each.
+  int EndCard() {
+    if (m_open) CloseLine();
+    const int checksum = CCardChecksum(m_cardSum);
+    m_cardSum = 0;
+    return checksum;
+  }
+  // Bytes written so far, the open line included.
+  std::size_t Size() const { return m_size; }
+  // Whether each line's start is noted for Records (the default). A writer whose lines go to an
+  // output whole (CCardSink) needs none.
+  void KeepLineStarts(bool keep) { m_keepStarts = keep; }
 
   // Column at which the next field starts.
   int Column() const { return m_open ? int(m_size - m_lineStart) + 1 : 1; }
@@ -221,8 +275,21 @@ public:
 
 private:
   void Warn(std::string message, int column);
+  CCardLineWriter& BeginOther(std::string_view tag);
   // The tag of the last line begun, without its padding.
-  std::string_view TagText() const { return {m_data.get() + m_tagStart, m_tagLength}; }
+  std::string_view TagText() const {
+    std::size_t length = m_tagLength;
+    while (length > 0 && m_data[m_tagStart + length - 1] == ' ') --length;
+    return {m_data.get() + m_tagStart, length};
+  }
+  // The checksum weights of a five-column tag.
+  static long long TagWeight(const char* tag) {
+    const signed char* const w = kCardChecksumWeights.weight;
+    return w[static_cast<unsigned char>(tag[0])] + w[static_cast<unsigned char>(tag[1])] +
+           w[static_cast<unsigned char>(tag[2])] + w[static_cast<unsigned char>(tag[3])] +
+           w[static_cast<unsigned char>(tag[4])];
+  }
+  static int CCardChecksum(long long sum) { return int(sum % kCardChecksumModulus); }
   // Room for `bytes` more characters at the end.
   char* Reserve(std::size_t bytes) {
     if (m_capacity - m_size < bytes) Grow(bytes);
@@ -233,53 +300,75 @@ private:
   void EnsureLine() {
     if (!m_open) OpenLine();
   }
-  void OpenLine();
+  void OpenLine() {
+    if (m_keepStarts) NoteLineStart();
+    m_lineStart = m_size;
+    m_open = true;
+  }
+  void NoteLineStart();
   // Ends the open line with CR LF and adds its checksum to the card's.
-  void CloseLine();
+  void CloseLine() {
+    char* out = Reserve(2);
+    out[0] = '\r';
+    out[1] = '\n';
+    m_size += 2;
+    m_cardSum += CCardChecksum(m_lineSum);
+    m_lineSum = 0;
+    m_open = false;
+  }
   void Append(std::string_view bytes);
   void AppendBlanks(std::size_t count);
   // Whole numbers go straight into the buffer, their checksum weights (digits and sign) added
   // as they are made: nearly every field of a document is one. The caller has checked that the
   // value fits the field, so a field of 1 to 18 columns is exactly `width` wide.
-  void AppendNumber(long long value, int width) {
-    if (width < 1 || width > 18) {
-      AppendWideNumber(value, width);
-      return;
-    }
+  [[gnu::always_inline]] void AppendNumber(long long value, int width) {
+    if (width >= 1 && width <= 8 && value > -10000 && value < 10000)
+      AppendShortNumber(int(value), width);
+    else
+      AppendLongNumber(value, width);
+  }
+  // Up to four digits and a sign, in a field of 1 to 8 columns: the digits two at a time from
+  // a table, with their weights.
+  [[gnu::always_inline]] void AppendShortNumber(int value, int width) {
     EnsureLine();
-    char* const out = Reserve(24);
-    std::memcpy(out, "                        ", 24);  // fixed size: no call
-    const bool negative = value < 0;
-    unsigned long long magnitude =
-        negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    char* const out = Reserve(8);
+    std::memcpy(out, "        ", 8);
+    const unsigned magnitude = value < 0 ? 0U - unsigned(value) : unsigned(value);
     char* p = out + width;
-    long long weight = 0;
-    if (magnitude <= 0xFFFFFFFFULL) {
-      unsigned small = unsigned(magnitude);
-      do {
-        const unsigned digit = small % 10;
-        small /= 10;
-        *--p = char('0' + digit);
-        weight += '0' + digit;
-      } while (small != 0);
+    unsigned weight;
+    const CCardDigitPairs& pairs = kCardDigitPairs;
+    if (magnitude < 10) {
+      *--p = char('0' + magnitude);
+      weight = '0' + magnitude;
+    } else if (magnitude < 100) {
+      p -= 2;
+      std::memcpy(p, pairs.text + 2 * magnitude, 2);
+      weight = pairs.weight[magnitude];
     } else {
-      do {
-        const unsigned digit = unsigned(magnitude % 10);
-        magnitude /= 10;
-        *--p = char('0' + digit);
-        weight += '0' + digit;
-      } while (magnitude != 0);
+      const unsigned high = magnitude / 100, low = magnitude % 100;
+      p -= 2;
+      std::memcpy(p, pairs.text + 2 * low, 2);
+      weight = pairs.weight[low];
+      if (high < 10) {
+        *--p = char('0' + high);
+        weight += '0' + high;
+      } else {
+        p -= 2;
+        std::memcpy(p, pairs.text + 2 * high, 2);
+        weight += pairs.weight[high];
+      }
     }
-    if (negative) {
+    if (value < 0) {
       *--p = '-';
       weight += '-';
     }
     m_size += std::size_t(width);
     m_lineSum += weight;
   }
+  void AppendLongNumber(long long value, int width);
   // Fields of other widths: right-aligned, never cut.
   void AppendWideNumber(long long value, int width);
-  static bool Fits(long long value, int width) {
+  [[gnu::always_inline]] static bool Fits(long long value, int width) {
     if (width >= 1 && width <= 18) return value <= kFieldMax[width] && value >= (width == 1 ? 0 : -kFieldMax[width - 1]);
     return FitsSlow(value, width);
   }
@@ -303,7 +392,8 @@ private:
   bool m_open = false;
   long long m_lineSum = 0;  // checksum weights of the open line, not yet reduced
   long long m_cardSum = 0;  // the reduced checksums of the closed lines
-  std::vector<std::size_t> m_starts;  // where each line begins
+  std::vector<std::size_t> m_starts;  // where each line begins, while m_keepStarts
+  bool m_keepStarts = true;
   mutable std::vector<std::string> m_records;  // Records' copies
   std::size_t m_tagStart = 0;  // the tag of the last line begun, in the buffer
   std::size_t m_tagLength = 0;
@@ -331,6 +421,12 @@ public:
   // Writes the card's lines and returns the card checksum: the sum of the line checksums,
   // reduced. Clamped fields are recorded in the output's warnings.
   int Write(CCardOutput& output);
+  // Appends the card's lines to a writer that gathers many cards for one output (CCardSink)
+  // and returns the card checksum.
+  int AppendTo(CCardLineWriter& writer) const {
+    FormatRecords(writer);
+    return writer.EndCard();
+  }
   // Appends the card's lines as UTF-8 text (the in-memory form), in record order.
   void GetLines(std::vector<std::string>& lines, CFileDataErrors* warnings = nullptr) const;
   // Appends the card's lines in their stored Windows-1252 form.

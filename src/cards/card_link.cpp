@@ -1,8 +1,10 @@
 #include "cards/card_link.h"
 
-void CCardLink::FormatRecords(CCardLineWriter& writer) const {
-  writer.Begin("LINK ").Int(m_number, 5).Int(m_nodeNumber, 5);
+void CCardLink::Format(CCardLineWriter& writer, int number, int nodeNumber) {
+  writer.Begin("LINK ").Int(number, 5).Int(nodeNumber, 5);
 }
+
+void CCardLink::FormatRecords(CCardLineWriter& writer) const { Format(writer, m_number, m_nodeNumber); }
 
 void CCardLink::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "LINK ");
@@ -10,10 +12,12 @@ void CCardLink::ParseRecord(const CCardFields& fields) {
   m_nodeNumber = fields.Int(11, 5);
 }
 
-void CCardVector::FormatRecords(CCardLineWriter& writer) const {
-  writer.Begin("VECT ").Flag(m_positionSet).LongMarker();
-  writer.LongCoordinate(m_start.x).LongCoordinate(m_start.y).LongCoordinate(m_end.x).LongCoordinate(m_end.y);
+void CCardVector::Format(CCardLineWriter& writer, bool positionSet, CDblPoint start, CDblPoint end) {
+  writer.Begin("VECT ").Flag(positionSet).LongMarker();
+  writer.LongCoordinate(start.x).LongCoordinate(start.y).LongCoordinate(end.x).LongCoordinate(end.y);
 }
+
+void CCardVector::FormatRecords(CCardLineWriter& writer) const { Format(writer, m_positionSet, m_start, m_end); }
 
 void CCardVector::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "VECT ");
@@ -26,7 +30,10 @@ void CCardVector::ParseRecord(const CCardFields& fields) {
 void CCardKelvorLink::FormatRecords(CCardLineWriter& writer) const {
   CCardLink::FormatRecords(writer);
   FormatEmbedded(m_vector, writer);
-  const CLinkRecordValues& v = m_values;
+  FormatValues(writer, m_values);
+}
+
+void CCardKelvorLink::FormatValues(CCardLineWriter& writer, const CLinkRecordValues& v) {
   writer.Begin("KLINK").ClampedInt(v.length, 5).ClampedInt(v.stopWeight, 5).ClampedInt(v.delayWeight, 5);
   writer.ClampedInt(v.platoonDispersion, 5).ClampedInt(v.queueLimit, 5).ClampedInt(v.queuePenalty, 5);
   writer.Flag(v.ignoreInTotals).Flag(v.excludeIfNoGreen);
@@ -47,7 +54,10 @@ void CCardKelvorLink::ParseRecord(const CCardFields& fields) {
 
 void CCardMasterLink::FormatRecords(CCardLineWriter& writer) const {
   CCardKelvorLink::FormatRecords(writer);
-  const CMasterLinkValues& m = m_master;
+  FormatMaster(writer, m_master);
+}
+
+void CCardMasterLink::FormatMaster(CCardLineWriter& writer, const CMasterLinkValues& m) {
   writer.Begin("MLINK").ClampedInt(m.saturationFlow, 5).Int(m.childCount, 5);
   writer.Flag(m.giveWay).Flag(m.flared).Flag(m.signal).Flag(m.bottleneck).Flag(m.pedestrian);
   writer.Int(m.masterPosition, 5);
@@ -68,7 +78,7 @@ void CCardMasterLink::ParseRecord(const CCardFields& fields) {
 
 void CCardChildLink::FormatRecords(CCardLineWriter& writer) const {
   CCardKelvorLink::FormatRecords(writer);
-  writer.Begin("CLINK").Int(m_masterNumber, 5);
+  FormatMaster(writer, m_masterNumber);
 }
 
 void CCardChildLink::ParseRecord(const CCardFields& fields) {

@@ -33,6 +33,9 @@ public:
   // -1 for a link without a node.
   int GetNodeNumber() const { return m_nodeNumber; }
 
+  // The LINK line, for the writer that formats straight from the model.
+  static void Format(CCardLineWriter& writer, int number, int nodeNumber);
+
 protected:
   void FormatRecords(CCardLineWriter& writer) const override;
   void ParseRecord(const CCardFields& fields) override;
@@ -51,6 +54,8 @@ public:
   // Read back as whole diagram units (written truncated toward zero).
   CDblPoint GetStart() const { return m_start; }
   CDblPoint GetEnd() const { return m_end; }
+
+  static void Format(CCardLineWriter& writer, bool positionSet, CDblPoint start, CDblPoint end);
 
 protected:
   void FormatRecords(CCardLineWriter& writer) const override;
@@ -85,6 +90,9 @@ public:
   // Sets the link values with the checks off, then, when the VECT position is set, the line's
   // start and end without laying out the major link's group again.
   void ApplyTo(CKelvorLink& link) const;
+
+  // The KLINK line.
+  static void FormatValues(CCardLineWriter& writer, const CLinkRecordValues& values);
 
 protected:
   CCardKelvorLink(int number, int nodeNumber, const CCardVector& vector, const CLinkRecordValues& values)
@@ -125,6 +133,8 @@ public:
   void ApplyTo(CMasterLink& link) const;
 
   const CMasterLinkValues& GetMasterValues() const { return m_master; }
+  // The MLINK line.
+  static void FormatMaster(CCardLineWriter& writer, const CMasterLinkValues& master);
 
 protected:
   void FormatRecords(CCardLineWriter& writer) const override;
@@ -144,6 +154,8 @@ public:
   explicit CCardChildLink(const CChildLink& link);
 
   int GetMasterNumber() const { return m_masterNumber; }
+  // The CLINK line.
+  static void FormatMaster(CCardLineWriter& writer, int masterNumber) { writer.Begin("CLINK").Int(masterNumber, 5); }
 
 protected:
   void FormatRecords(CCardLineWriter& writer) const override;

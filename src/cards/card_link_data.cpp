@@ -1,7 +1,8 @@
 #include "cards/card_link_data.h"
 
-void CCardLinkFlowGroup::FormatRecords(CCardLineWriter& writer) const {
-  const CLinkFlowGroupValues& v = m_values;
+void CCardLinkFlowGroup::FormatRecords(CCardLineWriter& writer) const { Format(writer, m_values); }
+
+void CCardLinkFlowGroup::Format(CCardLineWriter& writer, const CLinkFlowGroupValues& v) {
   writer.Begin("LFG  ").ClampedInt(v.totalFlow, 5).ClampedInt(v.uniformFlow, 5).Flag(v.bus);
   writer.ClampedInt(v.cruise, 5).ClampedInt(v.busSpeed, 5).ClampedInt(v.busStopTime, 5);
   writer.ClampedInt(v.flowMultiplier, 5).ClampedInt(v.cruiseMultiplier, 5);
@@ -50,8 +51,9 @@ void CCardFlaredLinkFlowGroup::ParseRecord(const CCardFields& fields) {
   for (int i = 0; i < 3; ++i) m_lengths[std::size_t(i)] = fields.Int(6 + 5 * i, 5);
 }
 
-void CCardLinkConnectorFlowGroup::FormatRecords(CCardLineWriter& writer) const {
-  const CLinkConnectorFlowGroupValues& v = m_values;
+void CCardLinkConnectorFlowGroup::FormatRecords(CCardLineWriter& writer) const { Format(writer, m_values); }
+
+void CCardLinkConnectorFlowGroup::Format(CCardLineWriter& writer, const CLinkConnectorFlowGroupValues& v) {
   writer.Begin("LCFG ").Flag(v.bus).ClampedInt(v.cruise, 5).ClampedInt(v.busSpeed, 5);
   writer.ClampedInt(v.busStopTime, 5).ClampedInt(v.flow, 5);
 }

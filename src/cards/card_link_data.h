@@ -63,6 +63,8 @@ public:
   explicit CCardLinkFlowGroup(const CLinkFlowGroup& record);
   void ApplyTo(CLinkFlowGroup& record) const;
   const CLinkFlowGroupValues& GetValues() const { return m_values; }
+  static CLinkFlowGroupValues ValuesOf(const CLinkFlowGroup& record);
+  static void Format(CCardLineWriter& writer, const CLinkFlowGroupValues& values);
 
 protected:
   void FormatRecords(CCardLineWriter& writer) const override;
@@ -193,9 +195,14 @@ public:
   int GetDownstreamLink() const { return m_downstream; }
 
 protected:
-  void FormatRecords(CCardLineWriter& writer) const override {
-    writer.Begin("LCONN").Int(m_upstream, 5).Int(m_downstream, 5);
+  void FormatRecords(CCardLineWriter& writer) const override { Format(writer, m_upstream, m_downstream); }
+
+public:
+  static void Format(CCardLineWriter& writer, int upstreamLink, int downstreamLink) {
+    writer.Begin("LCONN").Int(upstreamLink, 5).Int(downstreamLink, 5);
   }
+
+protected:
   void ParseRecord(const CCardFields& fields) override {
     ExpectTag(fields, "LCONN");
     m_upstream = fields.Int(6, 5);
@@ -223,6 +230,8 @@ public:
   explicit CCardLinkConnectorFlowGroup(const CLinkConnectorFlowGroup& record);
   void ApplyTo(CLinkConnectorFlowGroup& record) const;
   const CLinkConnectorFlowGroupValues& GetValues() const { return m_values; }
+  static CLinkConnectorFlowGroupValues ValuesOf(const CLinkConnectorFlowGroup& record);
+  static void Format(CCardLineWriter& writer, const CLinkConnectorFlowGroupValues& values);
 
 protected:
   void FormatRecords(CCardLineWriter& writer) const override;

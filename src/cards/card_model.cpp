@@ -11,6 +11,7 @@
 #include "cards/card_network.h"
 #include "cards/card_network_graphics.h"
 #include "cards/card_node.h"
+#include "cards/card_model_format.h"
 #include "cards/card_signal_model.h"
 #include "model/flow_groups.h"
 #include "model/graph_plot_pages.h"
@@ -97,6 +98,30 @@ CMasterLinkValues MasterValuesOf(const CMasterLink& link) {
 
 }  // namespace
 
+namespace {
+
+// LINK, VECT and KLINK: the part both link records share.
+void FormatLinkPart(CCardLineWriter& writer, const CKelvorLink& link) {
+  const CSelectableLine& line = link.GetGraphics().GetLine();
+  CCardLink::Format(writer, link.GetNumber(), NodeNumberOf(link));
+  CCardVector::Format(writer, link.GetGraphics().IsPositionSet(), CDblPoint{line.startX, line.startY},
+                      CDblPoint{line.endX, line.endY});
+  CCardKelvorLink::FormatValues(writer, RecordValuesOf(link));
+}
+
+}  // namespace
+
+void FormatMajorLinkRecord(CCardLineWriter& writer, const CMasterLink& link) {
+  FormatLinkPart(writer, link);
+  CCardMasterLink::FormatMaster(writer, MasterValuesOf(link));
+}
+
+void FormatMinorLinkRecord(CCardLineWriter& writer, const CChildLink& link) {
+  FormatLinkPart(writer, link);
+  const CMasterLink* master = const_cast<CChildLink&>(link).GetMasterLink();
+  CCardChildLink::FormatMaster(writer, master ? master->GetNumber() : 0);
+}
+
 CCardMasterLink::CCardMasterLink(const CMasterLink& link)
     : CCardKelvorLink(link.GetNumber(), NodeNumberOf(link), VectorOf(link), RecordValuesOf(link)),
       m_master(MasterValuesOf(link)) {}
@@ -150,9 +175,12 @@ CCardKelvorLinkDesc::CCardKelvorLinkDesc(const CKelvorLink& link) : CCardTaggedT
 
 void CCardKelvorLinkDesc::ApplyTo(CKelvorLink& link) const { link.SetDescription(GetText()); }
 
-CCardLinkFlowGroup::CCardLinkFlowGroup(const CLinkFlowGroup& r)
-    : m_values{r.m_totalFlow,   r.m_uniformFlow,    r.m_bus,           r.m_cruise,
-               r.m_busSpeed,    r.m_busStopTime,    r.m_flowMultiplier, r.m_cruiseMultiplier} {}
+CLinkFlowGroupValues CCardLinkFlowGroup::ValuesOf(const CLinkFlowGroup& r) {
+  return CLinkFlowGroupValues{r.m_totalFlow, r.m_uniformFlow,    r.m_bus,           r.m_cruise,
+                              r.m_busSpeed,  r.m_busStopTime,    r.m_flowMultiplier, r.m_cruiseMultiplier};
+}
+
+CCardLinkFlowGroup::CCardLinkFlowGroup(const CLinkFlowGroup& r) : m_values(ValuesOf(r)) {}
 
 void CCardLinkFlowGroup::ApplyTo(CLinkFlowGroup& r) const {
   r.m_totalFlow = m_values.totalFlow;
@@ -208,8 +236,11 @@ void CCardFlaredLinkFlowGroup::ApplyTo(CFlaredLinkFlowGroup& r) const {
 CCardLinkConnector::CCardLinkConnector(const CKelvorLinkConnector& connector)
     : m_upstream(connector.GetInLinkBase()->GetNumber()), m_downstream(connector.GetOutLinkBase()->GetNumber()) {}
 
-CCardLinkConnectorFlowGroup::CCardLinkConnectorFlowGroup(const CLinkConnectorFlowGroup& r)
-    : m_values{r.m_bus, r.m_cruise, r.m_busSpeed, r.m_busStopTime, r.m_flow} {}
+CLinkConnectorFlowGroupValues CCardLinkConnectorFlowGroup::ValuesOf(const CLinkConnectorFlowGroup& r) {
+  return CLinkConnectorFlowGroupValues{r.m_bus, r.m_cruise, r.m_busSpeed, r.m_busStopTime, r.m_flow};
+}
+
+CCardLinkConnectorFlowGroup::CCardLinkConnectorFlowGroup(const CLinkConnectorFlowGroup& r) : m_values(ValuesOf(r)) {}
 
 void CCardLinkConnectorFlowGroup::ApplyTo(CLinkConnectorFlowGroup& r) const {
   r.m_bus = m_values.bus;
@@ -344,6 +375,15 @@ CCardPoint PointOf(const CKelvorNode& node) {
 CCardKelvorNode::CCardKelvorNode(const CKelvorNode& node, bool olderSchema)
     : CCardKelvorNode(node.GetNumber(), node.GetLinksAtNodeBase()->GetCount(), LinkNumbersAt(node), CountsOf(node),
                       PointOf(node), olderSchema) {}
+
+void FormatNodeRecord(CCardLineWriter& writer, const CKelvorNode& node, const std::vector<CKelvorLink*>& links,
+                      bool olderSchema) {
+  CCardNode::FormatHead(writer, node.GetNumber(), node.GetLinksAtNodeBase()->GetCount());
+  for (const CKelvorLink* link : links) writer.Int(link->GetNumber(), 5);
+  const CDblPoint centre = node.GetGraphics().GetCentre();
+  CCardPoint::Format(writer, node.GetGraphics().IsPositionSet(), centre.x, centre.y);
+  CCardKelvorNode::FormatCounts(writer, CountsOf(node), olderSchema);
+}
 
 void CCardKelvorNetwork::ApplyTo(CKelvorNetwork& n) const {
   const CNetworkParameterValues& v = m_values;

@@ -13,9 +13,7 @@ void CCardNode::ParseRecord(const CCardFields& fields) {
   m_linkNumbers = fields.IntList(16, m_linkCount);
 }
 
-void CCardPoint::FormatRecords(CCardLineWriter& writer) const {
-  writer.Begin("POINT").Flag(m_positionSet).LongMarker().LongCoordinate(m_x).LongCoordinate(m_y);
-}
+void CCardPoint::FormatRecords(CCardLineWriter& writer) const { Format(writer, m_positionSet, m_x, m_y); }
 
 void CCardPoint::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "POINT");
@@ -25,21 +23,34 @@ void CCardPoint::ParseRecord(const CCardFields& fields) {
   m_y = ReadCoordinate(fields, layout, 1);
 }
 
+namespace {
+
+// The counts of a node record in schema 2.9, which has no phase, phase intergreen,
+// phases-running-link or bonus green cards.
+CNodeRecordCounts OlderSchemaCounts(CNodeRecordCounts counts) {
+  counts.phaseCount = 0;
+  counts.phaseIntergreenCount = 0;
+  counts.phasesRunningLinkCount = 0;
+  counts.bonusGreenCount = 0;
+  return counts;
+}
+
+}  // namespace
+
 CCardKelvorNode::CCardKelvorNode(int number, int linkCount, std::vector<int> linkNumbers,
                                  const CNodeRecordCounts& counts, const CCardPoint& point, bool olderSchema)
     : CCardNode(number, linkCount, std::move(linkNumbers)), m_point(point), m_counts(counts) {
-  if (olderSchema) {
-    m_counts.phaseCount = 0;
-    m_counts.phaseIntergreenCount = 0;
-    m_counts.phasesRunningLinkCount = 0;
-    m_counts.bonusGreenCount = 0;
-  }
+  if (olderSchema) m_counts = OlderSchemaCounts(m_counts);
 }
 
 void CCardKelvorNode::FormatRecords(CCardLineWriter& writer) const {
   CCardNode::FormatRecords(writer);
   FormatEmbedded(m_point, writer);
-  const CNodeRecordCounts& c = m_counts;
+  FormatCounts(writer, m_counts, false);
+}
+
+void CCardKelvorNode::FormatCounts(CCardLineWriter& writer, const CNodeRecordCounts& counts, bool olderSchema) {
+  const CNodeRecordCounts c = olderSchema ? OlderSchemaCounts(counts) : counts;
   writer.Begin("KNODE").Int(c.stageCount, 5).Int(c.linkDelayCount, 5).Int(c.linkIntergreenCount, 5);
   writer.Flag(c.signalled).ClampedInt(c.diameter, 5).Int(c.phaseCount, 5).Int(c.phaseIntergreenCount, 5);
   writer.Int(c.phasesRunningLinkCount, 5).Int(c.bonusGreenCount, 5);

@@ -33,6 +33,12 @@ public:
   int GetLinkCount() const { return m_linkCount; }
   const std::vector<int>& GetLinkNumbers() const { return m_linkNumbers; }
 
+  // The NODE line up to its link numbers (five-column fields that follow), for the writer that
+  // formats straight from the model.
+  static CCardLineWriter& FormatHead(CCardLineWriter& writer, int number, int linkCount) {
+    return writer.Begin("NODE ").Int(number, 5).Int(linkCount, 5);
+  }
+
 protected:
   void FormatRecords(CCardLineWriter& writer) const override;
   void ParseRecord(const CCardFields& fields) override;
@@ -52,6 +58,10 @@ public:
   // The point as whole diagram units (written truncated toward zero).
   int GetX() const { return int(CCardLineWriter::TruncateToInteger(m_x)); }
   int GetY() const { return int(CCardLineWriter::TruncateToInteger(m_y)); }
+
+  static void Format(CCardLineWriter& writer, bool positionSet, double x, double y) {
+    writer.Begin("POINT").Flag(positionSet).LongMarker().LongCoordinate(x).LongCoordinate(y);
+  }
 
 protected:
   void FormatRecords(CCardLineWriter& writer) const override;
@@ -90,6 +100,8 @@ public:
   CCardKelvorNode(const CKelvorNode& node, bool olderSchema);
 
   const CNodeRecordCounts& GetCounts() const { return m_counts; }
+  // The KNODE line; with olderSchema the counts schema 2.9 has no cards for are written 0.
+  static void FormatCounts(CCardLineWriter& writer, const CNodeRecordCounts& counts, bool olderSchema);
   const CCardPoint& GetPoint() const { return m_point; }
   // The record's checksum with the POINT line's, reduced.
   int GetChecksum() const override { return ReduceChecksum((long long)m_checksum + m_point.GetChecksum()); }

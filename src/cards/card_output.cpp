@@ -1,6 +1,9 @@
 #include "cards/card_output.h"
 
 #include <stdexcept>
+#include <string>
+
+#include "platform/file_system.h"
 
 void CCardOutputFile::WriteRecord(std::string_view record) {
   m_file.write(record.data(), std::streamsize(record.size()));
@@ -28,4 +31,15 @@ void CCardOutput::WriteRecords(std::string_view lines) {
 void CCardOutputFile::WriteRecords(std::string_view lines) {
   m_file.write(lines.data(), std::streamsize(lines.size()));
   if (!m_file) throw std::runtime_error("The file could not be written.");
+}
+
+void CCardOutputDescriptor::WriteRecord(std::string_view record) {
+  std::string line;
+  line.reserve(record.size() + 2);
+  line.append(record).append("\r\n");
+  WriteRecords(line);
+}
+
+void CCardOutputDescriptor::WriteRecords(std::string_view lines) {
+  if (!kelvor::WriteToDescriptor(m_fd, lines)) throw std::runtime_error("The file could not be written.");
 }

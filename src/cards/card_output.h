@@ -33,6 +33,17 @@ private:
   std::ostream& m_file;
 };
 
+// Records written straight to an open file descriptor (the temporary file of a save). Not owned.
+class CCardOutputDescriptor : public CCardOutput {
+public:
+  explicit CCardOutputDescriptor(int fd) : m_fd(fd) {}
+  void WriteRecord(std::string_view record) override;
+  void WriteRecords(std::string_view lines) override;
+
+private:
+  int m_fd;
+};
+
 // Records appended to a byte buffer (an undo snapshot); the bytes are those a file would hold.
 class CCardOutputMemory : public CCardOutput {
 public:

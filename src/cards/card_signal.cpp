@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+CCardLineWriter& CCardStage::FormatHead(CCardLineWriter& writer, int stageNumber, int nodeNumber, int minimum,
+                                        int count) {
+  return writer.Begin("STAGE").Int(stageNumber, 5).Int(nodeNumber, 5).ClampedInt(minimum, 5).Int(count, 5);
+}
+
 void CCardStage::FormatRecords(CCardLineWriter& writer) const {
-  writer.Begin("STAGE").Int(m_stageNumber, 5).Int(m_nodeNumber, 5).ClampedInt(m_minimum, 5).Int(m_count, 5);
-  writer.IntList(m_linkNumbers);
+  FormatHead(writer, m_stageNumber, m_nodeNumber, m_minimum, m_count).IntList(m_linkNumbers);
 }
 
 void CCardStage::ParseRecord(const CCardFields& fields) {
@@ -16,9 +20,14 @@ void CCardStage::ParseRecord(const CCardFields& fields) {
   m_linkNumbers = fields.IntList(26, m_count);
 }
 
+void CCardStageChangeValue::Format(CCardLineWriter& writer, std::string_view tag, int marker, int nodeNumber,
+                                   int fromStage, int toStage, int linkNumber, int value) {
+  writer.Begin(tag).Int(nodeNumber, 5).Int(fromStage, 5).Int(toStage, 5).Int(linkNumber, 5);
+  writer.ClampedInt(value, 5).Int(marker, 5);
+}
+
 void CCardStageChangeValue::FormatRecords(CCardLineWriter& writer) const {
-  writer.Begin(m_tag).Int(m_nodeNumber, 5).Int(m_fromStage, 5).Int(m_toStage, 5).Int(m_linkNumber, 5);
-  writer.ClampedInt(m_value, 5).Int(m_marker, 5);
+  Format(writer, m_tag, m_marker, m_nodeNumber, m_fromStage, m_toStage, m_linkNumber, m_value);
 }
 
 void CCardStageChangeValue::ParseRecord(const CCardFields& fields) {
@@ -30,8 +39,13 @@ void CCardStageChangeValue::ParseRecord(const CCardFields& fields) {
   m_value = fields.Int(26, 5);
 }
 
+void CCardIntergreenValue::Format(CCardLineWriter& writer, std::string_view tag, int nodeNumber, int from, int to,
+                                  int value) {
+  writer.Begin(tag).Int(nodeNumber, 5).Int(from, 5).Int(to, 5).ClampedInt(value, 5);
+}
+
 void CCardIntergreenValue::FormatRecords(CCardLineWriter& writer) const {
-  writer.Begin(m_tag).Int(m_nodeNumber, 5).Int(m_from, 5).Int(m_to, 5).ClampedInt(m_value, 5);
+  Format(writer, m_tag, m_nodeNumber, m_from, m_to, m_value);
 }
 
 void CCardIntergreenValue::ParseRecord(const CCardFields& fields) {
@@ -43,8 +57,7 @@ void CCardIntergreenValue::ParseRecord(const CCardFields& fields) {
 }
 
 void CCardPhasesRunningLink::FormatRecords(CCardLineWriter& writer) const {
-  writer.Begin("PHRLI").Int(m_linkNumber, 5).Int(static_cast<long long>(m_phaseNumbers.size()), 5);
-  writer.IntList(m_phaseNumbers);
+  FormatHead(writer, m_linkNumber, int(m_phaseNumbers.size())).IntList(m_phaseNumbers);
 }
 
 void CCardPhasesRunningLink::ParseRecord(const CCardFields& fields) {
@@ -54,9 +67,8 @@ void CCardPhasesRunningLink::ParseRecord(const CCardFields& fields) {
 }
 
 void CCardStageSequence::FormatRecords(CCardLineWriter& writer) const {
-  writer.Begin("STSEQ").Int(m_nodeNumber, 5).Int(static_cast<long long>(m_runs.size()), 5);
-  writer.Flag(m_doubleCycled).ClampedInt(m_offset, 5);
-  for (const Run& run : m_runs) writer.Int(run.stageNumber, 5).ClampedInt(run.length, 5);
+  FormatHead(writer, m_nodeNumber, int(m_runs.size()), m_doubleCycled, m_offset);
+  for (const Run& run : m_runs) FormatRun(writer, run.stageNumber, run.length);
 }
 
 void CCardStageSequence::ParseRecord(const CCardFields& fields) {

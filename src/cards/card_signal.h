@@ -47,6 +47,10 @@ public:
   int GetCount() const { return m_count; }
   const std::vector<int>& GetLinkNumbers() const { return m_linkNumbers; }
 
+  // The line up to its link numbers, for the writer that formats straight from the model: the
+  // numbers follow as five-column fields (CCardLineWriter::Int, refused when too wide).
+  static CCardLineWriter& FormatHead(CCardLineWriter& writer, int stageNumber, int nodeNumber, int minimum, int count);
+
 protected:
   void FormatRecords(CCardLineWriter& writer) const override;
   void ParseRecord(const CCardFields& fields) override;
@@ -67,6 +71,10 @@ public:
   int GetToStage() const { return m_toStage; }
   int GetLinkNumber() const { return m_linkNumber; }
   int GetValue() const { return m_value; }
+
+  // The line of an LDEL (marker 1) or LBNGR (marker 0) card.
+  static void Format(CCardLineWriter& writer, std::string_view tag, int marker, int nodeNumber, int fromStage,
+                     int toStage, int linkNumber, int value);
 
 protected:
   CCardStageChangeValue(std::string_view tag, int marker, int nodeNumber, int fromStage, int toStage, int linkNumber,
@@ -116,6 +124,9 @@ public:
   int GetTo() const { return m_to; }
   int GetValue() const { return m_value; }
 
+  // The line of a LIG or PHIG card.
+  static void Format(CCardLineWriter& writer, std::string_view tag, int nodeNumber, int from, int to, int value);
+
 protected:
   CCardIntergreenValue(std::string_view tag, int nodeNumber, int from, int to, int value)
       : m_tag(tag), m_nodeNumber(nodeNumber), m_from(from), m_to(to), m_value(value) {}
@@ -159,6 +170,10 @@ public:
 
   int GetLinkNumber() const { return m_linkNumber; }
   const std::vector<int>& GetPhaseNumbers() const { return m_phaseNumbers; }
+  // The line up to its phase numbers (five-column fields that follow).
+  static CCardLineWriter& FormatHead(CCardLineWriter& writer, int linkNumber, int count) {
+    return writer.Begin("PHRLI").Int(linkNumber, 5).Int(count, 5);
+  }
 
 protected:
   void FormatRecords(CCardLineWriter& writer) const override;
@@ -189,6 +204,15 @@ public:
   const std::vector<Run>& GetRuns() const { return m_runs; }
   // The count of runs the card announces (read: may differ from the runs its line holds).
   int GetCount() const { return m_count; }
+
+  // The line up to its runs; each run follows through FormatRun.
+  static CCardLineWriter& FormatHead(CCardLineWriter& writer, int nodeNumber, int runCount, bool doubleCycled,
+                                     int offset) {
+    return writer.Begin("STSEQ").Int(nodeNumber, 5).Int(runCount, 5).Flag(doubleCycled).ClampedInt(offset, 5);
+  }
+  static void FormatRun(CCardLineWriter& writer, int stageNumber, int length) {
+    writer.Int(stageNumber, 5).ClampedInt(length, 5);
+  }
 
 protected:
   void FormatRecords(CCardLineWriter& writer) const override;

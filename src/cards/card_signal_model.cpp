@@ -7,6 +7,7 @@
 #include "cards/card_node.h"
 #include "cards/card_output.h"
 #include "cards/card_signal.h"
+#include "cards/card_sink.h"
 #include "cards/file_data_errors.h"
 #include "model/kelvor_network.h"
 #include "model/signal_node_control.h"
@@ -105,27 +106,63 @@ CNodeRecordCounts SignalCountsOf(CKelvorNode& node) {
 
 void WriteSignalCards(CCardOutput& output, CIntegrityTotal& integrity, CKelvorNode& node,
                       const std::vector<int>& flowGroupIds, bool olderSchema) {
+  CCardSink sink(output, integrity);
+  WriteSignalCards(sink, node, flowGroupIds, olderSchema);
+  sink.Flush();
+}
+
+void WriteSignalCards(CCardSink& sink, CKelvorNode& node, const std::vector<int>& flowGroupIds, bool olderSchema) {
   CSignalNodeControl* control = node.GetSignalNodeControl();
   if (!control) return;
-  const auto put = [&](CCard&& card) { integrity.Add(card.Write(output)); };
+  // Formatted straight from the model: the lines the cards built from it (above) write.
+  CCardLineWriter& lines = sink.Lines();
   const int number = node.GetNumber();
   CStages::CStageIter stages(control->GetStages());
-  for (CStage* stage = stages.First(); stage; stage = stages.Next()) put(CCardStage(*stage));
-  for (const auto& [key, delay] : control->GetLinkDelays().Entries()) put(CCardLinkDelay(*delay));
+  for (CStage* stage = stages.First(); stage; stage = stages.Next()) {
+    const auto& running = stage->GetRunningLinks();
+    CCardStage::FormatHead(lines, stage->GetNumber(), NodeNumberOf(stage), stage->GetMinimum(), int(running.size()));
+    for (CKelvorLink* link : running)
+      if (link->IsMajorLink()) lines.Int(link->GetNumber(), 5);
+    sink.EndCard();
+  }
+  const auto stageChange = [&](std::string_view tag, int marker, const CLinkDelay& d) {
+    CCardStageChangeValue::Format(lines, tag, marker, NodeNumberOf(d.GetFromStage()), d.GetFromStage()->GetNumber(),
+                                  d.GetToStage()->GetNumber(), d.GetLink()->GetNumber(), d.GetValue());
+    sink.EndCard();
+  };
+  for (const auto& [key, delay] : control->GetLinkDelays().Entries()) stageChange("LDEL ", 1, *delay);
   if (!olderSchema)
-    for (const auto& [key, bonus] : control->GetBonusGreens().Entries()) put(CCardLinkBonusGreen(*bonus));
-  for (const auto& [key, intergreen] : control->GetLinkIntergreens().Entries())
-    put(CCardLinkIntergreen(number, *intergreen));
+    for (const auto& [key, bonus] : control->GetBonusGreens().Entries()) stageChange("LBNGR", 0, *bonus);
+  for (const auto& [key, intergreen] : control->GetLinkIntergreens().Entries()) {
+    CCardIntergreenValue::Format(lines, "LIG  ", number, intergreen->GetFromLink()->GetNumber(),
+                                 intergreen->GetToLink()->GetNumber(), intergreen->GetValue());
+    sink.EndCard();
+  }
   if (!olderSchema) {
     CPhaseIntergreenConversionData& phases = control->GetPhaseConversionData();
-    for (const auto& [key, intergreen] : phases.GetPhaseIntergreens().Entries())
-      put(CCardPhaseIntergreen(number, *intergreen));
-    for (const auto& [key, running] : phases.GetPhasesRunningLinks().Entries()) put(CCardPhasesRunningLink(*running));
+    for (const auto& [key, intergreen] : phases.GetPhaseIntergreens().Entries()) {
+      CCardIntergreenValue::Format(lines, "PHIG ", number, intergreen->GetFromPhase()->GetNumber(),
+                                   intergreen->GetToPhase()->GetNumber(), intergreen->GetValue());
+      sink.EndCard();
+    }
+    for (const auto& [key, running] : phases.GetPhasesRunningLinks().Entries()) {
+      const auto& phasesOfLink = running->GetPhases();
+      CCardPhasesRunningLink::FormatHead(lines, running->GetLink()->GetNumber(), int(phasesOfLink.size()));
+      for (const auto& [id, phase] : phasesOfLink) lines.Int(phase->GetNumber(), 5);
+      sink.EndCard();
+    }
   }
   for (int id : flowGroupIds) {
     CStageTimingData* timing = control->GetTimingData(id);
     if (!timing) timing = control->GetTimingDatas().AddTimingData(id);
-    put(CCardStageSequence(*timing));
+    const CStageSequence& sequence = timing->GetSequence();
+    CCardStageSequence::FormatHead(lines, timing->GetNode() ? timing->GetNode()->GetNumber() : 0, sequence.GetCount(),
+                                   timing->IsDoubleCycled(), sequence.GetOffset());
+    for (int position = 1; position <= sequence.GetCount(); ++position) {
+      const CStageRun* run = sequence.GetStageRun(position);
+      CCardStageSequence::FormatRun(lines, run->GetStage() ? run->GetStage()->GetNumber() : 0, run->GetLength());
+    }
+    sink.EndCard();
   }
 }
 

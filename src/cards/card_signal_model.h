@@ -5,6 +5,7 @@
 #include <vector>
 
 class CCardOutput;
+class CCardSink;
 class CCardStream;
 class CIntegrityTotal;
 class CKelvorNode;
@@ -20,6 +21,8 @@ CNodeRecordCounts SignalCountsOf(CKelvorNode& node);
 // The older schema leaves out the bonus greens, phase intergreens and phases-running-links.
 void WriteSignalCards(CCardOutput& output, CIntegrityTotal& integrity, CKelvorNode& node,
                       const std::vector<int>& flowGroupIds, bool olderSchema);
+// The same through the document writer's sink.
+void WriteSignalCards(CCardSink& sink, CKelvorNode& node, const std::vector<int>& flowGroupIds, bool olderSchema);
 
 // Reads the signal cards that the node record's counts announce. `node` is null when the node
 // record named a node that could not be made: the cards are still read, nothing is applied.

@@ -10,12 +10,16 @@
 class CCardTaggedText : public CCard {
 public:
   const std::string& GetText() const { return m_text; }
+  // The line of such a card, for the writer that formats straight from the model.
+  static void Format(CCardLineWriter& writer, std::string_view tag, std::string_view text) {
+    writer.Begin(tag).Text(text);
+  }
 
 protected:
   CCardTaggedText(std::string_view tag, std::string text) : m_tag(tag), m_text(std::move(text)) {}
   CCardTaggedText(std::string_view tag, CCardStream& stream) : m_tag(tag) { Read(stream); }
 
-  void FormatRecords(CCardLineWriter& writer) const override { writer.Begin(m_tag).Text(m_text); }
+  void FormatRecords(CCardLineWriter& writer) const override { Format(writer, m_tag, m_text); }
   void ParseRecord(const CCardFields& fields) override {
     ExpectTag(fields, m_tag);
     m_text = fields.Text(6);

@@ -12,6 +12,7 @@
 #include "cards/card_link.h"
 #include "cards/card_link_data.h"
 #include "cards/card_lists.h"
+#include "cards/card_model_format.h"
 #include "cards/card_network.h"
 #include "cards/card_network_graphics.h"
 #include "cards/card_node.h"
@@ -20,6 +21,7 @@
 #include "cards/card_schema.h"
 #include "cards/card_selection.h"
 #include "cards/card_signal_model.h"
+#include "cards/card_sink.h"
 #include "cards/kelvor_doc_content.h"
 #include "model/kelvor_network.h"
 #include "model/labels.h"
@@ -36,20 +38,6 @@ std::string SchemaForSaveType(int saveType) {
 
 namespace {
 
-// Writes cards one after another and keeps the running integrity total.
-class CCardSink {
-public:
-  explicit CCardSink(CCardOutput& output) : m_output(output) {}
-  void Put(CCard&& card) { m_total.Add(card.Write(m_output)); }
-  void Put(CCard& card) { m_total.Add(card.Write(m_output)); }
-  CCardOutput& Output() { return m_output; }
-  CIntegrityTotal& Total() { return m_total; }
-
-private:
-  CCardOutput& m_output;
-  CIntegrityTotal m_total;
-};
-
 std::vector<int> FlowGroupIds(const CKelvorNetwork& network) {
   std::vector<int> ids;
   CFlowGroups::CFlowGroupIter it(network.GetFlowGroups());
@@ -59,9 +47,16 @@ std::vector<int> FlowGroupIds(const CKelvorNetwork& network) {
 
 // The record of a major link with its description, flow groups, controls and minor links.
 void WriteLinkRecord(CCardSink& sink, CMasterLink& link, const std::vector<int>& flowGroups, bool olderSchema) {
-  sink.Put(CCardMasterLink(link));
-  sink.Put(CCardKelvorLinkDesc(link));
-  for (int id : flowGroups) sink.Put(CCardLinkFlowGroup(*link.GetOrCreateFlowGroup(id)));
+  // The records that only carry the model's values to the line are formatted straight from it.
+  CCardLineWriter& lines = sink.Lines();
+  FormatMajorLinkRecord(lines, link);
+  sink.EndCard();
+  CCardTaggedText::Format(lines, "KLKDS", link.GetDescription());
+  sink.EndCard();
+  for (int id : flowGroups) {
+    CCardLinkFlowGroup::Format(lines, CCardLinkFlowGroup::ValuesOf(*link.GetOrCreateFlowGroup(id)));
+    sink.EndCard();
+  }
   if (CPriorityLinkControl* priority = link.GetPriorityLinkControl()) {
     sink.Put(CCardLinkPriorityControl(*priority));
     for (int id : flowGroups) sink.Put(CCardPriorityLinkFlowGroup(*priority->GetFlowGroups().GetOrCreate(id)));
@@ -75,9 +70,14 @@ void WriteLinkRecord(CCardSink& sink, CMasterLink& link, const std::vector<int>&
   }
   if (CSignalLinkControl* signal = link.GetSignalControl()) sink.Put(CCardLinkSignalControl(*signal));
   for (CChildLink* child : link.GetChildLinks().List()) {
-    sink.Put(CCardChildLink(*child));
-    sink.Put(CCardKelvorLinkDesc(*child));
-    for (int id : flowGroups) sink.Put(CCardLinkFlowGroup(*child->GetOrCreateFlowGroup(id)));
+    FormatMinorLinkRecord(lines, *child);
+    sink.EndCard();
+    CCardTaggedText::Format(lines, "KLKDS", child->GetDescription());
+    sink.EndCard();
+    for (int id : flowGroups) {
+      CCardLinkFlowGroup::Format(lines, CCardLinkFlowGroup::ValuesOf(*child->GetOrCreateFlowGroup(id)));
+      sink.EndCard();
+    }
   }
 }
 
@@ -93,7 +93,8 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
   CKelvorDocContent& doc = m_document;
   CKelvorNetwork& network = doc.GetNetwork();
   const std::vector<int> flowGroups = FlowGroupIds(network);
-  CCardSink sink(m_output);
+  CIntegrityTotal integrity;
+  CCardSink sink(m_output, integrity);
 
   sink.Put(CCardSchema(SchemaForSaveType(saveType)));
   sink.Put(CCardVersion(m_programVersion));
@@ -111,22 +112,38 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
   }
   for (int id : flowGroups) sink.Put(CCardNetworkFlowGroup(*network.GetOrCreateNetworkFlowGroup(id)));
 
+  // Each node's links are walked once, for its record and its link records.
+  std::vector<CKelvorLink*> atNode;
+  std::size_t linksAtNodes = 0;
   CKelvorNodes::CNodeIter nodes(*network.GetNodes());
   for (CKelvorNode* node = nodes.First(); node; node = nodes.Next()) {
-    sink.Put(CCardKelvorNode(*node, olderSchema));
+    atNode.clear();
     CKelvorLinksAtNode::CLinkIter links(*node->GetLinksAtNode());
-    for (CKelvorLink* link = links.First(); link; link = links.Next())
+    for (CKelvorLink* link = links.First(); link; link = links.Next()) atNode.push_back(link);
+    linksAtNodes += atNode.size();
+    FormatNodeRecord(sink.Lines(), *node, atNode, olderSchema);
+    sink.EndCard();
+    for (CKelvorLink* link : atNode)
       if (link->IsMajorLink()) WriteLinkRecord(sink, *link->AsMasterLink(), flowGroups, olderSchema);
-    if (node->IsSignalled()) WriteSignalCards(sink.Output(), sink.Total(), *node, flowGroups, olderSchema);
+    if (node->IsSignalled()) WriteSignalCards(sink, *node, flowGroups, olderSchema);
   }
-  CKelvorLinks::CLinkIter links(*network.GetLinks());
-  for (CKelvorLink* link = links.First(); link; link = links.Next())
-    if (!link->GetNode() && link->IsMajorLink()) WriteLinkRecord(sink, *link->AsMasterLink(), flowGroups, olderSchema);
+  // Links without a node, when there are any: every link at a node stands in its node's index.
+  if (linksAtNodes != std::size_t(network.GetLinks()->GetCount())) {
+    CKelvorLinks::CLinkIter links(*network.GetLinks());
+    for (CKelvorLink* link = links.First(); link; link = links.Next())
+      if (!link->GetNode() && link->IsMajorLink()) WriteLinkRecord(sink, *link->AsMasterLink(), flowGroups, olderSchema);
+  }
 
   CKelvorLinkConnectors::CLinkConnectorIter connectors(*network.GetLinkConnectors());
   for (CKelvorLinkConnector* connector = connectors.First(); connector; connector = connectors.Next()) {
-    sink.Put(CCardLinkConnector(*connector));
-    for (int id : flowGroups) sink.Put(CCardLinkConnectorFlowGroup(*connector->GetOrCreateFlowGroup(id)));
+    CCardLineWriter& lines = sink.Lines();
+    CCardLinkConnector::Format(lines, connector->GetInLinkBase()->GetNumber(), connector->GetOutLinkBase()->GetNumber());
+    sink.EndCard();
+    for (int id : flowGroups) {
+      CCardLinkConnectorFlowGroup::Format(lines,
+                                          CCardLinkConnectorFlowGroup::ValuesOf(*connector->GetOrCreateFlowGroup(id)));
+      sink.EndCard();
+    }
   }
 
   sink.Put(CCardNodeList(network.GetNodeList()));
@@ -155,14 +172,17 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
   for (CPrintPage* page = printPages.First(); page; page = printPages.Next()) sink.Put(CCardPrintPage(*page));
 
   // The report definitions take no part in the integrity value.
+  sink.Flush();
   doc.GetReportBlock().Write(m_output, network);
 
   if (!undoMode)
     for (const CViewPlacement& view : m_views) sink.Put(CCardViewPosition(view));
-  if (storedResults) m_results->Write(m_output, network, sink.Total());
+  sink.Flush();
+  if (storedResults) m_results->Write(m_output, network, integrity);
 
-  m_integrity = sink.Total().Value();
-  CCardFileIntegrity(m_integrity).Write(m_output);
+  m_integrity = integrity.Value();
+  sink.Put(CCardFileIntegrity(m_integrity));
+  sink.Flush();
   return true;
 }
 
@@ -184,15 +204,18 @@ std::size_t EstimatedBytes(CKelvorDocContent& document) {
 void SaveKelvorFile(const std::string& path, CKelvorDocContent& document, std::string_view programVersion,
                     int saveType, const std::vector<CViewPlacement>& views, bool embedResults,
                     CStoredResultCards* results, CFileDataErrors* warnings) {
-  std::string bytes;
-  bytes.reserve(EstimatedBytes(document));
-  CCardOutputMemory output(bytes);
-  output.Warnings = warnings;
-  CKelvorFileWriterV1 writer(document, output, std::string(programVersion));
-  writer.SetViews(views);
-  writer.SetStoredResults(results);
-  writer.Write(false, embedResults && saveType == SaveTypeDocument, saveType);
-  if (!kelvor::WriteFileAtomically(path, bytes)) throw std::runtime_error("The file could not be written.");
+  // The cards go straight into the temporary file, block by block: the document is never held
+  // whole in memory, and its bytes are copied once.
+  const bool written = kelvor::WriteFileAtomicallyFrom(path, [&](int fd) {
+    CCardOutputDescriptor output(fd);
+    output.Warnings = warnings;
+    CKelvorFileWriterV1 writer(document, output, std::string(programVersion));
+    writer.SetViews(views);
+    writer.SetStoredResults(results);
+    writer.Write(false, embedResults && saveType == SaveTypeDocument, saveType);
+    return true;
+  });
+  if (!written) throw std::runtime_error("The file could not be written.");
 }
 
 std::string WriteKelvorSnapshot(CKelvorDocContent& document, std::string_view programVersion) {

@@ -90,8 +90,8 @@ private:
   int m_integrity = 0;
 };
 
-// Saves the document to `path` atomically: the cards are written to memory, then into a
-// temporary file beside the target that replaces it only when complete. Fields the writer had
+// Saves the document to `path` atomically: the cards are written straight into a temporary
+// file beside the target that replaces it only when complete. Fields the writer had
 // to clamp are added to `warnings` (may be null). Throws errCardFieldOverflow when a value does
 // not fit (nothing is written), and std::runtime_error "The file could not be written." when
 // the file cannot be replaced; in both cases the previous file is untouched.

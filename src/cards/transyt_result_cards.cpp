@@ -3,6 +3,7 @@
 #include "cards/card_errors.h"
 #include "cards/card_file_integrity.h"
 #include "cards/card_output.h"
+#include "cards/card_sink.h"
 #include "model/kelvor_network.h"
 
 namespace {
@@ -243,42 +244,42 @@ void CCardTransytNodeResult::ParseRecord(const CCardFields& fields) {
 
 namespace {
 
-void WriteCard(CCard& card, CCardOutput& output, CIntegrityTotal& total) { total.Add(card.Write(output)); }
+void WriteCard(const CCard& card, CCardSink& sink) { sink.Put(card); }
 
-void WriteResult(const CTransytResult& result, int position, CCardOutput& output, CIntegrityTotal& total) {
+void WriteResult(const CTransytResult& result, int position, CCardSink& sink) {
   CCardTransytResult head(result, position);
-  WriteCard(head, output, total);
+  WriteCard(head, sink);
   if (head.GetResultSetCount() == 0 && head.GetProfileCount() == 0) return;
   for (const auto& [link, profile] : result.GetLinkFlowProfiles().Profiles()) {
     CCardTransytLinkFlowProfile card(*profile);
-    WriteCard(card, output, total);
+    WriteCard(card, sink);
     for (const CTransytFlowProfile* values :
          {&profile->GetInProfile(), &profile->GetOutProfile(), &profile->GetPIOffsetProfile(),
           &profile->GetQueuedDepartures(), &profile->GetQueuedArrivals()}) {
       CCardTransytFlowProfile valuesCard(*values);
-      WriteCard(valuesCard, output, total);
+      WriteCard(valuesCard, sink);
     }
   }
   for (const auto& set : result.ResultSets()) {
     CCardTransytResultSet setCard(*set);
-    WriteCard(setCard, output, total);
+    WriteCard(setCard, sink);
     for (const CTransytTotalsResult* totals : {&set->GetBusLinkTotals(), &set->GetNonBusLinkTotals(), &set->GetAllLinkTotals()}) {
       CCardTransytTotalsResult card(*totals);
-      WriteCard(card, output, total);
+      WriteCard(card, sink);
     }
     for (const auto& [route, totals] : set->RouteTotals()) {
       CTransytTotalsResult stored = *totals;
       stored.routeNumber = route;  // the key the set files it under
       CCardTransytTotalsResult card(stored);
-      WriteCard(card, output, total);
+      WriteCard(card, sink);
     }
     for (const auto& [link, values] : set->LinkResults()) {
       CCardTransytLinkResult card(*values);
-      WriteCard(card, output, total);
+      WriteCard(card, sink);
     }
     for (const auto& [node, values] : set->NodeResults()) {
       CCardTransytNodeResult card(*values);
-      WriteCard(card, output, total);
+      WriteCard(card, sink);
     }
   }
 }
@@ -321,9 +322,10 @@ void WriteTransytResultCards(const CKelvorNetwork& network, CCardOutput& output,
   CFlowGroups::CFlowGroupIter it(groups);
   for (CFlowGroup* g = it.First(); g; g = it.Next())
     if (const CTransytResult* result = results.FindResult(g->GetId())) written.emplace_back(result, g->GetPosition());
-  CCardTransytResults head(static_cast<int>(written.size()));
-  WriteCard(head, output, total);
-  for (const auto& [result, position] : written) WriteResult(*result, position, output, total);
+  CCardSink sink(output, total);
+  WriteCard(CCardTransytResults(static_cast<int>(written.size())), sink);
+  for (const auto& [result, position] : written) WriteResult(*result, position, sink);
+  sink.Flush();
 }
 
 void ReadTransytResultCards(CCardStream& stream, CKelvorNetwork& network,

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
@@ -9,6 +10,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace kelvor {
@@ -108,25 +112,78 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 // Removes the temporary files of earlier replacements of path that their writers left behind:
 // regular files of this user, of the pattern, that no living writer holds locked. One pass over
-// the folder's names; a file that is being written is never touched.
-void RemoveStaleTemporaryFiles(const std::string& folder, const std::string& path) {
+// the folder's names; a file that is being written is never touched. Returns true when every
+// file of the pattern is gone (false: one was left, e.g. locked by a writer at work, or the
+// folder could not be read).
+bool RemoveStaleTemporaryFiles(const std::string& folder, const std::string& path) {
   DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
+  if (!dir) return false;
   const std::string prefix = TemporaryPrefix(path);
   std::vector<std::string> stale;
   while (const dirent* entry = readdir(dir))
     if (IsTemporaryNameOf(entry->d_name, prefix)) stale.push_back(JoinPath(folder, entry->d_name));
   closedir(dir);
+  bool allGone = true;
   for (const std::string& candidate : stale) {
     int fd = open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) continue;
+    if (fd < 0) {
+      if (errno != ENOENT) allGone = false;
+      continue;
+    }
     struct stat held, named;
     if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
-        flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(candidate.c_str(), &named) == 0 && SameFile(held, named))
-      unlink(candidate.c_str());
+        flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(candidate.c_str(), &named) == 0 && SameFile(held, named)) {
+      if (unlink(candidate.c_str()) != 0 && errno != ENOENT) allGone = false;
+    } else {
+      allGone = false;
+    }
     close(fd);  // also releases the lock
   }
+  return allGone;
 }
+
+// The targets whose folder this process has searched for stale temporary files and left with
+// none, with the folder as it stood after the target's last replacement. A stale file appears
+// only when a writer dies, and a writer that dies is another process (a failed replacement of
+// this one removes its own file): it made its file in the folder, which changes the folder's
+// modification time. So a target whose folder is unchanged since its last replacement needs no
+// new search, and a large folder is read once and not on every save. A search is made again
+// after a replacement that failed, when the last search had to leave a file (a writer was still
+// at work), and when the folder changed since. Not seen: a file made by another process in the
+// same clock tick (a few milliseconds) as the end of this process's own replacement; it is
+// found by the next process that saves the target.
+class CCleanTargets {
+public:
+  bool IsClean(const std::string& path, const struct stat& folder) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_targets.find(path);
+    return found != m_targets.end() && SameState(found->second, folder);
+  }
+  void MarkClean(const std::string& path, const struct stat& folder) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_targets[path] = folder;
+  }
+  void Forget(const std::string& path) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_targets.erase(path);
+  }
+
+private:
+  static bool SameState(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+  }
+  std::mutex m_mutex;
+  std::unordered_map<std::string, struct stat> m_targets;
+};
+
+CCleanTargets& CleanTargets() {
+  static CCleanTargets targets;
+  return targets;
+}
+
+std::atomic<long> g_staleFileSearches{0};
 
 // Makes and locks a new temporary file for path; the name is stored in name. A cleaner of
 // another process may have removed the file between its making and its locking: then the name
@@ -156,7 +213,15 @@ int MakeLockedTemporaryFile(const std::string& folder, const std::string& path, 
 template <class Fill>
 bool ReplaceAtomically(const std::string& path, mode_t mode, Fill fill) {
   std::string folder = FolderOf(path);
-  RemoveStaleTemporaryFiles(folder, path);
+  // The folder is searched for stale temporary files of the target unless this process left
+  // it without any and it has not changed since (CCleanTargets).
+  struct stat folderBefore;
+  bool clean = stat(folder.c_str(), &folderBefore) == 0 && CleanTargets().IsClean(path, folderBefore);
+  if (!clean) {
+    ++g_staleFileSearches;
+    clean = RemoveStaleTemporaryFiles(folder, path);
+  }
+  CleanTargets().Forget(path);  // until this replacement has ended well
   std::vector<char> name;
   int fd = MakeLockedTemporaryFile(folder, path, name);
   if (fd < 0) return false;
@@ -184,13 +249,16 @@ bool ReplaceAtomically(const std::string& path, mode_t mode, Fill fill) {
   // Make the rename itself durable.
   int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
-    fsync(dirFd);
+    struct stat folderAfter;
+    if (fsync(dirFd) == 0 && clean && fstat(dirFd, &folderAfter) == 0) CleanTargets().MarkClean(path, folderAfter);
     close(dirFd);
   }
   return true;
 }
 
 }  // namespace
+
+long StaleFileSearchCount() { return g_staleFileSearches.load(); }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
   std::string path(folder);
@@ -344,7 +412,11 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
   return true;
 }
 
-bool WriteFileAtomically(const std::string& linkOrPath, std::string_view bytes) {
+namespace {
+
+// Replaces the file that linkOrPath names with what fill writes into the temporary file.
+template <class Fill>
+bool ReplaceFileAtomically(const std::string& linkOrPath, Fill fill) {
   // Writing through a symbolic link replaces the file it names, and the link stays.
   std::string path = linkOrPath;
   struct stat st;
@@ -359,7 +431,19 @@ bool WriteFileAtomically(const std::string& linkOrPath, std::string_view bytes) 
     mode = st.st_mode & 07777;
   else
     mode = 0666 & ~CurrentUmask();
-  return ReplaceAtomically(path, mode, [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
+  return ReplaceAtomically(path, mode, fill);
 }
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  return ReplaceFileAtomically(path, [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
+}
+
+bool WriteFileAtomicallyFrom(const std::string& path, const std::function<bool(int fd)>& fill) {
+  return ReplaceFileAtomically(path, fill);
+}
+
+bool WriteToDescriptor(int fd, std::string_view bytes) { return WriteAll(fd, bytes.data(), bytes.size()); }
 
 }  // namespace kelvor

@@ -2,6 +2,7 @@
 // File and folder operations of the program's own layer: per-user private folders, copying,
 // removing, whole-file reads and atomic writes. Paths are UTF-8 strings; failures are answered
 // with false (errno holds the reason), never with an exception.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -53,10 +54,20 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // to disk and renamed over the target. On any failure the temporary file is removed and the old
 // target, if any, is left untouched. The temporary file is ".<name>.XXXXXX" (six letters or
 // digits), locked (flock) by its writer while it exists; temporary files of that pattern for the
-// same target that no writer holds (left by a process that was killed) are removed first. The
-// same holds for CopyFile. A new file gets mode 0666 less the umask; a replaced one
+// same target that no writer holds (left by a process that was killed) are removed first (the
+// folder is read again only when it changed since this process last replaced the target, or
+// when the last search had to leave such a file). The same holds for CopyFile. A new file gets mode 0666 less the umask; a replaced one
 // keeps its mode. A path that is a symbolic link to a file replaces that file.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// The same, the bytes written by `fill` straight into the temporary file (its descriptor), so
+// that a large file is never held whole in memory; fill returns false when it could not write.
+// An exception from fill removes the temporary file and passes on; the target is untouched.
+bool WriteFileAtomicallyFrom(const std::string& path, const std::function<bool(int fd)>& fill);
+// Writes all the bytes to the descriptor (again after short writes and interruptions).
+bool WriteToDescriptor(int fd, std::string_view bytes);
+
+// How many times this process has read a folder for stale temporary files (for tests).
+long StaleFileSearchCount();
 
 // folder + name with exactly one '/' between them (folder may or may not end with one).
 std::string JoinPath(std::string_view folder, std::string_view name);

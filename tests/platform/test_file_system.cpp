@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <set>
@@ -98,7 +99,10 @@ TEST_F(FileSystem, FailedAtomicWriteLeavesTheOldStateAlone) {
 
 TEST_F(FileSystem, AtomicWriteRemovesStaleTemporaryFilesOfItsTargetOnly) {
   const std::string path = m_dir + "doc.kvr";
-  ASSERT_TRUE(WriteFileAtomically(path, "old"));
+  {
+    std::ofstream old(path);  // saved by an earlier run of the program
+    old << "old";
+  }
   // Left by writers that were killed: the target's own pattern, no lock held.
   for (const char* name : {".doc.kvr.Ab12Cd", ".doc.kvr.zzzzzz"}) ASSERT_TRUE(WriteFileAtomically(m_dir + name, "left"));
   // Not ours to remove: other names, another target's temporary file, and one whose writer is
@@ -121,6 +125,55 @@ TEST_F(FileSystem, AtomicWriteRemovesStaleTemporaryFilesOfItsTargetOnly) {
   // Once its writer is gone, the locked one is stale too.
   ASSERT_TRUE(WriteFileAtomically(path, "newer"));
   EXPECT_FALSE(FileExists(m_dir + ".doc.kvr.Locked"));
+}
+
+TEST_F(FileSystem, AtomicWriteReadsTheFolderAgainOnlyWhenItChangedOrAWriterWasAtWork) {
+  const std::string path = m_dir + "doc.kvr";
+  const long before = StaleFileSearchCount();
+  ASSERT_TRUE(WriteFileAtomically(path, "1"));
+  ASSERT_TRUE(WriteFileAtomically(path, "2"));
+  ASSERT_TRUE(WriteFileAtomically(path, "3"));
+  EXPECT_EQ(StaleFileSearchCount(), before + 1) << "an unchanged folder is read once";
+  EXPECT_EQ(Read(path), "3");
+
+  // Another process dies while saving the same document: its file changes the folder.
+  const std::string stale = m_dir + ".doc.kvr.Zz9Yx8";
+  {
+    std::ofstream file(stale);
+    file << "half";
+  }
+  const timespec later[2] = {{0, UTIME_OMIT}, {time(nullptr) + 60, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, m_dir.c_str(), later, 0), 0);  // past any clock tick of the saves
+  ASSERT_TRUE(WriteFileAtomically(path, "4"));
+  EXPECT_EQ(StaleFileSearchCount(), before + 2);
+  EXPECT_FALSE(FileExists(stale));
+
+  // A writer at work keeps its file: the next save looks again, and removes it once it is gone.
+  {
+    std::ofstream file(stale);
+    file << "writing";
+  }
+  const int held = open(stale.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  const timespec evenLater[2] = {{0, UTIME_OMIT}, {time(nullptr) + 120, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, m_dir.c_str(), evenLater, 0), 0);
+  ASSERT_TRUE(WriteFileAtomically(path, "5"));
+  EXPECT_TRUE(FileExists(stale));
+  close(held);
+  ASSERT_TRUE(WriteFileAtomically(path, "6"));
+  EXPECT_EQ(StaleFileSearchCount(), before + 4);
+  EXPECT_FALSE(FileExists(stale));
+
+  // A replacement that fails (the target is a folder) is followed by a new search.
+  const std::string folderTarget = m_dir + "sub";
+  ASSERT_TRUE(MakeFolders(folderTarget));
+  EXPECT_FALSE(WriteFileAtomically(folderTarget, "x"));
+  EXPECT_FALSE(WriteFileAtomically(folderTarget, "x"));
+  EXPECT_EQ(StaleFileSearchCount(), before + 6);
+  ASSERT_TRUE(WriteFileAtomically(path, "7"));
+  EXPECT_EQ(StaleFileSearchCount(), before + 7) << "the folder changed: a new folder, failed writers' files";
+  EXPECT_EQ(Read(path), "7");
 }
 
 TEST_F(FileSystem, CopyReplacesReadOnlyTargetAndKeepsPermissionBits) {
