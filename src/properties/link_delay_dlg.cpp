@@ -75,6 +75,13 @@ CDlgLinkDelay::CDlgLinkDelay(const CLinkDelayKind& kind, CKelvorNode& node, QWid
   layout->addWidget(buttons);
 }
 
+// A dialog destroyed while shown hides in QDialog's destructor, which moves the focus out of its
+// edits when this part of it is already gone: their finished edits must not reach it any more.
+CDlgLinkDelay::~CDlgLinkDelay() {
+  m_pValue->disconnect(this);
+  m_pLinks->lineEdit()->disconnect(this);
+}
+
 void CDlgLinkDelay::Initialise() {
   if (m_bInitialised) return;
   m_bInitialised = true;

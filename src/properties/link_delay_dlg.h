@@ -20,6 +20,7 @@ class CDlgLinkDelay : public QDialog {
 public:
   // The node must outlive the run. Set the choices below, then run the dialog.
   CDlgLinkDelay(const CLinkDelayKind& kind, CKelvorNode& node, QWidget* parent = nullptr);
+  ~CDlgLinkDelay() override;
 
   CStage* m_pFromStage = nullptr;
   CStage* m_pToStage = nullptr;

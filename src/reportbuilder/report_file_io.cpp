@@ -136,7 +136,9 @@ void CReportFileReader::ReadDefinitions() {
 }
 
 void CReportFileReader::ReadTemplate(CReportDefinition* target) {
-  const CCardFields card(NextRecord());
+  // The fields view the record: keep the record itself for as long as they are read.
+  const std::string record = NextRecord();
+  const CCardFields card(record);
   if (card.Int(11, 5) != kReportProductCode) throw eFileErrorInvalid;
   if (card.Int(6, 5) > kReportTemplateVersion) throw eFileErrorLaterVersion;
   ReadDefinition(target, true);

@@ -220,13 +220,15 @@ TEST(DrawingFrame, RowsAndCellsKeepPositionsAndProgramWideIds) {
   EXPECT_EQ(b->GetPosition(), 3);
   EXPECT_EQ(frame.GetRows().AddRow(5), nullptr);
   EXPECT_FALSE(frame.GetRows().RemoveRow(4));
+  // The removed row is deleted: keep its id, not the pointer.
+  const int firstId = first->GetId();
   EXPECT_TRUE(frame.GetRows().RemoveRow(1));
   EXPECT_EQ(a->GetPosition(), 1);
-  EXPECT_EQ(frame.GetRows().Find(first->GetId() - 0), nullptr);
+  EXPECT_EQ(frame.GetRows().Find(firstId), nullptr);
   EXPECT_EQ(frame.GetRows().Find(b->GetId()), b);
   // Ids are never reused, also across frames.
   CDrawingFrame other;
-  EXPECT_GT(other.GetRows().AppendRow()->GetId(), first->GetId());
+  EXPECT_GT(other.GetRows().AppendRow()->GetId(), firstId);
   CDrawingFrameCell* cell = a->AppendCell();
   EXPECT_EQ(cell->GetText(), "ABCD");
   EXPECT_EQ(cell->GetWidthPercent(), 50);

@@ -120,6 +120,23 @@ private slots:
     QVERIFY(dialog.ValueEdit()->isEnabled() && dialog.OkButton()->isEnabled());
   }
 
+  // A dialog destroyed while shown, with a value typed and not left, says nothing: the edit loses
+  // its focus only after the dialog itself has gone.
+  void destroyedWhileShownReadsNothing() {
+    DelayDialogBed bed;
+    auto* dialog = new CDlgLag(*bed.node);
+    dialog->m_pFromStage = Stage(bed.node, 1);
+    dialog->m_pToStage = Stage(bed.node, 2);
+    dialog->m_pLink = bed.Major(12);
+    dialog->m_bNew = false;
+    QVERIFY(ShowActive(*dialog));
+    QVERIFY(dialog->ValueEdit()->isEnabled());
+    TypeInto(dialog->ValueEdit(), "-5");
+    QVERIFY(dialog->ValueEdit()->hasFocus() && dialog->ValueEdit()->isModified());
+    delete dialog;
+    QVERIFY(bed.prompts->messages.empty());
+  }
+
   void linksTypedByNumber() {
     DelayDialogBed bed;
     CDlgLag dialog(*bed.node);
