@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "properties/link_properties_view.h"
 #include "properties/node_properties_view.h"
 #include "properties/print_page_properties_view.h"
+#include "viewkit/pane_width.h"
 
 CNetworkLayoutFrameView* MakeNetworkLayoutView() { return new CNetworkLayoutFrameView; }
 
@@ -124,6 +126,17 @@ void CNetworkLayoutMainFrame::OnPaneCommand(int commandId) {
   }
 }
 
+int CNetworkLayoutMainFrame::LeftColumnWidth(int windowWidth) const {
+  // At least 230, and wide enough for the widest properties page, so that no field of a page is
+  // cut off at the right; but never more than three fifths of the window, so the diagram keeps
+  // its room (a narrower window scrolls the page).
+  int needed = kLeftColumnWidth;
+  for (int command : {ShowNodePane, ShowLinkPane, ShowConnectorPane, ShowLabelPane, ShowPrintPagePane})
+    if (const auto* pane = qobject_cast<const QScrollArea*>(GetPane(command)))
+      needed = std::max(needed, PaneWidthForPage(pane));
+  return std::max(kLeftColumnWidth, std::min(needed, windowWidth * 3 / 5));
+}
+
 void CNetworkLayoutMainFrame::LayOutLeftRows() { LayOutLeftRows(m_pLeft->height()); }
 
 void CNetworkLayoutMainFrame::LayOutLeftRows(int height) {
@@ -136,11 +149,12 @@ bool CNetworkLayoutMainFrame::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize) {
     const QSize size = static_cast<QResizeEvent*>(event)->size();
     if (watched == m_pLeft) LayOutLeftRows(size.height());
-    // The left column starts 230 wide once the window has its first width; after that it keeps
-    // the width the user gives it.
+    // The left column gets its first width once the window has one; after that it keeps the
+    // width the user gives it.
     if (watched == m_pMain && !m_bColumnsSet && size.width() > kLeftColumnWidth) {
       m_bColumnsSet = true;
-      m_pMain->setSizes({kLeftColumnWidth, size.width() - kLeftColumnWidth - m_pMain->handleWidth()});
+      const int column = LeftColumnWidth(size.width());
+      m_pMain->setSizes({column, size.width() - column - m_pMain->handleWidth()});
     }
   }
   return CMultiViewChildFrame::eventFilter(watched, event);

@@ -73,6 +73,9 @@ public:
   // The left column's rows: the key pane 120 high while the program shows it in the window, else
   // none; the properties take the rest.
   void LayOutLeftRows();
+  // The left column's first width in a window this wide: at least 230, as wide as the widest
+  // properties page needs, at most three fifths of the window.
+  int LeftColumnWidth(int windowWidth) const;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

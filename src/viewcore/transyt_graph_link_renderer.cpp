@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "model/transyt_results.h"
 #include "platform/drawing_state.h"
@@ -259,6 +262,11 @@ void CTransytGraphLinkRenderer::DrawAxes() {
   // time).
   const long long timeStep = std::max(1LL, total / 8);
   const double secondsPerStep = GetSecondsPerStep();
+  // On a narrow graph (a small report picture, a small tile) the labels would run into each
+  // other ("10.52131.5"): a label that would come closer than one digit's width to a label
+  // already drawn is left out; its tick and grid line stay.
+  std::vector<std::pair<int, int>> labelled;
+  const int labelGap = dc.GetTextExtent("0").cx;
   for (long long k = 0; k < total; k += timeStep) {
     if (k >= total - 1 && Wrap(offset, total) != 0) continue;
     const int x = StepToX(Wrap(k - offset, total));
@@ -266,7 +274,14 @@ void CTransytGraphLinkRenderer::DrawAxes() {
     Line(dc, x, plot.bottom, x, plot.top);
     dc.SelectObject(black);
     Line(dc, x, plot.bottom, x, plot.bottom + kTickLength);
-    Text(dc, x, plot.bottom + kLabelGap, TA_CENTER | TA_TOP, kelvor::FormatG(secondsPerStep * double(k)));
+    const std::string label = kelvor::FormatG(secondsPerStep * double(k));
+    const int half = dc.GetTextExtent(label).cx / 2;
+    const bool crowded = std::any_of(labelled.begin(), labelled.end(), [&](const std::pair<int, int>& drawn) {
+      return x - half < drawn.second + labelGap && drawn.first < x + half + labelGap;
+    });
+    if (crowded) continue;
+    labelled.emplace_back(x - half, x + half);
+    Text(dc, x, plot.bottom + kLabelGap, TA_CENTER | TA_TOP, label);
   }
 
   dc.SelectObject(black);

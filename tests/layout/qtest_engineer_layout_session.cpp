@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QSplitter>
 #include <QTest>
 
 #include "layout/network_layout_dialog_bar.h"
@@ -103,6 +104,11 @@ private slots:
     SessionApp a;
     QCOMPARE(a.Net().GetNodes()->GetCount(), 0);
     a.Picture("01_new");
+    // On the 800-pixel test screen the engineer narrows the properties column (it opens as wide
+    // as the link page) so that the whole network he draws stays in sight.
+    QSplitter* columns = a.Frame()->GetMainSplitter();
+    columns->setSizes({CNetworkLayoutMainFrame::kLeftColumnWidth, columns->width() - CNetworkLayoutMainFrame::kLeftColumnWidth});
+    QApplication::processEvents();
 
     // Two nodes where clicked: 1 signalled, 2 not.
     a.nodeNumbers = {1};

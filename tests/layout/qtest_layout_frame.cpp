@@ -14,21 +14,25 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "../app/undo_test_support.h"
 #include "../diagram/layout_fixtures.h"
 #include "layout_app_fixture.h"
+#include "viewkit/pane_width.h"
 #include "document/change_hints.h"
 #include "document/multi_view_splitter.h"
 #include "layout/link_text_key_view.h"
 #include "layout/network_layout_animation.h"
 #include "layout/network_layout_dialog_bar.h"
 #include "layout/network_layout_frame.h"
+#include "viewkit/pane_width.h"
 #include "model/labels.h"
 #include "model/preferences.h"
 #include "printing/print_pages.h"
@@ -80,7 +84,20 @@ private slots:
     QCOMPARE(frame->windowTitle(), QStringLiteral("Network Layout View"));
     QCOMPARE(a.openedSize, QSize(700, 500));
     QCOMPARE(frame->GetActiveView(), static_cast<QWidget*>(view));
-    QCOMPARE(frame->GetMainSplitter()->sizes().at(0), CNetworkLayoutMainFrame::kLeftColumnWidth);
+    // The left column opens wide enough for the widest properties page where the window allows,
+    // never under 230 and never over three fifths of the window.
+    const int column = frame->GetMainSplitter()->sizes().at(0);
+    QVERIFY(column > CNetworkLayoutMainFrame::kLeftColumnWidth);
+    QVERIFY(column <= frame->GetMainSplitter()->width() * 3 / 5);
+    int widest = 0;
+    for (int command : {32846, 32848, 32850, 32851, 32946}) {
+      const auto* pane = qobject_cast<const QScrollArea*>(frame->GetPane(command));
+      QVERIFY(pane);
+      widest = std::max(widest, PaneWidthForPage(pane));
+    }
+    QVERIFY(widest > CNetworkLayoutMainFrame::kLeftColumnWidth);
+    QCOMPARE(frame->LeftColumnWidth(4000), widest);
+    QCOMPARE(frame->LeftColumnWidth(300), CNetworkLayoutMainFrame::kLeftColumnWidth);
     // Six properties panes in the left column's top row, the blank one showing; the key below.
     QCOMPARE(a.ShownPaneType(), int(CBlankPropertiesView::kViewType));
     QVERIFY(dynamic_cast<CNodePropertiesView*>(frame->GetPane(CNetworkLayoutMainFrame::ShowNodePane)));

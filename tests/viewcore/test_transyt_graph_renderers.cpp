@@ -171,9 +171,10 @@ TEST(TransytGraphAxes, QueueTicksAreWholePCUsEvenWhenTheQuotientIsExact) {
   EXPECT_EQ(r->GetTickMultiple(), 840);
   r->Draw();
   EXPECT_EQ(TextsAligned(dc, TA_RIGHT | TA_BOTTOM), (std::vector<std::string>{"0", "1", "2", "3"}));
-  // Fewer than eight steps: a time tick every step of 30 / 7 s.
+  // Fewer than eight steps: a time tick every step of 30 / 7 s; the seven-digit labels are wider
+  // than a step here, so every other one is left out rather than run into its neighbours.
   EXPECT_EQ(TextsAligned(dc, TA_CENTER | TA_TOP),
-            (std::vector<std::string>{"0", "4.28571", "8.57143", "12.8571", "17.1429", "21.4286", "25.7143", "Link 3"}));
+            (std::vector<std::string>{"0", "4.28571", "12.8571", "21.4286", "Link 3"}));
 
   // A queue below one PCU is ticked in tenths.
   p.GetQueuedArrivals().Clear();
@@ -238,6 +239,43 @@ TEST(TransytGraphAxes, TimeLabelsFollowTheOriginAndTheLastTickIsLeftOutWhenShift
   EXPECT_EQ(TimeLabelAt(dc, "0"), (CPoint{x(6), kBottom + 28}));
   EXPECT_EQ(TimeLabelAt(dc, "30"), (CPoint{x(0), kBottom + 28}));
   EXPECT_EQ(TimeLabelAt(dc, "70"), (CPoint{x(4), kBottom + 28}));
+}
+
+TEST(TransytGraphAxes, TimeLabelsThatWouldRunTogetherOnANarrowGraphAreLeftOut) {
+  // 90 s in 60 steps: a tick every 7 steps (10.5 s). On a wide graph every tick is labelled; on
+  // a narrow one (a small report picture) every tick and grid line stays, but labels closer than a
+  // digit's width to one already drawn are left out, so none run together.
+  CResultFixture f(90, 60);
+  f.Add(5, std::vector<int>(60, 100), std::vector<int>(60, 100));
+  const std::vector<std::string> every{"0", "10.5", "21", "31.5", "42", "52.5", "63", "73.5", "84"};
+  for (int width : {2000, 900, 560, 420, 330}) {
+    SCOPED_TRACE(width);
+    CLoggingDC dc;
+    auto r = Make<CTransytGraphLinkFlowProfileRenderer>(f.result, 5, dc, CRect{0, 0, width, 900});
+    r->Draw();
+    std::vector<std::pair<int, int>> spans;
+    std::vector<std::string> shown;
+    for (const auto& c : dc.Drawn("text")) {
+      if (c.align != unsigned(TA_CENTER | TA_TOP) || c.text.empty() || c.text.find("Link") != std::string::npos)
+        continue;
+      shown.push_back(c.text);
+      const int half = dc.GetTextExtent(c.text).cx / 2;
+      spans.emplace_back(c.points[0].x - half, c.points[0].x + half);
+    }
+    if (width == 2000) {
+      EXPECT_EQ(shown, every);
+    }
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "0");
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 1; i < spans.size(); ++i) EXPECT_LT(spans[i - 1].second, spans[i].first);
+    // The ticks below the axis are all there.
+    const CRect plot = r->GetPlotRect();
+    int ticks = 0;
+    for (const auto& c : dc.Drawn("line"))
+      if (c.points.size() == 2 && c.points[0].y == plot.bottom && c.points[1].y == plot.bottom + 14) ++ticks;
+    EXPECT_EQ(ticks, 9);
+  }
 }
 
 TEST(TransytGraphAxes, ResultWithoutStepsOrCycleTimeDrawsAxesAndTitleOnly) {
