@@ -52,6 +52,7 @@ struct CLargeDocument {
   std::string snapshotPath;  // the undo snapshot's bytes, for the snapshots' baseline
   std::size_t fileBytes = 0;
   std::size_t snapshotBytes = 0;
+  std::string snapshot;  // the document's undo snapshot, for the restore on its own
   int loadProblems = 0;
 
   explicit CLargeDocument(int nodes)
@@ -60,7 +61,7 @@ struct CLargeDocument {
     document_fixture::BuildLargeNetwork(doc, nodes, 4);
     document_fixture::AddEveryCardKind(doc);
     Save(path);
-    const std::string snapshot = WriteKelvorSnapshot(doc, kVersion);
+    snapshot = WriteKelvorSnapshot(doc, kVersion);
     snapshotBytes = snapshot.size();
     kelvor::WriteFileAtomically(snapshotPath, snapshot);
     std::string bytes;
@@ -211,6 +212,26 @@ void BM_SnapshotWriteAndRestore(benchmark::State& state) {
   }, true);
 }
 BENCHMARK(BM_SnapshotWriteAndRestore)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+
+// The snapshot's two halves apart, to see which side a change moved.
+void BM_SnapshotWriteOnly(benchmark::State& state) {
+  Measure(state, "snapshot write", [](CLargeDocument& large) {
+    const std::string snapshot = WriteKelvorSnapshot(large.doc, kVersion);
+    benchmark::DoNotOptimize(snapshot.data());
+    return std::unique_ptr<CKelvorDocContent>();
+  }, true);
+}
+BENCHMARK(BM_SnapshotWriteOnly)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_SnapshotRestoreOnly(benchmark::State& state) {
+  Measure(state, "snapshot restore", [](CLargeDocument& large) {
+    auto restored = std::make_unique<CKelvorDocContent>();
+    RestoreKelvorSnapshot(large.snapshot, *restored);
+    return restored;
+  }, true);
+}
+BENCHMARK(BM_SnapshotRestoreOnly)->Arg(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
