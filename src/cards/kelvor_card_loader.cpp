@@ -32,6 +32,7 @@
 #include "model/link_text_key_graphics.h"
 #include "model/model_common.h"
 #include "platform/file_system.h"
+#include "platform/load_arena.h"
 #include "printing/print_pages.h"
 
 namespace {
@@ -417,6 +418,8 @@ void CKelvorCardLoader::CLoad::CheckIntegrity() {
 }
 
 void CKelvorCardLoader::Load(CCardStream* source, bool undoMode) {
+  // The new document's objects are handed out in the order they are read.
+  kelvor::CLoadArenaScope arena;
   m_views.clear();
   CKelvorDocContent fresh(m_document.GetPrintPages().GetOwner());
   fresh.MatchReportBlock(m_document);

@@ -1,0 +1,53 @@
+#pragma once
+// Memory handed out in order while a document is read.
+//
+// Reading a document builds tens of thousands of small objects (links,
+// connectors, stages, their lists and index entries) one after another, and an
+// Undo or Open tears the previous document's down just before. The general heap
+// then hands the new objects out of the freed ones' remains, scattered, at a
+// cost per object. While a CLoadArenaScope is open on a thread, the program's
+// `operator new` on that thread serves requests of up to kLoadArenaLargest
+// bytes from blocks of kLoadArenaBlock bytes instead, one after another: a
+// document read in one go lies in memory in the order it was read.
+//
+// Nothing else changes for the objects: they are deleted as usual, on any
+// thread, at any time. Each block counts the objects it holds and goes back for
+// reuse when the last of them is deleted and no scope still fills it, so an
+// object that outlives the document (an error message kept by the caller, a
+// value moved elsewhere) keeps only its own block. A deleted object's room is
+// not reused before its whole block is free: a document edited for a long time
+// after reading keeps the room of what was deleted until it is closed or
+// replaced.
+//
+// The blocks lie in one range of address space reserved on first use. Where it
+// cannot be reserved, and in builds with the address sanitizer (which must see
+// every object), scopes do nothing and every request goes to the general heap.
+#include <cstddef>
+
+namespace kelvor {
+
+inline constexpr std::size_t kLoadArenaBlock = 64 * 1024;
+inline constexpr std::size_t kLoadArenaLargest = 8 * 1024;
+
+// Opens a reading scope on this thread for its lifetime; scopes nest. When the
+// outermost one closes, the block it was filling is closed too (it goes back
+// once its objects are deleted).
+class CLoadArenaScope {
+public:
+  CLoadArenaScope();
+  ~CLoadArenaScope();
+  CLoadArenaScope(const CLoadArenaScope &) = delete;
+  CLoadArenaScope &operator=(const CLoadArenaScope &) = delete;
+};
+
+struct CLoadArenaStats {
+  bool available = false; // scopes serve requests from blocks in this process
+  std::size_t blocksHeld = 0;  // blocks that hold objects or are being filled
+  std::size_t blocksSpare = 0; // blocks ready for reuse
+};
+CLoadArenaStats LoadArenaStats();
+
+// True when p was handed out from a block (for tests and checks).
+bool IsLoadArenaMemory(const void *p);
+
+} // namespace kelvor

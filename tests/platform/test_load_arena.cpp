@@ -1,0 +1,155 @@
+// The reading scope's memory: handed out in order, given back when its objects
+// are gone, whichever thread deletes them and whenever.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/load_arena.h"
+
+using kelvor::CLoadArenaScope;
+using kelvor::IsLoadArenaMemory;
+using kelvor::LoadArenaStats;
+
+namespace {
+
+bool Available() {
+  // Opening a scope and asking once reserves the range where the process allows
+  // it.
+  {
+    CLoadArenaScope scope;
+    delete new int(1);
+  }
+  return LoadArenaStats().available;
+}
+
+struct CItem {
+  int number = 0;
+  std::string name;
+  std::vector<int> values;
+};
+
+} // namespace
+
+TEST(LoadArena, ObjectsMadeInsideAScopeLieInOrderAndOthersComeFromTheHeap) {
+  if (!Available())
+    GTEST_SKIP() << "no reading memory in this build or process";
+  auto outside = std::make_unique<int>(7);
+  EXPECT_FALSE(IsLoadArenaMemory(outside.get()));
+  std::vector<std::unique_ptr<CItem>> items;
+  items.reserve(100); // the list itself from the heap, so that only the items
+                      // lie in the scope's block
+  {
+    CLoadArenaScope scope;
+    for (int i = 0; i < 100; ++i)
+      items.push_back(std::make_unique<CItem>());
+    // A request larger than the largest served size goes to the heap.
+    auto large = std::make_unique<char[]>(kelvor::kLoadArenaLargest + 1);
+    EXPECT_FALSE(IsLoadArenaMemory(large.get()));
+  }
+  for (std::size_t i = 0; i < items.size(); ++i)
+    EXPECT_TRUE(IsLoadArenaMemory(items[i].get())) << i;
+  // One after another, each rounded to 16 bytes.
+  for (std::size_t i = 1; i < 10; ++i) {
+    const auto gap = reinterpret_cast<char *>(items[i].get()) -
+                     reinterpret_cast<char *>(items[i - 1].get());
+    EXPECT_EQ(gap, std::ptrdiff_t((sizeof(CItem) + 15) / 16 * 16)) << i;
+  }
+  auto after = std::make_unique<int>(8);
+  EXPECT_FALSE(IsLoadArenaMemory(after.get()));
+}
+
+TEST(LoadArena,
+     BlocksGoBackWhenTheirLastObjectIsDeletedWhereverAndWheneverThatHappens) {
+  if (!Available())
+    GTEST_SKIP() << "no reading memory in this build or process";
+  const std::size_t heldBefore = LoadArenaStats().blocksHeld;
+  struct CCase {
+    const char *what;
+    bool deleteInsideScope;
+    bool deleteOnAnotherThread;
+  };
+  for (const CCase &c : {CCase{"after the scope", false, false},
+                         CCase{"inside the scope", true, false},
+                         CCase{"on another thread", false, true}}) {
+    SCOPED_TRACE(c.what);
+    auto map = std::make_unique<std::map<int, std::string>>();
+    std::unique_ptr<std::map<int, std::string>> survivor;
+    {
+      CLoadArenaScope scope;
+      // Many blocks' worth of small objects, as a large document makes.
+      for (int i = 0; i < 20000; ++i)
+        (*map)[i] = std::string(40, char('a' + i % 26));
+      EXPECT_GT(LoadArenaStats().blocksHeld, heldBefore + 10);
+      survivor = std::make_unique<std::map<int, std::string>>();
+      (*survivor)[1] = std::string(40, 'z');
+      if (c.deleteInsideScope)
+        map.reset();
+    }
+    if (c.deleteOnAnotherThread) {
+      std::thread([&map] { map.reset(); }).join();
+    } else {
+      map.reset();
+    }
+    // The survivor keeps only the last block (the one it shares with the map's
+    // last entries).
+    EXPECT_LE(LoadArenaStats().blocksHeld, heldBefore + 1);
+    EXPECT_EQ((*survivor)[1], std::string(40, 'z'));
+    survivor.reset();
+    EXPECT_EQ(LoadArenaStats().blocksHeld, heldBefore);
+  }
+  // A freed block serves the next scope.
+  const std::size_t spares = LoadArenaStats().blocksSpare;
+  EXPECT_GT(spares, 10u);
+  std::unique_ptr<int> again;
+  {
+    CLoadArenaScope scope;
+    again = std::make_unique<int>(3);
+  }
+  EXPECT_TRUE(IsLoadArenaMemory(again.get()));
+  EXPECT_EQ(LoadArenaStats().blocksSpare, spares - 1);
+  again.reset();
+  EXPECT_EQ(LoadArenaStats().blocksHeld, heldBefore);
+}
+
+TEST(LoadArena, ScopesNestAndEachThreadFillsItsOwnBlocks) {
+  if (!Available())
+    GTEST_SKIP() << "no reading memory in this build or process";
+  const std::size_t heldBefore = LoadArenaStats().blocksHeld;
+  std::unique_ptr<int> outer, inner, afterInner, otherThread, outside;
+  {
+    CLoadArenaScope scope;
+    outer = std::make_unique<int>(1);
+    {
+      CLoadArenaScope nested;
+      inner = std::make_unique<int>(2);
+    }
+    // Still inside the outer scope, in the same block.
+    afterInner = std::make_unique<int>(3);
+    std::thread([&otherThread, &outside] {
+      outside = std::make_unique<int>(4);
+      CLoadArenaScope own;
+      otherThread = std::make_unique<int>(5);
+    }).join();
+  }
+  EXPECT_TRUE(IsLoadArenaMemory(outer.get()));
+  EXPECT_TRUE(IsLoadArenaMemory(inner.get()));
+  EXPECT_TRUE(IsLoadArenaMemory(afterInner.get()));
+  EXPECT_EQ(reinterpret_cast<char *>(afterInner.get()) -
+                reinterpret_cast<char *>(inner.get()),
+            16);
+  EXPECT_FALSE(IsLoadArenaMemory(outside.get()));
+  EXPECT_TRUE(IsLoadArenaMemory(otherThread.get()));
+  const auto blockOf = [](const void *p) {
+    return reinterpret_cast<std::uintptr_t>(p) / kelvor::kLoadArenaBlock;
+  };
+  EXPECT_NE(blockOf(otherThread.get()), blockOf(outer.get()));
+  outer.reset();
+  inner.reset();
+  afterInner.reset();
+  otherThread.reset();
+  EXPECT_EQ(LoadArenaStats().blocksHeld, heldBefore);
+}
