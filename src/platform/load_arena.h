@@ -36,18 +36,18 @@ class CLoadArenaScope {
 public:
   CLoadArenaScope();
   ~CLoadArenaScope();
-  CLoadArenaScope(const CLoadArenaScope &) = delete;
-  CLoadArenaScope &operator=(const CLoadArenaScope &) = delete;
+  CLoadArenaScope(const CLoadArenaScope&) = delete;
+  CLoadArenaScope& operator=(const CLoadArenaScope&) = delete;
 };
 
 struct CLoadArenaStats {
-  bool available = false; // scopes serve requests from blocks in this process
-  std::size_t blocksHeld = 0;  // blocks that hold objects or are being filled
-  std::size_t blocksSpare = 0; // blocks ready for reuse
+  bool available = false;       // scopes serve requests from blocks in this process
+  std::size_t blocksHeld = 0;   // blocks that hold objects or are being filled
+  std::size_t blocksSpare = 0;  // blocks ready for reuse
 };
 CLoadArenaStats LoadArenaStats();
 
 // True when p was handed out from a block (for tests and checks).
-bool IsLoadArenaMemory(const void *p);
+bool IsLoadArenaMemory(const void* p);
 
-} // namespace kelvor
+}  // namespace kelvor

@@ -16,21 +16,18 @@
 
 namespace {
 
-constexpr const char *kVersion = "2, 13, 0, 0";
+constexpr const char* kVersion = "2, 13, 0, 0";
 
 std::size_t BlocksHeld() { return kelvor::LoadArenaStats().blocksHeld; }
 
 // The first line where two documents' cards differ, or "" when they are the
 // same.
-std::string FirstDifference(const std::string &expected,
-                            const std::string &actual) {
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
   std::size_t line = 1, start = 0;
   for (std::size_t i = 0; i < std::min(expected.size(), actual.size()); ++i) {
     if (expected[i] != actual[i])
-      return "line " + std::to_string(line) + ": \"" +
-             expected.substr(start, expected.find('\n', start) - start) +
-             "\" against \"" +
-             actual.substr(start, actual.find('\n', start) - start) + "\"";
+      return "line " + std::to_string(line) + ": \"" + expected.substr(start, expected.find('\n', start) - start) +
+             "\" against \"" + actual.substr(start, actual.find('\n', start) - start) + "\"";
     if (expected[i] == '\n') {
       ++line;
       start = i + 1;
@@ -39,7 +36,7 @@ std::string FirstDifference(const std::string &expected,
   return expected.size() == actual.size() ? "" : "lengths differ";
 }
 
-} // namespace
+}  // namespace
 
 TEST(LoadArenaDocuments, EveryBlockGoesBackWhenTheReadDocumentIsGone) {
   CKelvorDocContent doc;
@@ -58,11 +55,9 @@ TEST(LoadArenaDocuments, EveryBlockGoesBackWhenTheReadDocumentIsGone) {
 
   auto restored = std::make_unique<CKelvorDocContent>();
   RestoreKelvorSnapshot(snapshot, *restored);
-  EXPECT_EQ(FirstDifference(snapshot, WriteKelvorSnapshot(*restored, kVersion)),
-            "");
+  EXPECT_EQ(FirstDifference(snapshot, WriteKelvorSnapshot(*restored, kVersion)), "");
   ASSERT_FALSE(restored->GetNetwork().GetLinks()->ByNumber().empty());
-  const CLink *link =
-      restored->GetNetwork().GetLinks()->ByNumber().begin()->second;
+  const CLink* link = restored->GetNetwork().GetLinks()->ByNumber().begin()->second;
   if (kelvor::LoadArenaStats().available) {
     EXPECT_TRUE(kelvor::IsLoadArenaMemory(link));
     EXPECT_GT(BlocksHeld(), before);
@@ -70,8 +65,7 @@ TEST(LoadArenaDocuments, EveryBlockGoesBackWhenTheReadDocumentIsGone) {
   // Reading into a document that holds one replaces it: the old one's objects
   // are deleted.
   RestoreKelvorSnapshot(snapshot, *restored);
-  EXPECT_EQ(FirstDifference(snapshot, WriteKelvorSnapshot(*restored, kVersion)),
-            "");
+  EXPECT_EQ(FirstDifference(snapshot, WriteKelvorSnapshot(*restored, kVersion)), "");
   // A reading that fails leaves the document as it was and keeps nothing of its
   // own.
   const std::size_t beforeFailure = BlocksHeld();
@@ -79,8 +73,7 @@ TEST(LoadArenaDocuments, EveryBlockGoesBackWhenTheReadDocumentIsGone) {
   damaged.replace(damaged.find("STAGE"), 5, "STAGX");
   EXPECT_ANY_THROW(RestoreKelvorSnapshot(damaged, *restored));
   EXPECT_EQ(BlocksHeld(), beforeFailure);
-  EXPECT_EQ(FirstDifference(snapshot, WriteKelvorSnapshot(*restored, kVersion)),
-            "");
+  EXPECT_EQ(FirstDifference(snapshot, WriteKelvorSnapshot(*restored, kVersion)), "");
   // Edited after reading, then gone.
   restored->GetNetwork().GetLinks()->CreateMajorLink(30000);
   restored.reset();

@@ -32,48 +32,41 @@ struct CItem {
   std::vector<int> values;
 };
 
-} // namespace
+}  // namespace
 
 TEST(LoadArena, ObjectsMadeInsideAScopeLieInOrderAndOthersComeFromTheHeap) {
-  if (!Available())
-    GTEST_SKIP() << "no reading memory in this build or process";
+  if (!Available()) GTEST_SKIP() << "no reading memory in this build or process";
   auto outside = std::make_unique<int>(7);
   EXPECT_FALSE(IsLoadArenaMemory(outside.get()));
   std::vector<std::unique_ptr<CItem>> items;
-  items.reserve(100); // the list itself from the heap, so that only the items
-                      // lie in the scope's block
+  items.reserve(100);  // the list itself from the heap, so that only the items
+                       // lie in the scope's block
   {
     CLoadArenaScope scope;
-    for (int i = 0; i < 100; ++i)
-      items.push_back(std::make_unique<CItem>());
+    for (int i = 0; i < 100; ++i) items.push_back(std::make_unique<CItem>());
     // A request larger than the largest served size goes to the heap.
     auto large = std::make_unique<char[]>(kelvor::kLoadArenaLargest + 1);
     EXPECT_FALSE(IsLoadArenaMemory(large.get()));
   }
-  for (std::size_t i = 0; i < items.size(); ++i)
-    EXPECT_TRUE(IsLoadArenaMemory(items[i].get())) << i;
+  for (std::size_t i = 0; i < items.size(); ++i) EXPECT_TRUE(IsLoadArenaMemory(items[i].get())) << i;
   // One after another, each rounded to 16 bytes.
   for (std::size_t i = 1; i < 10; ++i) {
-    const auto gap = reinterpret_cast<char *>(items[i].get()) -
-                     reinterpret_cast<char *>(items[i - 1].get());
+    const auto gap = reinterpret_cast<char*>(items[i].get()) - reinterpret_cast<char*>(items[i - 1].get());
     EXPECT_EQ(gap, std::ptrdiff_t((sizeof(CItem) + 15) / 16 * 16)) << i;
   }
   auto after = std::make_unique<int>(8);
   EXPECT_FALSE(IsLoadArenaMemory(after.get()));
 }
 
-TEST(LoadArena,
-     BlocksGoBackWhenTheirLastObjectIsDeletedWhereverAndWheneverThatHappens) {
-  if (!Available())
-    GTEST_SKIP() << "no reading memory in this build or process";
+TEST(LoadArena, BlocksGoBackWhenTheirLastObjectIsDeletedWhereverAndWheneverThatHappens) {
+  if (!Available()) GTEST_SKIP() << "no reading memory in this build or process";
   const std::size_t heldBefore = LoadArenaStats().blocksHeld;
   struct CCase {
-    const char *what;
+    const char* what;
     bool deleteInsideScope;
     bool deleteOnAnotherThread;
   };
-  for (const CCase &c : {CCase{"after the scope", false, false},
-                         CCase{"inside the scope", true, false},
+  for (const CCase& c : {CCase{"after the scope", false, false}, CCase{"inside the scope", true, false},
                          CCase{"on another thread", false, true}}) {
     SCOPED_TRACE(c.what);
     auto map = std::make_unique<std::map<int, std::string>>();
@@ -81,13 +74,11 @@ TEST(LoadArena,
     {
       CLoadArenaScope scope;
       // Many blocks' worth of small objects, as a large document makes.
-      for (int i = 0; i < 20000; ++i)
-        (*map)[i] = std::string(40, char('a' + i % 26));
+      for (int i = 0; i < 20000; ++i) (*map)[i] = std::string(40, char('a' + i % 26));
       EXPECT_GT(LoadArenaStats().blocksHeld, heldBefore + 10);
       survivor = std::make_unique<std::map<int, std::string>>();
       (*survivor)[1] = std::string(40, 'z');
-      if (c.deleteInsideScope)
-        map.reset();
+      if (c.deleteInsideScope) map.reset();
     }
     if (c.deleteOnAnotherThread) {
       std::thread([&map] { map.reset(); }).join();
@@ -116,8 +107,7 @@ TEST(LoadArena,
 }
 
 TEST(LoadArena, ScopesNestAndEachThreadFillsItsOwnBlocks) {
-  if (!Available())
-    GTEST_SKIP() << "no reading memory in this build or process";
+  if (!Available()) GTEST_SKIP() << "no reading memory in this build or process";
   const std::size_t heldBefore = LoadArenaStats().blocksHeld;
   std::unique_ptr<int> outer, inner, afterInner, otherThread, outside;
   {
@@ -138,14 +128,10 @@ TEST(LoadArena, ScopesNestAndEachThreadFillsItsOwnBlocks) {
   EXPECT_TRUE(IsLoadArenaMemory(outer.get()));
   EXPECT_TRUE(IsLoadArenaMemory(inner.get()));
   EXPECT_TRUE(IsLoadArenaMemory(afterInner.get()));
-  EXPECT_EQ(reinterpret_cast<char *>(afterInner.get()) -
-                reinterpret_cast<char *>(inner.get()),
-            16);
+  EXPECT_EQ(reinterpret_cast<char*>(afterInner.get()) - reinterpret_cast<char*>(inner.get()), 16);
   EXPECT_FALSE(IsLoadArenaMemory(outside.get()));
   EXPECT_TRUE(IsLoadArenaMemory(otherThread.get()));
-  const auto blockOf = [](const void *p) {
-    return reinterpret_cast<std::uintptr_t>(p) / kelvor::kLoadArenaBlock;
-  };
+  const auto blockOf = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p) / kelvor::kLoadArenaBlock; };
   EXPECT_NE(blockOf(otherThread.get()), blockOf(outer.get()));
   outer.reset();
   inner.reset();
