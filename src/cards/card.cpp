@@ -452,8 +452,14 @@ void CCard::Parse(std::string_view line) {
 }
 
 void CCard::Read(CCardStream& stream) {
-  std::string buffer;  // used only by streams that do not hold their bytes
   std::string_view record;
+  if (stream.HoldsLines()) {
+    stream.NextRecordView(record);
+    if (!stream.SkipsChecksums() && stream.WantsChecksums()) m_checksum += LineChecksum(record);
+    ParseRecord(CCardFields(record));
+    return;
+  }
+  std::string buffer;  // for streams that do not hold their bytes
   stream.ReadRecordView(record, buffer);
   if (stream.WantsChecksums()) m_checksum += LineChecksum(record);
   ParseRecord(CCardFields(record));

@@ -466,9 +466,13 @@ protected:
   static bool HasTag(const CCardFields& fields, std::string_view tag) {
     const std::string_view record = fields.Record();
     if (record.size() < 5 || tag.size() > 5) return false;
-    for (std::size_t i = 0; i < 5; ++i)
-      if (record[i] != (i < tag.size() ? tag[i] : ' ')) return false;
-    return true;
+    // Compared as one word of four bytes and the fifth (tags are constants, so the padded tag is too).
+    char padded[5] = {' ', ' ', ' ', ' ', ' '};
+    for (std::size_t i = 0; i < tag.size(); ++i) padded[i] = tag[i];
+    std::uint32_t head, expected;
+    std::memcpy(&head, record.data(), 4);
+    std::memcpy(&expected, padded, 4);
+    return head == expected && record[4] == padded[4];
   }
   // Throws errExpectedCardNotFound ("Cannot find <tag> card", or `message`) on a mismatch.
   static void ExpectTag(const CCardFields& fields, std::string_view tag) {
