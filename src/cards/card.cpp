@@ -119,13 +119,9 @@ std::vector<int> CCardFields::IntList(int column, int count) const {
   std::vector<int> values;
   count = std::min(count, FieldsOnLine(column, 5));
   if (count <= 0) return values;
-  values.reserve(std::size_t(count));
-  for (int i = 0; i < count; ++i) values.push_back(Int(column + 5 * i, 5));
+  values.resize(std::size_t(count));
+  ReadFives(column, count, values.data());
   return values;
-}
-
-int CCardFields::IntIfPresent(int column, int width, int fallback) const {
-  return HasField(column, width) ? Int(column, width) : fallback;
 }
 
 double CCardFields::Decimal(int column, int width) const { return ParseDecimal(Field(column, width)); }

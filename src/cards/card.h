@@ -19,6 +19,7 @@
 //              1, the card's tag and the field's first column). For measured values whose change
 //              keeps the document consistent: diagram coordinates and sizes, scales, parameters.
 // Each card class says which it uses for which field.
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -99,6 +100,44 @@ public:
     }
     return IntByBytes(column, width);
   }
+  // The integers of `count` five-column fields one after another from the column, into `values`,
+  // each as Int(column + 5 i, 5) reads it. A line that holds the whole run of blanks and digits
+  // (nearly every line) is checked once and each field then read from its word with no checks
+  // of its own; any other line is read field by field.
+  [[gnu::always_inline]] void ReadFives(int column, int count, int* values) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      const std::size_t start = std::size_t(column - 1);
+      const std::size_t end = start + 5 * std::size_t(count);
+      if (column >= 4 && count >= 1 && end <= m_record.size()) {
+        const char* const line = m_record.data();
+        std::uint64_t bad = 0;
+        std::size_t at = start;
+        for (; at + 8 <= end; at += 8) bad |= NotBlankOrDigit(Word(line + at));
+        if (at < end) bad |= NotBlankOrDigit(Word(line + end - 8)) & (~0ULL << (8u * unsigned(8 - (end - at))));
+        for (int i = 0; i < count; ++i) {
+          // The field in the word's top five bytes; a digit has bit 4 set, a blank not.
+          const std::uint64_t w = Word(line + start + 5 * std::size_t(i) - 3);
+          const std::uint64_t digitBits = w & 0x1010101010000000ULL;
+          bad |= (digitBits ^ 0x1010101010000000ULL) & (0 - digitBits);  // a blank after a digit
+          values[i] = CombineDigits(w & 0x0F0F0F0F0F000000ULL);
+        }
+        if (bad == 0) return;
+      }
+    }
+    for (int i = 0; i < count; ++i) values[i] = Int(column + 5 * i, 5);
+  }
+  // As ReadFives for the fields of the run that the line holds whole; the others keep the
+  // values they had (the caller's fallbacks, as IntIfPresent takes them).
+  [[gnu::always_inline]] void ReadWholeFives(int column, int count, int* values) const {
+    const int whole = Length() >= column - 1 ? (Length() - (column - 1)) / 5 : 0;
+    ReadFives(column, whole < count ? whole : count, values);
+  }
+  template <int N>
+  [[gnu::always_inline]] std::array<int, N> Fives(int column) const {
+    std::array<int, N> values;
+    ReadFives(column, N, values.data());
+    return values;
+  }
   // Up to `count` consecutive five-column integers from the column: a count asks for no more
   // values than the line holds, so only the fields that begin on the line are read (a damaged
   // count cannot make more values than the line's bytes). A count of 0 or less gives none.
@@ -106,7 +145,9 @@ public:
   // How many fields of `width` columns, one after another from the column, begin on the line.
   int FieldsOnLine(int column, int width) const;
   // The integer when the line holds the whole field, else the fallback.
-  int IntIfPresent(int column, int width, int fallback) const;
+  [[gnu::always_inline]] int IntIfPresent(int column, int width, int fallback) const {
+    return HasField(column, width) ? Int(column, width) : fallback;
+  }
   bool Flag(int column, int width) const { return Int(column, width) != 0; }
   // Decimal number: leading blanks, an optional sign, digits with an optional decimal point
   // and fraction; reading stops at the first character that cannot continue it; 0 when empty.
@@ -145,11 +186,30 @@ private:
         ((d + (0x0606060606060606ULL & digits)) & 0xF0F0F0F0F0F0F0F0ULL) != zeros)
       return IntByRules(column, int(fieldEnd) - column + 1);
     // Eight digit places, most significant lowest, those before the field's digits 0.
-    std::uint64_t v = d & 0x0F0F0F0F0F0F0F0FULL;
-    v = (v * 2561) >> 8;
-    v = ((v & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
-    const int value = int(((v & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32);
+    const int value = CombineDigits(d & 0x0F0F0F0F0F0F0F0FULL);
     return negative ? -value : value;
+  }
+  // The eight bytes from `p`, least significant first.
+  static std::uint64_t Word(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+  }
+  // The value of eight decimal digit places, one in each byte's low half, the most significant in
+  // the lowest byte.
+  static int CombineDigits(std::uint64_t digits) {
+    std::uint64_t v = (digits * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+    return int(((v & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32);
+  }
+  // The top bit of each byte of the word that is neither a blank nor a digit.
+  static std::uint64_t NotBlankOrDigit(std::uint64_t word) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t u = word ^ 0x3030303030303030ULL;  // digits 0 to 9, a blank 0x10
+    const std::uint64_t notDigit = ((u & kLow7) + 0x7676767676767676ULL) | u;
+    const std::uint64_t b = u ^ 0x1010101010101010ULL;  // a blank 0
+    const std::uint64_t notBlank = ((b & kLow7) + kLow7) | b;
+    return notDigit & notBlank & 0x8080808080808080ULL;
   }
   // Int by the full rules, for the fields the quick reading leaves.
   int IntByRules(int column, int width) const { return ParseInt(Field(column, width)); }
