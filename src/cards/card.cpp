@@ -461,12 +461,9 @@ void CCard::Read(CCardStream& stream) {
   ParseRecord(CCardFields(record));
 }
 
-int CCard::ReadCoordinate(const CCardFields& fields, const CCardCoordinateLayout& layout, int index) {
-  const int value = layout.Read(fields, index);
-  if (value >= -kDiagramExtent && value <= kDiagramExtent) return value;
+int CCard::ClampCoordinate(const CCardFields& fields, const CCardCoordinateLayout& layout, int index, int value) {
   const int read = value > 0 ? kDiagramExtent : -kDiagramExtent;
-  m_clamped.push_back({layout.Column(index), layout.Width(), value, read});
-  m_clampedTag = std::string(TagName(fields.Field(1, 5)));
+  m_clamped.push_back({layout.Column(index), layout.Width(), value, read, std::string(TagName(fields.Field(1, 5)))});
   return read;
 }
 
@@ -474,10 +471,10 @@ void CCard::RecordClampedValues(CFileDataErrors& problems) const {
   for (const CCardClampedValue& c : m_clamped) {
     CFileDataError* warning = problems.AddError(
         "The value " + std::to_string(c.value) + " in columns " + std::to_string(c.column) + "-" +
-            std::to_string(c.column + c.width - 1) + " of the " + m_clampedTag +
+            std::to_string(c.column + c.width - 1) + " of the " + c.tag +
             " card lies outside the diagram and was read as " + std::to_string(c.read) + ".",
         CFileDataError::Warning);
-    warning->Card = m_clampedTag;
+    warning->Card = c.tag;
     warning->Field = c.column;
   }
 }

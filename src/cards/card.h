@@ -28,6 +28,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/diagram_line.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 class CCardStream;
 class CCardOutput;
 class CFileDataErrors;
@@ -110,10 +115,7 @@ public:
       const std::size_t end = start + 5 * std::size_t(count);
       if (column >= 4 && count >= 1 && end <= m_record.size()) {
         const char* const line = m_record.data();
-        std::uint64_t bad = 0;
-        std::size_t at = start;
-        for (; at + 8 <= end; at += 8) bad |= NotBlankOrDigit(Word(line + at));
-        if (at < end) bad |= NotBlankOrDigit(Word(line + end - 8)) & (~0ULL << (8u * unsigned(8 - (end - at))));
+        std::uint64_t bad = OnlyBlanksAndDigits(line, start, end) ? 0 : 1;
         for (int i = 0; i < count; ++i) {
           // The field in the word's top five bytes; a digit has bit 4 set, a blank not.
           const std::uint64_t w = Word(line + start + 5 * std::size_t(i) - 3);
@@ -202,6 +204,36 @@ private:
     v = ((v & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
     return int(((v & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32);
   }
+  // True when the bytes from `start` to `end` (at least eight bytes into the line) are blanks and
+  // digits only: sixteen at a time where the processor has them, else eight.
+  [[gnu::always_inline]] static bool OnlyBlanksAndDigits(const char* line, std::size_t start, std::size_t end) {
+#if defined(__SSE2__)
+    if (end >= 16) {
+      unsigned other = 0;
+      std::size_t at = start;
+      for (; at + 16 <= end; at += 16) other |= OtherBytes16(line + at);
+      if (at < end) other |= OtherBytes16(line + end - 16) >> (16 - (end - at));
+      return other == 0;
+    }
+#endif
+    std::uint64_t other = 0;
+    std::size_t at = start;
+    for (; at + 8 <= end; at += 8) other |= NotBlankOrDigit(Word(line + at));
+    if (at < end) other |= NotBlankOrDigit(Word(line + end - 8)) & (~0ULL << (8u * unsigned(8 - (end - at))));
+    return other == 0;
+  }
+#if defined(__SSE2__)
+  // A bit for each of the sixteen bytes from `p` that is neither a blank nor a digit, the first
+  // byte's lowest.
+  static unsigned OtherBytes16(const char* p) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed comparisons: bytes above 0x7F count below '0'.
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                        _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+    const __m128i blankOrDigit = _mm_or_si128(digit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
+    return ~unsigned(_mm_movemask_epi8(blankOrDigit)) & 0xFFFFu;
+  }
+#endif
   // The top bit of each byte of the word that is neither a blank nor a digit.
   static std::uint64_t NotBlankOrDigit(std::uint64_t word) {
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
@@ -465,6 +497,7 @@ struct CCardClampedValue {
   int width = 0;
   long long value = 0;  // as stored
   long long read = 0;   // as read
+  std::string tag;      // of the card's line, without its padding
 };
 
 class CCard {
@@ -520,7 +553,11 @@ protected:
   // (kDiagramExtent either way) is read as the nearest value inside it and noted in
   // GetClampedValues: the format holds wider values (the writer clamps to the field), the model
   // does not.
-  int ReadCoordinate(const CCardFields& fields, const CCardCoordinateLayout& layout, int index);
+  int ReadCoordinate(const CCardFields& fields, const CCardCoordinateLayout& layout, int index) {
+    const int value = layout.Read(fields, index);
+    if (value >= -kDiagramExtent && value <= kDiagramExtent) return value;
+    return ClampCoordinate(fields, layout, index, value);
+  }
 
   // The tag check of every card: the first five bytes must equal the padded tag exactly.
   static bool HasTag(const CCardFields& fields, std::string_view tag) {
@@ -539,10 +576,11 @@ protected:
     if (!HasTag(fields, tag)) RefuseTag(tag);
   }
   static void ExpectTag(const CCardFields& fields, std::string_view tag, const std::string& message);
+  // Notes a coordinate beyond the diagram and gives the nearest value inside it.
+  int ClampCoordinate(const CCardFields& fields, const CCardCoordinateLayout& layout, int index, int value);
   // Throws errExpectedCardNotFound for the tag.
   [[noreturn]] static void RefuseTag(std::string_view tag);
 
   int m_checksum = 0;
   std::vector<CCardClampedValue> m_clamped;
-  std::string m_clampedTag;
 };
