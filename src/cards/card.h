@@ -128,6 +128,24 @@ public:
     }
     for (int i = 0; i < count; ++i) values[i] = Int(column + 5 * i, 5);
   }
+  // The integers of `count` ten-column fields one after another from the column, into `values`,
+  // each as Int(column + 10 i, 10) reads it: one check that the line holds the run, then each
+  // field whose first two columns are blank read from the word of its last eight.
+  [[gnu::always_inline]] void ReadTens(int column, int count, int* values) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      const std::size_t start = std::size_t(column - 1);
+      if (column >= 1 && count >= 1 && start + 10 * std::size_t(count) <= m_record.size()) {
+        for (int i = 0; i < count; ++i) {
+          const std::size_t fieldStart = start + 10 * std::size_t(i);
+          std::uint16_t head;
+          std::memcpy(&head, m_record.data() + fieldStart, 2);
+          values[i] = head == 0x2020 ? IntOfWord(fieldStart + 10, 8, column + 10 * i + 2) : IntByRules(column + 10 * i, 10);
+        }
+        return;
+      }
+    }
+    for (int i = 0; i < count; ++i) values[i] = Int(column + 10 * i, 10);
+  }
   // As ReadFives for the fields of the run that the line holds whole; the others keep the
   // values they had (the caller's fallbacks, as IntIfPresent takes them).
   [[gnu::always_inline]] void ReadWholeFives(int column, int count, int* values) const {
@@ -268,6 +286,13 @@ public:
   // The first column after `count` coordinates: where the line goes on.
   int After(int count) const { return Column(count); }
   int Read(const CCardFields& fields, int index) const { return fields.Int(Column(index), Width()); }
+  // The first `count` coordinates, into `values`.
+  void ReadFirst(const CCardFields& fields, int count, int* values) const {
+    if (m_long)
+      fields.ReadTens(Column(0), count, values);
+    else
+      fields.ReadFives(Column(0), count, values);
+  }
 
 private:
   bool m_long;
@@ -491,7 +516,7 @@ private:
   std::size_t m_tagLength = 0;
 };
 
-// A field value that a card read clamped to its range (see CCard::ReadCoordinate).
+// A field value that a card read clamped to its range (see CCard::ReadCoordinates).
 struct CCardClampedValue {
   int column = 0;
   int width = 0;
@@ -549,14 +574,17 @@ protected:
   // Appends the lines of a card that a compound record embeds.
   static void FormatEmbedded(const CCard& card, CCardLineWriter& writer) { card.FormatRecords(writer); }
 
-  // The index-th diagram coordinate of the line. A coordinate beyond the diagram's extent
+  // The first N diagram coordinates of the line. A coordinate beyond the diagram's extent
   // (kDiagramExtent either way) is read as the nearest value inside it and noted in
   // GetClampedValues: the format holds wider values (the writer clamps to the field), the model
   // does not.
-  int ReadCoordinate(const CCardFields& fields, const CCardCoordinateLayout& layout, int index) {
-    const int value = layout.Read(fields, index);
-    if (value >= -kDiagramExtent && value <= kDiagramExtent) return value;
-    return ClampCoordinate(fields, layout, index, value);
+  template <int N>
+  std::array<int, N> ReadCoordinates(const CCardFields& fields, const CCardCoordinateLayout& layout) {
+    std::array<int, N> values;
+    layout.ReadFirst(fields, N, values.data());
+    for (int i = 0; i < N; ++i)
+      if (values[i] < -kDiagramExtent || values[i] > kDiagramExtent) values[i] = ClampCoordinate(fields, layout, i, values[i]);
+    return values;
   }
 
   // The tag check of every card: the first five bytes must equal the padded tag exactly.

@@ -24,8 +24,9 @@ void CCardVector::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "VECT ");
   m_positionSet = fields.Flag(6, 5);
   const auto layout = CCardCoordinateLayout::Of(fields, 11);
-  m_start = CDblPoint{double(ReadCoordinate(fields, layout, 0)), double(ReadCoordinate(fields, layout, 1))};
-  m_end = CDblPoint{double(ReadCoordinate(fields, layout, 2)), double(ReadCoordinate(fields, layout, 3))};
+  const auto c = ReadCoordinates<4>(fields, layout);
+  m_start = CDblPoint{double(c[0]), double(c[1])};
+  m_end = CDblPoint{double(c[2]), double(c[3])};
 }
 
 void CCardKelvorLink::FormatRecords(CCardLineWriter& writer) const {

@@ -20,8 +20,9 @@ void CCardPoint::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "POINT");
   m_positionSet = fields.Flag(6, 5);
   const auto layout = CCardCoordinateLayout::Of(fields, 11);
-  m_x = ReadCoordinate(fields, layout, 0);
-  m_y = ReadCoordinate(fields, layout, 1);
+  const auto c = ReadCoordinates<2>(fields, layout);
+  m_x = c[0];
+  m_y = c[1];
 }
 
 namespace {

@@ -169,6 +169,39 @@ TEST(CardFields, RunsOfFiveColumnFieldsReadAsEachFieldReads) {
   }
 }
 
+// Ten-column runs (long coordinates, stored results): signs, strays in the first two columns or
+// the last eight, and lines cut anywhere read as atoi reads each field.
+TEST(CardFields, RunsOfTenColumnFieldsReadAsEachFieldReads) {
+  EXPECT_EQ(CCardFields("VECT     1 LONG    -25399    -25000     12345").Fives<1>(6)[0], 1);
+  int values[3] = {};
+  CCardFields("VECT     1 LONG    -25399    -25000 123456789").ReadTens(16, 3, values);
+  EXPECT_EQ(values[0], -25399);
+  EXPECT_EQ(values[1], -25000);
+  EXPECT_EQ(values[2], 123456789);  // nine digits reach into the first two columns
+  std::mt19937 random(6567);
+  const std::string bytes = "    -0123456789";
+  const std::string strays = " -+x\t\x80/:";
+  for (int i = 0; i < 100000; ++i) {
+    const int column = 1 + int(random() % 12);
+    const int count = 1 + int(random() % 6);
+    std::string line(std::size_t(column - 1), 'A');
+    for (int k = 0; k < count; ++k) {
+      std::string field(std::size_t(10), ' ');
+      const int digits = int(random() % 11);
+      for (int d = 10 - digits; d < 10; ++d) field[std::size_t(d)] = bytes[4 + random() % 11];
+      if (random() % 3 == 0 && digits < 10) field[std::size_t(9 - digits)] = '-';
+      if (random() % 6 == 0) field[random() % 10] = strays[random() % strays.size()];
+      line += field;
+    }
+    if (random() % 4 == 0) line.resize(random() % (line.size() + 1));
+    const CCardFields fields(line);
+    int run[6] = {};
+    fields.ReadTens(column, count, run);
+    for (int k = 0; k < count; ++k)
+      ASSERT_EQ(run[k], CCardFields::ParseInt(fields.Field(column + 10 * k, 10))) << '"' << line << "\" column " << column << " field " << k;
+  }
+}
+
 TEST(CardFields, TrailingFieldsOfShortLinesUseTheFallback) {
   const CCardFields fields("KENV     1    2    3   -1    4");  // 30 columns
   EXPECT_TRUE(fields.HasField(26, 5));
