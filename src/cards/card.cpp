@@ -119,13 +119,9 @@ std::vector<int> CCardFields::IntList(int column, int count) const {
   std::vector<int> values;
   count = std::min(count, FieldsOnLine(column, 5));
   if (count <= 0) return values;
-  values.reserve(std::size_t(count));
-  for (int i = 0; i < count; ++i) values.push_back(Int(column + 5 * i, 5));
+  values.resize(std::size_t(count));
+  ReadFives(column, count, values.data());
   return values;
-}
-
-int CCardFields::IntIfPresent(int column, int width, int fallback) const {
-  return HasField(column, width) ? Int(column, width) : fallback;
 }
 
 double CCardFields::Decimal(int column, int width) const { return ParseDecimal(Field(column, width)); }
@@ -452,19 +448,22 @@ void CCard::Parse(std::string_view line) {
 }
 
 void CCard::Read(CCardStream& stream) {
-  std::string buffer;  // used only by streams that do not hold their bytes
   std::string_view record;
+  if (stream.HoldsLines()) {
+    stream.NextRecordView(record);
+    if (!stream.SkipsChecksums() && stream.WantsChecksums()) m_checksum += LineChecksum(record);
+    ParseRecord(CCardFields(record));
+    return;
+  }
+  std::string buffer;  // for streams that do not hold their bytes
   stream.ReadRecordView(record, buffer);
   if (stream.WantsChecksums()) m_checksum += LineChecksum(record);
   ParseRecord(CCardFields(record));
 }
 
-int CCard::ReadCoordinate(const CCardFields& fields, const CCardCoordinateLayout& layout, int index) {
-  const int value = layout.Read(fields, index);
-  if (value >= -kDiagramExtent && value <= kDiagramExtent) return value;
+int CCard::ClampCoordinate(const CCardFields& fields, const CCardCoordinateLayout& layout, int index, int value) {
   const int read = value > 0 ? kDiagramExtent : -kDiagramExtent;
-  m_clamped.push_back({layout.Column(index), layout.Width(), value, read});
-  m_clampedTag = std::string(TagName(fields.Field(1, 5)));
+  m_clamped.push_back({layout.Column(index), layout.Width(), value, read, std::string(TagName(fields.Field(1, 5)))});
   return read;
 }
 
@@ -472,10 +471,10 @@ void CCard::RecordClampedValues(CFileDataErrors& problems) const {
   for (const CCardClampedValue& c : m_clamped) {
     CFileDataError* warning = problems.AddError(
         "The value " + std::to_string(c.value) + " in columns " + std::to_string(c.column) + "-" +
-            std::to_string(c.column + c.width - 1) + " of the " + m_clampedTag +
+            std::to_string(c.column + c.width - 1) + " of the " + c.tag +
             " card lies outside the diagram and was read as " + std::to_string(c.read) + ".",
         CFileDataError::Warning);
-    warning->Card = m_clampedTag;
+    warning->Card = c.tag;
     warning->Field = c.column;
   }
 }

@@ -19,6 +19,7 @@
 //              1, the card's tag and the field's first column). For measured values whose change
 //              keeps the document consistent: diagram coordinates and sizes, scales, parameters.
 // Each card class says which it uses for which field.
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +27,11 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/diagram_line.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class CCardStream;
 class CCardOutput;
@@ -99,6 +105,59 @@ public:
     }
     return IntByBytes(column, width);
   }
+  // The integers of `count` five-column fields one after another from the column, into `values`,
+  // each as Int(column + 5 i, 5) reads it. A line that holds the whole run of blanks and digits
+  // (nearly every line) is checked once and each field then read from its word with no checks
+  // of its own; any other line is read field by field.
+  [[gnu::always_inline]] void ReadFives(int column, int count, int* values) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      const std::size_t start = std::size_t(column - 1);
+      const std::size_t end = start + 5 * std::size_t(count);
+      if (column >= 4 && count >= 1 && end <= m_record.size()) {
+        const char* const line = m_record.data();
+        std::uint64_t bad = OnlyBlanksAndDigits(line, start, end) ? 0 : 1;
+        for (int i = 0; i < count; ++i) {
+          // The field in the word's top five bytes; a digit has bit 4 set, a blank not.
+          const std::uint64_t w = Word(line + start + 5 * std::size_t(i) - 3);
+          const std::uint64_t digitBits = w & 0x1010101010000000ULL;
+          bad |= (digitBits ^ 0x1010101010000000ULL) & (0 - digitBits);  // a blank after a digit
+          values[i] = CombineDigits(w & 0x0F0F0F0F0F000000ULL);
+        }
+        if (bad == 0) return;
+      }
+    }
+    for (int i = 0; i < count; ++i) values[i] = Int(column + 5 * i, 5);
+  }
+  // The integers of `count` ten-column fields one after another from the column, into `values`,
+  // each as Int(column + 10 i, 10) reads it: one check that the line holds the run, then each
+  // field whose first two columns are blank read from the word of its last eight.
+  [[gnu::always_inline]] void ReadTens(int column, int count, int* values) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      const std::size_t start = std::size_t(column - 1);
+      if (column >= 1 && count >= 1 && start + 10 * std::size_t(count) <= m_record.size()) {
+        for (int i = 0; i < count; ++i) {
+          const std::size_t fieldStart = start + 10 * std::size_t(i);
+          std::uint16_t head;
+          std::memcpy(&head, m_record.data() + fieldStart, 2);
+          values[i] = head == 0x2020 ? IntOfWord(fieldStart + 10, 8, column + 10 * i + 2) : IntByRules(column + 10 * i, 10);
+        }
+        return;
+      }
+    }
+    for (int i = 0; i < count; ++i) values[i] = Int(column + 10 * i, 10);
+  }
+  // As ReadFives for the fields of the run that the line holds whole; the others keep the
+  // values they had (the caller's fallbacks, as IntIfPresent takes them).
+  [[gnu::always_inline]] void ReadWholeFives(int column, int count, int* values) const {
+    const int whole = Length() >= column - 1 ? (Length() - (column - 1)) / 5 : 0;
+    ReadFives(column, whole < count ? whole : count, values);
+  }
+  template <int N>
+  [[gnu::always_inline]] std::array<int, N> Fives(int column) const {
+    std::array<int, N> values;
+    ReadFives(column, N, values.data());
+    return values;
+  }
   // Up to `count` consecutive five-column integers from the column: a count asks for no more
   // values than the line holds, so only the fields that begin on the line are read (a damaged
   // count cannot make more values than the line's bytes). A count of 0 or less gives none.
@@ -106,7 +165,9 @@ public:
   // How many fields of `width` columns, one after another from the column, begin on the line.
   int FieldsOnLine(int column, int width) const;
   // The integer when the line holds the whole field, else the fallback.
-  int IntIfPresent(int column, int width, int fallback) const;
+  [[gnu::always_inline]] int IntIfPresent(int column, int width, int fallback) const {
+    return HasField(column, width) ? Int(column, width) : fallback;
+  }
   bool Flag(int column, int width) const { return Int(column, width) != 0; }
   // Decimal number: leading blanks, an optional sign, digits with an optional decimal point
   // and fraction; reading stops at the first character that cannot continue it; 0 when empty.
@@ -145,11 +206,60 @@ private:
         ((d + (0x0606060606060606ULL & digits)) & 0xF0F0F0F0F0F0F0F0ULL) != zeros)
       return IntByRules(column, int(fieldEnd) - column + 1);
     // Eight digit places, most significant lowest, those before the field's digits 0.
-    std::uint64_t v = d & 0x0F0F0F0F0F0F0F0FULL;
-    v = (v * 2561) >> 8;
-    v = ((v & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
-    const int value = int(((v & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32);
+    const int value = CombineDigits(d & 0x0F0F0F0F0F0F0F0FULL);
     return negative ? -value : value;
+  }
+  // The eight bytes from `p`, least significant first.
+  static std::uint64_t Word(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+  }
+  // The value of eight decimal digit places, one in each byte's low half, the most significant in
+  // the lowest byte.
+  static int CombineDigits(std::uint64_t digits) {
+    std::uint64_t v = (digits * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+    return int(((v & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32);
+  }
+  // True when the bytes from `start` to `end` (at least eight bytes into the line) are blanks and
+  // digits only: sixteen at a time where the processor has them, else eight.
+  [[gnu::always_inline]] static bool OnlyBlanksAndDigits(const char* line, std::size_t start, std::size_t end) {
+#if defined(__SSE2__)
+    if (end >= 16) {
+      unsigned other = 0;
+      std::size_t at = start;
+      for (; at + 16 <= end; at += 16) other |= OtherBytes16(line + at);
+      if (at < end) other |= OtherBytes16(line + end - 16) >> (16 - (end - at));
+      return other == 0;
+    }
+#endif
+    std::uint64_t other = 0;
+    std::size_t at = start;
+    for (; at + 8 <= end; at += 8) other |= NotBlankOrDigit(Word(line + at));
+    if (at < end) other |= NotBlankOrDigit(Word(line + end - 8)) & (~0ULL << (8u * unsigned(8 - (end - at))));
+    return other == 0;
+  }
+#if defined(__SSE2__)
+  // A bit for each of the sixteen bytes from `p` that is neither a blank nor a digit, the first
+  // byte's lowest.
+  static unsigned OtherBytes16(const char* p) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed comparisons: bytes above 0x7F count below '0'.
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                        _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+    const __m128i blankOrDigit = _mm_or_si128(digit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
+    return ~unsigned(_mm_movemask_epi8(blankOrDigit)) & 0xFFFFu;
+  }
+#endif
+  // The top bit of each byte of the word that is neither a blank nor a digit.
+  static std::uint64_t NotBlankOrDigit(std::uint64_t word) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t u = word ^ 0x3030303030303030ULL;  // digits 0 to 9, a blank 0x10
+    const std::uint64_t notDigit = ((u & kLow7) + 0x7676767676767676ULL) | u;
+    const std::uint64_t b = u ^ 0x1010101010101010ULL;  // a blank 0
+    const std::uint64_t notBlank = ((b & kLow7) + kLow7) | b;
+    return notDigit & notBlank & 0x8080808080808080ULL;
   }
   // Int by the full rules, for the fields the quick reading leaves.
   int IntByRules(int column, int width) const { return ParseInt(Field(column, width)); }
@@ -176,6 +286,13 @@ public:
   // The first column after `count` coordinates: where the line goes on.
   int After(int count) const { return Column(count); }
   int Read(const CCardFields& fields, int index) const { return fields.Int(Column(index), Width()); }
+  // The first `count` coordinates, into `values`.
+  void ReadFirst(const CCardFields& fields, int count, int* values) const {
+    if (m_long)
+      fields.ReadTens(Column(0), count, values);
+    else
+      fields.ReadFives(Column(0), count, values);
+  }
 
 private:
   bool m_long;
@@ -399,12 +516,13 @@ private:
   std::size_t m_tagLength = 0;
 };
 
-// A field value that a card read clamped to its range (see CCard::ReadCoordinate).
+// A field value that a card read clamped to its range (see CCard::ReadCoordinates).
 struct CCardClampedValue {
   int column = 0;
   int width = 0;
   long long value = 0;  // as stored
   long long read = 0;   // as read
+  std::string tag;      // of the card's line, without its padding
 };
 
 class CCard {
@@ -456,29 +574,41 @@ protected:
   // Appends the lines of a card that a compound record embeds.
   static void FormatEmbedded(const CCard& card, CCardLineWriter& writer) { card.FormatRecords(writer); }
 
-  // The index-th diagram coordinate of the line. A coordinate beyond the diagram's extent
+  // The first N diagram coordinates of the line. A coordinate beyond the diagram's extent
   // (kDiagramExtent either way) is read as the nearest value inside it and noted in
   // GetClampedValues: the format holds wider values (the writer clamps to the field), the model
   // does not.
-  int ReadCoordinate(const CCardFields& fields, const CCardCoordinateLayout& layout, int index);
+  template <int N>
+  std::array<int, N> ReadCoordinates(const CCardFields& fields, const CCardCoordinateLayout& layout) {
+    std::array<int, N> values;
+    layout.ReadFirst(fields, N, values.data());
+    for (int i = 0; i < N; ++i)
+      if (values[i] < -kDiagramExtent || values[i] > kDiagramExtent) values[i] = ClampCoordinate(fields, layout, i, values[i]);
+    return values;
+  }
 
   // The tag check of every card: the first five bytes must equal the padded tag exactly.
   static bool HasTag(const CCardFields& fields, std::string_view tag) {
     const std::string_view record = fields.Record();
     if (record.size() < 5 || tag.size() > 5) return false;
-    for (std::size_t i = 0; i < 5; ++i)
-      if (record[i] != (i < tag.size() ? tag[i] : ' ')) return false;
-    return true;
+    // Compared as one word of four bytes and the fifth (tags are constants, so the padded tag is too).
+    char padded[5] = {' ', ' ', ' ', ' ', ' '};
+    for (std::size_t i = 0; i < tag.size(); ++i) padded[i] = tag[i];
+    std::uint32_t head, expected;
+    std::memcpy(&head, record.data(), 4);
+    std::memcpy(&expected, padded, 4);
+    return head == expected && record[4] == padded[4];
   }
   // Throws errExpectedCardNotFound ("Cannot find <tag> card", or `message`) on a mismatch.
   static void ExpectTag(const CCardFields& fields, std::string_view tag) {
     if (!HasTag(fields, tag)) RefuseTag(tag);
   }
   static void ExpectTag(const CCardFields& fields, std::string_view tag, const std::string& message);
+  // Notes a coordinate beyond the diagram and gives the nearest value inside it.
+  int ClampCoordinate(const CCardFields& fields, const CCardCoordinateLayout& layout, int index, int value);
   // Throws errExpectedCardNotFound for the tag.
   [[noreturn]] static void RefuseTag(std::string_view tag);
 
   int m_checksum = 0;
   std::vector<CCardClampedValue> m_clamped;
-  std::string m_clampedTag;
 };

@@ -19,8 +19,9 @@ void CCardLabel::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "LABEL");
   const auto layout = CCardCoordinateLayout::Of(fields);
   CLabelValues& v = m_values;
-  v.start = CDblPoint{double(ReadCoordinate(fields, layout, 0)), double(ReadCoordinate(fields, layout, 1))};
-  v.end = CDblPoint{double(ReadCoordinate(fields, layout, 2)), double(ReadCoordinate(fields, layout, 3))};
+  const auto c = ReadCoordinates<4>(fields, layout);
+  v.start = CDblPoint{double(c[0]), double(c[1])};
+  v.end = CDblPoint{double(c[2]), double(c[3])};
   const int column = layout.After(4);
   v.height = fields.Int(column, 5);
   v.colour = fields.Int(column + 5, 10);

@@ -8,8 +8,9 @@ void CCardLink::FormatRecords(CCardLineWriter& writer) const { Format(writer, m_
 
 void CCardLink::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "LINK ");
-  m_number = fields.Int(6, 5);
-  m_nodeNumber = fields.Int(11, 5);
+  const auto f = fields.Fives<2>(6);
+  m_number = f[0];
+  m_nodeNumber = f[1];
 }
 
 void CCardVector::Format(CCardLineWriter& writer, bool positionSet, CDblPoint start, CDblPoint end) {
@@ -23,8 +24,9 @@ void CCardVector::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "VECT ");
   m_positionSet = fields.Flag(6, 5);
   const auto layout = CCardCoordinateLayout::Of(fields, 11);
-  m_start = CDblPoint{double(ReadCoordinate(fields, layout, 0)), double(ReadCoordinate(fields, layout, 1))};
-  m_end = CDblPoint{double(ReadCoordinate(fields, layout, 2)), double(ReadCoordinate(fields, layout, 3))};
+  const auto c = ReadCoordinates<4>(fields, layout);
+  m_start = CDblPoint{double(c[0]), double(c[1])};
+  m_end = CDblPoint{double(c[2]), double(c[3])};
 }
 
 void CCardKelvorLink::FormatRecords(CCardLineWriter& writer) const {
@@ -42,14 +44,17 @@ void CCardKelvorLink::FormatValues(CCardLineWriter& writer, const CLinkRecordVal
 void CCardKelvorLink::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "KLINK");
   CLinkRecordValues& v = m_values;
-  v.length = fields.Int(6, 5);
-  v.stopWeight = fields.Int(11, 5);
-  v.delayWeight = fields.Int(16, 5);
-  v.platoonDispersion = fields.Int(21, 5);
-  v.queueLimit = fields.Int(26, 5);
-  v.queuePenalty = fields.Int(31, 5);
-  v.ignoreInTotals = fields.Flag(36, 5);
-  v.excludeIfNoGreen = fields.IntIfPresent(41, 5, 0) != 0;
+  std::array<int, 8> f{};  // the last field only when the line holds it whole
+  fields.ReadFives(6, 7, f.data());
+  fields.ReadWholeFives(41, 1, f.data() + 7);
+  v.length = f[0];
+  v.stopWeight = f[1];
+  v.delayWeight = f[2];
+  v.platoonDispersion = f[3];
+  v.queueLimit = f[4];
+  v.queuePenalty = f[5];
+  v.ignoreInTotals = f[6] != 0;
+  v.excludeIfNoGreen = f[7] != 0;
 }
 
 void CCardMasterLink::FormatRecords(CCardLineWriter& writer) const {
@@ -66,14 +71,17 @@ void CCardMasterLink::FormatMaster(CCardLineWriter& writer, const CMasterLinkVal
 void CCardMasterLink::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "MLINK");
   CMasterLinkValues& m = m_master;
-  m.saturationFlow = fields.Int(6, 5);
-  m.childCount = fields.Int(11, 5);
-  m.giveWay = fields.Flag(16, 5);
-  m.flared = fields.Flag(21, 5);
-  m.signal = fields.Flag(26, 5);
-  m.bottleneck = fields.Flag(31, 5);
-  m.pedestrian = fields.IntIfPresent(36, 5, 0) != 0;
-  m.masterPosition = fields.IntIfPresent(41, 5, 0);
+  std::array<int, 8> f{};  // the last two fields only when the line holds them whole
+  fields.ReadFives(6, 6, f.data());
+  fields.ReadWholeFives(36, 2, f.data() + 6);
+  m.saturationFlow = f[0];
+  m.childCount = f[1];
+  m.giveWay = f[2] != 0;
+  m.flared = f[3] != 0;
+  m.signal = f[4] != 0;
+  m.bottleneck = f[5] != 0;
+  m.pedestrian = f[6] != 0;
+  m.masterPosition = f[7];
 }
 
 void CCardChildLink::FormatRecords(CCardLineWriter& writer) const {

@@ -10,8 +10,8 @@ void CCardLinkFlowGroup::Format(CCardLineWriter& writer, const CLinkFlowGroupVal
 
 void CCardLinkFlowGroup::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "LFG  ");
-  m_values = CLinkFlowGroupValues{fields.Int(6, 5),  fields.Int(11, 5), fields.Flag(16, 5), fields.Int(21, 5),
-                                  fields.Int(26, 5), fields.Int(31, 5), fields.Int(36, 5),  fields.Int(41, 5)};
+  const auto f = fields.Fives<8>(6);
+  m_values = CLinkFlowGroupValues{f[0], f[1], f[2] != 0, f[3], f[4], f[5], f[6], f[7]};
 }
 
 void CCardLinkPriorityControl::FormatRecords(CCardLineWriter& writer) const {
@@ -23,8 +23,8 @@ void CCardLinkPriorityControl::FormatRecords(CCardLineWriter& writer) const {
 
 void CCardLinkPriorityControl::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "PRCTL");
-  m_values = CPriorityControlValues{fields.Int(6, 5),  fields.Int(11, 5), fields.Int(16, 5),
-                                    fields.Int(21, 5), fields.Int(26, 5), fields.Int(31, 5)};
+  const auto f = fields.Fives<6>(6);
+  m_values = CPriorityControlValues{f[0], f[1], f[2], f[3], f[4], f[5]};
 }
 
 void CCardLinkFlaredControl::FormatRecords(CCardLineWriter& writer) const {
@@ -60,6 +60,6 @@ void CCardLinkConnectorFlowGroup::Format(CCardLineWriter& writer, const CLinkCon
 
 void CCardLinkConnectorFlowGroup::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "LCFG ");
-  m_values = CLinkConnectorFlowGroupValues{fields.Flag(6, 5), fields.Int(11, 5), fields.Int(16, 5), fields.Int(21, 5),
-                                           fields.Int(26, 5)};
+  const auto f = fields.Fives<5>(6);
+  m_values = CLinkConnectorFlowGroupValues{f[0] != 0, f[1], f[2], f[3], f[4]};
 }

@@ -137,8 +137,11 @@ protected:
   }
   void ParseRecord(const CCardFields& fields) override {
     ExpectTag(fields, "SGCTL");
-    m_minimumGreen = fields.Int(6, 5);
-    m_ignoreInConsecutiveStages = fields.IntIfPresent(11, 5, 1) != 0;
+    int f[2] = {0, 1};
+    fields.ReadFives(6, 1, f);
+    fields.ReadWholeFives(11, 1, f + 1);
+    m_minimumGreen = f[0];
+    m_ignoreInConsecutiveStages = f[1] != 0;
   }
 
 private:
@@ -205,8 +208,9 @@ public:
 protected:
   void ParseRecord(const CCardFields& fields) override {
     ExpectTag(fields, "LCONN");
-    m_upstream = fields.Int(6, 5);
-    m_downstream = fields.Int(11, 5);
+    const auto f = fields.Fives<2>(6);
+    m_upstream = f[0];
+    m_downstream = f[1];
   }
 
 private:

@@ -8,8 +8,9 @@ void CCardNode::FormatRecords(CCardLineWriter& writer) const {
 
 void CCardNode::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "NODE ");
-  m_number = fields.Int(6, 5);
-  m_linkCount = fields.Int(11, 5);
+  const auto f = fields.Fives<2>(6);
+  m_number = f[0];
+  m_linkCount = f[1];
   m_linkNumbers = fields.IntList(16, m_linkCount);
 }
 
@@ -19,8 +20,9 @@ void CCardPoint::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "POINT");
   m_positionSet = fields.Flag(6, 5);
   const auto layout = CCardCoordinateLayout::Of(fields, 11);
-  m_x = ReadCoordinate(fields, layout, 0);
-  m_y = ReadCoordinate(fields, layout, 1);
+  const auto c = ReadCoordinates<2>(fields, layout);
+  m_x = c[0];
+  m_y = c[1];
 }
 
 namespace {
@@ -59,13 +61,18 @@ void CCardKelvorNode::FormatCounts(CCardLineWriter& writer, const CNodeRecordCou
 void CCardKelvorNode::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "KNODE");
   CNodeRecordCounts& c = m_counts;
-  c.stageCount = fields.Int(6, 5);
-  c.linkDelayCount = fields.Int(11, 5);
-  c.linkIntergreenCount = fields.Int(16, 5);
-  c.signalled = fields.Flag(21, 5);
-  c.diameter = fields.IntIfPresent(26, 5, Preferences().DefNodeDiameter);
-  c.phaseCount = fields.IntIfPresent(31, 5, 0);
-  c.phaseIntergreenCount = fields.IntIfPresent(36, 5, 0);
-  c.phasesRunningLinkCount = fields.IntIfPresent(41, 5, 0);
-  c.bonusGreenCount = fields.IntIfPresent(46, 5, 0);
+  // The fields from column 26 on only when the line holds them whole (older files end sooner).
+  std::array<int, 9> f{};
+  f[4] = fields.HasField(26, 5) ? 0 : Preferences().DefNodeDiameter;
+  fields.ReadFives(6, 4, f.data());
+  fields.ReadWholeFives(26, 5, f.data() + 4);
+  c.stageCount = f[0];
+  c.linkDelayCount = f[1];
+  c.linkIntergreenCount = f[2];
+  c.signalled = f[3] != 0;
+  c.diameter = f[4];
+  c.phaseCount = f[5];
+  c.phaseIntergreenCount = f[6];
+  c.phasesRunningLinkCount = f[7];
+  c.bonusGreenCount = f[8];
 }

@@ -13,10 +13,11 @@ void CCardStage::FormatRecords(CCardLineWriter& writer) const {
 
 void CCardStage::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "STAGE");
-  m_stageNumber = fields.Int(6, 5);
-  m_nodeNumber = fields.Int(11, 5);
-  m_minimum = fields.Int(16, 5);
-  m_count = fields.Int(21, 5);
+  const auto f = fields.Fives<4>(6);
+  m_stageNumber = f[0];
+  m_nodeNumber = f[1];
+  m_minimum = f[2];
+  m_count = f[3];
   m_linkNumbers = fields.IntList(26, m_count);
 }
 
@@ -32,11 +33,12 @@ void CCardStageChangeValue::FormatRecords(CCardLineWriter& writer) const {
 
 void CCardStageChangeValue::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, m_tag);
-  m_nodeNumber = fields.Int(6, 5);
-  m_fromStage = fields.Int(11, 5);
-  m_toStage = fields.Int(16, 5);
-  m_linkNumber = fields.Int(21, 5);
-  m_value = fields.Int(26, 5);
+  const auto f = fields.Fives<5>(6);
+  m_nodeNumber = f[0];
+  m_fromStage = f[1];
+  m_toStage = f[2];
+  m_linkNumber = f[3];
+  m_value = f[4];
 }
 
 void CCardIntergreenValue::Format(CCardLineWriter& writer, std::string_view tag, int nodeNumber, int from, int to,
@@ -50,10 +52,11 @@ void CCardIntergreenValue::FormatRecords(CCardLineWriter& writer) const {
 
 void CCardIntergreenValue::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, m_tag);
-  m_nodeNumber = fields.Int(6, 5);
-  m_from = fields.Int(11, 5);
-  m_to = fields.Int(16, 5);
-  m_value = fields.Int(21, 5);
+  const auto f = fields.Fives<4>(6);
+  m_nodeNumber = f[0];
+  m_from = f[1];
+  m_to = f[2];
+  m_value = f[3];
 }
 
 void CCardPhasesRunningLink::FormatRecords(CCardLineWriter& writer) const {
@@ -62,8 +65,9 @@ void CCardPhasesRunningLink::FormatRecords(CCardLineWriter& writer) const {
 
 void CCardPhasesRunningLink::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "PHRLI");
-  m_linkNumber = fields.Int(6, 5);
-  m_phaseNumbers = fields.IntList(16, fields.Int(11, 5));
+  const auto f = fields.Fives<2>(6);
+  m_linkNumber = f[0];
+  m_phaseNumbers = fields.IntList(16, f[1]);
 }
 
 void CCardStageSequence::FormatRecords(CCardLineWriter& writer) const {
@@ -73,13 +77,22 @@ void CCardStageSequence::FormatRecords(CCardLineWriter& writer) const {
 
 void CCardStageSequence::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "STSEQ");
-  m_nodeNumber = fields.Int(6, 5);
-  m_count = fields.Int(11, 5);
-  m_doubleCycled = fields.Flag(16, 5);
-  m_offset = fields.Int(21, 5);
+  const auto f = fields.Fives<4>(6);
+  m_nodeNumber = f[0];
+  m_count = f[1];
+  m_doubleCycled = f[2] != 0;
+  m_offset = f[3];
   m_runs.clear();
   // No more runs than the line holds: a larger count then differs from the runs read.
   const int runs = std::min(m_count, fields.FieldsOnLine(26, 10));
-  if (runs > 0) m_runs.reserve(std::size_t(runs));
-  for (int i = 0; i < runs; ++i) m_runs.push_back({fields.Int(26 + 10 * i, 5), fields.Int(31 + 10 * i, 5)});
+  if (runs <= 0) return;
+  m_runs.resize(std::size_t(runs));
+  // Each run is a stage and a length, two five-column fields: read sixteen at a time.
+  constexpr int kChunk = 16;
+  int values[kChunk];
+  for (int first = 0; first < 2 * runs; first += kChunk) {
+    const int count = std::min(kChunk, 2 * runs - first);
+    fields.ReadFives(26 + 5 * first, count, values);
+    for (int i = 0; i < count; i += 2) m_runs[std::size_t((first + i) / 2)] = {values[i], values[i + 1]};
+  }
 }

@@ -79,7 +79,9 @@ bool CCardStreamFile::ReadRecord(std::string& record) {
 }
 
 CCardStreamMemory::CCardStreamMemory(std::string_view bytes, bool textMode)
-    : CCardByteStream(textMode), m_bytes(bytes) {}
+    : CCardByteStream(textMode), m_bytes(bytes), m_unread{bytes.data(), bytes.data() + bytes.size(), textMode} {
+  m_lines = &m_unread;
+}
 
 bool CCardStreamMemory::ReadRecord(std::string& record) {
   std::string_view view;
@@ -88,17 +90,4 @@ bool CCardStreamMemory::ReadRecord(std::string& record) {
   return produced;
 }
 
-bool CCardStreamMemory::ReadRecordView(std::string_view& record, std::string&) {
-  record = {};
-  if (m_position >= m_bytes.size()) return false;
-  std::size_t end = m_bytes.find('\n', m_position);
-  if (end == std::string_view::npos) {
-    record = m_bytes.substr(m_position);
-    m_position = m_bytes.size();
-  } else {
-    record = m_bytes.substr(m_position, end - m_position);
-    m_position = end + 1;
-  }
-  if (TextMode() && !record.empty() && record.back() == '\r') record.remove_suffix(1);
-  return true;
-}
+bool CCardStreamMemory::ReadRecordView(std::string_view& record, std::string&) { return m_unread.Next(record); }

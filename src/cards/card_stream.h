@@ -7,9 +7,53 @@
 // ReadRecord instead, which gives the stored bytes: card columns and checksums are counted on
 // those. Streams over stored bytes split lines at LF; in text mode (the default) a CR right
 // before the LF, or at the end of the last line, is dropped, so CR LF and LF files read alike.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <istream>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Where the line that begins at `p` ends: its LF, or `end` when the bytes end first. Searched
+// sixteen bytes at a time where the processor has them, with no library call per line (the
+// lines of a document are 30 to 60 bytes).
+inline const char* FindCardLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf));
+    if (found != 0) return p + __builtin_ctz(unsigned(found));
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == '\n') return p;
+  return end;
+}
+
+// The unread lines of stored bytes in memory, split at LF; in text mode a CR right before the
+// LF, or at the end of the last line, is dropped.
+struct CCardByteLines {
+  const char* next = nullptr;
+  const char* end = nullptr;
+  bool textMode = true;
+
+  // Sets `record` to view the next line, or to an empty view (false) when the bytes are used up.
+  bool Next(std::string_view& record) {
+    if (next >= end) {
+      record = {};
+      return false;
+    }
+    const char* const lf = FindCardLineEnd(next, end);
+    const char* last = lf;
+    if (textMode && last > next && last[-1] == '\r') --last;
+    record = std::string_view(next, std::size_t(last - next));
+    next = lf < end ? lf + 1 : end;
+    return true;
+  }
+};
 
 class CCardStream {
 public:
@@ -30,6 +74,20 @@ public:
   // False when the reader never looks at the checksums of the cards it reads (the document
   // loader: the integrity value is not compared), so cards need not add up their lines.
   virtual bool WantsChecksums() const { return true; }
+
+  // True when the stream's lines are bytes in memory that NextRecordView splits in line.
+  bool HoldsLines() const { return m_lines != nullptr; }
+  // When HoldsLines: as ReadRecordView, with no virtual call and no copy per line.
+  bool NextRecordView(std::string_view& record) { return m_lines->Next(record); }
+  // True when WantsChecksums is known to be false without asking.
+  bool SkipsChecksums() const { return m_skipsChecksums; }
+
+protected:
+  // A stream whose lines are bytes in memory points at them here; a stream that only passes on
+  // another's lines may share the other's (both then read from the same place).
+  CCardByteLines* m_lines = nullptr;
+  bool m_skipsChecksums = false;
+  static CCardByteLines* LinesOf(CCardStream& stream) { return stream.m_lines; }
 };
 
 // Shared line splitting of the streams over stored bytes.
@@ -69,12 +127,14 @@ private:
 class CCardStreamMemory : public CCardByteStream {
 public:
   explicit CCardStreamMemory(std::string_view bytes, bool textMode = true);
+  CCardStreamMemory(const CCardStreamMemory&) = delete;
+  CCardStreamMemory& operator=(const CCardStreamMemory&) = delete;
 
   bool ReadRecord(std::string& record) override;
   bool ReadRecordView(std::string_view& record, std::string& buffer) override;
-  void Rewind() override { m_position = 0; }
+  void Rewind() override { m_unread.next = m_bytes.data(); }
 
 private:
   std::string_view m_bytes;
-  std::size_t m_position = 0;
+  CCardByteLines m_unread;
 };

@@ -47,7 +47,10 @@ std::string Format(const char* format, long long a, long long b) { return Format
 // lines are handed out as they are.
 class CLoadStream : public CCardStream {
 public:
-  explicit CLoadStream(CCardStream& source) : m_source(source) {}
+  explicit CLoadStream(CCardStream& source) : m_source(source) {
+    m_lines = LinesOf(source);  // the cards split the source's lines in line
+    m_skipsChecksums = true;
+  }
   bool ReadLine(std::string& line) override {
     std::string record;
     const bool produced = ReadRecord(record);

@@ -113,6 +113,95 @@ TEST(CardFields, PlainNumericFieldsReadAsAtoiReadsThem) {
   EXPECT_EQ(CCardFields("TRNLR          123456789").Int(15, 10), 123456789);
 }
 
+// A run of five-column fields is checked once for blanks and digits and then read field by field
+// with no checks: every run, whatever its fields hold and wherever the line ends, must read as
+// atoi reads each field's text.
+TEST(CardFields, RunsOfFiveColumnFieldsReadAsEachFieldReads) {
+  struct Case { const char* line; int column; int count; };
+  const Case cases[] = {
+      {"LFG    420  105    0   12   30    0  100  100", 6, 8},  // the usual line
+      {"LFG                                        ", 6, 8},  // all blank
+      {"LFG  99999    0-9999   -1    1", 6, 5},               // minus signs go field by field
+      {"LFG    4 2  105", 6, 2},                               // a blank after a digit: atoi stops
+      {"LFG   +42 0x10", 6, 2},                                // a plus sign and a letter
+      {"LFG    42\t  7", 6, 2},                               // a tab
+      {"LFG    42\x80  7", 6, 2},                             // a byte above 0x7F
+      {"LFG    42 !\"#$", 6, 2},                               // punctuation just below the digits
+      {"LFG    42  1:;", 6, 2},                                // and just above them
+      {"LFG    42  10", 6, 2},                                 // the line ends inside the last field
+      {"LFG    42", 6, 3},                                     // and before the later ones
+      {"LFG  ", 6, 2},                                         // and before the first
+      {"", 6, 1},
+      {"A   7    8", 2, 2},                                    // columns before the fourth
+      {"LFG  1234567890", 6, 2},                               // digits from end to end
+      {"LFG    1", 6, 1},                                      // one short field
+      {"STSEQ    1    2    0    1    1   45    2   45", 26, 4},  // a run that starts late
+  };
+  for (const Case& c : cases) {
+    const CCardFields fields(c.line);
+    int run[8] = {};
+    fields.ReadFives(c.column, c.count, run);
+    for (int i = 0; i < c.count; ++i)
+      EXPECT_EQ(run[i], CCardFields::ParseInt(fields.Field(c.column + 5 * i, 5))) << '"' << c.line << "\" field " << i;
+  }
+  const auto usual = CCardFields(cases[0].line).Fives<8>(6);
+  EXPECT_EQ(usual, (std::array<int, 8>{420, 105, 0, 12, 30, 0, 100, 100}));
+  EXPECT_EQ(CCardFields(cases[3].line).Fives<2>(6), (std::array<int, 2>{4, 105}));
+  EXPECT_EQ(CCardFields(cases[9].line).Fives<2>(6), (std::array<int, 2>{42, 10}));
+
+  // Random runs: blanks and digits mostly, a stray byte now and then, lines cut anywhere.
+  std::mt19937 random(6566);
+  const std::string bytes = "    0123456789";
+  const std::string strays = " -+x\t\x80/:\r";
+  for (int i = 0; i < 100000; ++i) {
+    const int column = 1 + int(random() % 12);
+    const int count = 1 + int(random() % 10);
+    std::string line(std::size_t(column - 1), 'A');
+    for (int k = 0; k < 5 * count; ++k) line += bytes[random() % bytes.size()];
+    if (random() % 4 == 0) line[std::size_t(column - 1) + random() % std::size_t(5 * count)] = strays[random() % strays.size()];
+    if (random() % 4 == 0) line.resize(random() % (line.size() + 1));
+    line += std::string(std::size_t(random() % 3), '7');
+    const CCardFields fields(line);
+    int run[10] = {};
+    fields.ReadFives(column, count, run);
+    for (int k = 0; k < count; ++k)
+      ASSERT_EQ(run[k], CCardFields::ParseInt(fields.Field(column + 5 * k, 5))) << '"' << line << "\" column " << column << " field " << k;
+  }
+}
+
+// Ten-column runs (long coordinates, stored results): signs, strays in the first two columns or
+// the last eight, and lines cut anywhere read as atoi reads each field.
+TEST(CardFields, RunsOfTenColumnFieldsReadAsEachFieldReads) {
+  EXPECT_EQ(CCardFields("VECT     1 LONG    -25399    -25000     12345").Fives<1>(6)[0], 1);
+  int values[3] = {};
+  CCardFields("VECT     1 LONG    -25399    -25000 123456789").ReadTens(16, 3, values);
+  EXPECT_EQ(values[0], -25399);
+  EXPECT_EQ(values[1], -25000);
+  EXPECT_EQ(values[2], 123456789);  // nine digits reach into the first two columns
+  std::mt19937 random(6567);
+  const std::string bytes = "    -0123456789";
+  const std::string strays = " -+x\t\x80/:";
+  for (int i = 0; i < 100000; ++i) {
+    const int column = 1 + int(random() % 12);
+    const int count = 1 + int(random() % 6);
+    std::string line(std::size_t(column - 1), 'A');
+    for (int k = 0; k < count; ++k) {
+      std::string field(std::size_t(10), ' ');
+      const int digits = int(random() % 11);
+      for (int d = 10 - digits; d < 10; ++d) field[std::size_t(d)] = bytes[4 + random() % 11];
+      if (random() % 3 == 0 && digits < 10) field[std::size_t(9 - digits)] = '-';
+      if (random() % 6 == 0) field[random() % 10] = strays[random() % strays.size()];
+      line += field;
+    }
+    if (random() % 4 == 0) line.resize(random() % (line.size() + 1));
+    const CCardFields fields(line);
+    int run[6] = {};
+    fields.ReadTens(column, count, run);
+    for (int k = 0; k < count; ++k)
+      ASSERT_EQ(run[k], CCardFields::ParseInt(fields.Field(column + 10 * k, 10))) << '"' << line << "\" column " << column << " field " << k;
+  }
+}
+
 TEST(CardFields, TrailingFieldsOfShortLinesUseTheFallback) {
   const CCardFields fields("KENV     1    2    3   -1    4");  // 30 columns
   EXPECT_TRUE(fields.HasField(26, 5));

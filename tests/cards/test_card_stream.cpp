@@ -54,6 +54,53 @@ TEST(CardStream, SplitsLinesAtLfAndAcceptsCrLf) {
   }
 }
 
+TEST(CardStream, LinesSplitInLineMatchTheStreamsOwn) {
+  // The card readers split a memory stream's lines in line, sixteen bytes at a time: every line
+  // length around those steps, LF-only and CR LF ends, a lone CR inside a line, empty lines and
+  // a last line with no end must come out as the stream's own reading gives them.
+  std::string bytes;
+  Lines expected;
+  for (int length = 0; length <= 40; ++length) {
+    std::string line(std::size_t(length), char('a' + length % 26));
+    if (length % 7 == 3) line[std::size_t(length / 2)] = '\r';  // a CR that ends nothing
+    expected.push_back(line);
+    bytes += line + (length % 2 == 0 ? "\r\n" : "\n");
+  }
+  expected.push_back("LAST  1    2");
+  bytes += "LAST  1    2";
+  for (const bool textMode : {true, false}) {
+    CCardStreamMemory inLine(bytes, textMode);
+    CCardStreamMemory own(bytes, textMode);
+    ASSERT_TRUE(inLine.HoldsLines());
+    std::string_view record;
+    std::string line;
+    std::size_t count = 0;
+    while (inLine.NextRecordView(record)) {
+      ASSERT_TRUE(own.ReadRecord(line));
+      EXPECT_EQ(record, line) << "line " << count;
+      if (textMode) {
+        EXPECT_EQ(record, expected[count]) << "line " << count;
+      }
+      ++count;
+    }
+    EXPECT_TRUE(record.empty());
+    EXPECT_FALSE(own.ReadRecord(line));
+    EXPECT_EQ(count, expected.size());
+  }
+  // Both ways share one place in the bytes.
+  CCardStreamMemory mixed("A\r\nB\nC");
+  std::string_view record;
+  std::string line;
+  ASSERT_TRUE(mixed.NextRecordView(record));
+  ASSERT_TRUE(mixed.ReadRecord(line));
+  ASSERT_TRUE(mixed.NextRecordView(record));
+  EXPECT_EQ(std::string(record) + line, "CB");
+  EXPECT_FALSE(mixed.NextRecordView(record));
+  mixed.Rewind();
+  ASSERT_TRUE(mixed.NextRecordView(record));
+  EXPECT_EQ(record, "A");
+}
+
 TEST(CardStream, BinaryModeKeepsTheCr) {
   StreamPair streams("A\r\nB\r\n", false);
   EXPECT_EQ(ReadAll(streams.file), (Lines{"A\r", "B\r"}));
