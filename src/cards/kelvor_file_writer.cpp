@@ -1,5 +1,6 @@
 #include "cards/kelvor_file_writer.h"
 
+#include <cerrno>
 #include <stdexcept>
 
 #include "cards/card_environment.h"
@@ -201,19 +202,28 @@ std::size_t EstimatedBytes(CKelvorDocContent& document) {
 
 }  // namespace
 
+bool WriteCardFileAtomically(const std::string& path, const std::function<void(CCardOutput& output)>& write) {
+  return kelvor::WriteFileAtomicallyFrom(path, [&](int fd) {
+    CCardOutputDescriptor output(fd);
+    try {
+      write(output);
+    } catch (const CCardOutputWriteError& failure) {
+      errno = failure.Error();
+      return false;
+    }
+    return true;
+  });
+}
+
 void SaveKelvorFile(const std::string& path, CKelvorDocContent& document, std::string_view programVersion,
                     int saveType, const std::vector<CViewPlacement>& views, bool embedResults,
                     CStoredResultCards* results, CFileDataErrors* warnings) {
-  // The cards go straight into the temporary file, block by block: the document is never held
-  // whole in memory, and its bytes are copied once.
-  const bool written = kelvor::WriteFileAtomicallyFrom(path, [&](int fd) {
-    CCardOutputDescriptor output(fd);
+  const bool written = WriteCardFileAtomically(path, [&](CCardOutput& output) {
     output.Warnings = warnings;
     CKelvorFileWriterV1 writer(document, output, std::string(programVersion));
     writer.SetViews(views);
     writer.SetStoredResults(results);
     writer.Write(false, embedResults && saveType == SaveTypeDocument, saveType);
-    return true;
   });
   if (!written) throw std::runtime_error("The file could not be written.");
 }
