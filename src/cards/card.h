@@ -322,17 +322,19 @@ private:
   // as they are made: nearly every field of a document is one. The caller has checked that the
   // value fits the field, so a field of 1 to 18 columns is exactly `width` wide.
   [[gnu::always_inline]] void AppendNumber(long long value, int width) {
-    if (width >= 1 && width <= 8 && value > -10000 && value < 10000)
+    if (width >= 1 && width <= 16 && value > -10000 && value < 10000)
       AppendShortNumber(int(value), width);
     else
       AppendLongNumber(value, width);
   }
-  // Up to four digits and a sign, in a field of 1 to 8 columns: the digits two at a time from
-  // a table, with their weights.
+  // Up to four digits and a sign, in a field of 1 to 16 columns (the ten-column fields of
+  // coordinates and results mostly hold small values too): the digits two at a time from a
+  // table, with their weights.
   [[gnu::always_inline]] void AppendShortNumber(int value, int width) {
     EnsureLine();
-    char* const out = Reserve(8);
+    char* const out = Reserve(16);
     std::memcpy(out, "        ", 8);
+    if (width > 8) std::memcpy(out + 8, "        ", 8);
     const unsigned magnitude = value < 0 ? 0U - unsigned(value) : unsigned(value);
     char* p = out + width;
     unsigned weight;
