@@ -124,8 +124,7 @@ void CCardTransytFlowProfile::ApplyTo(CTransytFlowProfile& profile) const {
 }
 
 void CCardTransytFlowProfile::FormatRecords(CCardLineWriter& writer) const {
-  writer.Begin("TRNFP").Int(static_cast<long long>(m_values.size()), 5);
-  for (int value : m_values) writer.ClampedInt(value, 5);
+  writer.Begin("TRNFP").Int(static_cast<long long>(m_values.size()), 5).ClampedInts<5>(m_values.data(), m_values.size());
 }
 
 void CCardTransytFlowProfile::ParseRecord(const CCardFields& fields) {
@@ -198,9 +197,7 @@ void CCardTransytLinkResult::ApplyTo(CTransytLinkResult& l) const {
 }
 
 void CCardTransytLinkResult::FormatRecords(CCardLineWriter& writer) const {
-  writer.Begin("TRNLR").Int(m_values[0], 10);
-  for (int i = 1; i < 16; ++i) writer.ClampedInt(m_values[i], 10);
-  for (int i = 16; i < 20; ++i) writer.ClampedInt(m_values[i], 5);
+  writer.Begin("TRNLR").Int(m_values[0], 10).ClampedInts<10>(m_values + 1, 15).ClampedInts<5>(m_values + 16, 4);
 }
 
 void CCardTransytLinkResult::ParseRecord(const CCardFields& fields) {
