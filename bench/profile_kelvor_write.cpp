@@ -3,7 +3,8 @@
 // ProfiledSave* and divide by the count.
 //   profile_kelvor_write [write|snapshot|save] [count] [nodes]
 // (`dump-save` and `dump-snapshot` write the saved file's or the snapshot's bytes to the standard
-// output instead, for comparing the output of two builds byte for byte.)
+// output instead, for comparing the output of two builds byte for byte; `resave FILE` and
+// `resnapshot FILE` the save or the snapshot of a document file read first.)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "cards/card_output.h"
+#include "cards/kelvor_card_loader.h"
 #include "cards/kelvor_doc_content.h"
 #include "cards/kelvor_file_writer.h"
 #include "document_fixture.h"
@@ -54,6 +56,22 @@ constexpr const char* kVersion = "2, 13, 0, 0";
 
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "write";
+  if ((what == "resave" || what == "resnapshot") && argc > 2) {
+    CKelvorDocContent opened;
+    document_fixture::CPlainStoredResults stored;
+    OpenKelvorFile(argv[2], opened, nullptr, nullptr, &stored);
+    std::string bytes;
+    if (what == "resave") {
+      const std::string path = "/tmp/kelvor_profile_resave_" + std::to_string(::getpid()) + ".kvr";
+      SaveKelvorFile(path, opened, kVersion, SaveTypeDocument, {}, true, &stored);
+      kelvor::ReadWholeFile(path, bytes);
+      std::remove(path.c_str());
+    } else {
+      bytes = WriteKelvorSnapshot(opened, kVersion);
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    return 0;
+  }
   const int count = argc > 2 ? std::atoi(argv[2]) : 3;
   const int nodes = argc > 3 ? std::atoi(argv[3]) : 500;
   CKelvorDocContent doc;
