@@ -46,6 +46,13 @@ std::vector<int> FlowGroupIds(const CKelvorNetwork& network) {
   return ids;
 }
 
+// Asks for the first `lines` cache lines of an object that will be read soon (a hint: nothing
+// is read, a null pointer is harmless).
+void PrefetchObject(const void* object, int lines) {
+  const char* const bytes = static_cast<const char*>(object);
+  for (int line = 0; line < lines; ++line) __builtin_prefetch(bytes + 64 * line);
+}
+
 // The record of a major link with its description, flow groups, controls and minor links.
 void WriteLinkRecord(CCardSink& sink, CMasterLink& link, const std::vector<int>& flowGroups, bool olderSchema) {
   // The records that only carry the model's values to the line are formatted straight from it.
@@ -120,7 +127,12 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
   for (CKelvorNode* node = nodes.First(); node; node = nodes.Next()) {
     atNode.clear();
     CKelvorLinksAtNode::CLinkIter links(*node->GetLinksAtNode());
-    for (CKelvorLink* link = links.First(); link; link = links.Next()) atNode.push_back(link);
+    for (CKelvorLink* link = links.First(); link; link = links.Next()) {
+      // The links lie scattered in memory: their first lines are asked for now, together, so
+      // that formatting them does not wait for each in turn.
+      PrefetchObject(link, 8);
+      atNode.push_back(link);
+    }
     linksAtNodes += atNode.size();
     FormatNodeRecord(sink.Lines(), *node, atNode, olderSchema);
     sink.EndCard();
@@ -135,8 +147,22 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
       if (!link->GetNode() && link->IsMajorLink()) WriteLinkRecord(sink, *link->AsMasterLink(), flowGroups, olderSchema);
   }
 
+  // The connectors, like the links, lie scattered: each is asked for a few connectors ahead of
+  // its records, and its two links once it has arrived.
+  std::vector<CKelvorLinkConnector*> connectorList;
+  connectorList.reserve(std::size_t(network.GetLinkConnectors()->GetCount()));
   CKelvorLinkConnectors::CLinkConnectorIter connectors(*network.GetLinkConnectors());
-  for (CKelvorLinkConnector* connector = connectors.First(); connector; connector = connectors.Next()) {
+  for (CKelvorLinkConnector* connector = connectors.First(); connector; connector = connectors.Next())
+    connectorList.push_back(connector);
+  constexpr std::size_t kConnectorsAhead = 8;
+  for (std::size_t i = 0; i < connectorList.size(); ++i) {
+    if (i + kConnectorsAhead < connectorList.size()) PrefetchObject(connectorList[i + kConnectorsAhead], 4);
+    if (i + kConnectorsAhead / 2 < connectorList.size()) {
+      const CKelvorLinkConnector* soon = connectorList[i + kConnectorsAhead / 2];
+      PrefetchObject(soon->GetInLinkBase(), 2);
+      PrefetchObject(soon->GetOutLinkBase(), 2);
+    }
+    CKelvorLinkConnector* const connector = connectorList[i];
     CCardLineWriter& lines = sink.Lines();
     CCardLinkConnector::Format(lines, connector->GetInLinkBase()->GetNumber(), connector->GetOutLinkBase()->GetNumber());
     sink.EndCard();
