@@ -1,7 +1,8 @@
 // A driver for instruction counts of the writing side, without the benchmark's baseline runs
 // around it: run it under callgrind with --toggle-collect=ProfiledWrite*, ProfiledSnapshot* or
 // ProfiledSave* and divide by the count.
-//   profile_kelvor_write [write|snapshot|save] [count] [nodes]
+//   profile_kelvor_write [write|snapshot|save|save-memory] [count] [nodes]
+// (save-memory: the whole file formatted in memory first, then written in one piece.)
 // (`dump-save` and `dump-snapshot` write the saved file's or the snapshot's bytes to the standard
 // output instead, for comparing the output of two builds byte for byte; `resave FILE` and
 // `resnapshot FILE` the save or the snapshot of a document file read first.)
@@ -52,6 +53,22 @@ constexpr const char* kVersion = "2, 13, 0, 0";
   kelvor::WriteFileAtomically(path, bytes);
 }
 
+// The bytes of the document's save (`save` true, through the file) or of its snapshot, written
+// to the standard output.
+int PrintBytes(bool save, CKelvorDocContent& doc, document_fixture::CPlainStoredResults& results) {
+  std::string bytes;
+  if (save) {
+    const std::string path = "/tmp/kelvor_profile_bytes_" + std::to_string(::getpid()) + ".kvr";
+    ProfiledSave(path, doc, results);
+    kelvor::ReadWholeFile(path, bytes);
+    std::remove(path.c_str());
+  } else {
+    bytes = WriteKelvorSnapshot(doc, kVersion);
+  }
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,17 +77,7 @@ int main(int argc, char** argv) {
     CKelvorDocContent opened;
     document_fixture::CPlainStoredResults stored;
     OpenKelvorFile(argv[2], opened, nullptr, nullptr, &stored);
-    std::string bytes;
-    if (what == "resave") {
-      const std::string path = "/tmp/kelvor_profile_resave_" + std::to_string(::getpid()) + ".kvr";
-      SaveKelvorFile(path, opened, kVersion, SaveTypeDocument, {}, true, &stored);
-      kelvor::ReadWholeFile(path, bytes);
-      std::remove(path.c_str());
-    } else {
-      bytes = WriteKelvorSnapshot(opened, kVersion);
-    }
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    return 0;
+    return PrintBytes(what == "resave", opened, stored);
   }
   const int count = argc > 2 ? std::atoi(argv[2]) : 3;
   const int nodes = argc > 3 ? std::atoi(argv[3]) : 500;
@@ -78,19 +85,8 @@ int main(int argc, char** argv) {
   document_fixture::CPlainStoredResults results;
   document_fixture::BuildLargeNetwork(doc, nodes, 4);
   document_fixture::AddEveryCardKind(doc);
+  if (what == "dump-save" || what == "dump-snapshot") return PrintBytes(what == "dump-save", doc, results);
   const std::string path = "/tmp/kelvor_profile_write_" + std::to_string(::getpid()) + ".kvr";
-  if (what == "dump-save" || what == "dump-snapshot") {
-    std::string bytes;
-    if (what == "dump-save") {
-      ProfiledSave(path, doc, results);
-      kelvor::ReadWholeFile(path, bytes);
-      std::remove(path.c_str());
-    } else {
-      bytes = WriteKelvorSnapshot(doc, kVersion);
-    }
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    return 0;
-  }
   std::size_t total = 0;
   for (int i = 0; i < count; ++i) {
     if (what == "snapshot") total += ProfiledSnapshot(doc);

@@ -52,6 +52,12 @@ private:
   void (*m_handler)(int) = nullptr;
 };
 
+// The rich fixture opened in the program.
+CKelvorDoc* OpenRichDocument(UndoApp& a) {
+  if (!a.app->OpenDocumentFile(KELVOR_TEST_DATA "/cards/rich_2_13.kvr")) return nullptr;
+  return a.Doc();
+}
+
 }  // namespace
 
 class TestDocumentSave : public QObject {
@@ -62,8 +68,7 @@ private slots:
   void savedFileHoldsTheDocumentsCards() {
     QTemporaryDir folder;
     UndoApp a;
-    QVERIFY(a.app->OpenDocumentFile(KELVOR_TEST_DATA "/cards/rich_2_13.kvr"));
-    CKelvorDoc* doc = a.Doc();
+    CKelvorDoc* doc = OpenRichDocument(a);
     QVERIFY(doc);
     CFileDataErrors warnings;
     const std::string expected = MakeDocumentFiles()->WriteDocument(*doc, SaveCurrentSchema, false, warnings);
@@ -82,8 +87,7 @@ private slots:
   void fileThatCannotBeWrittenLeavesTheEarlierOne() {
     QTemporaryDir folder;
     UndoApp a;
-    QVERIFY(a.app->OpenDocumentFile(KELVOR_TEST_DATA "/cards/rich_2_13.kvr"));
-    CKelvorDoc* doc = a.Doc();
+    CKelvorDoc* doc = OpenRichDocument(a);
     QVERIFY(doc);
     const std::string path = folder.filePath("net.kvr").toStdString();
     const std::string earlier = "an earlier file\r\n";
