@@ -58,15 +58,14 @@ public:
   std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults, CFileDataErrors& warnings) override {
     std::string bytes;
     CCardOutputMemory output(bytes);
-    output.Warnings = &warnings;
-    CKelvorFileWriterV1 writer(doc.GetDocData().GetContent(), output, CKelvorAppBase::GetProgramVersion());
-    CTransytStoredResultCards storedResults;
-    writer.SetStoredResults(&storedResults);
-    writer.SetViews(CollectViewPlacements(doc));
-    // With "Re-use TRANSYT Initial Timings" the saved timings are the previous run's initial ones.
-    CKelvorNetwork::CPreviousRunTimingsSetter timings(&doc.GetNetwork());
-    writer.Write(false, embedResults && schema == SaveTypeDocument, schema);
+    WriteCards(doc, output, schema, embedResults, warnings);
     return bytes;
+  }
+  // The cards go straight into the temporary file, block by block, as SaveKelvorFile writes them.
+  bool SaveDocument(CKelvorDoc& doc, const std::string& path, int schema, bool embedResults,
+                    CFileDataErrors& warnings) override {
+    return WriteCardFileAtomically(
+        path, [&](CCardOutput& output) { WriteCards(doc, output, schema, embedResults, warnings); });
   }
   // The deck takes the TRANSYT version setting in force (the document sets it for the save).
   std::string WriteTransytFile(CKelvorDoc& doc, int flowGroupId, bool layoutCards) override {
@@ -85,6 +84,17 @@ public:
   }
 
 private:
+  static void WriteCards(CKelvorDoc& doc, CCardOutput& output, int schema, bool embedResults,
+                         CFileDataErrors& warnings) {
+    output.Warnings = &warnings;
+    CKelvorFileWriterV1 writer(doc.GetDocData().GetContent(), output, CKelvorAppBase::GetProgramVersion());
+    CTransytStoredResultCards storedResults;
+    writer.SetStoredResults(&storedResults);
+    writer.SetViews(CollectViewPlacements(doc));
+    // With "Re-use TRANSYT Initial Timings" the saved timings are the previous run's initial ones.
+    CKelvorNetwork::CPreviousRunTimingsSetter timings(&doc.GetNetwork());
+    writer.Write(false, embedResults && schema == SaveTypeDocument, schema);
+  }
   static void ReadCards(CKelvorDocContent& content, const std::string& bytes, CFileDataErrors& problems,
                         std::vector<CViewPlacement>* views) {
     CCardStreamMemory stream(bytes);

@@ -334,6 +334,29 @@ public:
     return *this;
   }
   [[gnu::always_inline]] CCardLineWriter& Flag(bool value, int width = 5) { return Int(value ? 1 : 0, width); }
+  // `count` right-aligned integers of `Width` columns (1 to 16) one after another, each as
+  // ClampedInt writes it: the fields of a record that only carries values, made in one pass
+  // with the line's length and checksum updated once.
+  template <int Width>
+  [[gnu::always_inline]] CCardLineWriter& ClampedInts(const int* values, std::size_t count) {
+    static_assert(Width >= 1 && Width <= 16);
+    EnsureLine();
+    char* const start = Reserve(count * std::size_t(Width) + 16);
+    char* out = start;
+    unsigned weight = 0;
+    std::size_t i = 0;
+    for (; i < count; ++i) {
+      const int value = values[i];
+      if (!(value > -10000 && value < 10000 && Fits(value, Width))) break;
+      weight += PutShortNumber(out, value, Width);
+      out += Width;
+    }
+    m_size += std::size_t(out - start);
+    m_lineSum += weight;
+    // A wider value, or one to clamp with its warning at its column: the general road.
+    for (; i < count; ++i) ClampedInt(values[i], Width);
+    return *this;
+  }
   // Five-column integers, one after another, each refused when too wide.
   CCardLineWriter& IntList(const std::vector<int>& values) {
     for (int value : values) Int(value, 5);
@@ -439,17 +462,25 @@ private:
   // as they are made: nearly every field of a document is one. The caller has checked that the
   // value fits the field, so a field of 1 to 18 columns is exactly `width` wide.
   [[gnu::always_inline]] void AppendNumber(long long value, int width) {
-    if (width >= 1 && width <= 8 && value > -10000 && value < 10000)
+    if (width >= 1 && width <= 16 && value > -10000 && value < 10000)
       AppendShortNumber(int(value), width);
     else
       AppendLongNumber(value, width);
   }
-  // Up to four digits and a sign, in a field of 1 to 8 columns: the digits two at a time from
-  // a table, with their weights.
+  // Up to four digits and a sign, in a field of 1 to 16 columns (the ten-column fields of
+  // coordinates and results mostly hold small values too): the digits two at a time from a
+  // table, with their weights.
   [[gnu::always_inline]] void AppendShortNumber(int value, int width) {
     EnsureLine();
-    char* const out = Reserve(8);
+    char* const out = Reserve(16);
+    m_lineSum += PutShortNumber(out, value, width);
+    m_size += std::size_t(width);
+  }
+  // Writes the field of AppendShortNumber at `out` (room for 16 bytes) and returns its
+  // checksum weight.
+  [[gnu::always_inline]] static unsigned PutShortNumber(char* out, int value, int width) {
     std::memcpy(out, "        ", 8);
+    if (width > 8) std::memcpy(out + 8, "        ", 8);
     const unsigned magnitude = value < 0 ? 0U - unsigned(value) : unsigned(value);
     char* p = out + width;
     unsigned weight;
@@ -479,8 +510,7 @@ private:
       *--p = '-';
       weight += '-';
     }
-    m_size += std::size_t(width);
-    m_lineSum += weight;
+    return weight;
   }
   void AppendLongNumber(long long value, int width);
   // Fields of other widths: right-aligned, never cut.

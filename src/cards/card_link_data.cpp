@@ -3,9 +3,10 @@
 void CCardLinkFlowGroup::FormatRecords(CCardLineWriter& writer) const { Format(writer, m_values); }
 
 void CCardLinkFlowGroup::Format(CCardLineWriter& writer, const CLinkFlowGroupValues& v) {
-  writer.Begin("LFG  ").ClampedInt(v.totalFlow, 5).ClampedInt(v.uniformFlow, 5).Flag(v.bus);
-  writer.ClampedInt(v.cruise, 5).ClampedInt(v.busSpeed, 5).ClampedInt(v.busStopTime, 5);
-  writer.ClampedInt(v.flowMultiplier, 5).ClampedInt(v.cruiseMultiplier, 5);
+  // The bus flag, 0 or 1, always fits: every field is written as ClampedInt writes it.
+  const int fields[8] = {v.totalFlow, v.uniformFlow, v.bus ? 1 : 0,     v.cruise,
+                         v.busSpeed,  v.busStopTime, v.flowMultiplier, v.cruiseMultiplier};
+  writer.Begin("LFG  ").ClampedInts<5>(fields, 8);
 }
 
 void CCardLinkFlowGroup::ParseRecord(const CCardFields& fields) {
@@ -54,8 +55,8 @@ void CCardFlaredLinkFlowGroup::ParseRecord(const CCardFields& fields) {
 void CCardLinkConnectorFlowGroup::FormatRecords(CCardLineWriter& writer) const { Format(writer, m_values); }
 
 void CCardLinkConnectorFlowGroup::Format(CCardLineWriter& writer, const CLinkConnectorFlowGroupValues& v) {
-  writer.Begin("LCFG ").Flag(v.bus).ClampedInt(v.cruise, 5).ClampedInt(v.busSpeed, 5);
-  writer.ClampedInt(v.busStopTime, 5).ClampedInt(v.flow, 5);
+  const int fields[5] = {v.bus ? 1 : 0, v.cruise, v.busSpeed, v.busStopTime, v.flow};
+  writer.Begin("LCFG ").ClampedInts<5>(fields, 5);
 }
 
 void CCardLinkConnectorFlowGroup::ParseRecord(const CCardFields& fields) {

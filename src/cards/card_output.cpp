@@ -1,5 +1,6 @@
 #include "cards/card_output.h"
 
+#include <cerrno>
 #include <stdexcept>
 #include <string>
 
@@ -41,5 +42,5 @@ void CCardOutputDescriptor::WriteRecord(std::string_view record) {
 }
 
 void CCardOutputDescriptor::WriteRecords(std::string_view lines) {
-  if (!kelvor::WriteToDescriptor(m_fd, lines)) throw std::runtime_error("The file could not be written.");
+  if (!kelvor::WriteToDescriptor(m_fd, lines)) throw CCardOutputWriteError(errno);
 }

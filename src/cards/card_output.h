@@ -2,6 +2,7 @@
 // Where the cards of a document or an undo snapshot are written. Records arrive as stored
 // Windows-1252 bytes without a line end; every output ends each with CR LF.
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,19 @@ private:
   std::ostream& m_file;
 };
 
+// What CCardOutputDescriptor throws when the file refuses its bytes: "The file could not be
+// written." with the system's error number, for callers that report the system's reason.
+class CCardOutputWriteError : public std::runtime_error {
+public:
+  explicit CCardOutputWriteError(int error) : std::runtime_error("The file could not be written."), m_error(error) {}
+  int Error() const { return m_error; }
+
+private:
+  int m_error;
+};
+
 // Records written straight to an open file descriptor (the temporary file of a save). Not owned.
+// Throws CCardOutputWriteError when the bytes cannot be written.
 class CCardOutputDescriptor : public CCardOutput {
 public:
   explicit CCardOutputDescriptor(int fd) : m_fd(fd) {}

@@ -1,5 +1,6 @@
 #include "cards/kelvor_file_writer.h"
 
+#include <cerrno>
 #include <stdexcept>
 
 #include "cards/card_environment.h"
@@ -43,6 +44,13 @@ std::vector<int> FlowGroupIds(const CKelvorNetwork& network) {
   CFlowGroups::CFlowGroupIter it(network.GetFlowGroups());
   for (CFlowGroup* group = it.First(); group; group = it.Next()) ids.push_back(group->GetId());
   return ids;
+}
+
+// Asks for the first `lines` cache lines of an object that will be read soon (a hint: nothing
+// is read, a null pointer is harmless).
+void PrefetchObject(const void* object, int lines) {
+  const char* const bytes = static_cast<const char*>(object);
+  for (int line = 0; line < lines; ++line) __builtin_prefetch(bytes + 64 * line);
 }
 
 // The record of a major link with its description, flow groups, controls and minor links.
@@ -119,7 +127,12 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
   for (CKelvorNode* node = nodes.First(); node; node = nodes.Next()) {
     atNode.clear();
     CKelvorLinksAtNode::CLinkIter links(*node->GetLinksAtNode());
-    for (CKelvorLink* link = links.First(); link; link = links.Next()) atNode.push_back(link);
+    for (CKelvorLink* link = links.First(); link; link = links.Next()) {
+      // The links lie scattered in memory: their first lines are asked for now, together, so
+      // that formatting them does not wait for each in turn.
+      PrefetchObject(link, 8);
+      atNode.push_back(link);
+    }
     linksAtNodes += atNode.size();
     FormatNodeRecord(sink.Lines(), *node, atNode, olderSchema);
     sink.EndCard();
@@ -134,8 +147,22 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
       if (!link->GetNode() && link->IsMajorLink()) WriteLinkRecord(sink, *link->AsMasterLink(), flowGroups, olderSchema);
   }
 
+  // The connectors, like the links, lie scattered: each is asked for a few connectors ahead of
+  // its records, and its two links once it has arrived.
+  std::vector<CKelvorLinkConnector*> connectorList;
+  connectorList.reserve(std::size_t(network.GetLinkConnectors()->GetCount()));
   CKelvorLinkConnectors::CLinkConnectorIter connectors(*network.GetLinkConnectors());
-  for (CKelvorLinkConnector* connector = connectors.First(); connector; connector = connectors.Next()) {
+  for (CKelvorLinkConnector* connector = connectors.First(); connector; connector = connectors.Next())
+    connectorList.push_back(connector);
+  constexpr std::size_t kConnectorsAhead = 8;
+  for (std::size_t i = 0; i < connectorList.size(); ++i) {
+    if (i + kConnectorsAhead < connectorList.size()) PrefetchObject(connectorList[i + kConnectorsAhead], 4);
+    if (i + kConnectorsAhead / 2 < connectorList.size()) {
+      const CKelvorLinkConnector* soon = connectorList[i + kConnectorsAhead / 2];
+      PrefetchObject(soon->GetInLinkBase(), 2);
+      PrefetchObject(soon->GetOutLinkBase(), 2);
+    }
+    CKelvorLinkConnector* const connector = connectorList[i];
     CCardLineWriter& lines = sink.Lines();
     CCardLinkConnector::Format(lines, connector->GetInLinkBase()->GetNumber(), connector->GetOutLinkBase()->GetNumber());
     sink.EndCard();
@@ -201,19 +228,28 @@ std::size_t EstimatedBytes(CKelvorDocContent& document) {
 
 }  // namespace
 
+bool WriteCardFileAtomically(const std::string& path, const std::function<void(CCardOutput& output)>& write) {
+  return kelvor::WriteFileAtomicallyFrom(path, [&](int fd) {
+    CCardOutputDescriptor output(fd);
+    try {
+      write(output);
+    } catch (const CCardOutputWriteError& failure) {
+      errno = failure.Error();
+      return false;
+    }
+    return true;
+  });
+}
+
 void SaveKelvorFile(const std::string& path, CKelvorDocContent& document, std::string_view programVersion,
                     int saveType, const std::vector<CViewPlacement>& views, bool embedResults,
                     CStoredResultCards* results, CFileDataErrors* warnings) {
-  // The cards go straight into the temporary file, block by block: the document is never held
-  // whole in memory, and its bytes are copied once.
-  const bool written = kelvor::WriteFileAtomicallyFrom(path, [&](int fd) {
-    CCardOutputDescriptor output(fd);
+  const bool written = WriteCardFileAtomically(path, [&](CCardOutput& output) {
     output.Warnings = warnings;
     CKelvorFileWriterV1 writer(document, output, std::string(programVersion));
     writer.SetViews(views);
     writer.SetStoredResults(results);
     writer.Write(false, embedResults && saveType == SaveTypeDocument, saveType);
-    return true;
   });
   if (!written) throw std::runtime_error("The file could not be written.");
 }

@@ -13,6 +13,7 @@
 // errCardFieldOverflow (counts and numbers other cards refer to) or is written clamped with a
 // warning in the output's Warnings (see card.h). SaveKelvorFile gathers those warnings for the
 // caller.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +100,13 @@ void SaveKelvorFile(const std::string& path, CKelvorDocContent& document, std::s
                     int saveType = SaveTypeDocument, const std::vector<CViewPlacement>& views = {},
                     bool embedResults = false, CStoredResultCards* results = nullptr,
                     CFileDataErrors* warnings = nullptr);
+
+// Replaces `path` atomically with the cards that `write` writes to the output it is given,
+// straight into a temporary file beside the target, block by block (a document file is never
+// held whole in memory). Returns false with errno set when the file cannot be written or
+// replaced; an exception of `write` (errCardFieldOverflow) passes through. In both cases the
+// previous file is untouched and no temporary file is left.
+bool WriteCardFileAtomically(const std::string& path, const std::function<void(CCardOutput& output)>& write);
 
 // The undo snapshot of the document: the current schema in undo mode, without views or results.
 std::string WriteKelvorSnapshot(CKelvorDocContent& document, std::string_view programVersion);

@@ -123,9 +123,10 @@ void CCardTransytFlowProfile::ApplyTo(CTransytFlowProfile& profile) const {
   for (int value : m_values) profile.AddValue(value);
 }
 
-void CCardTransytFlowProfile::FormatRecords(CCardLineWriter& writer) const {
-  writer.Begin("TRNFP").Int(static_cast<long long>(m_values.size()), 5);
-  for (int value : m_values) writer.ClampedInt(value, 5);
+void CCardTransytFlowProfile::FormatRecords(CCardLineWriter& writer) const { Format(writer, m_values); }
+
+void CCardTransytFlowProfile::Format(CCardLineWriter& writer, const std::vector<int>& values) {
+  writer.Begin("TRNFP").Int(static_cast<long long>(values.size()), 5).ClampedInts<5>(values.data(), values.size());
 }
 
 void CCardTransytFlowProfile::ParseRecord(const CCardFields& fields) {
@@ -197,10 +198,16 @@ void CCardTransytLinkResult::ApplyTo(CTransytLinkResult& l) const {
   for (int i = 0; i < 20; ++i) *fields[i] = m_values[i];
 }
 
-void CCardTransytLinkResult::FormatRecords(CCardLineWriter& writer) const {
-  writer.Begin("TRNLR").Int(m_values[0], 10);
-  for (int i = 1; i < 16; ++i) writer.ClampedInt(m_values[i], 10);
-  for (int i = 16; i < 20; ++i) writer.ClampedInt(m_values[i], 5);
+void CCardTransytLinkResult::FormatRecords(CCardLineWriter& writer) const { FormatValues(writer, m_values); }
+
+void CCardTransytLinkResult::Format(CCardLineWriter& writer, const CTransytLinkResult& link) {
+  int values[20];
+  LinkValues(link, values);
+  FormatValues(writer, values);
+}
+
+void CCardTransytLinkResult::FormatValues(CCardLineWriter& writer, const int (&values)[20]) {
+  writer.Begin("TRNLR").Int(values[0], 10).ClampedInts<10>(values + 1, 15).ClampedInts<5>(values + 16, 4);
 }
 
 void CCardTransytLinkResult::ParseRecord(const CCardFields& fields) {
@@ -224,11 +231,20 @@ void CCardTransytNodeResult::ApplyTo(CTransytNodeResult& node) const {
 }
 
 void CCardTransytNodeResult::FormatRecords(CCardLineWriter& writer) const {
-  const auto count = static_cast<long long>(m_times.size());
-  writer.Begin("TRNNR").Int(m_nodeNumber, 5);
-  writer.ClampedInt(m_performanceIndex, 10).ClampedInt(m_uniformDelay, 10).ClampedInt(m_randomOversatDelay, 10);
-  writer.Int(count, 5).Int(count, 5);
-  for (int time : m_times) writer.ClampedInt(time, 5);
+  FormatValues(writer, m_nodeNumber, m_performanceIndex, m_uniformDelay, m_randomOversatDelay, m_times);
+}
+
+void CCardTransytNodeResult::Format(CCardLineWriter& writer, const CTransytNodeResult& node) {
+  FormatValues(writer, node.GetNodeNumber(), node.performanceIndex, node.uniformDelay, node.randomOversatDelay,
+               node.GetStageChangeTimes());
+}
+
+void CCardTransytNodeResult::FormatValues(CCardLineWriter& writer, int nodeNumber, int performanceIndex,
+                                          int uniformDelay, int randomOversatDelay, const std::vector<int>& times) {
+  const auto count = static_cast<long long>(times.size());
+  writer.Begin("TRNNR").Int(nodeNumber, 5);
+  writer.ClampedInt(performanceIndex, 10).ClampedInt(uniformDelay, 10).ClampedInt(randomOversatDelay, 10);
+  writer.Int(count, 5).Int(count, 5).ClampedInts<5>(times.data(), times.size());
 }
 
 void CCardTransytNodeResult::ParseRecord(const CCardFields& fields) {
@@ -253,11 +269,13 @@ void WriteResult(const CTransytResult& result, int position, CCardSink& sink) {
   for (const auto& [link, profile] : result.GetLinkFlowProfiles().Profiles()) {
     CCardTransytLinkFlowProfile card(*profile);
     WriteCard(card, sink);
+    // The records that only carry the results' values to the line are formatted straight from
+    // them.
     for (const CTransytFlowProfile* values :
          {&profile->GetInProfile(), &profile->GetOutProfile(), &profile->GetPIOffsetProfile(),
           &profile->GetQueuedDepartures(), &profile->GetQueuedArrivals()}) {
-      CCardTransytFlowProfile valuesCard(*values);
-      WriteCard(valuesCard, sink);
+      CCardTransytFlowProfile::Format(sink.Lines(), values->Values());
+      sink.EndCard();
     }
   }
   for (const auto& set : result.ResultSets()) {
@@ -274,12 +292,12 @@ void WriteResult(const CTransytResult& result, int position, CCardSink& sink) {
       WriteCard(card, sink);
     }
     for (const auto& [link, values] : set->LinkResults()) {
-      CCardTransytLinkResult card(*values);
-      WriteCard(card, sink);
+      CCardTransytLinkResult::Format(sink.Lines(), *values);
+      sink.EndCard();
     }
     for (const auto& [node, values] : set->NodeResults()) {
-      CCardTransytNodeResult card(*values);
-      WriteCard(card, sink);
+      CCardTransytNodeResult::Format(sink.Lines(), *values);
+      sink.EndCard();
     }
   }
 }

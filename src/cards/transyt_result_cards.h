@@ -106,6 +106,9 @@ public:
   const std::vector<int>& GetValues() const { return m_values; }
   // Appends the values.
   void ApplyTo(CTransytFlowProfile& profile) const;
+  // The line of `values`, as the card writes it (the document writer formats it straight from
+  // the profile).
+  static void Format(CCardLineWriter& writer, const std::vector<int>& values);
 
 protected:
   void FormatRecords(CCardLineWriter& writer) const override;
@@ -163,12 +166,14 @@ public:
   int GetLinkNumber() const { return m_values[0]; }
   // The twenty values; the owning result, print line and marker are left alone.
   void ApplyTo(CTransytLinkResult& link) const;
+  static void Format(CCardLineWriter& writer, const CTransytLinkResult& link);
 
 protected:
   void FormatRecords(CCardLineWriter& writer) const override;
   void ParseRecord(const CCardFields& fields) override;
 
 private:
+  static void FormatValues(CCardLineWriter& writer, const int (&values)[20]);
   int m_values[20] = {};
 };
 
@@ -181,12 +186,15 @@ public:
   const std::vector<int>& GetTimes() const { return m_times; }
   // The sums and the stage change times (appended).
   void ApplyTo(CTransytNodeResult& node) const;
+  static void Format(CCardLineWriter& writer, const CTransytNodeResult& node);
 
 protected:
   void FormatRecords(CCardLineWriter& writer) const override;
   void ParseRecord(const CCardFields& fields) override;
 
 private:
+  static void FormatValues(CCardLineWriter& writer, int nodeNumber, int performanceIndex, int uniformDelay,
+                           int randomOversatDelay, const std::vector<int>& times);
   int m_nodeNumber = 0;
   int m_performanceIndex = 0, m_uniformDelay = 0, m_randomOversatDelay = 0;
   std::vector<int> m_times;

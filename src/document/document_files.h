@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/file_system.h"
+
 class CKelvorDoc;
 class CKelvorDocContent;
 class CFileDataErrors;
@@ -25,6 +27,14 @@ public:
   // The bytes of the document file: schema 3 the current one ("2.13"), 2 the older ("2.9").
   // Values written changed (clamped to their fields) are recorded in warnings.
   virtual std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults, CFileDataErrors& warnings) = 0;
+  // Saves the document file to `path` atomically: the bytes WriteDocument makes. Throws what
+  // WriteDocument throws (nothing is written then); returns false with errno set when the file
+  // cannot be written or replaced. In both cases an earlier file of that name is untouched and
+  // no temporary file is left. A format may stream its cards straight into the file.
+  virtual bool SaveDocument(CKelvorDoc& doc, const std::string& path, int schema, bool embedResults,
+                            CFileDataErrors& warnings) {
+    return kelvor::WriteFileAtomically(path, WriteDocument(doc, schema, embedResults, warnings));
+  }
   // The bytes of a TRANSYT data file of one flow group, for the TRANSYT version in force.
   virtual std::string WriteTransytFile(CKelvorDoc& doc, int flowGroupId, bool layoutCards) = 0;
   // Whole-document snapshots in memory for undo and redo, and their restore into the reset

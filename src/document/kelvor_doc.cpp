@@ -476,10 +476,13 @@ void CKelvorDoc::ResetSaveChoice() {
 
 bool CKelvorDoc::WriteBytes(const std::string& path, const std::string& bytes) {
   if (kelvor::WriteFileAtomically(path, bytes)) return true;
-  const int error = errno;
+  ShowWriteFailure(path, errno);
+  return false;
+}
+
+void CKelvorDoc::ShowWriteFailure(const std::string& path, int error) {
   ShowMessage("The file could not be saved:\n" + path + "\n\n" + std::strerror(error) +
               "\n\nAny earlier file of that name is unchanged.");
-  return false;
 }
 
 bool CKelvorDoc::SaveTransytFile(const std::string& path, int saveType) {
@@ -511,29 +514,32 @@ bool CKelvorDoc::SaveDocumentFile(const std::string& path, int saveType) {
   CDocumentFileChoice* app = FileChoice();
   const bool embed = saveType == SaveCurrentSchema && app && app->m_bEmbedResults;
   if (saveType == SaveOlderSchema) ShowMessage(kOlderSchemaWarning);
-  std::string bytes;
   CFileDataErrors warnings;
+  // The cards are written straight into the file; a value that does not fit its field ends the
+  // save with its own message, a file that cannot be written with the system's reason.
+  bool written = false;
   try {
-    bytes = m_files->WriteDocument(*this, saveType, embed, warnings);
+    written = m_files->SaveDocument(*this, path, saveType, embed, warnings);
   } catch (const std::exception& e) {
     ShowMessage("The file could not be saved:\n" + path + "\n\n" + e.what());
     return false;
   }
-  if (!WriteBytes(path, bytes)) return false;
+  if (!written) {
+    ShowWriteFailure(path, errno);
+    return false;
+  }
   SetModifiedFlag(false);
   ShowProblems("The file was saved, but some values did not fit the file and were written changed:\n\n", warnings);
   return true;
 }
 
 bool CKelvorDoc::WriteRecoveryCopy(const std::string& path) {
-  std::string bytes;
   try {
     CFileDataErrors warnings;
-    bytes = m_files->WriteDocument(*this, SaveCurrentSchema, false, warnings);
+    return m_files->SaveDocument(*this, path, SaveCurrentSchema, false, warnings);
   } catch (const std::exception&) {
     return false;
   }
-  return kelvor::WriteFileAtomically(path, bytes);
 }
 
 void CKelvorDoc::ReopenSavedViews() {

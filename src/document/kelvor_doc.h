@@ -200,6 +200,8 @@ private:
   bool SaveTransytFile(const std::string& path, int saveType);
   bool SaveDocumentFile(const std::string& path, int saveType);
   bool WriteBytes(const std::string& path, const std::string& bytes);
+  // "The file could not be saved" with the system's reason for `error`.
+  void ShowWriteFailure(const std::string& path, int error);
   void ShowMessage(const std::string& text);
   void ShowProblems(const std::string& heading, const CFileDataErrors& problems);
   void ResetSaveChoice();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <random>
 
 #include "cards/card_errors.h"
@@ -292,6 +293,27 @@ TEST(CardLineWriter, ClampedFieldKeepsLaterColumnsAndRecordsAWarning) {
   CCardLineWriter coordinates(&warnings);
   coordinates.Begin("VECT").LongMarker().LongCoordinate(1e12).LongCoordinate(std::nan("")).Int(1, 5);
   EXPECT_EQ(coordinates.Records()[0], "VECT  LONG9999999999         0    1");
+}
+
+TEST(CardLineWriter, RunOfFieldsWritesWhatSingleFieldsWrite) {
+  // Short and long values, signs, and values to clamp (with their warnings at their columns)
+  // anywhere in the run, including first and last.
+  const int values[] = {123456, 0, 7, -7, 42, -99, 9999, -9999, 10000, 99999, -10000, -20000, 31, 1234567, 5};
+  const int wide[] = {-999999999, 1, 2147483647, -12, 123456789, 0};
+  CFileDataErrors oneByOneWarnings, runWarnings;
+  CCardLineWriter oneByOne(&oneByOneWarnings), run(&runWarnings);
+  oneByOne.Begin("LFG  ");
+  for (int value : values) oneByOne.ClampedInt(value, 5);
+  for (int value : wide) oneByOne.ClampedInt(value, 10);
+  run.Begin("LFG  ").ClampedInts<5>(values, std::size(values)).ClampedInts<10>(wide, std::size(wide));
+  EXPECT_EQ(run.Records(), oneByOne.Records());
+  EXPECT_EQ(run.WrittenChecksum(), oneByOne.WrittenChecksum());
+  ASSERT_EQ(runWarnings.GetCount(), oneByOneWarnings.GetCount());
+  EXPECT_EQ(runWarnings.GetCount(), 4);
+  for (int i = 0; i < runWarnings.GetCount(); ++i) {
+    EXPECT_EQ(runWarnings.GetAt(i)->Field, oneByOneWarnings.GetAt(i)->Field);
+    EXPECT_EQ(runWarnings.GetAt(i)->Message, oneByOneWarnings.GetAt(i)->Message);
+  }
 }
 
 TEST(CardLineWriter, LineBreakInFreeTextNeverSplitsTheLine) {
