@@ -23,14 +23,19 @@ namespace {
 
 constexpr const char* kVersion = "2, 13, 0, 0";
 
-[[gnu::noinline]] std::size_t ProfiledWrite(CKelvorDocContent& doc, document_fixture::CPlainStoredResults& results) {
+// The document's file with its results, formatted into memory.
+std::string WrittenBytes(CKelvorDocContent& doc, document_fixture::CPlainStoredResults& results) {
   std::string bytes;
   bytes.reserve(4 << 20);
   CCardOutputMemory output(bytes);
   CKelvorFileWriterV1 writer(doc, output, kVersion);
   writer.SetStoredResults(&results);
   writer.Write(false, true, SaveTypeDocument);
-  return bytes.size();
+  return bytes;
+}
+
+[[gnu::noinline]] std::size_t ProfiledWrite(CKelvorDocContent& doc, document_fixture::CPlainStoredResults& results) {
+  return WrittenBytes(doc, results).size();
 }
 
 [[gnu::noinline]] std::size_t ProfiledSnapshot(CKelvorDocContent& doc) {
@@ -44,13 +49,7 @@ constexpr const char* kVersion = "2, 13, 0, 0";
 
 [[gnu::noinline]] void ProfiledSaveFromMemory(const std::string& path, CKelvorDocContent& doc,
                                               document_fixture::CPlainStoredResults& results) {
-  std::string bytes;
-  bytes.reserve(4 << 20);
-  CCardOutputMemory output(bytes);
-  CKelvorFileWriterV1 writer(doc, output, kVersion);
-  writer.SetStoredResults(&results);
-  writer.Write(false, true, SaveTypeDocument);
-  kelvor::WriteFileAtomically(path, bytes);
+  kelvor::WriteFileAtomically(path, WrittenBytes(doc, results));
 }
 
 // The bytes of the document's save (`save` true, through the file) or of its snapshot, written
