@@ -146,7 +146,9 @@ inline bool InArena(const void* p) {
   return c >= g_base.load(std::memory_order_acquire) && c < g_end.load(std::memory_order_acquire);
 }
 
+// The first request that does not fit the block being filled: the next block serves it.
 [[gnu::noinline]] void* FromNewBlock(std::size_t size) {
+  if (g_unavailable.load(std::memory_order_relaxed)) return nullptr;
   CThreadArena& arena = t_arena;
   CloseBlock(arena);
   CBlock* block = TakeBlock();
@@ -160,18 +162,32 @@ inline bool InArena(const void* p) {
   return p;
 }
 
-inline void* Allocate(std::size_t n) {
+// From the block being filled when a scope is open on this thread and the request is small;
+// nullptr leaves it to the heap.
+[[gnu::always_inline]] inline void* FromArena(std::size_t n) {
   CThreadArena& arena = t_arena;
-  if (arena.depth > 0 && n <= kLoadArenaLargest && !g_unavailable.load(std::memory_order_relaxed)) {
-    const std::size_t size = n == 0 ? 16 : (n + 15) & ~std::size_t(15);
-    if (std::size_t(arena.limit - arena.next) >= size) {
-      void* p = arena.next;
-      arena.next += size;
-      ++arena.handedOut;
-      return p;
-    }
-    if (void* p = FromNewBlock(size)) return p;
+  if (arena.depth <= 0 || n > kLoadArenaLargest) return nullptr;
+  const std::size_t size = n == 0 ? 16 : (n + 15) & ~std::size_t(15);
+  if (std::size_t(arena.limit - arena.next) >= size) [[likely]] {
+    void* p = arena.next;
+    arena.next += size;
+    ++arena.handedOut;
+    return p;
   }
+  return FromNewBlock(size);
+}
+
+[[gnu::noinline]] void* FromHeap(std::size_t n) {
+  for (;;) {
+    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+    std::new_handler handler = std::get_new_handler();
+    if (!handler) throw std::bad_alloc();
+    handler();
+  }
+}
+
+inline void* Allocate(std::size_t n) {
+  if (void* p = FromArena(n)) return p;
   return std::malloc(n == 0 ? 1 : n);
 }
 
@@ -223,12 +239,8 @@ bool IsLoadArenaMemory(const void*) { return false; }
 // inside a reading scope. Every form routes here, so that whatever deletes an
 // object finds where it came from.
 void* operator new(std::size_t n) {
-  for (;;) {
-    if (void* p = kelvor::Allocate(n)) return p;
-    std::new_handler handler = std::get_new_handler();
-    if (!handler) throw std::bad_alloc();
-    handler();
-  }
+  if (void* p = kelvor::FromArena(n)) return p;
+  return kelvor::FromHeap(n);
 }
 void* operator new[](std::size_t n) { return ::operator new(n); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return kelvor::Allocate(n); }
