@@ -203,13 +203,16 @@ void ReadStageChangeValues(CCardStream& stream, CKelvorNetwork& network, CKelvor
     CStages& stages = node->GetSignalNodeControl()->GetStages();
     CStage* to = stages.GetStage(card.GetToStage());
     CStage* from = stages.GetStage(card.GetFromStage());
-    const std::string missing = k + " on link %d refers to stage %d which does not exist";
+    // The message is made only for a card that needs it.
+    const auto missing = [&k, number](int stage) {
+      return FormatMessage((k + " on link %d refers to stage %d which does not exist").c_str(), number, stage);
+    };
     if (!to) {
-      Record(problems, FormatMessage(missing.c_str(), number, card.GetToStage()), 31, number);
+      Record(problems, missing(card.GetToStage()), 31, number);
       continue;
     }
     if (!from) {
-      Record(problems, FormatMessage(missing.c_str(), number, card.GetFromStage()), 31, number);
+      Record(problems, missing(card.GetFromStage()), 31, number);
       continue;
     }
     try {

@@ -8,12 +8,7 @@
 #include "model/signal_node_control.h"
 
 CKelvorLink::CKelvorLink(CKelvorLinks* owner, int id, int number, bool createLists)
-    : CLink(owner, id, number, false), m_graphics(this) {
-  if (createLists) {
-    m_inflows = new CKelvorLinkConnectorList();
-    m_outflows = new CKelvorLinkConnectorList();
-  }
-}
+    : CLink(owner, id, number, createLists), m_graphics(this) {}
 
 CKelvorLink::~CKelvorLink() {
   if (CKelvorNetwork* network = GetNetwork()) {

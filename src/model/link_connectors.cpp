@@ -137,8 +137,7 @@ CLinkConnector* CLinkConnectorList::GetPreviousConnector(CLinkConnector* connect
 
 bool CLinkConnectors::AddConnector(CLinkConnector* connector) {
   const LinkConnectorKey key = connector->GetKey();
-  if (m_map.count(key)) return false;
-  m_map[key] = connector;
+  if (!m_map.try_emplace(key, connector).second) return false;
   if (connector->GetInLinkBase()->GetOutflowList()) connector->GetInLinkBase()->GetOutflowList()->AddConnector(connector);
   if (connector->GetOutLinkBase()->GetInflowList()) connector->GetOutLinkBase()->GetInflowList()->AddConnector(connector);
   return true;

@@ -6,8 +6,8 @@
 
 CLink::CLink(CLinks* owner, int id, int number, bool createLists) : m_owner(owner), m_number(number), m_id(id) {
   if (createLists) {
-    m_inflows = new CLinkConnectorList();
-    m_outflows = new CLinkConnectorList();
+    m_inflows = &m_inflowStore;
+    m_outflows = &m_outflowStore;
   }
 }
 
@@ -16,8 +16,6 @@ CLink::~CLink() {
     m_controllingNode->GetLinksAtNodeBase()->RemoveLink(this);
   if (m_owner && m_owner->GetNetworkBase() && m_owner->GetNetworkBase()->GetLinkConnectorsBase())
     m_owner->GetNetworkBase()->GetLinkConnectorsBase()->RemoveConnectorsOfLink(this);
-  delete m_inflows;
-  delete m_outflows;
 }
 
 CLinks::~CLinks() { CLinks::DeleteAllLinks(); }
@@ -28,20 +26,18 @@ CLinkNumberGenerator* CLinks::CreateLinkNumberGenerator(int kind, CNode* node) {
   return nullptr;
 }
 
-CLink* CLinks::FindLink(int number) const {
-  auto it = m_byNumber.find(number);
-  return it == m_byNumber.end() ? nullptr : it->second;
-}
-
 CLink* CLinks::FindLinkById(int id) const {
   auto it = m_byId.find(id);
   return it == m_byId.end() ? nullptr : it->second;
 }
 
 bool CLinks::AddLink(CLink* link, int number) {
-  if (!link || number <= 0 || number > kMaxLinkNumber || m_byNumber.count(number)) return false;
-  m_byNumber[number] = link;
-  m_byId[link->GetId()] = link;
+  if (!link || number <= 0 || number > kMaxLinkNumber || FindLink(number)) return false;
+  m_table.Set(number, link);
+  // A file lists links in rising number and new links take rising ids: the hint at the end saves
+  // the tree walks then, and costs nothing otherwise.
+  m_byNumber.emplace_hint(m_byNumber.end(), number, link);
+  m_byId.insert_or_assign(m_byId.end(), link->GetId(), link);
   return true;
 }
 
@@ -50,6 +46,7 @@ bool CLinks::DeleteLink(int number) {
   if (it == m_byNumber.end()) return false;
   CLink* link = it->second;
   m_byNumber.erase(it);
+  m_table.Set(number, nullptr);
   m_byId.erase(link->GetId());
   delete link;
   return true;
@@ -61,11 +58,15 @@ void CLinks::DeleteAllLinks() {
 
 void CLinks::RenumberLink(int oldNumber, int newNumber) {
   auto it = m_byNumber.find(oldNumber);
-  if (it == m_byNumber.end() || oldNumber == newNumber || m_byNumber.count(newNumber)) return;
+  if (it == m_byNumber.end() || oldNumber == newNumber || newNumber <= 0 || newNumber > kMaxLinkNumber ||
+      FindLink(newNumber))
+    return;
   CLink* link = it->second;
   m_byNumber.erase(it);
+  m_table.Set(oldNumber, nullptr);
   link->m_number = newNumber;
   m_byNumber[newNumber] = link;
+  m_table.Set(newNumber, link);
   for (auto& [number, l] : m_byNumber) {
     if (l->GetInflowList()) l->GetInflowList()->RenumberLink(oldNumber, newNumber);
     if (l->GetOutflowList()) l->GetOutflowList()->RenumberLink(oldNumber, newNumber);
@@ -143,18 +144,19 @@ void CKelvorLinks::CheckLinkCount(int count) {
 CLinksAtNode::~CLinksAtNode() { DeleteAllLinks(); }
 
 bool CLinksAtNode::AddLink(CLink* link) {
-  if (!link || m_byId.count(link->GetId())) return false;
-  m_byId[link->GetId()] = link;
-  m_byNumber[link->GetNumber()] = link;
+  if (!link) return false;
+  // A node's links come highest number first from a file: the hint at the end saves the tree
+  // walk then.
+  if (!m_byId.Insert(link->GetId(), link)) return false;
+  m_byNumber.insert_or_assign(m_byNumber.end(), link->GetNumber(), link);
   link->SetControllingNode(m_node);
   return true;
 }
 
 bool CLinksAtNode::RemoveLink(CLink* link) {
   if (!link) return false;
-  auto it = m_byId.find(link->GetId());
-  if (it == m_byId.end() || it->second != link) return false;
-  m_byId.erase(it);
+  if (m_byId.Find(link->GetId()) != link) return false;
+  m_byId.Erase(link->GetId());
   auto nit = m_byNumber.find(link->GetNumber());
   if (nit != m_byNumber.end() && nit->second == link) m_byNumber.erase(nit);
   link->SetControllingNode(nullptr);
@@ -175,12 +177,12 @@ void CLinksAtNode::RenumberLink(int oldNumber, int newNumber) {
 }
 
 void CLinksAtNode::RemoveAllLinks() {
-  while (!m_byId.empty()) RemoveLink(m_byId.begin()->second);
+  while (!m_byId.Empty()) RemoveLink(m_byId.First());
 }
 
 void CLinksAtNode::DeleteAllLinks() {
-  while (!m_byId.empty()) {
-    CLink* link = m_byId.begin()->second;
+  while (!m_byId.Empty()) {
+    CLink* link = m_byId.First();
     CLinks* links = link->GetOwner();
     if (CLinkConnectors* connectors = links->GetNetworkBase()->GetLinkConnectorsBase())
       connectors->RemoveConnectorsOfLink(link);
@@ -192,7 +194,7 @@ void CLinksAtNode::DeleteAllLinks() {
       links->DeleteLink(link->GetNumber());
     }
     // A link whose destruction could not take it out of the index must still leave it.
-    if (!m_byId.empty() && m_byId.begin()->second == link) RemoveLink(link);
+    if (!m_byId.Empty() && m_byId.First() == link) RemoveLink(link);
   }
 }
 

@@ -5,7 +5,10 @@
 #include <functional>
 #include <map>
 
+#include "model/id_index.h"
+#include "model/link_connectors.h"
 #include "model/model_common.h"
+#include "model/number_table.h"
 
 class CNetwork;
 class CKelvorNetwork;
@@ -21,6 +24,7 @@ class CLinkNumberGenerator;
 class CValidationErrors;
 
 inline constexpr int kMaxLinkNumber = 32767;
+static_assert(kMaxLinkNumber < CNumberTable<CLink>::kLimit);
 
 class CLink {
 public:
@@ -45,6 +49,12 @@ protected:
   CLinkConnectorList* m_inflows = nullptr;
   CLinkConnectorList* m_outflows = nullptr;
   CNode* m_controllingNode = nullptr;
+
+private:
+  // The two lists themselves, held in the link (no heap objects of their own); m_inflows and
+  // m_outflows point at them when the link has lists.
+  CKelvorLinkConnectorList m_inflowStore;
+  CKelvorLinkConnectorList m_outflowStore;
 };
 
 class CLinks {
@@ -55,7 +65,7 @@ public:
   virtual ~CLinks();
   virtual CLinkNumberGenerator* CreateLinkNumberGenerator(int kind, CNode* node);
 
-  CLink* FindLink(int number) const;
+  CLink* FindLink(int number) const { return number > 0 ? m_table.Find(number) : nullptr; }
   CLink* FindLinkById(int id) const;
   bool AddLink(CLink* link, int number);
   bool DeleteLink(int number);
@@ -80,6 +90,8 @@ protected:
   CNetwork* m_network;
   std::map<int, CLink*> m_byNumber;  // owns the links
   std::map<int, CLink*> m_byId;
+  // The links again by number, for look-ups without a tree walk.
+  CNumberTable<CLink> m_table;
   int m_nextId = 1001;
 };
 
@@ -121,9 +133,11 @@ public:
   void RenumberLink(int oldNumber, int newNumber);
   void RemoveAllLinks();
   void DeleteAllLinks();
-  int GetCount() const { return static_cast<int>(m_byId.size()); }
+  int GetCount() const { return static_cast<int>(m_byId.Size()); }
   CNode* GetNodeBase() const { return m_node; }
   const std::map<int, CLink*, std::greater<int>>& ByNumber() const { return m_byNumber; }
+  // The same links in id order.
+  const CIdIndex<CLink>& ById() const { return m_byId; }
 
   class CLinkIter : public CMapValueIter<std::map<int, CLink*, std::greater<int>>, CLink> {
   public:
@@ -131,7 +145,7 @@ public:
   };
 
 protected:
-  std::map<int, CLink*> m_byId;
+  CIdIndex<CLink> m_byId;
   std::map<int, CLink*, std::greater<int>> m_byNumber;  // highest link number first
   CNode* m_node;
 };

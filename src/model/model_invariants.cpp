@@ -1,5 +1,6 @@
 #include "model/model_invariants.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -60,12 +61,27 @@ private:
       }
       if (byNumber.size() != static_cast<std::size_t>(index->GetCount()))
         Fail("link index maps of node " + N(number) + " differ");
+      int previousId = 0;
+      for (auto& [id, l] : index->ById()) {
+        if (l->GetId() != id || !byNumber.count(l) || id <= previousId)
+          Fail("id index of node " + N(number) + " out of step with its links");
+        previousId = id;
+      }
     }
   }
 
   void CheckLinks() {
     CKelvorLinks* links = m_net.GetLinks();
     if (links->ByNumber().size() != links->ById().size()) Fail("link maps differ in size");
+    // The look-up table by number holds exactly the links of the ordered map.
+    std::size_t tabled = 0;
+    for (int number = 0; number <= kMaxLinkNumber + 1; ++number) {
+      CLink* found = links->FindLink(number);
+      if (!found) continue;
+      ++tabled;
+      if (found->GetNumber() != number) Fail("link table files link " + N(found->GetNumber()) + " under " + N(number));
+    }
+    if (tabled != links->ByNumber().size()) Fail("link table and link map differ");
     std::map<CChildLink*, int> listed;
     for (auto& [number, l] : links->ByNumber()) {
       auto* link = static_cast<CKelvorLink*>(l);
@@ -156,6 +172,9 @@ private:
         // Every stage link belongs to the stage's node.
         for (CKelvorLink* l : stage->GetRunningLinks())
           if (!atNode(l, n)) Fail("stage " + N(s) + at + " runs a link that is not at the node");
+        const std::vector<CKelvorLink*>& list = stage->GetRunningLinkList();
+        if (!std::equal(list.begin(), list.end(), stage->GetRunningLinks().begin(), stage->GetRunningLinks().end()))
+          Fail("running links of stage " + N(s) + at + " out of step");
       }
       for (const CLinkDelays* delays : {&control->GetLinkDelays(), &control->GetBonusGreens()})
         for (auto& [key, d] : delays->Entries())

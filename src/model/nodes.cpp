@@ -46,9 +46,15 @@ CNode* CNodes::GetPreviousNode(int number) const {
 int CNodes::GetMaxNodeNumber() const { return m_byNumber.empty() ? 0 : m_byNumber.rbegin()->first; }
 
 bool CNodes::AddNode(CNode* node, int number) {
-  if (!node || number < 0 || number > kMaxNodeNumber || m_byNumber.count(number)) return false;
-  m_byNumber[number] = node;
-  m_byId[node->GetId()] = node;
+  if (!node || number < 0 || number > kMaxNodeNumber) return false;
+  // A file lists nodes in rising number and new nodes take rising ids: the hints at the ends save
+  // the tree walks then.
+  if (!m_byNumber.empty() && std::prev(m_byNumber.end())->first >= number) {
+    if (!m_byNumber.try_emplace(number, node).second) return false;
+  } else {
+    m_byNumber.emplace_hint(m_byNumber.end(), number, node);
+  }
+  m_byId.insert_or_assign(m_byId.end(), node->GetId(), node);
   return true;
 }
 

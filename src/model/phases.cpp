@@ -39,7 +39,7 @@ CPhase* CPhases::InsertPhase(int number) {
   while (GetCount() + 1 < number) InsertPhase(GetCount() + 1);
   auto* phase = new CPhase(this, m_nextId++, number);
   m_phases.insert(m_phases.begin() + (number - 1), phase);
-  m_byId[phase->m_id] = phase;
+  m_byId.Insert(phase->m_id, phase);
   for (std::size_t i = 0; i < m_phases.size(); ++i) m_phases[i]->m_number = static_cast<int>(i) + 1;
   return phase;
 }
@@ -47,7 +47,7 @@ CPhase* CPhases::InsertPhase(int number) {
 bool CPhases::DeletePhase(int number) {
   if (number < 1 || number > GetCount()) return false;
   CPhase* phase = m_phases[static_cast<std::size_t>(number - 1)];
-  m_byId.erase(phase->m_id);
+  m_byId.Erase(phase->m_id);
   m_phases.erase(m_phases.begin() + (number - 1));
   delete phase;
   for (std::size_t i = 0; i < m_phases.size(); ++i) m_phases[i]->m_number = static_cast<int>(i) + 1;
@@ -59,10 +59,7 @@ CPhase* CPhases::GetPhase(int number) const {
   return m_phases[static_cast<std::size_t>(number - 1)];
 }
 
-CPhase* CPhases::FindPhaseById(int id) const {
-  auto it = m_byId.find(id);
-  return it == m_byId.end() ? nullptr : it->second;
-}
+CPhase* CPhases::FindPhaseById(int id) const { return m_byId.Find(id); }
 
 void CPhaseIntergreens::CheckValue(int seconds) {
   if (seconds != -1 && (seconds < 0 || seconds > 30))

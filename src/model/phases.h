@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/id_index.h"
 #include "model/model_common.h"
 
 class CKelvorLink;
@@ -58,7 +59,7 @@ public:
 
 private:
   std::vector<CPhase*> m_phases;  // owned, number order
-  std::map<int, CPhase*> m_byId;
+  CIdIndex<CPhase> m_byId;
   int m_nextId = 1001;
   CPhaseIntergreenConversionData* m_owner;
 };

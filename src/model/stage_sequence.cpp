@@ -380,8 +380,9 @@ void CStageSequence::RebuildLinkRuns() {
   const auto previous = [n](std::size_t i) { return i == 0 ? n - 1 : i - 1; };
   const auto next = [n](std::size_t i) { return i + 1 == n ? 0 : i + 1; };
   const auto gains = [&](std::size_t i) { return running[i] && !running[previous(i)]; };
-  CKelvorLinksAtNode::CLinkIter it(*m_node->GetLinksAtNode());
-  for (CKelvorLink* link = it.First(); link; link = it.Next()) {
+  // The node's links in id order: the link runs come out in the order they are kept in.
+  for (const auto& [id, nodeLink] : m_node->GetLinksAtNode()->ById()) {
+    auto* link = static_cast<CKelvorLink*>(nodeLink);
     if (!link->IsMajorLink() || !link->HasSignalControl()) continue;
     CLinkRuns& runs = m_linkRuns.emplace_back(link);
     for (std::size_t i = 0; i < n; ++i) running[i] = m_runs[i]->GetStage()->IsLinkRunning(link) ? 1 : 0;
@@ -404,8 +405,6 @@ void CStageSequence::RebuildLinkRuns() {
       i = next(i);
     } while (i != start);
   }
-  std::sort(m_linkRuns.begin(), m_linkRuns.end(),
-            [](const CLinkRuns& a, const CLinkRuns& b) { return a.GetLink()->GetId() < b.GetLink()->GetId(); });
 }
 
 CLinkRuns* CStageSequence::FindLinkRuns(const CKelvorLink* link) const {

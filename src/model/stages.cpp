@@ -27,7 +27,20 @@ CStage::~CStage() {
 CSignalNodeControl* CStage::GetControl() const { return m_node ? m_node->GetSignalNodeControl() : nullptr; }
 
 bool CStage::IsLinkRunning(const CKelvorLink* link) const {
-  return m_runningLinks.count(const_cast<CKelvorLink*>(link)) != 0;
+  return std::find(m_runningList.begin(), m_runningList.end(), link) != m_runningList.end();
+}
+
+bool CStage::InsertRunningLink(CKelvorLink* link) {
+  if (!m_runningLinks.insert(link).second) return false;
+  if (m_runningList.capacity() == 0) m_runningList.reserve(4);
+  const auto at = std::lower_bound(m_runningList.begin(), m_runningList.end(), link, LinkIdLess());
+  m_runningList.insert(at, link);
+  return true;
+}
+
+void CStage::EraseRunningLink(CKelvorLink* link) {
+  if (m_runningLinks.erase(link) == 0) return;
+  m_runningList.erase(std::find(m_runningList.begin(), m_runningList.end(), link));
 }
 
 int CStage::CanAddLink(CKelvorLink* link) const {
@@ -53,14 +66,14 @@ int CStage::CanAddLink(CKelvorLink* link) const {
 
 bool CStage::AddLink(CKelvorLink* link, bool checkCycleTime) {
   if (CanAddLink(link) != CanAddLinkYes) return false;
-  m_runningLinks.insert(link);
+  InsertRunningLink(link);
   CKelvorNetwork* network = m_node->GetNetwork();
   const bool fits = network->EnsureStageMinimumsAtNode(m_node);
   if (fits || !checkCycleTime) {
     if (CSignalNodeControl* control = GetControl()) control->RebuildAllLinkRuns();
     return true;
   }
-  m_runningLinks.erase(link);
+  EraseRunningLink(link);
   ThrowRange("The Link cannot be added to the stage because the cycle time is not long enough in one or more Flow Groups.");
 }
 
@@ -78,12 +91,12 @@ bool CStage::AddReadLink(CKelvorLink* link) {
                                       control->GetBonusGreens().GetCount() == 0 && noRuns(control->GetTimingDatas()));
   if (!unchecked) return AddLink(link, false);
   // What AddLink would find: nothing refuses the link, every stage timing fits, no runs to build.
-  return m_runningLinks.insert(link).second;
+  return InsertRunningLink(link);
 }
 
 bool CStage::RemoveLink(CKelvorLink* link, bool checkCycleTime) {
   if (!IsLinkRunning(link)) return false;
-  m_runningLinks.erase(link);
+  EraseRunningLink(link);
   CKelvorNetwork* network = m_node->GetNetwork();
   const bool fits = network->EnsureStageMinimumsAtNode(m_node);
   if (fits || !checkCycleTime) {
@@ -94,7 +107,7 @@ bool CStage::RemoveLink(CKelvorLink* link, bool checkCycleTime) {
     }
     return true;
   }
-  m_runningLinks.insert(link);
+  InsertRunningLink(link);
   ThrowRange(
       "The Link cannot be removed from the stage because the cycle time is not long enough in one or more Flow "
       "Groups.");
@@ -107,20 +120,23 @@ int CStage::GetInterstage(CStage* previous) {
 
 int CStage::GetRequiredRunLength(CStage* previous, CStage* next) {
   CSignalNodeControl* control = GetControl();
-  return control ? RequiredRunLength(*control, previous, next, control->GetInterstage(previous, this)) : 0;
+  return control ? RequiredRunLength(*control, previous, next, control->GetInterstage(previous, this), nullptr) : 0;
 }
 
-int CStage::RequiredRunLength(CSignalNodeControl& control, CStage* previous, CStage* next, int a) {
+int CStage::RequiredRunLength(CSignalNodeControl& control, CStage* previous, CStage* next, int a,
+                              const CLinkEntry* entries) {
   int result = 0;
-  for (CKelvorLink* link : m_runningLinks) {
-    const int in = CSignalNodeControl::GetLinkChangeState(previous, this, link);
+  for (std::size_t i = 0; i < m_runningList.size(); ++i) {
+    CKelvorLink* link = m_runningList[i];
+    const int in = entries ? entries[i].change : CSignalNodeControl::GetLinkChangeState(previous, this, link);
     const int out = CSignalNodeControl::GetLinkChangeState(this, next, link);
     CMasterLink* master = link->GetMasterLink();
     CSignalLinkControl* signal = master ? master->GetSignalControl() : nullptr;
     const int m = signal ? signal->GetMinimumGreen() : 0;
     const bool c = signal && signal->GetIgnoreMinGreenInConsecutiveStages();
     const bool counts = !((in == LinkRunsThrough && c) || (out == LinkRunsThrough && c));
-    const int g = (counts ? m : 0) + (in == LinkGains ? control.GetStartLag(previous, this, link) : 0) -
+    const int startLag = in != LinkGains ? 0 : entries ? entries[i].startLag : control.GetStartLag(previous, this, link);
+    const int g = (counts ? m : 0) + startLag -
                   (out == LinkLoses ? control.GetEndLag(this, next, link) : 0) - a;
     result = std::max(result, g);
   }
@@ -130,8 +146,29 @@ int CStage::RequiredRunLength(CSignalNodeControl& control, CStage* previous, CSt
 int CStage::GetMinimumRunLength(CStage* previous, CStage* next) {
   CSignalNodeControl* control = GetControl();
   if (!control) return std::max(m_minimum, 0);
-  const int interstage = control->GetInterstage(previous, this);
-  return std::max(m_minimum, interstage + RequiredRunLength(*control, previous, next, interstage));
+  // How each running link changes coming from the previous stage, and its start lag when it gains
+  // right of way: the interstage and the links' required lengths both need them, worked out once.
+  CLinkEntry shortList[16];
+  std::vector<CLinkEntry> longList;
+  CLinkEntry* entries = shortList;
+  if (m_runningList.size() > sizeof shortList / sizeof shortList[0]) {
+    longList.resize(m_runningList.size());
+    entries = longList.data();
+  }
+  // As CSignalNodeControl::GetInterstage: the latest end of the links that lose right of way and
+  // the latest start of those that gain it.
+  int interstage = 0;
+  if (previous)
+    for (CKelvorLink* l : previous->m_runningList)
+      if (CSignalNodeControl::GetLinkChangeState(previous, this, l) == LinkLoses)
+        interstage = std::max(interstage, control->GetEndLag(previous, this, l));
+  for (std::size_t i = 0; i < m_runningList.size(); ++i) {
+    CKelvorLink* l = m_runningList[i];
+    entries[i].change = CSignalNodeControl::GetLinkChangeState(previous, this, l);
+    entries[i].startLag = entries[i].change == LinkGains ? control->GetStartLag(previous, this, l) : 0;
+    interstage = std::max(interstage, entries[i].startLag);
+  }
+  return std::max(m_minimum, interstage + RequiredRunLength(*control, previous, next, interstage, entries));
 }
 
 bool CStage::MoveToNumber(int newNumber) { return m_owner->MoveStage(m_number, newNumber); }
@@ -162,7 +199,7 @@ CStage* CStages::InsertStage(int number) {
   while (GetCount() + 1 < number) InsertStage(GetCount() + 1);
   auto* stage = new CStage(this, m_nextId++, number);
   m_stages.insert(m_stages.begin() + (number - 1), stage);
-  m_byId[stage->m_id] = stage;
+  m_byId.Insert(stage->m_id, stage);
   Renumber();
   return stage;
 }
@@ -170,7 +207,7 @@ CStage* CStages::InsertStage(int number) {
 bool CStages::DeleteStage(int number) {
   if (number < 1 || number > GetCount()) return false;
   CStage* stage = m_stages[static_cast<std::size_t>(number - 1)];
-  m_byId.erase(stage->m_id);
+  m_byId.Erase(stage->m_id);
   m_stages.erase(m_stages.begin() + (number - 1));
   delete stage;
   Renumber();
@@ -191,10 +228,7 @@ CStage* CStages::GetStage(int number) const {
   return m_stages[static_cast<std::size_t>(number - 1)];
 }
 
-CStage* CStages::FindStageById(int id) const {
-  auto it = m_byId.find(id);
-  return it == m_byId.end() ? nullptr : it->second;
-}
+CStage* CStages::FindStageById(int id) const { return m_byId.Find(id); }
 
 void CStages::Validate(int flowGroupId, CNetworkValidationErrors* errors) const {
   for (const CStage* stage : m_stages) stage->Validate(flowGroupId, errors);

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "model/id_index.h"
 #include "model/model_common.h"
 
 class CKelvorNode;
@@ -52,6 +53,9 @@ public:
   bool IsLinkRunning(const CKelvorLink* link) const;
   bool IsLinkNotRunning(const CKelvorLink* link) const { return !IsLinkRunning(link); }
   const RunningLinkSet& GetRunningLinks() const { return m_runningLinks; }
+  // The running links again, in the same link-id order, in one block: for the questions asked
+  // many times over while a node's timings are worked out.
+  const std::vector<CKelvorLink*>& GetRunningLinkList() const { return m_runningList; }
 
   int GetInterstage(CStage* previous);
   int GetRequiredRunLength(CStage* previous, CStage* next);
@@ -78,13 +82,24 @@ public:
 
 private:
   friend class CStages;
-  // GetRequiredRunLength given the interstage into this stage (worked out once per minimum).
-  int RequiredRunLength(CSignalNodeControl& control, CStage* previous, CStage* next, int interstage);
+  // How a running link changes coming into this stage, and its start lag when it gains.
+  struct CLinkEntry {
+    int change = 0;
+    int startLag = 0;
+  };
+  // GetRequiredRunLength given the interstage into this stage (worked out once per minimum) and,
+  // unless null, each running link's entry in running-list order.
+  int RequiredRunLength(CSignalNodeControl& control, CStage* previous, CStage* next, int interstage,
+                        const CLinkEntry* entries);
+  // m_runningLinks and m_runningList change together, only through these.
+  bool InsertRunningLink(CKelvorLink* link);
+  void EraseRunningLink(CKelvorLink* link);
   int m_number;
   int m_id;
   CStages* m_owner;
   CKelvorNode* m_node;
   RunningLinkSet m_runningLinks;
+  std::vector<CKelvorLink*> m_runningList;
   int m_minimum = 0;
 };
 
@@ -112,7 +127,7 @@ public:
 private:
   void Renumber();
   std::vector<CStage*> m_stages;  // owned, number order
-  std::map<int, CStage*> m_byId;
+  CIdIndex<CStage> m_byId;
   CKelvorNode* m_node;
   int m_nextId = 1001;
 };
