@@ -43,18 +43,10 @@ void CCardKelvorLink::FormatValues(CCardLineWriter& writer, const CLinkRecordVal
 
 void CCardKelvorLink::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "KLINK");
-  CLinkRecordValues& v = m_values;
   std::array<int, 8> f{};  // the last field only when the line holds it whole
   fields.ReadFives(6, 7, f.data());
   fields.ReadWholeFives(41, 1, f.data() + 7);
-  v.length = f[0];
-  v.stopWeight = f[1];
-  v.delayWeight = f[2];
-  v.platoonDispersion = f[3];
-  v.queueLimit = f[4];
-  v.queuePenalty = f[5];
-  v.ignoreInTotals = f[6] != 0;
-  v.excludeIfNoGreen = f[7] != 0;
+  m_values = CLinkRecordValues{f[0], f[1], f[2], f[3], f[4], f[5], f[6] != 0, f[7] != 0};
 }
 
 void CCardMasterLink::FormatRecords(CCardLineWriter& writer) const {

@@ -114,6 +114,42 @@ TEST(CardFields, PlainNumericFieldsReadAsAtoiReadsThem) {
   EXPECT_EQ(CCardFields("TRNLR          123456789").Int(15, 10), 123456789);
 }
 
+// Random runs of fields of the width (five or ten columns): right-aligned digits, a minus sign
+// now and then, a stray byte (a blank among them) now and then, lines cut anywhere and a few
+// bytes after the run; each field of the run must read as atoi reads its text.
+namespace {
+
+void ExpectRandomRunsReadAsAtoi(int width, unsigned seed) {
+  std::mt19937 random(seed);
+  const std::string strays = " -+x\t\x80/:\r";
+  for (int i = 0; i < 100000; ++i) {
+    const int column = 1 + int(random() % 12);
+    const int count = 1 + int(random() % 10);
+    std::string line(std::size_t(column - 1), 'A');
+    for (int k = 0; k < count; ++k) {
+      std::string field(std::size_t(width), ' ');
+      const int digits = int(random() % unsigned(width + 1));
+      for (int d = width - digits; d < width; ++d) field[std::size_t(d)] = char('0' + random() % 10);
+      if (random() % 3 == 0 && digits < width) field[std::size_t(width - 1 - digits)] = '-';
+      if (random() % 4 == 0) field[random() % unsigned(width)] = strays[random() % strays.size()];
+      line += field;
+    }
+    if (random() % 4 == 0) line.resize(random() % (line.size() + 1));
+    line += std::string(std::size_t(random() % 3), '7');
+    const CCardFields fields(line);
+    int run[10] = {};
+    if (width == 5)
+      fields.ReadFives(column, count, run);
+    else
+      fields.ReadTens(column, count, run);
+    for (int k = 0; k < count; ++k)
+      ASSERT_EQ(run[k], CCardFields::ParseInt(fields.Field(column + width * k, width)))
+          << '"' << line << "\" column " << column << " field " << k;
+  }
+}
+
+}  // namespace
+
 // A run of five-column fields is checked once for blanks and digits and then read field by field
 // with no checks: every run, whatever its fields hold and wherever the line ends, must read as
 // atoi reads each field's text.
@@ -150,28 +186,11 @@ TEST(CardFields, RunsOfFiveColumnFieldsReadAsEachFieldReads) {
   EXPECT_EQ(CCardFields(cases[3].line).Fives<2>(6), (std::array<int, 2>{4, 105}));
   EXPECT_EQ(CCardFields(cases[9].line).Fives<2>(6), (std::array<int, 2>{42, 10}));
 
-  // Random runs: blanks and digits mostly, a stray byte now and then, lines cut anywhere.
-  std::mt19937 random(6566);
-  const std::string bytes = "    0123456789";
-  const std::string strays = " -+x\t\x80/:\r";
-  for (int i = 0; i < 100000; ++i) {
-    const int column = 1 + int(random() % 12);
-    const int count = 1 + int(random() % 10);
-    std::string line(std::size_t(column - 1), 'A');
-    for (int k = 0; k < 5 * count; ++k) line += bytes[random() % bytes.size()];
-    if (random() % 4 == 0) line[std::size_t(column - 1) + random() % std::size_t(5 * count)] = strays[random() % strays.size()];
-    if (random() % 4 == 0) line.resize(random() % (line.size() + 1));
-    line += std::string(std::size_t(random() % 3), '7');
-    const CCardFields fields(line);
-    int run[10] = {};
-    fields.ReadFives(column, count, run);
-    for (int k = 0; k < count; ++k)
-      ASSERT_EQ(run[k], CCardFields::ParseInt(fields.Field(column + 5 * k, 5))) << '"' << line << "\" column " << column << " field " << k;
-  }
+  ExpectRandomRunsReadAsAtoi(5, 6565);
 }
 
-// Ten-column runs (long coordinates, stored results): signs, strays in the first two columns or
-// the last eight, and lines cut anywhere read as atoi reads each field.
+// Ten-column runs (long coordinates): signs, strays in the first two columns or the last eight,
+// and lines cut anywhere read as atoi reads each field.
 TEST(CardFields, RunsOfTenColumnFieldsReadAsEachFieldReads) {
   EXPECT_EQ(CCardFields("VECT     1 LONG    -25399    -25000     12345").Fives<1>(6)[0], 1);
   int values[3] = {};
@@ -179,28 +198,7 @@ TEST(CardFields, RunsOfTenColumnFieldsReadAsEachFieldReads) {
   EXPECT_EQ(values[0], -25399);
   EXPECT_EQ(values[1], -25000);
   EXPECT_EQ(values[2], 123456789);  // nine digits reach into the first two columns
-  std::mt19937 random(6567);
-  const std::string bytes = "    -0123456789";
-  const std::string strays = " -+x\t\x80/:";
-  for (int i = 0; i < 100000; ++i) {
-    const int column = 1 + int(random() % 12);
-    const int count = 1 + int(random() % 6);
-    std::string line(std::size_t(column - 1), 'A');
-    for (int k = 0; k < count; ++k) {
-      std::string field(std::size_t(10), ' ');
-      const int digits = int(random() % 11);
-      for (int d = 10 - digits; d < 10; ++d) field[std::size_t(d)] = bytes[4 + random() % 11];
-      if (random() % 3 == 0 && digits < 10) field[std::size_t(9 - digits)] = '-';
-      if (random() % 6 == 0) field[random() % 10] = strays[random() % strays.size()];
-      line += field;
-    }
-    if (random() % 4 == 0) line.resize(random() % (line.size() + 1));
-    const CCardFields fields(line);
-    int run[6] = {};
-    fields.ReadTens(column, count, run);
-    for (int k = 0; k < count; ++k)
-      ASSERT_EQ(run[k], CCardFields::ParseInt(fields.Field(column + 10 * k, 10))) << '"' << line << "\" column " << column << " field " << k;
-  }
+  ExpectRandomRunsReadAsAtoi(10, 6567);
 }
 
 TEST(CardFields, TrailingFieldsOfShortLinesUseTheFallback) {
