@@ -87,13 +87,24 @@ struct CLargeDocument {
   void Open(CKelvorDocContent& into, CFileDataErrors* problems = nullptr) {
     OpenKelvorFile(path, into, problems, nullptr, &results);
   }
+  // The yardstick: the file read whole and split at each line feed into a string per line, by
+  // the standard library alone, so that it stays the same when the program's own reading of
+  // lines changes.
   static std::size_t ReadAndSplit(const std::string& from) {
     std::string bytes;
     kelvor::ReadWholeFile(from, bytes);
-    CCardStreamMemory stream(bytes);
+    const std::string_view all(bytes);
     std::string record;
     std::size_t lines = 0;
-    while (stream.ReadRecord(record)) ++lines;
+    for (std::size_t start = 0; start < all.size(); ++lines) {
+      std::size_t end = all.find('\n', start);
+      if (end == std::string_view::npos) end = all.size();
+      std::string_view line = all.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      record.assign(line);
+      benchmark::DoNotOptimize(record.data());
+      start = end + 1;
+    }
     return lines;
   }
 };
