@@ -73,9 +73,8 @@ thread_local constinit CThreadArena t_arena;
 bool ReserveLocked() {
   if (!g_reserveTried) {
     g_reserveTried = true;
-    // One range of address space, aligned to a block so that an object finds
-    // its block's count.
-    // Under a limit of address space, an eighth of it at most.
+    // One range of address space (under a limit of address space, an eighth of it
+    // at most), aligned to a block so that an object finds its block's count.
     std::size_t reserve = kReserve;
     rlimit limit{};
     if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
