@@ -88,3 +88,19 @@ TEST(UserGuide, TheBuildPutsTheGuideWhereHelpLooksForIt) {
   EXPECT_GT(count(std::regex("/Type\\s*/Page[^s]")), 10);
   EXPECT_GE(count(std::regex("/Subtype\\s*/Image")), 8);
 }
+
+// A guide that is there but that no program opens is not reported missing.
+TEST(UserGuide, AGuideThatNoProgramOpensIsNotCalledMissing) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kelvor-user-guide-test";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "Kelvor V2 User Guide.pdf") << "%PDF-1.4\n";
+  CPreferences p;
+  FakePrompts prompts;
+  FakeShell shell;  // opens nothing
+  OpenUserGuide(p, prompts, shell, folder.string());
+  EXPECT_TRUE(prompts.questions.empty());
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0], "The User Guide could not be opened:\n" + (folder / "Kelvor V2 User Guide.pdf").string() +
+                                     "\n\nA program for PDF files is needed to read it.");
+  std::filesystem::remove_all(folder);
+}

@@ -13,22 +13,20 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
-#include <QAbstractTextDocumentLayout>
 #include <QUrl>
 #include <cstdio>
 
 namespace {
 
-constexpr int kResolution = 300;        // dots per inch of the PDF's layout
-constexpr double kScreenDpi = 96.0;     // the unit of picture sizes in the document
-constexpr double kFooterMm = 12.0;      // room under the text for the page number
+constexpr int kResolution = 300;     // dots per inch of the PDF's layout
+constexpr double kScreenDpi = 96.0;  // the unit of picture sizes in the document
+constexpr double kMarginMm = 20.0;   // the margins Qt's printing of a document keeps
 
 int Fail(const QString& message) {
   std::fprintf(stderr, "make_user_guide: %s\n", qPrintable(message));
@@ -77,58 +75,26 @@ void BreakBeforeChapters(QTextDocument& doc) {
   }
 }
 
-// Lays the guide out and writes it to the path; false with the reason when it cannot.
+// Lays the guide out and writes it to the path; false with the reason when it cannot. Qt's own
+// printing of the document lays it out on the pages with margins of 2 cm and numbers them.
 bool WriteGuide(const QString& markdown, const QString& folder, const QString& path, QString& error) {
   QPdfWriter pdf(path);
   pdf.setResolution(kResolution);
   pdf.setTitle(QStringLiteral("Kelvor 2 User Guide"));
   pdf.setCreator(QStringLiteral("Kelvor 2"));
-  pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 18, 20, 18),
-                                QPageLayout::Millimeter));
-  const QRect paint = pdf.pageLayout().paintRectPixels(kResolution);
-  const double footer = kFooterMm / 25.4 * kResolution;
-  const QSizeF page(paint.width(), paint.height() - footer);
+  pdf.setPageLayout(
+      QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 
   QTextDocument doc;
-  doc.documentLayout()->setPaintDevice(&pdf);
   QFont font(QStringLiteral("Liberation Sans"));
   font.setPointSizeF(10.5);
   doc.setDefaultFont(font);
-  doc.setDefaultStyleSheet(QStringLiteral("code { font-family: 'DejaVu Sans Mono'; }"));
   doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
-  doc.setPageSize(page);
-  doc.setDocumentMargin(0);
-  // Picture sizes count in screen pixels: the layout scales them to the PDF's resolution.
-  if (!PlacePictures(doc, folder, page.width() * kScreenDpi / kResolution, error)) return false;
+  // The text's width in screen pixels, the unit of picture sizes: A4 less the two margins.
+  const double textWidth = (210.0 - 2 * kMarginMm) / 25.4 * kScreenDpi;
+  if (!PlacePictures(doc, folder, textWidth, error)) return false;
   BreakBeforeChapters(doc);
-
-  const int pages = doc.pageCount();
-  QPainter painter;
-  if (!painter.begin(&pdf)) {
-    error = QStringLiteral("cannot write ") + path;
-    return false;
-  }
-  QFont footerFont(font);
-  footerFont.setPointSizeF(9);
-  for (int i = 0; i < pages; ++i) {
-    if (i > 0) pdf.newPage();
-    painter.save();
-    painter.translate(0, -i * page.height());
-    const QRectF shown(0, i * page.height(), page.width(), page.height());
-    painter.setClipRect(shown);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = shown;
-    doc.documentLayout()->draw(&painter, context);
-    painter.restore();
-    painter.setFont(footerFont);
-    painter.setPen(Qt::darkGray);
-    painter.drawText(QRectF(0, page.height(), page.width(), footer), Qt::AlignHCenter | Qt::AlignBottom,
-                     QStringLiteral("Kelvor 2 User Guide  \u2013  page %1 of %2").arg(i + 1).arg(pages));
-  }
-  if (!painter.end()) {
-    error = QStringLiteral("cannot write ") + path;
-    return false;
-  }
+  doc.print(&pdf);
   return true;
 }
 
