@@ -36,7 +36,6 @@
 #include "document/multi_view_frames.h"
 #include "graphs/transyt_graph_view.h"
 #include "layout/network_layout_view.h"
-#include "model/graph_plot_pages.h"
 #include "model/kelvor_network.h"
 #include "model/links.h"
 #include "model/transyt_results.h"
@@ -93,11 +92,7 @@ struct KeepApp {
     if (!QTest::qWaitForWindowExposed(app->MainFrame())) qWarning("the main window was not exposed");
     doc = ImportRunnableGoldenDeck(*app);
     if (!doc) return;
-    // Four links on a graph plot page, so that the graphs have something to draw.
-    CKelvorNetwork& net = doc->GetNetwork();
-    CGraphPlotPage* page = net.GetGraphPlotPages().AddPage();
-    const int plotted[4] = {11, 21, 12, 22};
-    for (int slot = 0; slot < 4; ++slot) page->SetPlotLink(slot, net.GetLinks()->FindLink(plotted[slot]));
+    PlotFourGoldenLinks(doc->GetNetwork());
     doc->SetModifiedFlag(false);
   }
   ~KeepApp() {
