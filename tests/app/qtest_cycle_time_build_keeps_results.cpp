@@ -11,7 +11,8 @@
 // results taken away, made out of date or given back behind a plain view update (as the
 // optimisation's progress sends) read the same in all three.
 //
-// Keeps cycle_time_keeps_results_<case>.png (the main window after the build).
+// Keeps cycle_time_keeps_results_<case>.png (the main window after the build) and
+// cycle_time_keeps_results.kvr (the document saved with its results before a build).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -245,6 +246,12 @@ void TestCycleTimeBuildKeepsResults::theDocumentAndEveryViewAreAsBefore() {
   QVERIFY(before.bytes.find("TRNRS") != std::string::npos);  // the results are in the file
   QCOMPARE(before.graphs, QStringLiteral("graphs"));
   QVERIFY(!before.prt.contains(QLatin1String(kNoTransytResultsText)));
+  // The document as saved, its results and windows in it, to open in the program by hand.
+  if (kind == EBuild::NodeTested) {
+    const QString kept = ArtefactFolder() + QStringLiteral("/cycle_time_keeps_results.kvr");
+    QFile::remove(kept);
+    QFile::copy(a.temp.filePath(QStringLiteral("before.kvr")), kept);
+  }
 
   // Abort once the first run is reported: the run in progress then completes, no other starts.
   if (kind == EBuild::Aborted)
