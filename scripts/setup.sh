@@ -26,7 +26,8 @@ fi
 
 # A locale with a decimal comma, generated: the tests that check that numbers never follow the
 # process locale switch the C library into it (printf and strtod read the C locale).
-if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+# (grep reads the whole list: with -q an early exit could fail the pipe.)
+if ! locale -a 2>/dev/null | grep -ix 'de_DE.utf-\?8' >/dev/null; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   if ! dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q "install ok installed"; then
