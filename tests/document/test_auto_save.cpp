@@ -231,7 +231,9 @@ TEST_F(AutoSave, SaveKilledMidwayLeavesNothingOnceTheCopyIsDeclinedAndTheRunExit
   };
   for (const CCase& c : {CCase{"a later save", true}, CCase{"the first save", false}}) {
     SCOPED_TRACE(c.what);
-    if (c.earlierCopy) ASSERT_TRUE(kelvor::WriteFileAtomically(Copy(0), "crashed run"));
+    if (c.earlierCopy) {
+      ASSERT_TRUE(kelvor::WriteFileAtomically(Copy(0), "crashed run"));
+    }
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t saver = fork();
