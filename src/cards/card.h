@@ -320,6 +320,8 @@ public:
     m_size += 5;
     return *this;
   }
+  // True when a right-aligned field of `width` columns holds the value.
+  static bool FieldHolds(long long value, int width) { return Fits(value, width); }
   // Right-aligned integer in `width` columns; a value that does not fit throws
   // errCardFieldOverflow (see the header comment).
   [[gnu::always_inline]] CCardLineWriter& Int(long long value, int width) {

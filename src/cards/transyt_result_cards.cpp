@@ -1,9 +1,12 @@
 #include "cards/transyt_result_cards.h"
 
+#include <set>
+
 #include "cards/card_errors.h"
 #include "cards/card_file_integrity.h"
 #include "cards/card_output.h"
 #include "cards/card_sink.h"
+#include "cards/file_data_errors.h"
 #include "model/kelvor_network.h"
 
 namespace {
@@ -379,4 +382,41 @@ void ReadTransytResultCards(CCardStream& stream, CKelvorNetwork& network,
   // A flow group whose result was not stored still has its (empty) record, as one made with it.
   CFlowGroups::CFlowGroupIter it(network.GetFlowGroups());
   for (CFlowGroup* g = it.First(); g; g = it.Next()) results.GetOrAddResult(g->GetId());
+}
+
+void LeaveOutUnwritableResults(CTransytResult& result, const CKelvorNetwork& network, CFileDataErrors* problems) {
+  const CFlowGroup* group = network.GetFlowGroups().FindFlowGroupById(result.GetFlowGroup());
+  const std::string owner =
+      "The stored TRANSYT results of Flow Group " + std::to_string(group ? group->GetPosition() : 0);
+  // Each number is reported once, though both sets of a result usually name it.
+  std::set<int> nodesReported, routesReported;
+  const auto report = [problems](std::set<int>& reported, int number, const std::string& message) {
+    if (problems && reported.insert(number).second) problems->AddError(message, CFileDataError::Warning);
+  };
+  const CKelvorNodes* nodes = network.GetNodes();
+  for (const auto& set : result.ResultSets()) {
+    std::vector<int> leftOutNodes, leftOutRoutes;
+    for (const auto& [number, node] : set->NodeResults()) {
+      if (!nodes || !nodes->FindNode(number)) {
+        report(nodesReported, number,
+               owner + " name node " + std::to_string(number) + ", which is not in the network; its results were "
+                                                                  "left out.");
+        leftOutNodes.push_back(number);
+      } else if (!CCardLineWriter::FieldHolds(node->GetStageChangeCount(), 5)) {
+        report(nodesReported, number,
+               owner + " hold " + std::to_string(node->GetStageChangeCount()) + " stage change times for node " +
+                   std::to_string(number) + ", more than the file can hold; its results were left out.");
+        leftOutNodes.push_back(number);
+      }
+    }
+    for (const auto& [number, totals] : set->RouteTotals())
+      if (!CCardLineWriter::FieldHolds(number, 5)) {
+        report(routesReported, number,
+               owner + " name route " + std::to_string(number) +
+                   ", whose number does not fit the file; its totals were left out.");
+        leftOutRoutes.push_back(number);
+      }
+    for (int number : leftOutNodes) set->RemoveNodeResult(number);
+    for (int number : leftOutRoutes) set->RemoveRouteTotals(number);
+  }
 }

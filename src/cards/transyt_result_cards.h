@@ -31,6 +31,7 @@
 #include "cards/card.h"
 #include "model/transyt_results.h"
 
+class CFileDataErrors;
 class CKelvorNetwork;
 class CIntegrityTotal;
 
@@ -213,3 +214,11 @@ void WriteTransytResultCards(const CKelvorNetwork& network, CCardOutput& output,
 // flow group that does not exist, or a flow group or link profile twice, throws errCorruptCardData.
 void ReadTransytResultCards(CCardStream& stream, CKelvorNetwork& network,
                             const std::function<void(CTransytResult&)>& reparse);
+
+// Leaves out of a result's sets what a save with the results could not write back as it stands,
+// each with a warning in `problems` (when given): node results of a node the network does not
+// have (a link line's node field may name any number) or with more stage change times than the
+// TRNNR count holds, and route totals whose route number does not fit the TRNTO field. The
+// document reader calls it after parsing a stored print text again, so that every document that
+// opens can also be saved with its results.
+void LeaveOutUnwritableResults(CTransytResult& result, const CKelvorNetwork& network, CFileDataErrors* problems);

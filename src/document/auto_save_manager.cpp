@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -120,17 +121,39 @@ bool CAutoSaveManager::OfferRecovery(std::string& fileToOpen, const std::functio
   const std::string folder = Folder();
   if (folder.empty()) return false;
   const std::string prefix = GetBaseName(), suffix = "." + GetExtension();
+  const auto isCopyName = [&](const std::string& name) {
+    return name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+  };
+  // Copies, and the copies that lock files ("<copy>.lock") and temporary files of saves
+  // (".<copy>.XXXXXX") name.
   std::vector<std::string> names;
+  std::set<std::string> named;
+  const std::string lockSuffix = LockFileName("");
+  constexpr std::size_t kTemporaryAffixes = 1 + 7;
   if (DIR* dir = opendir(folder.c_str())) {
     while (const dirent* entry = readdir(dir)) {
       const std::string name = entry->d_name;
-      if (name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        names.push_back(name);
+      if (isCopyName(name)) names.push_back(name);
+      if (name.size() > lockSuffix.size() &&
+          name.compare(name.size() - lockSuffix.size(), lockSuffix.size(), lockSuffix) == 0 &&
+          isCopyName(name.substr(0, name.size() - lockSuffix.size())))
+        named.insert(name.substr(0, name.size() - lockSuffix.size()));
+      if (name.size() > kTemporaryAffixes && name[0] == '.' && isCopyName(name.substr(1, name.size() - kTemporaryAffixes)))
+        named.insert(name.substr(1, name.size() - kTemporaryAffixes));
     }
     closedir(dir);
   }
   std::sort(names.begin(), names.end());
+  // A run killed before its first copy was complete left only these: nobody will adopt them.
+  // Files a running copy still holds (the lock, a save being written) stay.
+  for (const std::string& name : named) {
+    if (std::binary_search(names.begin(), names.end(), name)) continue;
+    const std::string copy = folder + name;
+    kelvor::RemoveStaleTemporaryFilesOf(copy);
+    if (TakeLock(copy)) unlink(LockFileName(copy).c_str());
+    CloseLock();
+  }
 
   std::string found;
   std::optional<std::time_t> lastSaved;
@@ -162,6 +185,8 @@ bool CAutoSaveManager::OfferRecovery(std::string& fileToOpen, const std::functio
   // save and it goes at a normal exit.
   m_fileName = found;
   m_bNameChosen = true;
+  // What a save of the crashed run that was killed midway left beside it goes now.
+  kelvor::RemoveStaleTemporaryFilesOf(found);
   if (open) fileToOpen = found;
   return open;
 }
@@ -172,6 +197,7 @@ void CAutoSaveManager::DeleteRecoveryFile() {
     // Only while this run holds the name: otherwise the file may be another run's by now.
     if (IsLocked()) {
       kelvor::RemoveFile(m_fileName);
+      kelvor::RemoveStaleTemporaryFilesOf(m_fileName);
       unlink(LockFileName(m_fileName).c_str());
     }
   }

@@ -2,7 +2,10 @@
 // Recovery copies of the open document. While the document is modified, the idle tick writes a
 // copy at most every 10 seconds into a recovery file whose name is chosen once per run
 // (KelvorAutoRecover0.kvr, 1, ... in the recovery folder). A normal exit deletes the copy; after
-// a crash it stays, and the next start offers to open it.
+// a crash it stays, and the next start offers to open it. A save killed midway leaves its
+// temporary file (".KelvorAutoRecover0.kvr.XXXXXX") beside the copy: it goes when the copy is
+// adopted or deleted, and at start-up, with a lock file nobody holds, when no copy of that name
+// exists.
 //
 // Running copies of the program keep apart through a lock file beside each recovery file
 // ("<copy>.lock", flock LOCK_EX | LOCK_NB), held for the whole run: the copy itself is replaced
@@ -75,7 +78,8 @@ public:
   bool OfferRecovery(std::string& fileToOpen, const std::function<bool(const std::string&)>& ask);
   // After the start-up command was processed: the adopted recovery file's lock is held.
   void StartupComplete() { LockFile(); }
-  // Normal exit: deletes this run's recovery file and its lock file.
+  // Normal exit: deletes this run's recovery file, the temporary files that killed saves left
+  // beside it and its lock file.
   void DeleteRecoveryFile();
 
   // This run's recovery file, chosen (and its lock taken) on first use: the first name of

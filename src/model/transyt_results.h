@@ -135,6 +135,8 @@ public:
   CTransytLinkResult* FindLinkResult(int linkNumber) const;
   CTransytNodeResult* FindNodeResult(int nodeNumber) const;
   CTransytTotalsResult* FindRouteTotals(int routeNumber) const;
+  void RemoveNodeResult(int nodeNumber) { m_nodes.erase(nodeNumber); }
+  void RemoveRouteTotals(int routeNumber) { m_routes.erase(routeNumber); }
 
   // In ascending link, node and route number.
   const std::map<int, std::unique_ptr<CTransytLinkResult>>& LinkResults() const { return m_links; }

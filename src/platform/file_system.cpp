@@ -260,6 +260,8 @@ bool ReplaceAtomically(const std::string& path, mode_t mode, Fill fill) {
 
 long StaleFileSearchCount() { return g_staleFileSearches.load(); }
 
+bool RemoveStaleTemporaryFilesOf(const std::string& path) { return RemoveStaleTemporaryFiles(FolderOf(path), path); }
+
 std::string JoinPath(std::string_view folder, std::string_view name) {
   std::string path(folder);
   if (!path.empty() && path.back() != '/') path += '/';

@@ -66,6 +66,11 @@ bool WriteFileAtomicallyFrom(const std::string& path, const std::function<bool(i
 // Writes all the bytes to the descriptor (again after short writes and interruptions).
 bool WriteToDescriptor(int fd, std::string_view bytes);
 
+// Removes the temporary files that writers of path which died left beside it (see
+// WriteFileAtomically), without waiting for the next replacement; a file being written is left
+// alone. True when none is left.
+bool RemoveStaleTemporaryFilesOf(const std::string& path);
+
 // How many times this process has read a folder for stale temporary files (for tests).
 long StaleFileSearchCount();
 

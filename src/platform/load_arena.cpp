@@ -4,29 +4,21 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 
 #include <sys/mman.h>
 #include <sys/resource.h>
 
-// The address sanitizer must see every object to find a use after free; it gets
-// the heap alone.
-#if defined(__SANITIZE_ADDRESS__)
-#define KELVOR_LOAD_ARENA 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KELVOR_LOAD_ARENA 0
-#endif
-#endif
-#ifndef KELVOR_LOAD_ARENA
-#define KELVOR_LOAD_ARENA 1
+#if KELVOR_ADDRESS_SANITIZER
+#include <dlfcn.h>
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace kelvor {
 namespace {
-
-#if KELVOR_LOAD_ARENA
 
 constexpr std::size_t kReserve = std::size_t(4) << 30;  // address space for blocks, at most
 constexpr std::size_t kCommitStep = std::size_t(1) << 20;
@@ -57,6 +49,7 @@ bool g_reserveTried = false;
 char* g_committed = nullptr;  // end of the memory made usable
 char* g_untouched = nullptr;  // blocks from here on were never handed out
 CBlock* g_spares = nullptr;
+CBlock* g_lastSpare = nullptr;
 std::size_t g_spareCount = 0;
 std::size_t g_blocksHeld = 0;
 
@@ -69,6 +62,55 @@ struct CThreadArena {
 };
 // Constant-initialised: reading it in operator new needs no guard.
 thread_local constinit CThreadArena t_arena;
+
+#if KELVOR_ADDRESS_SANITIZER
+// What the guard in front of an object holds: its size, and whether it is
+// live, so that a second delete is reported instead of counted.
+struct CObjectGuard {
+  std::uint32_t size;
+  std::uint32_t state;
+};
+static_assert(sizeof(CObjectGuard) <= kLoadArenaGuard);
+constexpr std::uint32_t kLive = 0x4C495645;
+constexpr std::uint32_t kReleased = 0x52454C53;
+
+// The sanitizer watches a block as it watches the heap: everything after the
+// block's count is poisoned until handed out.
+void PoisonBlock(CBlock* block) {
+  ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(block) + sizeof(CBlock), kLoadArenaBlock - sizeof(CBlock));
+}
+
+// Writes the guard at `at` and makes the n bytes after it usable.
+void* HandOut(char* at, std::size_t n) {
+  ASAN_UNPOISON_MEMORY_REGION(at, kLoadArenaGuard);
+  *reinterpret_cast<CObjectGuard*>(at) = CObjectGuard{std::uint32_t(n), kLive};
+  ASAN_POISON_MEMORY_REGION(at, kLoadArenaGuard);
+  char* p = at + kLoadArenaGuard;
+  ASAN_UNPOISON_MEMORY_REGION(p, n);
+  return p;
+}
+
+// Poisons a released object, wiped first so that the leak checker finds no
+// pointers in it; a second release of it is reported as a use of poisoned
+// memory.
+void Wipe(void* p) {
+  auto* guard = reinterpret_cast<CObjectGuard*>(static_cast<char*>(p) - kLoadArenaGuard);
+  ASAN_UNPOISON_MEMORY_REGION(guard, kLoadArenaGuard);
+  const CObjectGuard seen = *guard;
+  guard->state = kReleased;
+  ASAN_POISON_MEMORY_REGION(guard, kLoadArenaGuard);
+  if (seen.state != kLive) {
+    (void)*static_cast<volatile const char*>(p);  // poisoned: the sanitizer reports this delete
+    std::abort();
+  }
+  std::memset(p, 0, seen.size);
+  ASAN_POISON_MEMORY_REGION(p, (std::size_t(seen.size) + 15) & ~std::size_t(15));
+}
+#else
+inline void PoisonBlock(CBlock*) {}
+[[gnu::always_inline]] inline void* HandOut(char* at, std::size_t) { return at; }
+inline void Wipe(void*) {}
+#endif
 
 bool ReserveLocked() {
   if (!g_reserveTried) {
@@ -90,6 +132,10 @@ bool ReserveLocked() {
       g_untouched = base;
       g_end.store(base + reserve, std::memory_order_release);
       g_base.store(base, std::memory_order_release);
+#if KELVOR_ADDRESS_SANITIZER
+      // Objects in the blocks hold the only pointers to some heap objects.
+      __lsan_register_root_region(base, reserve);
+#endif
     } else {
       g_unavailable.store(true, std::memory_order_relaxed);
     }
@@ -103,6 +149,7 @@ CBlock* TakeBlock() {
   CBlock* block = g_spares;
   if (block) {
     g_spares = block->nextSpare;
+    if (!g_spares) g_lastSpare = nullptr;
     --g_spareCount;
   } else {
     char* end = g_end.load(std::memory_order_relaxed);
@@ -117,6 +164,7 @@ CBlock* TakeBlock() {
   ++g_blocksHeld;
   block->live.store(kFillingBias, std::memory_order_relaxed);
   block->nextSpare = nullptr;
+  PoisonBlock(block);
   return block;
 }
 
@@ -127,8 +175,16 @@ void GiveBack(CBlock* block) {
   // usable.
   if (g_spareCount >= kWarmSpares)
     ::madvise(reinterpret_cast<char*>(block) + kPage, kLoadArenaBlock - kPage, MADV_DONTNEED);
-  block->nextSpare = g_spares;
-  g_spares = block;
+  if (KELVOR_ADDRESS_SANITIZER && g_lastSpare) {
+    // Reused last, so that a stale pointer into it meets poisoned memory as
+    // long as possible.
+    block->nextSpare = nullptr;
+    g_lastSpare->nextSpare = block;
+  } else {
+    block->nextSpare = g_spares;
+    g_spares = block;
+  }
+  if (!block->nextSpare) g_lastSpare = block;
   ++g_spareCount;
 }
 
@@ -146,7 +202,7 @@ inline bool InArena(const void* p) {
 }
 
 // The first request that does not fit the block being filled: the next block serves it.
-[[gnu::noinline]] void* FromNewBlock(std::size_t size) {
+[[gnu::noinline]] void* FromNewBlock(std::size_t n, std::size_t size) {
   if (g_unavailable.load(std::memory_order_relaxed)) return nullptr;
   CThreadArena& arena = t_arena;
   CloseBlock(arena);
@@ -156,9 +212,9 @@ inline bool InArena(const void* p) {
   arena.next = reinterpret_cast<char*>(block) + sizeof(CBlock);
   arena.limit = reinterpret_cast<char*>(block) + kLoadArenaBlock;
   arena.handedOut = 1;
-  void* p = arena.next;
+  char* at = arena.next;
   arena.next += size;
-  return p;
+  return HandOut(at, n);
 }
 
 // From the block being filled when a scope is open on this thread and the request is small;
@@ -166,15 +222,68 @@ inline bool InArena(const void* p) {
 [[gnu::always_inline]] inline void* FromArena(std::size_t n) {
   CThreadArena& arena = t_arena;
   if (arena.depth <= 0 || n > kLoadArenaLargest) return nullptr;
-  const std::size_t size = n == 0 ? 16 : (n + 15) & ~std::size_t(15);
+  const std::size_t size = kLoadArenaGuard + (n == 0 ? 16 : (n + 15) & ~std::size_t(15));
   if (std::size_t(arena.limit - arena.next) >= size) [[likely]] {
-    void* p = arena.next;
+    char* at = arena.next;
     arena.next += size;
     ++arena.handedOut;
-    return p;
+    return HandOut(at, n);
   }
-  return FromNewBlock(size);
+  return FromNewBlock(n, size);
 }
+
+// True when p came from a block: it is released there.
+inline bool ReleasedFromArena(void* p) {
+  if (!InArena(p)) return false;
+  Wipe(p);
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kLoadArenaBlock - 1);
+  CBlock* block = reinterpret_cast<CBlock*>(start);
+  if (block->live.fetch_sub(1, std::memory_order_acq_rel) == 1) GiveBack(block);
+  return true;
+}
+
+#if KELVOR_ADDRESS_SANITIZER
+// The allocation functions the program's own replace: the sanitizer's, found
+// once. Heap requests go to the matching one, so that the sanitizer still
+// checks that every object is released by the form that made it.
+struct CHeapFunctions {
+  void* (*newOne)(std::size_t);
+  void* (*newArray)(std::size_t);
+  void* (*newOneNothrow)(std::size_t, const std::nothrow_t&);
+  void* (*newArrayNothrow)(std::size_t, const std::nothrow_t&);
+  void (*deleteOne)(void*);
+  void (*deleteArray)(void*);
+  void (*deleteOneSized)(void*, std::size_t);
+  void (*deleteArraySized)(void*, std::size_t);
+  void (*deleteOneNothrow)(void*, const std::nothrow_t&);
+  void (*deleteArrayNothrow)(void*, const std::nothrow_t&);
+};
+
+template <class F>
+void Find(F& function, const char* name) {
+  function = reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+  if (!function) std::abort();
+}
+
+const CHeapFunctions& Heap() {
+  static const CHeapFunctions heap = [] {
+    CHeapFunctions h{};
+    Find(h.newOne, "_Znwm");
+    Find(h.newArray, "_Znam");
+    Find(h.newOneNothrow, "_ZnwmRKSt9nothrow_t");
+    Find(h.newArrayNothrow, "_ZnamRKSt9nothrow_t");
+    Find(h.deleteOne, "_ZdlPv");
+    Find(h.deleteArray, "_ZdaPv");
+    Find(h.deleteOneSized, "_ZdlPvm");
+    Find(h.deleteArraySized, "_ZdaPvm");
+    Find(h.deleteOneNothrow, "_ZdlPvRKSt9nothrow_t");
+    Find(h.deleteArrayNothrow, "_ZdaPvRKSt9nothrow_t");
+    return h;
+  }();
+  return heap;
+}
+
+#else
 
 [[gnu::noinline]] void* FromHeap(std::size_t n) {
   for (;;) {
@@ -191,21 +300,12 @@ inline void* Allocate(std::size_t n) {
 }
 
 inline void Release(void* p) {
-  if (!p) return;
-  if (InArena(p)) {
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kLoadArenaBlock - 1);
-    CBlock* block = reinterpret_cast<CBlock*>(start);
-    if (block->live.fetch_sub(1, std::memory_order_acq_rel) == 1) GiveBack(block);
-    return;
-  }
-  std::free(p);
+  if (p && !ReleasedFromArena(p)) std::free(p);
 }
 
-#endif  // KELVOR_LOAD_ARENA
+#endif
 
 }  // namespace
-
-#if KELVOR_LOAD_ARENA
 
 CLoadArenaScope::CLoadArenaScope() { ++t_arena.depth; }
 
@@ -221,22 +321,50 @@ CLoadArenaStats LoadArenaStats() {
 
 bool IsLoadArenaMemory(const void* p) { return p && InArena(p); }
 
-#else
-
-CLoadArenaScope::CLoadArenaScope() = default;
-CLoadArenaScope::~CLoadArenaScope() = default;
-CLoadArenaStats LoadArenaStats() { return {}; }
-bool IsLoadArenaMemory(const void*) { return false; }
-
-#endif
-
 }  // namespace kelvor
-
-#if KELVOR_LOAD_ARENA
 
 // The program's allocation functions: the general heap, except on a thread
 // inside a reading scope. Every form routes here, so that whatever deletes an
 // object finds where it came from.
+#if KELVOR_ADDRESS_SANITIZER
+
+void* operator new(std::size_t n) {
+  if (void* p = kelvor::FromArena(n)) return p;
+  return kelvor::Heap().newOne(n);
+}
+void* operator new[](std::size_t n) {
+  if (void* p = kelvor::FromArena(n)) return p;
+  return kelvor::Heap().newArray(n);
+}
+void* operator new(std::size_t n, const std::nothrow_t& tag) noexcept {
+  if (void* p = kelvor::FromArena(n)) return p;
+  return kelvor::Heap().newOneNothrow(n, tag);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept {
+  if (void* p = kelvor::FromArena(n)) return p;
+  return kelvor::Heap().newArrayNothrow(n, tag);
+}
+void operator delete(void* p) noexcept {
+  if (!p || !kelvor::ReleasedFromArena(p)) kelvor::Heap().deleteOne(p);
+}
+void operator delete[](void* p) noexcept {
+  if (!p || !kelvor::ReleasedFromArena(p)) kelvor::Heap().deleteArray(p);
+}
+void operator delete(void* p, std::size_t n) noexcept {
+  if (!p || !kelvor::ReleasedFromArena(p)) kelvor::Heap().deleteOneSized(p, n);
+}
+void operator delete[](void* p, std::size_t n) noexcept {
+  if (!p || !kelvor::ReleasedFromArena(p)) kelvor::Heap().deleteArraySized(p, n);
+}
+void operator delete(void* p, const std::nothrow_t& tag) noexcept {
+  if (!p || !kelvor::ReleasedFromArena(p)) kelvor::Heap().deleteOneNothrow(p, tag);
+}
+void operator delete[](void* p, const std::nothrow_t& tag) noexcept {
+  if (!p || !kelvor::ReleasedFromArena(p)) kelvor::Heap().deleteArrayNothrow(p, tag);
+}
+
+#else
+
 void* operator new(std::size_t n) {
   if (void* p = kelvor::FromArena(n)) return p;
   return kelvor::FromHeap(n);

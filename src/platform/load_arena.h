@@ -20,14 +20,33 @@
 // replaced.
 //
 // The blocks lie in one range of address space reserved on first use. Where it
-// cannot be reserved, and in builds with the address sanitizer (which must see
-// every object), scopes do nothing and every request goes to the general heap.
+// cannot be reserved, scopes do nothing and every request goes to the general
+// heap.
+//
+// In builds with the address sanitizer the blocks are watched as the heap is:
+// a block's free room, a released object's bytes and a guard in front of every
+// object are poisoned, so a use after free or an overrun of an object read from
+// a document is reported; heap requests keep the sanitizer's own allocator.
 #include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KELVOR_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELVOR_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef KELVOR_ADDRESS_SANITIZER
+#define KELVOR_ADDRESS_SANITIZER 0
+#endif
 
 namespace kelvor {
 
 inline constexpr std::size_t kLoadArenaBlock = 64 * 1024;
 inline constexpr std::size_t kLoadArenaLargest = 8 * 1024;
+// The guard in front of each object from a block: with the address sanitizer
+// only.
+inline constexpr std::size_t kLoadArenaGuard = KELVOR_ADDRESS_SANITIZER ? 16 : 0;
 
 // Opens a reading scope on this thread for its lifetime; scopes nest. When the
 // outermost one closes, the block it was filling is closed too (it goes back

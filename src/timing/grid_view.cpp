@@ -199,6 +199,7 @@ void CGridEditCtrl::mousePressEvent(QMouseEvent* event) {
 // ---- CGridView ----
 
 CGridView::CGridView(QWidget* parent) : TResizeableWidget(parent), m_model(new CGridTableModel(*this)) {
+  m_model->setParent(this);  // deleted with the view
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::NoSelection);

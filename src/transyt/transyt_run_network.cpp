@@ -65,19 +65,22 @@ void CKelvorNetworkTransytTarget::MoveStageRunStart(int nodeNumber, int flowGrou
   if (CStageRun* run = sequence ? sequence->GetStageRun(position) : nullptr) run->MoveStartTo(time);
 }
 
-std::function<void(CTransytResult&)> StoredTransytResultReparser(CKelvorNetwork& network) {
+std::function<void(CTransytResult&)> StoredTransytResultReparser(CKelvorNetwork& network, CFileDataErrors* problems) {
   auto target = std::make_shared<CKelvorNetworkTransytTarget>(network);
-  return [target](CTransytResult& result) { kelvor::ReparseStoredPrt(result, target.get()); };
+  return [target, &network, problems](CTransytResult& result) {
+    kelvor::ReparseStoredPrt(result, target.get());
+    LeaveOutUnwritableResults(result, network, problems);
+  };
 }
 
-void ReadStoredTransytResults(CCardStream& stream, CKelvorNetwork& network) {
-  ReadTransytResultCards(stream, network, StoredTransytResultReparser(network));
+void ReadStoredTransytResults(CCardStream& stream, CKelvorNetwork& network, CFileDataErrors* problems) {
+  ReadTransytResultCards(stream, network, StoredTransytResultReparser(network, problems));
 }
 
 void CTransytStoredResultCards::Write(CCardOutput& output, CKelvorNetwork& network, CIntegrityTotal& integrity) {
   WriteTransytResultCards(network, output, integrity);
 }
 
-void CTransytStoredResultCards::Read(CCardStream& stream, CKelvorNetwork& network, CFileDataErrors&) {
-  ReadStoredTransytResults(stream, network);
+void CTransytStoredResultCards::Read(CCardStream& stream, CKelvorNetwork& network, CFileDataErrors& problems) {
+  ReadStoredTransytResults(stream, network, &problems);
 }

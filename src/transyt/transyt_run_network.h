@@ -36,12 +36,14 @@ private:
 };
 
 // The document loader's hook for stored results: parses a loaded result's print text again
-// against the network (see ReadTransytResultCards).
-std::function<void(CTransytResult&)> StoredTransytResultReparser(CKelvorNetwork& network);
+// against the network (see ReadTransytResultCards) and leaves out what the file could not hold
+// again (LeaveOutUnwritableResults), with a warning in `problems` when given.
+std::function<void(CTransytResult&)> StoredTransytResultReparser(CKelvorNetwork& network,
+                                                                 CFileDataErrors* problems = nullptr);
 
 // Reads the stored result cards of a document into the network, with the print texts parsed
 // again. Throws what ReadTransytResultCards throws.
-void ReadStoredTransytResults(CCardStream& stream, CKelvorNetwork& network);
+void ReadStoredTransytResults(CCardStream& stream, CKelvorNetwork& network, CFileDataErrors* problems = nullptr);
 
 // The stored result cards as the document writer and loader take them (SaveKelvorFile,
 // OpenKelvorFile): written from the network's results, read back with the print texts parsed again.

@@ -111,9 +111,11 @@ struct Start {
   CKelvorDoc* Doc() const { return dynamic_cast<CKelvorDoc*>(app->GetDocument()); }
 };
 
+// Every recovery file in the folder: copies, lock files and the temporary files of saves.
 std::vector<std::string> CopiesIn(const std::string& folder) {
   std::vector<std::string> names;
-  for (const QString& n : QDir(QString::fromStdString(folder)).entryList({"KelvorAutoRecover*"}, QDir::Files))
+  for (const QString& n : QDir(QString::fromStdString(folder))
+                              .entryList({"*KelvorAutoRecover*"}, QDir::Files | QDir::Hidden | QDir::System))
     names.push_back(n.toStdString());
   return names;
 }
@@ -209,6 +211,28 @@ private slots:
     QCOMPARE(s.t.prompts->questions.size(), size_t(1));
     QVERIFY(!s.app->GetDocument());
     QCOMPARE(s.app->GetChosenFileName(), held);
+    s.app->ExitInstance(0);
+    QCOMPARE(CopiesIn(folder), std::vector<std::string>{});
+  }
+
+  // A recovery save killed midway leaves its temporary file beside the copy (as the helper's
+  // death would have if it had come during a save): after No and a normal exit the cache folder
+  // holds no recovery file of any kind.
+  void saveKilledMidwayLeavesNothingAfterNoAndExit() {
+    Helper helper;
+    const std::string copy = helper.Start();
+    QVERIFY(!copy.empty());
+    helper.Kill();
+    const std::string folder = helper.CacheFolder();
+    QVERIFY(kelvor::WriteFileAtomically(folder + ".KelvorAutoRecover0.kvr.k1lled", "half a co"));
+    QCOMPARE(CopiesIn(folder), (std::vector<std::string>{".KelvorAutoRecover0.kvr.k1lled", "KelvorAutoRecover0.kvr",
+                                                         "KelvorAutoRecover0.kvr.lock"}));
+
+    Start s(folder);
+    s.t.prompts->yesNo = {false};
+    QVERIFY(s.app->InitInstance({}));
+    QCOMPARE(s.t.prompts->questions.size(), size_t(1));
+    QVERIFY(!s.app->GetDocument());
     s.app->ExitInstance(0);
     QCOMPARE(CopiesIn(folder), std::vector<std::string>{});
   }

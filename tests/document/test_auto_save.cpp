@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -216,6 +219,67 @@ TEST_F(AutoSave, NoAdoptsTheFileAndExitDeletesIt) {
   EXPECT_FALSE(kelvor::FileExists(Copy(0)));
   EXPECT_FALSE(kelvor::FileExists(CAutoSaveManager::LockFileName(Copy(0))));
   EXPECT_FALSE(manager.IsLocked());
+}
+
+// A recovery save killed while it writes leaves its temporary file (".KelvorAutoRecover0.kvr.
+// XXXXXX") behind; once the next run has declined the copy and exited, or finds only that file,
+// the folder holds nothing of it. The saving process is really killed midway.
+TEST_F(AutoSave, SaveKilledMidwayLeavesNothingOnceTheCopyIsDeclinedAndTheRunExits) {
+  struct CCase {
+    const char* what;
+    bool earlierCopy;  // a complete copy lay there before the killed save
+  };
+  for (const CCase& c : {CCase{"a later save", true}, CCase{"the first save", false}}) {
+    SCOPED_TRACE(c.what);
+    if (c.earlierCopy) {
+      ASSERT_TRUE(kelvor::WriteFileAtomically(Copy(0), "crashed run"));
+    }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t saver = fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+      kelvor::WriteFileAtomicallyFrom(Copy(0), [&](int fd) {
+        kelvor::WriteToDescriptor(fd, "half a co");
+        (void)!write(ready[1], "w", 1);
+        for (;;) pause();
+        return true;
+      });
+      _exit(0);
+    }
+    char written = 0;
+    ASSERT_EQ(read(ready[0], &written, 1), 1);
+    kill(saver, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(saver, &status, 0), saver);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    close(ready[0]);
+    close(ready[1]);
+    // The killed program's lock file stays too.
+    ASSERT_TRUE(kelvor::WriteFileAtomically(CAutoSaveManager::LockFileName(Copy(0)), ""));
+    const auto entries = [this] {
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(m_folder)) names.push_back(entry.path().filename());
+      std::sort(names.begin(), names.end());
+      return names;
+    };
+    const std::vector<std::string> left = entries();
+    ASSERT_EQ(left.size(), c.earlierCopy ? 3u : 2u);
+    EXPECT_EQ(left.front().rfind(".KelvorAutoRecover0.kvr.", 0), 0u) << left.front();
+    EXPECT_EQ(ReadFile(m_folder + left.front()), "half a co");
+
+    TestAutoSave next(m_folder, &m_now);
+    std::string fileToOpen;
+    int asked = 0;
+    EXPECT_FALSE(next.OfferRecovery(fileToOpen, [&](const std::string&) {
+      ++asked;
+      return false;
+    }));
+    EXPECT_EQ(asked, c.earlierCopy ? 1 : 0);
+    next.StartupComplete();
+    next.DeleteRecoveryFile();
+    EXPECT_EQ(entries(), std::vector<std::string>{});
+  }
 }
 
 TEST_F(AutoSave, YesOpensTheFirstCopyThatIsFreeOwnAndRegular) {

@@ -142,15 +142,25 @@ COutcome LoadDocument(std::string_view bytes) {
   });
   if (outcome.accepted) CheckDocument(doc, outcome);
   if (outcome.accepted && outcome.breaches.empty()) {
-    // Saved again with the results it holds.
-    try {
-      std::string bytesOut;
-      CCardOutputMemory output(bytesOut);
-      CKelvorFileWriterV1 writer(doc, output, std::string(kVersion));
-      writer.SetStoredResults(&results);
-      writer.Write(false, true, SaveTypeDocument);
-    } catch (const std::exception& e) {
-      outcome.breaches.push_back(std::string("a loaded document with its results cannot be written: ") + e.what());
+    // Saved again in every form Save As offers for a document: with the results it holds, without
+    // them, and in the older schema. (The TRANSYT decks are built in CheckDocument.)
+    const struct {
+      bool embedResults;
+      int saveType;
+      const char* form;
+    } forms[] = {{true, SaveTypeDocument, "with its results"},
+                 {false, SaveTypeDocument, "without its results"},
+                 {false, SaveTypeOlderDocument, "in the older schema"}};
+    for (const auto& form : forms) {
+      try {
+        std::string bytesOut;
+        CCardOutputMemory output(bytesOut);
+        CKelvorFileWriterV1 writer(doc, output, std::string(kVersion));
+        writer.SetStoredResults(&results);
+        writer.Write(false, form.embedResults, form.saveType);
+      } catch (const std::exception& e) {
+        outcome.breaches.push_back(std::string("a loaded document cannot be written ") + form.form + ": " + e.what());
+      }
     }
   }
   return outcome;

@@ -4,8 +4,8 @@
 // regression replay (test_fuzz_corpus.cpp, in every test run, any compiler).
 //
 // A clean outcome is either a refusal with a clear message or a result that passes its checks
-// (for a document: the model invariants, a snapshot written and read back to the same bytes, and
-// a TRANSYT deck built from each flow group). Anything else — a breach, a refusal without a
+// (for a document: the model invariants, a snapshot written and read back to the same bytes, a
+// TRANSYT deck built from each flow group, and a save in every form Save As offers). Anything else — a breach, a refusal without a
 // message, an exception that is not a std::runtime_error — is a finding; so are sanitizer
 // reports and crashes, which stop the process. With KELVOR_FUZZ_DUMP=<prefix> in the environment
 // a snapshot that does not settle is written to <prefix>.second.kvr and <prefix>.third.kvr.

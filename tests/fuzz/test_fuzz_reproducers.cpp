@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "cards/card_stream.h"
 #include "cards/kelvor_card_loader.h"
@@ -106,6 +107,18 @@ TEST(FuzzReproducers, AmplifyingCountsMakeNoMoreValuesThanTheLinesHold) {
   // Memory is measured in test_fuzz_memory.cpp; here: the file opens, results and all.
   const kelvor_fuzz::COutcome outcome = kelvor_fuzz::LoadDocument(Corpus("document_loader", "kvr_amplified_50.kvr"));
   EXPECT_TRUE(outcome.IsClean()) << outcome.Describe();
+}
+
+TEST(FuzzReproducers, AStoredNodeOutsideTheNetworkIsLeftOutSoThatTheDocumentSavesWithItsResults) {
+  // The print text gives a link the node 888888, which the TRNNR card cannot hold: the document
+  // once opened but could not be saved with its results. (tests/transyt: saved and opened again.)
+  const kelvor_fuzz::COutcome outcome =
+      kelvor_fuzz::LoadDocument(Corpus("document_loader", "kvr_stored-results-node-888888.kvr"));
+  EXPECT_TRUE(outcome.IsClean()) << outcome.Describe();
+  EXPECT_TRUE(outcome.accepted);
+  EXPECT_EQ(outcome.problems, std::vector<std::string>{"The stored TRANSYT results of Flow Group 1 name node 888888, "
+                                                       "which is not in the network; its results were left out."})
+      << outcome.Describe();
 }
 
 TEST(FuzzReproducers, NodeTotalsOfThePrintFileAreSummedWithoutOverflow) {

@@ -49,10 +49,11 @@ TEST(LoadArena, ObjectsMadeInsideAScopeLieInOrderAndOthersComeFromTheHeap) {
     EXPECT_FALSE(IsLoadArenaMemory(large.get()));
   }
   for (std::size_t i = 0; i < items.size(); ++i) EXPECT_TRUE(IsLoadArenaMemory(items[i].get())) << i;
-  // One after another, each rounded to 16 bytes.
+  // One after another, each rounded to 16 bytes (behind its guard, where the
+  // address sanitizer watches).
   for (std::size_t i = 1; i < 10; ++i) {
     const auto gap = reinterpret_cast<char*>(items[i].get()) - reinterpret_cast<char*>(items[i - 1].get());
-    EXPECT_EQ(gap, std::ptrdiff_t((sizeof(CItem) + 15) / 16 * 16)) << i;
+    EXPECT_EQ(gap, std::ptrdiff_t(kelvor::kLoadArenaGuard + (sizeof(CItem) + 15) / 16 * 16)) << i;
   }
   auto after = std::make_unique<int>(8);
   EXPECT_FALSE(IsLoadArenaMemory(after.get()));
@@ -128,7 +129,8 @@ TEST(LoadArena, ScopesNestAndEachThreadFillsItsOwnBlocks) {
   EXPECT_TRUE(IsLoadArenaMemory(outer.get()));
   EXPECT_TRUE(IsLoadArenaMemory(inner.get()));
   EXPECT_TRUE(IsLoadArenaMemory(afterInner.get()));
-  EXPECT_EQ(reinterpret_cast<char*>(afterInner.get()) - reinterpret_cast<char*>(inner.get()), 16);
+  EXPECT_EQ(reinterpret_cast<char*>(afterInner.get()) - reinterpret_cast<char*>(inner.get()),
+            std::ptrdiff_t(kelvor::kLoadArenaGuard + 16));
   EXPECT_FALSE(IsLoadArenaMemory(outside.get()));
   EXPECT_TRUE(IsLoadArenaMemory(otherThread.get()));
   const auto blockOf = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p) / kelvor::kLoadArenaBlock; };

@@ -2,7 +2,11 @@
 // written as result cards and read back into a second network as a document load does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "cards/card_file_integrity.h"
 #include "cards/card_output.h"
@@ -10,9 +14,11 @@
 #include "cards/kelvor_card_loader.h"
 #include "cards/kelvor_doc_content.h"
 #include "cards/kelvor_file_writer.h"
+#include "cards/file_data_errors.h"
 #include "cards/transyt_result_cards.h"
 #include "model/kelvor_network.h"
 #include "model/signal_node_control.h"
+#include "platform/file_system.h"
 #include "test_print_file_network.h"
 #include "transyt/transyt_run_network.h"
 #include "transyt/transyt_runner.h"
@@ -142,4 +148,110 @@ TEST(RunStoredResults, DocumentSavedWithEmbeddedResultsOpensWithThem) {
   const std::string snapshot = WriteKelvorSnapshot(document, "2,0,0,1");
   EXPECT_EQ(snapshot.find("TRANR"), std::string::npos);
   std::remove(path.c_str());
+}
+
+namespace {
+
+// The document the document_loader fuzz target found: its stored print text gives link 1 of the
+// initial settings the node 888888 (columns 107-112 of the link line), a node the network does not
+// have and the TRNNR card cannot hold.
+std::string NodeOutsideTheNetworkDocument() {
+  std::string bytes;
+  EXPECT_TRUE(kelvor::ReadWholeFile(
+      std::string(KELVOR_TEST_DATA) + "/../fuzz/corpus/document_loader/kvr_stored-results-node-888888.kvr", bytes));
+  return bytes;
+}
+
+// The document with one more line of its stored print text changed: the line that begins with
+// `start` gets `text` at 0-based column `column`.
+std::string WithPrintLine(std::string bytes, const std::string& start, std::size_t column, const std::string& text) {
+  const std::string lineBreak = "@\xACn";  // as the TRNRE card stores it
+  const std::size_t at = bytes.find(lineBreak + start);
+  EXPECT_NE(at, std::string::npos) << start;
+  if (at != std::string::npos) bytes.replace(at + lineBreak.size() + column, text.size(), text);
+  return bytes;
+}
+
+struct CReadResults {
+  std::vector<std::string> problems;
+  std::vector<std::set<int>> nodes, links, routes;  // per set
+  std::vector<std::vector<int>> nodeTimes;          // per set, every node's times in node order
+};
+
+CReadResults Open(const std::string& path, CKelvorDocContent& document) {
+  CTransytStoredResultCards cards;
+  CFileDataErrors problems;
+  OpenKelvorFile(path, document, &problems, nullptr, &cards);
+  CReadResults read;
+  for (int i = 0; i < problems.GetCount(); ++i) read.problems.push_back(problems.GetAt(i)->Message);
+  const CKelvorNetwork& network = document.GetNetwork();
+  const CTransytResult& result = *network.GetTransytResults().FindResult(network.GetFlowGroups().GetFlowGroup(1)->GetId());
+  for (const auto& set : result.ResultSets()) {
+    read.nodes.emplace_back();
+    read.links.emplace_back();
+    read.routes.emplace_back();
+    read.nodeTimes.emplace_back();
+    for (const auto& [number, node] : set->NodeResults()) {
+      read.nodes.back().insert(number);
+      read.nodeTimes.back().insert(read.nodeTimes.back().end(), node->GetStageChangeTimes().begin(),
+                                   node->GetStageChangeTimes().end());
+    }
+    for (const auto& [number, link] : set->LinkResults()) read.links.back().insert(number);
+    for (const auto& [number, totals] : set->RouteTotals()) read.routes.back().insert(number);
+  }
+  return read;
+}
+
+}  // namespace
+
+// A stored print text may name what the file cannot hold again: such a node result or route
+// total is left out on opening with the problem listed, and the document saves with its results
+// and opens again with the same results.
+TEST(RunStoredResults, WhatTheFileCannotHoldIsLeftOutSoThatTheDocumentSavesWithItsResults) {
+  struct CCase {
+    const char* what;
+    std::string bytes;
+    std::string problem;
+    std::vector<std::set<int>> nodes, routes;
+  };
+  const std::string found = NodeOutsideTheNetworkDocument();
+  const CCase cases[] = {
+      {"a node outside the network", found,
+       "The stored TRANSYT results of Flow Group 1 name node 888888, which is not in the network; its results were "
+       "left out.",
+       {{1, 2}, {1, 2}},
+       {{1, 2}, {}}},
+      {"a route number wider than its field",
+       WithPrintLine(found, "     40.0           1.5       26.7", 110, "1234567"),
+       "The stored TRANSYT results of Flow Group 1 name route 1234567, whose number does not fit the file; its "
+       "totals were left out.",
+       {{1, 2}, {1, 2}},
+       {{2}, {}}},
+  };
+  for (const CCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string original = ::testing::TempDir() + "/kelvor_stored_unwritable.kvr";
+    const std::string saved = ::testing::TempDir() + "/kelvor_stored_unwritable_saved.kvr";
+    ASSERT_TRUE(kelvor::WriteFileAtomically(original, c.bytes));
+
+    CKelvorDocContent opened;
+    const CReadResults first = Open(original, opened);
+    EXPECT_NE(std::find(first.problems.begin(), first.problems.end(), c.problem), first.problems.end())
+        << ::testing::PrintToString(first.problems);
+    EXPECT_EQ(first.nodes, c.nodes);
+    EXPECT_EQ(first.routes, c.routes);
+    EXPECT_EQ(first.links, (std::vector<std::set<int>>{{1, 2, 3}, {1}}));
+
+    CTransytStoredResultCards cards;
+    ASSERT_NO_THROW(SaveKelvorFile(saved, opened, "2, 13, 0, 0", SaveTypeDocument, {}, true, &cards));
+    CKelvorDocContent again;
+    const CReadResults second = Open(saved, again);
+    EXPECT_EQ(second.problems, first.problems) << "the stored print text still names it";
+    EXPECT_EQ(second.nodes, first.nodes);
+    EXPECT_EQ(second.nodeTimes, first.nodeTimes);
+    EXPECT_EQ(second.links, first.links);
+    EXPECT_EQ(second.routes, first.routes);
+    std::remove(original.c_str());
+    std::remove(saved.c_str());
+  }
 }

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The whole suite under AddressSanitizer (with its leak check) and UBSan: installs what is missing,
+# builds every target with -DKELVOR_SANITIZE=ON into build-asan/ (or $KELVOR_BUILD_DIR) and runs
+# every test there. Each sanitizer report of any process (the tests and the programs they start,
+# such as the stand-in TRANSYT) is written into build-asan/sanitizer-reports/. Fails on a failed
+# test, on any report and on a skip without a listed reason (tests/allowed-skips.txt).
+# KELVOR_JOBS sets the parallel jobs of the build and the tests (default: every processor).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+build="${KELVOR_BUILD_DIR:-$root/build-asan}"
+jobs="${KELVOR_JOBS:-$(nproc)}"
+# Lightly optimised, with line tables only: the reports name files and lines, and the tree stays
+# a few gigabytes (full debug information would make it three times as large).
+cmake -S "$root" -B "$build" -G Ninja -DKELVOR_SANITIZE=ON -DKELVOR_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" >/dev/null
+cmake --build "$build" --parallel "$jobs"
+
+reports="$build/sanitizer-reports"
+rm -rf "$reports"
+mkdir -p "$reports"
+export QT_QPA_PLATFORM=offscreen
+status=0
+ASAN_OPTIONS="detect_leaks=1:log_path=$reports/asan" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan" \
+  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 1800 \
+  --output-junit "$build/ctest-results.xml" --test-output-size-passed 4194304 || status=$?
+python3 "$root/tests/check_skips.py" "$build/ctest-results.xml" || status=1
+
+found=$(find "$reports" -type f | wc -l)
+for report in $(find "$reports" -type f | sort | head -n 20); do
+  echo "---- $report"
+  head -n 40 "$report"
+done
+[ "$found" -eq 0 ] || status=1
+echo "run-sanitized-tests: $found sanitizer report(s) in $reports; exit status $status"
+exit "$status"
