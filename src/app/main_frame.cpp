@@ -5,7 +5,10 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 #include "app/document_commands_menu.h"
 #include "app/kelvor_app.h"
@@ -25,7 +28,6 @@
 
 CMainFrame::CMainFrame(CKelvorAppBase& app) : app_(app) {
   setObjectName(QStringLiteral("MainFrame"));
-  resize(1024, 768);
   mdiClient_ = new CKelvorMDIClient(MdiArea());
   CreateMenus();
   CreateStatusBar();
@@ -45,10 +47,42 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::ShowAtStartUp() {
+  const std::string saved = app_.UserSettings().ReadString(kPlacementSection, kPlacementKey);
+  // The place of the last run (Qt moves it onto a screen that is there now), else the first
+  // start's: the screen's available area.
+  const bool restored = !saved.empty() && restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(saved)));
+  if (!restored) setGeometry(FirstStartGeometry(screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768)));
   if (Preferences().StartMaximised)
     showMaximized();
   else
     show();
+  // The desktop's frame is known once the window is shown: it is taken into the area too.
+  if (!restored) QTimer::singleShot(0, this, [this] { FitFrameIntoAvailableArea(); });
+}
+
+QRect CMainFrame::FirstStartGeometry(const QRect& available) {
+  // Until the window is shown, a title bar and borders of a usual size are allowed for.
+  return available.marginsRemoved(kAssumedFrame);
+}
+
+void CMainFrame::FitFrameIntoAvailableArea() {
+  if (isMaximized() || isFullScreen() || !screen()) return;
+  const QRect available = screen()->availableGeometry();
+  const QRect frame = frameGeometry();
+  if (available.contains(frame)) return;
+  const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                         frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
+  // The room the contents have inside the frame.
+  const QRect room = available.marginsRemoved(margins);
+  QRect client = geometry();
+  client.setSize(client.size().boundedTo(room.size()));
+  client.moveLeft(std::clamp(client.left(), room.left(), room.right() + 1 - client.width()));
+  client.moveTop(std::clamp(client.top(), room.top(), room.bottom() + 1 - client.height()));
+  setGeometry(client);
+}
+
+void CMainFrame::SavePlacement() {
+  app_.UserSettings().Write(kPlacementSection, kPlacementKey, saveGeometry().toBase64().toStdString());
 }
 
 void CMainFrame::CreateMenus() {
@@ -209,13 +243,11 @@ void CMainFrame::WatchDocument() {
   UpdateTitle();
 }
 
-// The base title, followed by the document's title while a child window that is not
-// maximised is active.
+// "Kelvor 2.13", then the document's title while a document is open (a maximised child window
+// keeps its own caption).
 void CMainFrame::UpdateTitle() {
   QString title = QString::fromStdString(CKelvorAppBase::MainWindowTitle());
-  QMdiSubWindow* active = MdiArea()->activeSubWindow();
-  if (active && !active->isMaximized() && app_.GetDocument())
-    title += QStringLiteral(" - ") + QString::fromStdString(app_.GetDocument()->GetTitle());
+  if (app_.GetDocument()) title += QStringLiteral(" - ") + QString::fromStdString(app_.GetDocument()->GetTitle());
   setWindowTitle(title);
 }
 
@@ -225,6 +257,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   SaveToolBarLayout();
+  SavePlacement();
   app_.CloseAllDocuments();
   event->accept();
 }
