@@ -6,9 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTimer>
 #include <QToolBar>
-#include <algorithm>
 
 #include "app/document_commands_menu.h"
 #include "app/kelvor_app.h"
@@ -52,33 +50,33 @@ void CMainFrame::ShowAtStartUp() {
   // start's: the screen's available area.
   const bool restored = !saved.empty() && restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(saved)));
   if (!restored) setGeometry(FirstStartGeometry(screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768)));
+  // The desktop's frame is known once the window is on the screen; then the frame takes the area.
+  fillAvailableArea_ = !restored;
   if (Preferences().StartMaximised)
     showMaximized();
   else
     show();
-  // The desktop's frame is known once the window is shown: it is taken into the area too.
-  if (!restored) QTimer::singleShot(0, this, [this] { FitFrameIntoAvailableArea(); });
+}
+
+bool CMainFrame::event(QEvent* event) {
+  const bool handled = CMultiViewMainFrame::event(event);
+  const QEvent::Type type = event->type();
+  if (fillAvailableArea_ && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate) &&
+      frameGeometry() != geometry()) {
+    fillAvailableArea_ = false;
+    if (!isMaximized() && !isFullScreen() && screen()) {
+      const QRect frame = frameGeometry(), client = geometry();
+      const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                             frame.bottom() - client.bottom());
+      setGeometry(screen()->availableGeometry().marginsRemoved(margins));
+    }
+  }
+  return handled;
 }
 
 QRect CMainFrame::FirstStartGeometry(const QRect& available) {
   // Until the window is shown, a title bar and borders of a usual size are allowed for.
   return available.marginsRemoved(kAssumedFrame);
-}
-
-void CMainFrame::FitFrameIntoAvailableArea() {
-  if (isMaximized() || isFullScreen() || !screen()) return;
-  const QRect available = screen()->availableGeometry();
-  const QRect frame = frameGeometry();
-  if (available.contains(frame)) return;
-  const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
-                         frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
-  // The room the contents have inside the frame.
-  const QRect room = available.marginsRemoved(margins);
-  QRect client = geometry();
-  client.setSize(client.size().boundedTo(room.size()));
-  client.moveLeft(std::clamp(client.left(), room.left(), room.right() + 1 - client.width()));
-  client.moveTop(std::clamp(client.top(), room.top(), room.bottom() + 1 - client.height()));
-  setGeometry(client);
 }
 
 void CMainFrame::SavePlacement() {

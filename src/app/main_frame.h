@@ -43,9 +43,6 @@ public:
   void ShowAtStartUp();
   // Where the window's contents go at the first start on a screen with this available area.
   static QRect FirstStartGeometry(const QRect& available);
-  // Moves and shrinks the window, as far as needed, so that its frame lies within the screen's
-  // available area; nothing while maximised.
-  void FitFrameIntoAvailableArea();
   // Where the window's size, place and state are kept in the per-user settings.
   static constexpr const char* kPlacementSection = "MainWindow";
   static constexpr const char* kPlacementKey = "Placement";
@@ -81,6 +78,7 @@ public:
   static constexpr QMargins kAssumedFrame{4, 32, 4, 4};
 
 protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -102,4 +100,6 @@ private:
   CKelvorMDIClient* mdiClient_ = nullptr;
   std::vector<QToolBar*> toolBars_;
   QPointer<CMultiViewDocument> watched_;
+  // Set at the first start until the desktop's frame is known.
+  bool fillAvailableArea_ = false;
 };

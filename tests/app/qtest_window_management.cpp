@@ -186,10 +186,8 @@ private slots:
     QVERIFY(frame->statusBar()->isVisible());
     QVERIFY(available.contains(bar));
 
-    // A frame larger than the desktop assumed is brought back inside once the window is shown.
-    frame->setGeometry(QRect(-30, 500, 1200, 900));
-    frame->FitFrameIntoAvailableArea();
-    QVERIFY(available.contains(frame->frameGeometry()));
+    // Once the desktop's frame is known, the frame takes the whole area.
+    QCOMPARE(frame->frameGeometry(), available);
     QCOMPARE(CMainFrame::FirstStartGeometry(QRect(0, 0, 1024, 768)), QRect(4, 32, 1016, 732));
   }
 
