@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -92,9 +93,11 @@ QString CKelvorStatusBar::PaneText(int paneId) const {
 std::array<int, CKelvorStatusBar::kPaneCount> CKelvorStatusBar::PaneWidths(int barWidth) const {
   std::array<int, kPaneCount> widths{}, least{};
   const QFontMetrics metrics = fontMetrics();
+  // The text's exact width, rounded up: drawn in a whole-pixel width below it, the text is elided.
+  const QFontMetricsF exact(font());
   int others = kGap;
   for (int i = 1; i < kPaneCount; ++i) {
-    least[i] = metrics.horizontalAdvance(texts_[i]) + 2 * (kTextMargin + kBorder);
+    least[i] = int(std::ceil(exact.horizontalAdvance(texts_[i]))) + 1 + 2 * (kTextMargin + kBorder);
     widths[i] = std::max(kPanes[i].width, least[i]);
     others += widths[i] + kGap;
   }

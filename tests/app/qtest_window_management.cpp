@@ -423,6 +423,8 @@ private slots:
     for (const auto& [pane, text] : texts) {
       const QRect r = bar->PaneRect(pane);
       QVERIFY2(r.width() >= metrics.horizontalAdvance(text) + 8, qPrintable(text));
+      // Drawn whole, not elided, inside the pane's border and margins.
+      QCOMPARE(metrics.elidedText(text, Qt::ElideRight, r.width() - 8), text);
       right = std::max(right, r.right());
     }
     QVERIFY(right < bar->width());
