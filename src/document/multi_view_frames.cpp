@@ -111,6 +111,8 @@ QSize CMultiViewMainFrame::TileAreaSize() const {
 }
 
 void CMultiViewMainFrame::TileChildren() {
+  tiled_.clear();
+  tiling_ = true;
   std::vector<QMdiSubWindow*> windows, minimised;
   int iconRow = 0;
   for (QMdiSubWindow* child : mdiArea_->subWindowList(QMdiArea::CreationOrder)) {
@@ -130,7 +132,10 @@ void CMultiViewMainFrame::TileChildren() {
     child->move(iconLeft, whole.height() - iconRow);
     iconLeft += child->width();
   }
-  if (windows.empty()) return;
+  if (windows.empty()) {
+    tiling_ = false;
+    return;
+  }
   const QSize area = whole - QSize(0, iconRow);
   std::vector<CSize> minimums;
   for (QMdiSubWindow* child : windows) {
@@ -141,7 +146,38 @@ void CMultiViewMainFrame::TileChildren() {
   for (std::size_t i = 0; i < windows.size(); ++i) windows[i]->setGeometry(ToQRect(layout.rects[i]));
   // Bottom first, so that windows larger than their cells lie under their neighbours.
   for (int index : layout.stacking) windows[std::size_t(index)]->raise();
+  for (int index : layout.stacking) tiled_.emplace_back(windows[std::size_t(index)], windows[std::size_t(index)]->geometry());
+  tiling_ = false;
   RaisePinnedChildren();
+}
+
+void CMultiViewMainFrame::ChildGeometryChanged(QMdiSubWindow* child) {
+  if (tiling_) return;
+  const auto entry = std::find_if(tiled_.begin(), tiled_.end(), [child](const auto& t) { return t.first == child; });
+  if (entry == tiled_.end() || child->geometry() == entry->second) return;
+  tiled_.clear();
+  child->raise();
+}
+
+void CMultiViewMainFrame::KeepTiledStacking() {
+  for (const auto& [child, rect] : tiled_)
+    if (!child || !child->isVisible() || child->isMinimized() || child->isMaximized() || child->geometry() != rect) {
+      tiled_.clear();
+      return;
+    }
+  // From the first tiled window that lies lower than the one before it in the tile's order, the
+  // tiled windows are raised again in that order: an activated window goes back under the
+  // neighbours it reaches over, and a window opened since stays above the rest.
+  const QList<QMdiSubWindow*> stack = mdiArea_->subWindowList(QMdiArea::StackingOrder);
+  qsizetype previous = -1;
+  for (std::size_t i = 0; i < tiled_.size(); ++i) {
+    const qsizetype position = stack.indexOf(tiled_[i].first.data());
+    if (position < previous) {
+      for (std::size_t j = i; j < tiled_.size(); ++j) tiled_[j].first->raise();
+      return;
+    }
+    previous = position;
+  }
 }
 
 void CMultiViewMainFrame::SetChildPinned(QMdiSubWindow* child, bool pinned) {
@@ -159,6 +195,7 @@ void CMultiViewMainFrame::RaisePinnedChildren() {
   // Raising a child changes the stacking order, which calls back here: once.
   if (raising_) return;
   raising_ = true;
+  if (!tiling_) KeepTiledStacking();
   std::erase_if(pinned_, [](const auto& p) { return !p; });
   // Bottom to top: the pinned ones end above the others, each group in its order.
   if (!pinned_.empty())
@@ -233,6 +270,8 @@ bool CMultiViewChildFrame::event(QEvent* event) {
   const bool handled = QMdiSubWindow::event(event);
   if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !isMinimized() && !isMaximized())
     normalGeometry_ = geometry();
+  if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+    if (CMultiViewMainFrame* main = CMultiViewMainFrame::Current()) main->ChildGeometryChanged(this);
   if (event->type() == QEvent::ZOrderChange)
     if (CMultiViewMainFrame* main = CMultiViewMainFrame::Current()) main->RaisePinnedChildren();
   return handled;

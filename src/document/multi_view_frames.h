@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStyle>
+#include <utility>
 #include <vector>
 
 #include "document/command_target.h"
@@ -33,9 +34,14 @@ public:
   void TileChildren();
   void SetChildPinned(QMdiSubWindow* child, bool pinned);
   bool IsChildPinned(const QMdiSubWindow* child) const;
-  // Puts the pinned children back above the unpinned ones, each group in its stacking order.
-  // Runs after every activation, raise and stacking change of a child.
+  // Puts back the stacking of the last Tile while its windows keep their places (a window
+  // activated or raised goes back under the neighbours it reaches over), then the pinned
+  // children above the unpinned ones, each group in its stacking order. Runs after every
+  // activation, raise and stacking change of a child.
   void RaisePinnedChildren();
+  // A child was moved or sized: the arrangement of the last Tile no longer holds, and a tiled
+  // child that the user moves or sizes comes to the top.
+  void ChildGeometryChanged(QMdiSubWindow* child);
   // Child windows snap to lines this near, in pixels.
   static constexpr int kSnapDistance = 8;
   // Where a child moved or sized from current to proposed goes (MDI area coordinates).
@@ -55,7 +61,12 @@ private:
 
   QMdiArea* mdiArea_;
   CCommandRouter* commands_;
+  void KeepTiledStacking();
+
   std::vector<QPointer<QMdiSubWindow>> pinned_;
+  // The windows of the last Tile from the bottom of its stacking order up, with their places.
+  std::vector<std::pair<QPointer<QMdiSubWindow>, QRect>> tiled_;
+  bool tiling_ = false;
   bool raising_ = false;
 };
 

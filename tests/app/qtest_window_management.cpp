@@ -387,16 +387,30 @@ private slots:
                                                 .arg(mainWindow.height())
                                                 .arg(windows))));
 
-    // Clicking into each window, the layout window's diagram first, activates it and moves none.
+    // Clicking into each window, the layout window's diagram first, activates it and changes
+    // the arrangement in nothing: every window keeps its place, and a window larger than its
+    // cell stays under its neighbours, so that no caption is covered.
+    const auto arrangementKept = [&a, &tiled] {
+      for (const auto& [window, rect] : tiled) {
+        QCOMPARE(window->geometry(), rect);
+        QVERIFY2(CaptionReachable(a.Area(), window), qPrintable(window->windowTitle()));
+      }
+    };
     QWidget* diagram = a.Layout()->GetView();
     QTest::mouseClick(diagram, Qt::LeftButton, {}, QPoint(diagram->width() / 2, diagram->height() - 5));
     QApplication::processEvents();
     QCOMPARE(a.Area()->activeSubWindow(), static_cast<QMdiSubWindow*>(a.Layout()));
+    arrangementKept();
     for (QMdiSubWindow* child : a.Area()->subWindowList()) {
       ClickCaption(child, CaptionPoint(child));
       QCOMPARE(a.Area()->activeSubWindow(), child);
-      for (const auto& [window, rect] : tiled) QCOMPARE(window->geometry(), rect);
+      arrangementKept();
     }
+    // Once the user moves a tiled window, it is the arrangement no more: the window comes up.
+    QMdiSubWindow* first = a.Area()->subWindowList(QMdiArea::StackingOrder).first();
+    first->move(first->pos() + QPoint(0, 1));
+    QApplication::processEvents();
+    QCOMPARE(a.Area()->subWindowList(QMdiArea::StackingOrder).last(), first);
   }
 
   void statusPanesShowTheirValuesWholeAt1024() {
