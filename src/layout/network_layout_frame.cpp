@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -135,6 +136,21 @@ int CNetworkLayoutMainFrame::WantedColumnWidth() const {
     if (const auto* pane = qobject_cast<const QScrollArea*>(GetPane(command)))
       needed = std::max(needed, PaneWidthForPage(pane));
   return needed;
+}
+
+void CNetworkLayoutMainFrame::showEvent(QShowEvent* event) {
+  CMultiViewChildFrame::showEvent(event);
+  if (m_bShown) return;
+  m_bShown = true;
+  // A new window opens wide enough for the bar's controls beside the properties column, as far
+  // as the area leaves room; a place kept in the document file is set after this.
+  QWidget* area = parentWidget();
+  if (!area || isMaximized() || isMinimized() || !widget()) return;
+  if (layout()) layout()->activate();
+  const int frame = width() - widget()->width();
+  const int wanted = WantedColumnWidth() + m_pMain->handleWidth() + GetDialogBar()->sizeHint().width() + frame;
+  const int room = area->width() - x();
+  if (wanted > width() && room > width()) resize(std::min(wanted, room), height());
 }
 
 int CNetworkLayoutMainFrame::LeftColumnWidth(int windowWidth) const {

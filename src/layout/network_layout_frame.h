@@ -80,6 +80,7 @@ public:
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   int PaneId(int commandId) const;
@@ -94,6 +95,8 @@ private:
   // The left column's width where the window is wide enough: the widest page's, then the
   // user's; 0 until the window first has a width.
   int m_nWantedColumn = 0;
+  // Whether the window was shown once: it opens wide enough for its bar where there is room.
+  bool m_bShown = false;
   // The ids of the panes in the left splitter, in the order they were added.
   int m_nNodePane = -1, m_nConnectorPane = -1, m_nLinkPane = -1, m_nLabelPane = -1, m_nPrintPagePane = -1,
       m_nBlankPane = -1;

@@ -158,6 +158,19 @@ bool CaptionReachable(QMdiArea* area, QMdiSubWindow* child) {
   return false;
 }
 
+// Every control of the layout window's bar is whole and inside the bar.
+void BarWhole(CNetworkLayoutDialogBar* bar) {
+  QVERIFY(bar->width() >= bar->sizeHint().width());
+  for (QWidget* control : bar->findChildren<QWidget*>()) {
+    // The controls of the bar's two groups, not the parts they are made of.
+    if (!control->isVisible() || !qobject_cast<QGroupBox*>(control->parentWidget())) continue;
+    const QRect inBar(control->mapTo(bar, QPoint(0, 0)), control->size());
+    QVERIFY2(bar->rect().contains(inBar), qPrintable(control->objectName()));
+    const int least = std::min(control->minimumSizeHint().width(), control->maximumWidth());
+    QVERIFY2(control->width() >= least, qPrintable(control->objectName()));
+  }
+}
+
 QString Artefact(const QString& name) { return QDir(ArtefactFolder()).filePath(name); }
 
 }  // namespace
@@ -332,17 +345,23 @@ private slots:
     // The properties column takes at most a third; the bar's controls are whole in the rest.
     QSplitter* columns = child->GetMainSplitter();
     QVERIFY(columns->sizes().at(0) <= columns->width() / 3);
-    CNetworkLayoutDialogBar* bar = child->GetDialogBar();
-    QVERIFY(bar->width() >= bar->sizeHint().width());
-    for (QWidget* control : bar->findChildren<QWidget*>()) {
-      // The controls of the bar's two groups, not the parts they are made of.
-      if (!control->isVisible() || !qobject_cast<QGroupBox*>(control->parentWidget())) continue;
-      const QRect inBar(control->mapTo(bar, QPoint(0, 0)), control->size());
-      QVERIFY2(bar->rect().contains(inBar), qPrintable(control->objectName()));
-      const int least = std::min(control->minimumSizeHint().width(), control->maximumWidth());
-      QVERIFY2(control->width() >= least, qPrintable(control->objectName()));
-    }
+    BarWhole(child->GetDialogBar());
     QVERIFY(a.Frame()->grab().save(Artefact(QStringLiteral("layout_maximised_1024.png"))));
+  }
+
+  void firstLayoutWindowShowsItsBarWhole() {
+    // At the first start on the small screen, the window every document opens with is wide
+    // enough for its bar beside the properties column, inside the area.
+    App a;
+    CNetworkLayoutMainFrame* child = a.Layout();
+    QVERIFY(!child->isMaximized());
+    QVERIFY(a.Area()->viewport()->rect().contains(child->geometry()));
+    QCOMPARE(child->height(), 500);
+    QVERIFY(child->width() >= 700);
+    QSplitter* columns = child->GetMainSplitter();
+    QVERIFY(columns->sizes().at(0) <= columns->width() / 3);
+    QVERIFY(columns->sizes().at(0) >= CNetworkLayoutMainFrame::kLeftColumnWidth);
+    BarWhole(child->GetDialogBar());
   }
 
   void tileKeepsEveryCaptionReachable_data() {
