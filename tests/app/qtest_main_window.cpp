@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "app/main_frame.h"
 #include "app/mdi_edit_guard.h"
@@ -272,19 +273,24 @@ private slots:
   void panesFollowTheirTextsAndTheMessagePaneTakesTheRest() {
     CKelvorStatusBar bar;
     bar.setSizeGripEnabled(false);
-    const QFontMetrics metrics = bar.fontMetrics();
     const auto width = [&bar](int pane) { return bar.PaneRect(pane).width(); };
+    // A pane's text in its exact width, rounded up, with a pixel to spare, inside the border
+    // and margins.
+    const QFontMetricsF exact(bar.font());
+    const auto textWidth = [&exact](const char* text) {
+      return int(std::ceil(exact.horizontalAdvance(QString::fromLatin1(text)))) + 1 + 8;
+    };
     // Wide: every pane at least its table width and as wide as its text; the message pane fills
     // the rest of the bar.
     bar.resize(2000, 24);
     QCOMPARE(width(CMainFrame::kPaneTransytStatus), 300);
-    QCOMPARE(width(CMainFrame::kPaneCycleTime), std::max(40, metrics.horizontalAdvance("Cycle Time") + 8));
+    QCOMPARE(width(CMainFrame::kPaneCycleTime), std::max(40, textWidth("Cycle Time")));
     QCOMPARE(bar.PaneRect(CMainFrame::kPaneTransytStatus).right(), 2000 - 2 - 1);
     const int message = width(CKelvorStatusBar::kMessagePane);
     QVERIFY(message > 1000);
     // A longer text widens its pane, at the message pane's cost.
     bar.SetPaneText(CMainFrame::kPaneTotalPI, "Total PI=12345.6");
-    const int totalPI = metrics.horizontalAdvance("Total PI=12345.6") + 8;
+    const int totalPI = textWidth("Total PI=12345.6");
     QVERIFY(totalPI > 80);
     QCOMPARE(width(CMainFrame::kPaneTotalPI), totalPI);
     QCOMPARE(width(CKelvorStatusBar::kMessagePane), message - (totalPI - 80));
@@ -298,7 +304,7 @@ private slots:
     QCOMPARE(width(CKelvorStatusBar::kMessagePane), 100);
     QCOMPARE(width(CMainFrame::kPaneTransytStatus), 300 - 50);
     bar.resize(400, 24);
-    QCOMPARE(width(CMainFrame::kPaneTransytStatus), metrics.horizontalAdvance("No TRANSYT results") + 8);
+    QCOMPARE(width(CMainFrame::kPaneTransytStatus), textWidth("No TRANSYT results"));
     QCOMPARE(width(CMainFrame::kPaneTotalPI), totalPI);
     QCOMPARE(width(CKelvorStatusBar::kMessagePane), 0);
   }

@@ -82,7 +82,10 @@ private slots:
     CNetworkLayoutMainFrame* frame = a.Frame();
     QVERIFY(frame);
     QCOMPARE(frame->windowTitle(), QStringLiteral("Network Layout View"));
-    QCOMPARE(a.openedSize, QSize(700, 500));
+    // 500 high and at least 700 wide: wider where the area has room for the bar beside the
+    // properties column.
+    QCOMPARE(a.openedSize.height(), 500);
+    QVERIFY(a.openedSize.width() >= 700);
     QCOMPARE(frame->GetActiveView(), static_cast<QWidget*>(view));
     // The left column opens wide enough for the widest properties page where the window allows,
     // never over a third of the window.
