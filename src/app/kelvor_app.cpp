@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/app_paths.h"
+#include "app/dialog_title_width.h"
 #include "app/ini_settings_store.h"
 #include "app/kelvor_doc_manager.h"
 #include "app/kelvor_document_files.h"
@@ -56,6 +57,8 @@ CKelvorAppBase::CKelvorAppBase(Services services)
     : CMultiViewApp(std::move(services.prompts), std::move(services.shell)),
       services_(std::move(services)),
       idleTimer_(new QTimer(this)) {
+  // Every dialog of the program is at least as wide as its title.
+  if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(new CDialogTitleWidth(this));
   idleTimer_->setInterval(kIdleTickMs);
   connect(idleTimer_, &QTimer::timeout, this, [this] { OnIdle(); });
   CKelvorDoc::SetDefaultDocumentFiles(MakeDocumentFiles);
@@ -115,7 +118,14 @@ CKelvorAppBase::~CKelvorAppBase() {
 
 std::string CKelvorAppBase::GetProgramVersion() { return KELVOR_PRODUCT_VERSION; }
 
-std::string CKelvorAppBase::MainWindowTitle() { return "Kelvor " + GetProgramVersion(); }
+std::string CKelvorAppBase::DisplayVersion(const std::string& productVersion) {
+  QStringList parts = QString::fromStdString(productVersion).split(QLatin1Char(','));
+  for (QString& part : parts) part = part.trimmed();
+  while (parts.size() > 2 && parts.back() == QLatin1String("0")) parts.removeLast();
+  return parts.join(QLatin1Char('.')).toStdString();
+}
+
+std::string CKelvorAppBase::MainWindowTitle() { return "Kelvor " + DisplayVersion(GetProgramVersion()); }
 
 QPrinter& CKelvorAppBase::Printer() {
   // At the printer's own resolution: sheets are mapped in its device pixels. Without a printer
@@ -128,6 +138,7 @@ void CKelvorAppBase::ReportSettingsMessage(const std::string& text) { Prompts().
 
 void CKelvorAppBase::LoadSettings() {
   RecentFiles().Load(*services_.userSettings);
+  m_lastFolder = services_.userSettings->ReadString(kLastFolderSection, kLastFolderKey);
   Preferences().LoadSettings(*services_.userSettings, *services_.machineSettings,
                              services_.environment,
                              [this](const std::string& m) { ReportSettingsMessage(m); });
@@ -143,6 +154,7 @@ void CKelvorAppBase::LoadSettings() {
 
 void CKelvorAppBase::SaveSettings() {
   RecentFiles().Save(*services_.userSettings);
+  if (!m_lastFolder.empty()) services_.userSettings->Write(kLastFolderSection, kLastFolderKey, m_lastFolder);
   SaveLinkTextFormats(*services_.userSettings, m_linkTextFormats, m_nLinkTextFormatId);
   // The options page may have changed the check's frequency.
   updateChecker_.Save();

@@ -64,8 +64,13 @@ public:
   CMainFrame* MainFrame() const { return mainFrame_.get(); }
   QPrinter& Printer();
 
-  // "Kelvor" and the product version, the main window's title.
+  // The product version as the version resource holds it: "major, minor, release, build". The
+  // document files and the update notices use this form.
   static std::string GetProgramVersion();
+  // The product version as the user reads it: its numbers joined by dots, trailing zeros dropped
+  // down to major and minor ("2, 13, 0, 0" reads "2.13").
+  static std::string DisplayVersion(const std::string& productVersion);
+  // "Kelvor" and the version as the user reads it: the main window's title and the About box.
   static std::string MainWindowTitle();
 
   // The per-user settings store (the main window keeps its toolbar layout there).
@@ -89,6 +94,11 @@ public:
 
   // The open-file kind, save type, embed-results and importing-coordinates flags come from
   // CDocumentFileChoice.
+  // The folder of the file last chosen in a file dialog (ending with '/'), where the next one
+  // starts; kept from one run to the next. Empty until a file was chosen.
+  std::string m_lastFolder;
+  static constexpr const char* kLastFolderSection = "Files";
+  static constexpr const char* kLastFolderKey = "LastFolder";
   // Opening this run's recovery file (the auto-save's, else this one) names the document
   // "Recovered From AutoSave".
   std::string m_autoRecoverFileName;

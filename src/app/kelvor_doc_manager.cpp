@@ -5,6 +5,11 @@
 #include "document/user_prompts.h"
 #include "model/preferences.h"
 
+std::string FolderOfFile(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 std::string StripProposedExtension(std::string name) {
   if (name.size() > 3 && name[name.size() - 4] == '.') name.resize(name.size() - 4);
   if (!name.empty() && name.back() == '.') name.pop_back();
@@ -149,10 +154,13 @@ std::optional<std::string> CKelvorDocManager::DoPromptFileName(const std::string
     }
   if (!openDialog && !name.empty()) name += "." + dialog.EntryAt(dialog.m_nFilterIndex)->extension;
   dialog.m_fileName = name;
+  // Every file dialog starts in the folder where the user last chose a file.
+  dialog.m_folder = m_app.m_lastFolder;
 
   if (!m_view.DoModal(dialog)) return std::nullopt;
   const CKelvorFileDialog::Entry* entry = dialog.EntryAt(dialog.m_nFilterIndex);
   if (!entry || dialog.m_fileName.empty()) return std::nullopt;
+  if (const std::string folder = FolderOfFile(dialog.m_fileName); !folder.empty()) m_app.m_lastFolder = folder;
   m_app.m_bEmbedResults = dialog.m_bEmbedResults;
   if (openDialog) {
     m_app.m_nOpenFileKind = entry->kind;

@@ -44,6 +44,7 @@ public:
 
   std::string m_title;
   std::string m_fileName;   // proposed name in, chosen name out
+  std::string m_folder;     // where the dialog starts unless the proposed name has a folder
   int m_nFilterIndex = 1;   // 1-based, preselected in, chosen out
   bool m_bEmbedResults = false;
   bool m_bEmbedEnabled = true;
@@ -85,6 +86,9 @@ private:
   CKelvorAppBase& m_app;
   CFileDialogView& m_view;
 };
+
+// The folder of a chosen file, ending with '/'; empty for a name without a folder.
+std::string FolderOfFile(const std::string& path);
 
 // Name helpers of the prompt: the proposed name without its extension, and the chosen name
 // with the type's extension when it has none.

@@ -6,7 +6,8 @@ int main(int argc, char* argv[]) {
   QApplication qapp(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Dravemoor"));
   QApplication::setApplicationName(QStringLiteral("Kelvor 2"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Kelvor"));
+  // No display name: the desktop would add it to every window's title, and the main window's
+  // title already begins with the program's name.
   QApplication::setDesktopFileName(QStringLiteral("kelvor"));
 
   CKelvorApp app(CKelvorAppBase::DesktopServices());

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 
 #include "app/document_commands_menu.h"
@@ -25,7 +26,6 @@
 
 CMainFrame::CMainFrame(CKelvorAppBase& app) : app_(app) {
   setObjectName(QStringLiteral("MainFrame"));
-  resize(1024, 768);
   mdiClient_ = new CKelvorMDIClient(MdiArea());
   CreateMenus();
   CreateStatusBar();
@@ -45,10 +45,42 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::ShowAtStartUp() {
+  const std::string saved = app_.UserSettings().ReadString(kPlacementSection, kPlacementKey);
+  // The place of the last run (Qt moves it onto a screen that is there now), else the first
+  // start's: the screen's available area.
+  const bool restored = !saved.empty() && restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(saved)));
+  if (!restored) setGeometry(FirstStartGeometry(screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768)));
+  // The desktop's frame is known once the window is on the screen; then the frame takes the area.
+  fillAvailableArea_ = !restored;
   if (Preferences().StartMaximised)
     showMaximized();
   else
     show();
+}
+
+bool CMainFrame::event(QEvent* event) {
+  const bool handled = CMultiViewMainFrame::event(event);
+  const QEvent::Type type = event->type();
+  if (fillAvailableArea_ && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate) &&
+      frameGeometry() != geometry()) {
+    fillAvailableArea_ = false;
+    if (!isMaximized() && !isFullScreen() && screen()) {
+      const QRect frame = frameGeometry(), client = geometry();
+      const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                             frame.bottom() - client.bottom());
+      setGeometry(screen()->availableGeometry().marginsRemoved(margins));
+    }
+  }
+  return handled;
+}
+
+QRect CMainFrame::FirstStartGeometry(const QRect& available) {
+  // Until the window is shown, a title bar and borders of a usual size are allowed for.
+  return available.marginsRemoved(kAssumedFrame);
+}
+
+void CMainFrame::SavePlacement() {
+  app_.UserSettings().Write(kPlacementSection, kPlacementKey, saveGeometry().toBase64().toStdString());
 }
 
 void CMainFrame::CreateMenus() {
@@ -209,13 +241,11 @@ void CMainFrame::WatchDocument() {
   UpdateTitle();
 }
 
-// The base title, followed by the document's title while a child window that is not
-// maximised is active.
+// "Kelvor 2.13", then the document's title while a document is open (a maximised child window
+// keeps its own caption).
 void CMainFrame::UpdateTitle() {
   QString title = QString::fromStdString(CKelvorAppBase::MainWindowTitle());
-  QMdiSubWindow* active = MdiArea()->activeSubWindow();
-  if (active && !active->isMaximized() && app_.GetDocument())
-    title += QStringLiteral(" - ") + QString::fromStdString(app_.GetDocument()->GetTitle());
+  if (app_.GetDocument()) title += QStringLiteral(" - ") + QString::fromStdString(app_.GetDocument()->GetTitle());
   setWindowTitle(title);
 }
 
@@ -225,6 +255,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   SaveToolBarLayout();
+  SavePlacement();
   app_.CloseAllDocuments();
   event->accept();
 }

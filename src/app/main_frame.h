@@ -3,6 +3,7 @@
 // nine toolbars with their saved layout, and the status bar panes that the document keeps
 // up to date.
 #include <QMap>
+#include <QMargins>
 #include <QPointer>
 #include <functional>
 #include <vector>
@@ -36,8 +37,15 @@ public:
   explicit CMainFrame(CKelvorAppBase& app);
   ~CMainFrame() override;
 
-  // Shows the window, maximised when the settings ask for it.
+  // Shows the window where it was at the end of the last run, in the size and state it had
+  // (maximised or not); at the first start it takes the screen's available area, title bar and
+  // borders included. The StartMaximised setting shows it maximised in any case.
   void ShowAtStartUp();
+  // Where the window's contents go at the first start on a screen with this available area.
+  static QRect FirstStartGeometry(const QRect& available);
+  // Where the window's size, place and state are kept in the per-user settings.
+  static constexpr const char* kPlacementSection = "MainWindow";
+  static constexpr const char* kPlacementKey = "Placement";
   // Sets a pane's text; ids of no pane are ignored.
   void SetPaneText(int paneId, const QString& text) override;
   QString PaneText(int paneId) const;
@@ -66,8 +74,11 @@ public:
   // Where the toolbar layout is kept in the per-user settings.
   static constexpr const char* kToolbarSection = "Toolbars";
   static constexpr const char* kToolbarKey = "Settings";
+  // The frame the desktop is assumed to add until the window is shown.
+  static constexpr QMargins kAssumedFrame{4, 32, 4, 4};
 
 protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -76,6 +87,7 @@ private:
   void CreateToolBars();
   QAction* ToolBarAction(const CToolbarButton& button);
   void SaveToolBarLayout();
+  void SavePlacement();
   void RebuildRecentFiles();
   void UpdateTitle();
   void WatchDocument();
@@ -88,4 +100,6 @@ private:
   CKelvorMDIClient* mdiClient_ = nullptr;
   std::vector<QToolBar*> toolBars_;
   QPointer<CMultiViewDocument> watched_;
+  // Set at the first start until the desktop's frame is known.
+  bool fillAvailableArea_ = false;
 };

@@ -15,6 +15,8 @@ bool CQtFileDialogView::DoModal(CKelvorFileDialog& dialog) {
   for (const auto& e : dialog.Entries()) filters << QString::fromStdString(e.text);
   box.setNameFilters(filters);
   if (const auto* entry = dialog.EntryAt(dialog.m_nFilterIndex)) box.selectNameFilter(QString::fromStdString(entry->text));
+  // A proposed name with a folder of its own shows that folder.
+  if (!dialog.m_folder.empty()) box.setDirectory(QString::fromStdString(dialog.m_folder));
   if (!dialog.m_fileName.empty()) box.selectFile(QString::fromStdString(dialog.m_fileName));
 
   QCheckBox* embed = nullptr;

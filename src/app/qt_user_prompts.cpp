@@ -1,6 +1,5 @@
 #include "app/qt_user_prompts.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -8,7 +7,8 @@
 #include <QUrl>
 
 namespace {
-QString Caption() { return QApplication::applicationDisplayName(); }
+// The program's messages are titled with its name.
+QString Caption() { return QStringLiteral("Kelvor"); }
 
 QMessageBox::Icon BoxIcon(CUserPrompts::Icon icon) {
   switch (icon) {

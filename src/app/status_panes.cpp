@@ -1,8 +1,10 @@
 #include "app/status_panes.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -26,6 +28,7 @@ const PaneLayout kPanes[CKelvorStatusBar::kPaneCount] = {
 constexpr int kGap = 2;        // between panes
 constexpr int kMinMessageWidth = 100;
 constexpr int kTextMargin = 3;  // left and right of the text
+constexpr int kBorder = 1;      // the pane's border, inside its rectangle
 
 }  // namespace
 
@@ -72,7 +75,8 @@ bool CKelvorStatusBar::SetPaneText(int paneId, const QString& text) {
   if (index <= 0) return false;
   if (texts_[index] != text) {
     texts_[index] = text;
-    update(PaneRect(paneId));
+    // A longer or shorter text may move the panes after it.
+    update();
   }
   return true;
 }
@@ -82,27 +86,45 @@ QString CKelvorStatusBar::PaneText(int paneId) const {
   return index < 0 ? QString() : texts_[index];
 }
 
-// Pane 0 gives up width, down to a minimum, when the window is too narrow for all eight: the
-// document's panes stay whole.
-int CKelvorStatusBar::PaneWidth(int index) const {
-  if (index != 0) return kPanes[index].width;
+// Each document pane is as wide as its text in the bar's font, and at least as wide as its
+// table says; pane 0 takes the rest of the bar. When the bar is too narrow for that, pane 0
+// gives up width down to a minimum, then the panes give up what they have beyond their texts
+// (the last pane first), then pane 0 the rest: the values stay whole as long as they can.
+std::array<int, CKelvorStatusBar::kPaneCount> CKelvorStatusBar::PaneWidths(int barWidth) const {
+  std::array<int, kPaneCount> widths{}, least{};
+  const QFontMetrics metrics = fontMetrics();
+  // The text's exact width, rounded up: drawn in a whole-pixel width below it, the text is elided.
+  const QFontMetricsF exact(font());
   int others = kGap;
-  for (int i = 1; i < kPaneCount; ++i) others += kPanes[i].width + kGap;
-  const int grip = isSizeGripEnabled() ? fontMetrics().height() : 0;
-  return std::clamp(width() - others - grip - kGap, kMinMessageWidth, kPanes[0].width);
+  for (int i = 1; i < kPaneCount; ++i) {
+    least[i] = int(std::ceil(exact.horizontalAdvance(texts_[i]))) + 1 + 2 * (kTextMargin + kBorder);
+    widths[i] = std::max(kPanes[i].width, least[i]);
+    others += widths[i] + kGap;
+  }
+  const int grip = isSizeGripEnabled() ? metrics.height() : 0;
+  int room = barWidth - others - grip - kGap;
+  for (int i = kPaneCount - 1; i > 0 && room < kMinMessageWidth; --i) {
+    const int give = std::min(kMinMessageWidth - room, widths[i] - least[i]);
+    widths[i] -= give;
+    room += give;
+  }
+  widths[0] = std::max(room, 0);
+  return widths;
 }
 
 QRect CKelvorStatusBar::PaneRect(int paneId) const {
   const int index = IndexOf(paneId);
   if (index < 0) return {};
+  const std::array<int, kPaneCount> widths = PaneWidths(width());
   int left = kGap;
-  for (int i = 0; i < index; ++i) left += PaneWidth(i) + kGap;
-  return QRect(left, kGap, PaneWidth(index), height() - 2 * kGap);
+  for (int i = 0; i < index; ++i) left += widths[i] + kGap;
+  return QRect(left, kGap, widths[index], height() - 2 * kGap);
 }
 
 QSize CKelvorStatusBar::sizeHint() const {
-  int width = kGap;
-  for (const PaneLayout& p : kPanes) width += p.width + kGap;
+  const std::array<int, kPaneCount> widths = PaneWidths(0);
+  int width = kGap + kPanes[0].width + kGap;
+  for (int i = 1; i < kPaneCount; ++i) width += widths[i] + kGap;
   return {width, fontMetrics().height() + 4 + 2 * kGap};
 }
 
@@ -112,13 +134,16 @@ void CKelvorStatusBar::paintEvent(QPaintEvent*) {
   // The panes are drawn here alone; the base class would draw the message a second time.
   QPainter painter(this);
   const QColor border = palette().color(QPalette::Mid);
+  const std::array<int, kPaneCount> widths = PaneWidths(width());
+  int left = kGap;
   for (int i = 0; i < kPaneCount; ++i) {
-    const QRect rect = PaneRect(kPanes[i].id);
+    const QRect rect(left, kGap, widths[i], height() - 2 * kGap);
+    left += widths[i] + kGap;
     // A sunken border around every pane; the item area lies inside it.
     painter.setPen(border);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
-    const QRect item = rect.adjusted(1, 1, -1, -1);
+    const QRect item = rect.adjusted(kBorder, kBorder, -kBorder, -kBorder);
     const Look look = PaneLook(kPanes[i].id, texts_[i]);
     painter.setPen(look.frame ? QPen(*look.frame, 0) : QPen(Qt::NoPen));
     painter.setBrush(look.fill ? QBrush(*look.fill) : QBrush(Qt::NoBrush));

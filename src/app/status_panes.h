@@ -1,6 +1,7 @@
 #pragma once
 // The main window's status bar: eight panes drawn by the program itself. Pane 0 holds menu
-// prompts and the idle message; the other seven hold the texts the document sends. Three
+// prompts and the idle message and takes the room the others leave; the other seven hold the
+// texts the document sends, each pane as wide as its text needs. Three
 // texts stand out: "TRANSYT results out of date" and "Errors Exist" in red inside a red
 // frame, "Warnings Exist" in black on a yellow box.
 #include <QColor>
@@ -49,7 +50,8 @@ protected:
 
 private:
   int IndexOf(int paneId) const;
-  int PaneWidth(int index) const;
+  // The panes' widths in a bar this wide, pane 0 first.
+  std::array<int, kPaneCount> PaneWidths(int barWidth) const;
 
   std::array<QString, kPaneCount> texts_;
 };

@@ -23,7 +23,7 @@ void CCardViewPosition::FormatRecords(CCardLineWriter& writer) const {
   writer.Int(p.frameRect.left, 5).Int(p.frameRect.top, 5).Int(p.frameRect.right, 5).Int(p.frameRect.bottom, 5);
   writer.Flag(p.zoomAndPan).ClampedInt(whole, 5).ClampedInt(fraction, 5);
   writer.ClampedInt(p.panOffset.x, 5).ClampedInt(p.panOffset.y, 5);
-  writer.Flag(p.stayOnTop).Int(p.key, 5);
+  writer.Flag(p.stayOnTop).Int(p.key, 5).Int(p.mode, 5);
 }
 
 void CCardViewPosition::ParseRecord(const CCardFields& fields) {
@@ -37,4 +37,5 @@ void CCardViewPosition::ParseRecord(const CCardFields& fields) {
   p.panOffset = CPoint{fields.Int(46, 5), fields.Int(51, 5)};
   p.stayOnTop = fields.IntIfPresent(56, 5, 0) != 0;
   p.key = fields.IntIfPresent(61, 5, -1);
+  p.mode = fields.IntIfPresent(66, 5, 0);
 }

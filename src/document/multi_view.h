@@ -49,6 +49,10 @@ public:
     return false;
   }
   virtual void SetZoomAndPan(double zoom, CPoint pan) { (void)zoom, (void)pan; }
+  // The mode a view works in (the network layout window's Normal, Print Layout, ...), saved with
+  // its window and set again when the document is opened; 0 and no effect for views without modes.
+  virtual int GetSavedMode() const { return 0; }
+  virtual void RestoreSavedMode(int mode) { (void)mode; }
 
   int m_nKey = -1;  // which object the view shows; -1 follows the selection
 
@@ -108,6 +112,8 @@ public:
   // Sets the path and the title (the file name); adds the file to the recent files.
   void SetPathName(const std::string& path, bool addToRecentFiles = true);
   const std::string& GetTitle() const { return title_; }
+  // What exported files are named after: the document's path, or its title while it has none.
+  const std::string& GetExportName() const { return path_.empty() ? title_ : path_; }
   void SetTitle(const std::string& title);
   bool IsModified() const { return modified_; }
   void SetModifiedFlag(bool modified = true) { modified_ = modified; }

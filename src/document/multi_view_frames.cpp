@@ -1,6 +1,7 @@
 #include "document/multi_view_frames.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -9,8 +10,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QVBoxLayout>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QSvgRenderer>
@@ -22,6 +25,7 @@
 #include "document/multi_view.h"
 #include "document/multi_view_app.h"
 #include "viewcore/snap_geometry.h"
+#include "viewcore/tile_geometry.h"
 
 namespace {
 CMultiViewMainFrame* g_mainFrame = nullptr;
@@ -38,8 +42,29 @@ QSvgRenderer& PinArtwork(bool pinned) {
   return pinned ? pinnedArt : unpinned;
 }
 
-// The caption as the style lays it out for a sub-window (border and height as the MDI area
-// paints it).
+// The style of the child frames: the application's, except that a maximised child keeps its
+// caption, with the pushpin and the double click that restores it, rather than handing its
+// buttons to the menu bar.
+class CChildFrameStyle : public QProxyStyle {
+public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_Workspace_FillSpaceOnMaximize) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+QStyle* ChildFrameStyle() {
+  static QPointer<QStyle> style;
+  if (!style) {
+    style = new CChildFrameStyle;
+    style->setParent(QCoreApplication::instance());
+  }
+  return style;
+}
+
+// The caption as the style lays it out for a sub-window: inside a border of 4, as high as the
+// style's title bar, as the sub-window paints it.
 QStyleOptionTitleBar CaptionOptions(const QMdiSubWindow& frame) {
   QStyleOptionTitleBar options;
   options.initFrom(&frame);
@@ -49,7 +74,7 @@ QStyleOptionTitleBar CaptionOptions(const QMdiSubWindow& frame) {
   options.text = frame.windowTitle();
   const int border = 4;
   const int height = frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, &options, &frame);
-  options.rect = QRect(border, border, frame.width() - 2 * border, height - (frame.isMinimized() ? 2 : 1) * border);
+  options.rect = QRect(border, border, frame.width() - 2 * border, height);
   return options;
 }
 }  // namespace
@@ -64,7 +89,7 @@ CMultiViewMainFrame::CMultiViewMainFrame(QWidget* parent)
           [this](QMdiSubWindow*) { RaisePinnedChildren(); });
   if (!g_mainFrame) g_mainFrame = this;
   AddCommand(kelvor::cmd::WindowCascade, [this] { mdiArea_->cascadeSubWindows(); });
-  AddCommand(kelvor::cmd::WindowTile, [this] { mdiArea_->tileSubWindows(); });
+  AddCommand(kelvor::cmd::WindowTile, [this] { TileChildren(); });
 }
 
 CMultiViewMainFrame::~CMultiViewMainFrame() {
@@ -75,6 +100,85 @@ CMultiViewMainFrame::~CMultiViewMainFrame() {
 }
 
 CMultiViewMainFrame* CMultiViewMainFrame::Current() { return g_mainFrame; }
+
+QSize CMultiViewMainFrame::TileAreaSize() const {
+  // The whole area as it is without scroll bars: once tiled, nothing reaches beyond it.
+  QSize size = mdiArea_->viewport()->size();
+  if (const QScrollBar* bar = mdiArea_->verticalScrollBar(); bar && bar->isVisible()) size.rwidth() += bar->width();
+  if (const QScrollBar* bar = mdiArea_->horizontalScrollBar(); bar && bar->isVisible())
+    size.rheight() += bar->height();
+  return size;
+}
+
+void CMultiViewMainFrame::TileChildren() {
+  tiled_.clear();
+  tiling_ = true;
+  std::vector<QMdiSubWindow*> windows, minimised;
+  int iconRow = 0;
+  for (QMdiSubWindow* child : mdiArea_->subWindowList(QMdiArea::CreationOrder)) {
+    if (!child->isVisible()) continue;
+    if (child->isMinimized()) {
+      minimised.push_back(child);
+      iconRow = std::max(iconRow, child->height());
+      continue;
+    }
+    if (child->isMaximized()) child->showNormal();
+    windows.push_back(child);
+  }
+  // Minimised windows go in a row along the bottom; the others share what is above it.
+  const QSize whole = TileAreaSize();
+  int iconLeft = 0;
+  for (QMdiSubWindow* child : minimised) {
+    child->move(iconLeft, whole.height() - iconRow);
+    iconLeft += child->width();
+  }
+  if (windows.empty()) {
+    tiling_ = false;
+    return;
+  }
+  const QSize area = whole - QSize(0, iconRow);
+  std::vector<CSize> minimums;
+  for (QMdiSubWindow* child : windows) {
+    const QSize m = child->minimumSize().expandedTo(child->minimumSizeHint());
+    minimums.push_back(CSize{m.width(), m.height()});
+  }
+  const kelvor::tile::CTileLayout layout = kelvor::tile::TileWindows(CSize{area.width(), area.height()}, minimums);
+  for (std::size_t i = 0; i < windows.size(); ++i) windows[i]->setGeometry(ToQRect(layout.rects[i]));
+  // Bottom first, so that windows larger than their cells lie under their neighbours.
+  for (int index : layout.stacking) windows[std::size_t(index)]->raise();
+  for (int index : layout.stacking) tiled_.emplace_back(windows[std::size_t(index)], windows[std::size_t(index)]->geometry());
+  tiling_ = false;
+  RaisePinnedChildren();
+}
+
+void CMultiViewMainFrame::ChildGeometryChanged(QMdiSubWindow* child) {
+  if (tiling_) return;
+  const auto entry = std::find_if(tiled_.begin(), tiled_.end(), [child](const auto& t) { return t.first == child; });
+  if (entry == tiled_.end() || child->geometry() == entry->second) return;
+  tiled_.clear();
+  child->raise();
+}
+
+void CMultiViewMainFrame::KeepTiledStacking() {
+  for (const auto& [child, rect] : tiled_)
+    if (!child || !child->isVisible() || child->isMinimized() || child->isMaximized() || child->geometry() != rect) {
+      tiled_.clear();
+      return;
+    }
+  // From the first tiled window that lies lower than the one before it in the tile's order, the
+  // tiled windows are raised again in that order: an activated window goes back under the
+  // neighbours it reaches over, and a window opened since stays above the rest.
+  const QList<QMdiSubWindow*> stack = mdiArea_->subWindowList(QMdiArea::StackingOrder);
+  qsizetype previous = -1;
+  for (std::size_t i = 0; i < tiled_.size(); ++i) {
+    const qsizetype position = stack.indexOf(tiled_[i].first.data());
+    if (position < previous) {
+      for (std::size_t j = i; j < tiled_.size(); ++j) tiled_[j].first->raise();
+      return;
+    }
+    previous = position;
+  }
+}
 
 void CMultiViewMainFrame::SetChildPinned(QMdiSubWindow* child, bool pinned) {
   std::erase_if(pinned_, [child](const auto& p) { return !p || p == child; });
@@ -91,6 +195,7 @@ void CMultiViewMainFrame::RaisePinnedChildren() {
   // Raising a child changes the stacking order, which calls back here: once.
   if (raising_) return;
   raising_ = true;
+  if (!tiling_) KeepTiledStacking();
   std::erase_if(pinned_, [](const auto& p) { return !p; });
   // Bottom to top: the pinned ones end above the others, each group in its order.
   if (!pinned_.empty())
@@ -127,9 +232,12 @@ void CMultiViewMainFrame::dropEvent(QDropEvent* event) {
 
 CMultiViewChildFrame::CMultiViewChildFrame(CMultiViewDocument* document, QWidget* parent)
     : QMdiSubWindow(parent), document_(document) {
-  // Child windows of this program are not maximised from a caption button.
-  setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+  // The caption carries minimise, maximise (restore) and close, with the pushpin left of them; a
+  // double click on the caption maximises and restores.
+  setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                 Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_DeleteOnClose);
+  setStyle(ChildFrameStyle());
   // A child may be sized as large as all screens together.
   if (QScreen* screen = QGuiApplication::primaryScreen()) setMaximumSize(screen->virtualSize());
 }
@@ -139,15 +247,19 @@ void CMultiViewChildFrame::SetCaption(const QString& text) {
   update(PinButtonRect());
 }
 
-QRect CMultiViewChildFrame::PinButtonRect() const {
+QRect CMultiViewChildFrame::CaptionPartRect(QStyle::SubControl part) const {
   const QStyleOptionTitleBar options = CaptionOptions(*this);
+  return style()->subControlRect(QStyle::CC_TitleBar, &options, part, this);
+}
+
+QRect CMultiViewChildFrame::PinButtonRect() const {
   static constexpr QStyle::SubControl kButtons[] = {
       QStyle::SC_TitleBarMinButton,   QStyle::SC_TitleBarNormalButton,      QStyle::SC_TitleBarMaxButton,
       QStyle::SC_TitleBarCloseButton, QStyle::SC_TitleBarContextHelpButton, QStyle::SC_TitleBarShadeButton,
       QStyle::SC_TitleBarUnshadeButton};
   QRect leftmost;
   for (QStyle::SubControl button : kButtons) {
-    const QRect r = style()->subControlRect(QStyle::CC_TitleBar, &options, button, this);
+    const QRect r = CaptionPartRect(button);
     if (r.isValid() && !r.isEmpty() && (leftmost.isNull() || r.left() < leftmost.left())) leftmost = r;
   }
   if (leftmost.isNull()) return QRect();
@@ -158,6 +270,8 @@ bool CMultiViewChildFrame::event(QEvent* event) {
   const bool handled = QMdiSubWindow::event(event);
   if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !isMinimized() && !isMaximized())
     normalGeometry_ = geometry();
+  if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+    if (CMultiViewMainFrame* main = CMultiViewMainFrame::Current()) main->ChildGeometryChanged(this);
   if (event->type() == QEvent::ZOrderChange)
     if (CMultiViewMainFrame* main = CMultiViewMainFrame::Current()) main->RaisePinnedChildren();
   return handled;
@@ -189,6 +303,27 @@ void CMultiViewChildFrame::mousePressEvent(QMouseEvent* event) {
     pressPoint_ = event->globalPosition().toPoint();
     startRect_ = geometry();
   }
+}
+
+void CMultiViewChildFrame::mouseDoubleClickEvent(QMouseEvent* event) {
+  // A double click on the pushpin is two clicks of the pin (its second press has toggled it
+  // already); elsewhere on the caption the window is maximised or restored.
+  if (event->button() == Qt::LeftButton &&
+      kelvor::snap::PinPressToggles(ToCRect(PinButtonRect()), ToCPoint(event->position().toPoint()), isMinimized())) {
+    event->accept();
+    return;
+  }
+  // A maximised child keeps its caption; a double click there restores it.
+  if (event->button() == Qt::LeftButton && isMaximized()) {
+    const QStyleOptionTitleBar options = CaptionOptions(*this);
+    if (style()->hitTestComplexControl(QStyle::CC_TitleBar, &options, event->position().toPoint(), this) ==
+        QStyle::SC_TitleBarLabel) {
+      showNormal();
+      event->accept();
+      return;
+    }
+  }
+  QMdiSubWindow::mouseDoubleClickEvent(event);
 }
 
 void CMultiViewChildFrame::mouseMoveEvent(QMouseEvent* event) {

@@ -23,6 +23,7 @@ std::vector<CViewPlacement> CollectViewPlacements(const CMultiViewDocument& doc)
     p.frameRect = CRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     p.zoomAndPan = part->GetZoomAndPan(p.zoomFactor, p.panOffset);
     p.stayOnTop = IsViewFramePinned(view);
+    p.mode = part->GetSavedMode();
     placements.push_back(p);
   }
   return placements;
@@ -38,6 +39,7 @@ void RestoreViewPlacements(CMultiViewDocument& doc, const std::vector<CViewPlace
     if (p.viewType != kNetworkLayoutViewType && r.right > r.left && r.bottom > r.top)
       SetViewFramePlacement(GetMDIChildOfView(view), r.left, r.top, r.right, r.bottom);
     if (p.zoomAndPan) part->SetZoomAndPan(p.zoomFactor, p.panOffset);
+    if (p.mode != 0) part->RestoreSavedMode(p.mode);
     SetViewFramePinned(view, p.stayOnTop);
   }
 }

@@ -225,6 +225,6 @@ void CCycleTimeGraphView::ExportDxf() {
   CSaveFileDialog& dialog = m_saveDialog != nullptr ? *m_saveDialog : desktopDialog;
   CRendererToDxf exporter(renderer, dialog);
   // A document never saved proposes the suffix alone.
-  if (exporter.Export(GetDocument()->GetPathName(), kDxfName) == CRendererToDxf::EResult::Failed)
+  if (exporter.Export(GetDocument()->GetExportName(), kDxfName) == CRendererToDxf::EResult::Failed)
     if (CUserPrompts* prompts = Prompts()) prompts->ShowMessage(exporter.Error());
 }

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -76,6 +77,7 @@ CNetworkLayoutMainFrame::CNetworkLayoutMainFrame(CMultiViewDocument* document, C
   m_pMain->setStretchFactor(1, 1);
   m_pMain->setStretchFactor(0, 0);
   m_pMain->installEventFilter(this);
+  connect(m_pMain, &QSplitter::splitterMoved, this, [this] { m_nWantedColumn = m_pMain->sizes().value(0); });
   SetBarAndView(nullptr, m_pMain);
   CNetworkLayoutFrameView* layoutView = GetView();
   SetActiveView(layoutView);
@@ -126,15 +128,35 @@ void CNetworkLayoutMainFrame::OnPaneCommand(int commandId) {
   }
 }
 
-int CNetworkLayoutMainFrame::LeftColumnWidth(int windowWidth) const {
+int CNetworkLayoutMainFrame::WantedColumnWidth() const {
   // At least 230, and wide enough for the widest properties page, so that no field of a page is
-  // cut off at the right; but never more than three fifths of the window, so the diagram keeps
-  // its room (a narrower window scrolls the page).
+  // cut off at the right.
   int needed = kLeftColumnWidth;
   for (int command : {ShowNodePane, ShowLinkPane, ShowConnectorPane, ShowLabelPane, ShowPrintPagePane})
     if (const auto* pane = qobject_cast<const QScrollArea*>(GetPane(command)))
       needed = std::max(needed, PaneWidthForPage(pane));
-  return std::max(kLeftColumnWidth, std::min(needed, windowWidth * 3 / 5));
+  return needed;
+}
+
+void CNetworkLayoutMainFrame::showEvent(QShowEvent* event) {
+  CMultiViewChildFrame::showEvent(event);
+  if (m_bShown) return;
+  m_bShown = true;
+  // A new window opens wide enough for the bar's controls beside the properties column, as far
+  // as the area leaves room; a place kept in the document file is set after this.
+  QWidget* area = parentWidget();
+  if (!area || isMaximized() || isMinimized() || !widget()) return;
+  if (layout()) layout()->activate();
+  const int frame = width() - widget()->width();
+  const int wanted = WantedColumnWidth() + m_pMain->handleWidth() + GetDialogBar()->sizeHint().width() + frame;
+  const int room = area->width() - x();
+  if (wanted > width() && room > width()) resize(std::min(wanted, room), height());
+}
+
+int CNetworkLayoutMainFrame::LeftColumnWidth(int windowWidth) const {
+  // Never more than a third of the window: the diagram and its bar keep the rest (a narrower
+  // column scrolls the page).
+  return std::min(WantedColumnWidth(), windowWidth / 3);
 }
 
 void CNetworkLayoutMainFrame::LayOutLeftRows() { LayOutLeftRows(m_pLeft->height()); }
@@ -149,12 +171,12 @@ bool CNetworkLayoutMainFrame::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize) {
     const QSize size = static_cast<QResizeEvent*>(event)->size();
     if (watched == m_pLeft) LayOutLeftRows(size.height());
-    // The left column gets its first width once the window has one; after that it keeps the
-    // width the user gives it.
-    if (watched == m_pMain && !m_bColumnsSet && size.width() > kLeftColumnWidth) {
-      m_bColumnsSet = true;
-      const int column = LeftColumnWidth(size.width());
-      m_pMain->setSizes({column, size.width() - column - m_pMain->handleWidth()});
+    // The left column gets its width once the window has one, then the width the user drags it
+    // to; in a window too narrow for that it takes a third of the window.
+    if (watched == m_pMain && size.width() > 0) {
+      if (m_nWantedColumn <= 0) m_nWantedColumn = WantedColumnWidth();
+      const int column = std::min(m_nWantedColumn, size.width() / 3);
+      m_pMain->setSizes({column, std::max(size.width() - column - m_pMain->handleWidth(), 0)});
     }
   }
   return CMultiViewChildFrame::eventFilter(watched, event);

@@ -73,16 +73,18 @@ public:
   // The left column's rows: the key pane 120 high while the program shows it in the window, else
   // none; the properties take the rest.
   void LayOutLeftRows();
-  // The left column's first width in a window this wide: at least 230, as wide as the widest
-  // properties page needs, at most three fifths of the window.
+  // The left column's width in a window this wide: as wide as the widest properties page needs
+  // (at least 230), at most a third of the window.
   int LeftColumnWidth(int windowWidth) const;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   int PaneId(int commandId) const;
+  int WantedColumnWidth() const;
   void LayOutLeftRows(int height);
 
   QSplitter* m_pMain;
@@ -90,8 +92,12 @@ private:
   CLinkTextKeyView* m_pKey;
   CNetworkLayoutFrame* m_pLayoutFrame;
   CNetworkLayoutAnimation* m_pAnimation = nullptr;
+  // The left column's width where the window is wide enough: the widest page's, then the
+  // user's; 0 until the window first has a width.
+  int m_nWantedColumn = 0;
+  // Whether the window was shown once: it opens wide enough for its bar where there is room.
+  bool m_bShown = false;
   // The ids of the panes in the left splitter, in the order they were added.
-  bool m_bColumnsSet = false;
   int m_nNodePane = -1, m_nConnectorPane = -1, m_nLinkPane = -1, m_nLabelPane = -1, m_nPrintPagePane = -1,
       m_nBlankPane = -1;
 };

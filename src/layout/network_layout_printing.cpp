@@ -239,6 +239,6 @@ void CNetworkLayoutView::ExportDxf() {
   });
   CQtSaveFileDialog desktop(this);
   CRendererToDxf exporter(picture, m_pSaveDialog != nullptr ? *m_pSaveDialog : desktop);
-  if (exporter.Export(doc->GetPathName(), kDxfNameSuffix) == CRendererToDxf::EResult::Failed)
+  if (exporter.Export(doc->GetExportName(), kDxfNameSuffix) == CRendererToDxf::EResult::Failed)
     ShowMessage(exporter.Error());
 }

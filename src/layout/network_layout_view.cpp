@@ -165,6 +165,21 @@ void CNetworkLayoutView::ChangeMode(int mode, bool ask) {
   emit ModeChanged(old, mode);
 }
 
+void CNetworkLayoutView::RestoreSavedMode(int mode) {
+  if (mode < LayoutModeLinkConnector || mode > LayoutModePrintLayout || mode == m_mode) return;
+  if (mode != LayoutModeAutoLinkRepositioning) {
+    OnModeCommand(mode);
+    return;
+  }
+  const int old = m_mode;
+  if (old == LayoutModeSignalAnimation)
+    if (CKelvorDoc* doc = Doc()) doc->GetDocData().m_bAnimationMode = false;
+  m_mode = mode;
+  InvalidateDiagram();
+  if (CKelvorDoc* doc = Doc()) doc->UpdateAllViews(this, HintDisplay);
+  emit ModeChanged(old, mode);
+}
+
 bool CNetworkLayoutView::IsShowStoplines() const { return Preferences().ShowStopLines != 0; }
 
 void CNetworkLayoutView::ToggleShowStoplines() {

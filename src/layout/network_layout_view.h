@@ -82,6 +82,10 @@ public:
   void SetMode(int mode);
   // The Link Connector Mode command: mode 1, which releasing Ctrl then keeps.
   void OnLinkConnectorMode();
+  // The mode is kept with the document's windows. A window reopened in Auto Link Repositioning
+  // mode neither asks nor lays the network out again; nothing marks the document changed.
+  int GetSavedMode() const override { return m_mode; }
+  void RestoreSavedMode(int mode) override;
 
   // The display bar's two check boxes.
   bool IsShowStoplines() const;
@@ -172,8 +176,8 @@ public:
   static constexpr int kDraftPrintEntireNetwork = 32948;
   static constexpr int kDxfExport = 32949;
   static constexpr int kCopyDiagramToClipboard = 32974;
-  // The DXF file proposed is the document's path without its three-letter extension, then
-  // "_NetworkDiagram.dxf".
+  // The DXF file proposed is the document's path without its three-letter extension (its title
+  // while it has no path), then "_NetworkDiagram.dxf".
   static constexpr const char* kDxfNameSuffix = "NetworkDiagram";
   // Said when a print-out could not be made.
   static constexpr const char* kPrintFailedMessage = "The network diagram could not be printed.";

@@ -118,9 +118,7 @@ void CLinkIntergreenView::ExportDxf() {
   CQtSaveFileDialog desktopDialog(this);
   CSaveFileDialog& dialog = m_saveDialog != nullptr ? *m_saveDialog : desktopDialog;
   CRendererToDxf exporter(drawing.Renderer(), dialog);
-  const std::string& path = GetDocument()->GetPathName();
-  const std::string name = path.empty() ? GetDocument()->GetTitle() : path;
-  if (exporter.Export(name, kDxfName) == CRendererToDxf::EResult::Failed)
+  if (exporter.Export(GetDocument()->GetExportName(), kDxfName) == CRendererToDxf::EResult::Failed)
     if (CMultiViewApp* app = CMultiViewApp::Instance()) app->Prompts().ShowMessage(exporter.Error());
 }
 

@@ -122,9 +122,8 @@ void CStageGridBoxView::ExportDiagramDxf(CRenderer& renderer, const std::string&
   CQtSaveFileDialog desktopDialog(this);
   CSaveFileDialog& dialog = m_saveDialog != nullptr ? *m_saveDialog : desktopDialog;
   CRendererToDxf exporter(renderer, dialog);
-  const std::string& path = GetDocument()->GetPathName();
-  const std::string name = path.empty() ? GetDocument()->GetTitle() : path;
-  if (exporter.Export(name, suffix) == CRendererToDxf::EResult::Failed) ShowMessage(exporter.Error());
+  if (exporter.Export(GetDocument()->GetExportName(), suffix) == CRendererToDxf::EResult::Failed)
+    ShowMessage(exporter.Error());
 }
 
 // ---- CStageView ----

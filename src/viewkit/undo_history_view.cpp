@@ -250,7 +250,6 @@ CUndoHistoryViewChildFrame::CUndoHistoryViewChildFrame(CMultiViewDocument* docum
   setWidget(content);
   SetActiveView(view);
   SetCaption(QStringLiteral("Undo History View"));
-  setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
   setMinimumSize(150, 100);
   resize(280, 400);
 }

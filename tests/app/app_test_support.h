@@ -63,6 +63,7 @@ public:
     std::vector<std::string> types;
     int preselected = 0;
     std::string proposed;
+    std::string folder;
     bool embedChecked = false, embedEnabled = false;  // after the dialog opened
     std::vector<std::pair<bool, bool>> embedAfterTypeChange;  // checked, enabled
     std::vector<std::string> nameAfterTypeChange;
@@ -75,6 +76,7 @@ public:
     for (const auto& e : d.Entries()) seen.types.push_back(e.text);
     seen.preselected = d.m_nFilterIndex;
     seen.proposed = d.m_fileName;
+    seen.folder = d.m_folder;
     d.OnInitDialog();
     seen.embedChecked = d.m_bEmbedResults;
     seen.embedEnabled = d.m_bEmbedEnabled;

@@ -233,10 +233,10 @@ private slots:
     CMultiViewDocument* doc = a.app->GetDocument();
     QVERIFY(doc);
     QCOMPARE(doc->GetViews().size(), size_t(1));  // the first window of a new document
-    QCOMPARE(a.app->MainFrame()->windowTitle(), QStringLiteral("Kelvor 2, 13, 0, 0 - New Kelvor 2 File 1"));
+    QCOMPARE(a.app->MainFrame()->windowTitle(), QStringLiteral("Kelvor 2.13 - New Kelvor 2 File 1"));
     GetMDIChildOfView(doc->GetViews().front())->close();
     QTRY_VERIFY_WITH_TIMEOUT(!a.app->GetDocument(), 60000);
-    QCOMPARE(a.app->MainFrame()->windowTitle(), QStringLiteral("Kelvor 2, 13, 0, 0"));
+    QCOMPARE(a.app->MainFrame()->windowTitle(), QStringLiteral("Kelvor 2.13"));
     a.app.reset();
     CMultiViewDocument::ClearViewTypes();
   }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -10,6 +11,8 @@
 #include <QTimer>
 
 #include "app/qt_file_dialog.h"
+#include "app_test_support.h"
+#include "model/preferences.h"
 
 class TestFileDialog : public QObject {
   Q_OBJECT
@@ -68,6 +71,54 @@ private slots:
     CQtFileDialogView view;
     QVERIFY(!view.DoModal(dialog));
     QVERIFY(!hasBox);
+  }
+
+  // Open and Import start in the folder of the file last chosen, also after a restart; a
+  // proposed name with a folder of its own shows that folder.
+  void dialogsStartWhereTheUserLastWas() {
+    QTemporaryDir plans, decks;
+    QVERIFY(QDir().mkpath(decks.path() + "/2026"));
+    const std::string plansFolder = (plans.path() + "/").toStdString();
+    const std::string decksFolder = (decks.path() + "/2026/").toStdString();
+    std::string kept;
+    {
+      auto t = MakeTestServices();
+      FakeFileDialogView* dialogs = nullptr;
+      auto app = StartAppWithDialogs(t, dialogs);
+      dialogs->steps.push_back({true, {}, plansFolder + "net.kvr", {}});
+      app->OnOpen();
+      QCOMPARE(dialogs->Last().folder, std::string());
+      dialogs->steps.push_back({true, {2}, decksFolder + "town.dat", {}});
+      app->OnImportTransytFile();
+      QCOMPARE(dialogs->Last().folder, plansFolder);
+      dialogs->steps.push_back({false, {}, {}, {}});
+      app->OnOpen();
+      QCOMPARE(dialogs->Last().folder, decksFolder);
+      app->ExitInstance(0);
+      kept = t.user->ReadString(CKelvorAppBase::kLastFolderSection, CKelvorAppBase::kLastFolderKey);
+      QCOMPARE(kept, decksFolder);
+    }
+    auto t = MakeTestServices();
+    t.user->Write(CKelvorAppBase::kLastFolderSection, CKelvorAppBase::kLastFolderKey, kept);
+    FakeFileDialogView* dialogs = nullptr;
+    auto app = StartAppWithDialogs(t, dialogs);
+    app->OnImportTransytFile();
+    QCOMPARE(dialogs->Last().folder, decksFolder);
+
+    // The desktop dialog opens in the folder.
+    CKelvorFileDialog dialog(true, nullptr, nullptr);
+    dialog.AddEntry({"Kelvor 2 Files (*.kvr)", "*.kvr", 1, "kvr", false});
+    dialog.m_folder = decksFolder;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      shown = box->directory().absolutePath() + "/";
+      box->reject();
+    });
+    CQtFileDialogView view;
+    QVERIFY(!view.DoModal(dialog));
+    QCOMPARE(shown.toStdString(), decksFolder);
   }
 };
 

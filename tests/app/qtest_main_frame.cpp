@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Kelvor 2, 13, 0, 0");
+const QString kTitle = QStringLiteral("Kelvor 2.13");
 // With the blank document's first window, the network layout window, active.
 const QString kStartTitle = kTitle + QStringLiteral(" - New Kelvor 2 File 1");
 

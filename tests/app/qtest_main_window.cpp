@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "app/main_frame.h"
 #include "app/mdi_edit_guard.h"
@@ -242,13 +243,15 @@ private slots:
     frame->SetPaneText(CMainFrame::kPaneErrorStatus, "Errors Exist");
     QApplication::processEvents();
     QImage errors = bar->grab().toImage();
-    QCOMPARE(pixel(errors, QPoint(errorPane.left(), errorPane.center().y())), QColor(255, 0, 0));
-    QCOMPARE(pixel(errors, QPoint(errorPane.center().x(), errorPane.bottom())), QColor(255, 0, 0));
+    // The pane follows the length of its text.
+    const QRect errorsPane = bar->PaneRect(CMainFrame::kPaneErrorStatus).adjusted(1, 1, -1, -1);
+    QCOMPARE(pixel(errors, QPoint(errorsPane.left(), errorsPane.center().y())), QColor(255, 0, 0));
+    QCOMPARE(pixel(errors, QPoint(errorsPane.center().x(), errorsPane.bottom())), QColor(255, 0, 0));
 
     // A text that differs only in case gets no frame.
     frame->SetPaneText(CMainFrame::kPaneErrorStatus, "errors exist");
     QApplication::processEvents();
-    QVERIFY(pixel(bar->grab().toImage(), QPoint(errorPane.left(), errorPane.center().y())) != QColor(255, 0, 0));
+    QVERIFY(pixel(bar->grab().toImage(), QPoint(errorsPane.left(), errorsPane.center().y())) != QColor(255, 0, 0));
 
     // The picture: the window's status bar once with warnings, once with errors, over each
     // other, so one image holds all three highlighted texts.
@@ -267,14 +270,43 @@ private slots:
     QCOMPARE(bar->PaneText(CKelvorStatusBar::kMessagePane), QStringLiteral("Ready"));
   }
 
-  void narrowWindowsShrinkTheMessagePaneOnly() {
+  void panesFollowTheirTextsAndTheMessagePaneTakesTheRest() {
     CKelvorStatusBar bar;
+    bar.setSizeGripEnabled(false);
+    const auto width = [&bar](int pane) { return bar.PaneRect(pane).width(); };
+    // A pane's text in its exact width, rounded up, with a pixel to spare, inside the border
+    // and margins.
+    const QFontMetricsF exact(bar.font());
+    const auto textWidth = [&exact](const char* text) {
+      return int(std::ceil(exact.horizontalAdvance(QString::fromLatin1(text)))) + 1 + 8;
+    };
+    // Wide: every pane at least its table width and as wide as its text; the message pane fills
+    // the rest of the bar.
     bar.resize(2000, 24);
-    QCOMPARE(bar.PaneRect(CKelvorStatusBar::kMessagePane).width(), 250);
-    bar.resize(1000, 24);
-    QCOMPARE(bar.PaneRect(CMainFrame::kPaneTransytStatus).width(), 300);
-    QVERIFY(bar.PaneRect(CMainFrame::kPaneTransytStatus).right() < 1000);
-    QVERIFY(bar.PaneRect(CKelvorStatusBar::kMessagePane).width() < 250);
+    QCOMPARE(width(CMainFrame::kPaneTransytStatus), 300);
+    QCOMPARE(width(CMainFrame::kPaneCycleTime), std::max(40, textWidth("Cycle Time")));
+    QCOMPARE(bar.PaneRect(CMainFrame::kPaneTransytStatus).right(), 2000 - 2 - 1);
+    const int message = width(CKelvorStatusBar::kMessagePane);
+    QVERIFY(message > 1000);
+    // A longer text widens its pane, at the message pane's cost.
+    bar.SetPaneText(CMainFrame::kPaneTotalPI, "Total PI=12345.6");
+    const int totalPI = textWidth("Total PI=12345.6");
+    QVERIFY(totalPI > 80);
+    QCOMPARE(width(CMainFrame::kPaneTotalPI), totalPI);
+    QCOMPARE(width(CKelvorStatusBar::kMessagePane), message - (totalPI - 80));
+    // Narrow: the message pane gives up width down to 100, then the panes what they have beyond
+    // their texts, the last first; the texts stay whole.
+    bar.SetPaneText(CMainFrame::kPaneTransytStatus, "No TRANSYT results");
+    int others = 2;
+    for (int pane : CKelvorStatusBar::PaneIds())
+      if (pane != CKelvorStatusBar::kMessagePane) others += width(pane) + 2;
+    bar.resize(others + 2 + 100 - 50, 24);
+    QCOMPARE(width(CKelvorStatusBar::kMessagePane), 100);
+    QCOMPARE(width(CMainFrame::kPaneTransytStatus), 300 - 50);
+    bar.resize(400, 24);
+    QCOMPARE(width(CMainFrame::kPaneTransytStatus), textWidth("No TRANSYT results"));
+    QCOMPARE(width(CMainFrame::kPaneTotalPI), totalPI);
+    QCOMPARE(width(CKelvorStatusBar::kMessagePane), 0);
   }
 
   void paneClicksOpenTheirViewsOnlyWithADocument() {

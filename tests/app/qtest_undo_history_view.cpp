@@ -54,7 +54,8 @@ private slots:
     QCOMPARE(frame->windowTitle(), QStringLiteral("Undo History View"));
     QCOMPARE(frame->size(), QSize(280, 400));
     QCOMPARE(frame->minimumSize(), QSize(150, 100));
-    QVERIFY(!(frame->windowFlags() & Qt::WindowMaximizeButtonHint));
+    // Like every child window it can be maximised.
+    QVERIFY(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
     const QList<QAction*> buttons = frame->GetToolBar()->actions();
     QCOMPARE(buttons.size(), 2);
     QCOMPARE(buttons[0], a.app->MainFrame()->Commands().FindAction(kelvor::cmd::EditUndo));

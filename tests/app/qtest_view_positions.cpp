@@ -11,8 +11,10 @@
 
 #include "app/main_frame.h"
 #include "app_test_support.h"
+#include "document/command_router.h"
 #include "document/kelvor_doc.h"
 #include "document/multi_view_frames.h"
+#include "layout/network_layout_view.h"
 #include "model/preferences.h"
 #include "viewcore/sample_network_renderer.h"
 #include "viewkit/scroll_pan_view.h"
@@ -128,6 +130,53 @@ private slots:
     GetMDIChildOfView(doc.FindView(kPanViewType, -1))->move(100, 100);
     doc.OnEditUndo();
     QCOMPARE(Rect(doc, kPanViewType, -1).topLeft(), QPoint(100, 100));
+  }
+
+  void layoutWindowModeIsKeptWithTheWindows() {
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("net.kvr").toStdString();
+    App a;
+    CCommandRouter& commands = a.app->MainFrame()->Commands();
+    const auto layout = [&a] { return dynamic_cast<CNetworkLayoutView*>(a.Doc()->FindView(1, -1)); };
+    // Saved in Print Layout mode, opened in Print Layout mode, unchanged.
+    QVERIFY(commands.Run(CNetworkLayoutView::CmdPrintLayoutMode));
+    QCOMPARE(layout()->GetMode(), int(LayoutModePrintLayout));
+    QVERIFY(a.Doc()->DoSave(path, true));
+    QVERIFY(a.app->OpenDocumentFile(path));
+    QCOMPARE(layout()->GetMode(), int(LayoutModePrintLayout));
+    QVERIFY(!a.Doc()->IsModified());
+
+    // Auto Link Repositioning comes back without its question and without a new layout.
+    a.t.prompts->yesNo.push_back(true);
+    QVERIFY(commands.Run(CNetworkLayoutView::CmdAutoLinkRepositioningMode));
+    QCOMPARE(layout()->GetMode(), int(LayoutModeAutoLinkRepositioning));
+    QCOMPARE(a.t.prompts->questions.size(), std::size_t(1));
+    QVERIFY(a.Doc()->DoSave(path, true));
+    QVERIFY(a.app->OpenDocumentFile(path));
+    QCOMPARE(layout()->GetMode(), int(LayoutModeAutoLinkRepositioning));
+    QCOMPARE(a.t.prompts->questions.size(), std::size_t(1));
+    QVERIFY(!a.Doc()->IsModified());
+    QVERIFY(!a.Doc()->CanUndo());
+
+    // A file written before windows kept their modes: its card ends after the key, in Normal mode.
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    int cards = 0;
+    for (QByteArray& line : lines)
+      if (line.startsWith("VWPOS    1")) {
+        QCOMPARE(line.mid(65).trimmed(), QByteArray("3"));
+        line = line.left(65) + "\r";
+        ++cards;
+      }
+    QCOMPARE(cards, 1);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines.join('\n'));
+    file.close();
+    QVERIFY(a.app->OpenDocumentFile(path));
+    QCOMPARE(layout()->GetMode(), int(LayoutModeNormal));
+    QVERIFY(a.t.prompts->messages.empty());
   }
 
   void unknownViewTypeIsLeftOut() {

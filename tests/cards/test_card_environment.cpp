@@ -100,8 +100,9 @@ TEST(CardViewPosition, ZoomIsWrittenAsIntegerAndFraction) {
   view.panOffset = CPoint{-350, 1200};
   view.stayOnTop = true;
   view.key = 12;
+  view.mode = 4;
   CCardViewPosition card(view);
-  EXPECT_EQ(RecordOf(card), "VWPOS    1   10   20  810  620    1    125000 -350 1200    1   12");
+  EXPECT_EQ(RecordOf(card), "VWPOS    1   10   20  810  620    1    125000 -350 1200    1   12    4");
   const CWrittenCard written = WriteCard(card);
   const auto read = ReadCard<CCardViewPosition>(written.bytes);
   const CViewPlacement& p = read.GetPlacement();
@@ -113,6 +114,7 @@ TEST(CardViewPosition, ZoomIsWrittenAsIntegerAndFraction) {
   EXPECT_EQ(p.panOffset, view.panOffset);
   EXPECT_TRUE(p.stayOnTop);
   EXPECT_EQ(p.key, 12);
+  EXPECT_EQ(p.mode, 4);
 }
 
 TEST(CardViewPosition, ViewsThatDoNotZoomAndRectangleLimits) {
@@ -121,7 +123,7 @@ TEST(CardViewPosition, ViewsThatDoNotZoomAndRectangleLimits) {
   view.frameRect = CRect{-5, 2001, 2500, 3000};
   view.zoomFactor = 3.0;          // ignored: the view does not zoom and pan
   view.panOffset = CPoint{4, 4};
-  EXPECT_EQ(RecordOf(CCardViewPosition(view)), "VWPOS   18    0    0  300  300    0    1    0    0    0    0   -1");
+  EXPECT_EQ(RecordOf(CCardViewPosition(view)), "VWPOS   18    0    0  300  300    0    1    0    0    0    0   -1    0");
   // Reading allows right and bottom up to 3000.
   const auto read = ReadCard<CCardViewPosition>("VWPOS    2 2001   -1 2500 3001    0    1    0    0    0    0   -1\n");
   EXPECT_EQ(read.GetPlacement().frameRect, (CRect{0, 0, 2500, 300}));
@@ -129,6 +131,11 @@ TEST(CardViewPosition, ViewsThatDoNotZoomAndRectangleLimits) {
   const auto old = ReadCard<CCardViewPosition>("VWPOS    2    0    0  300  300    0    1    0    0    0\n");
   EXPECT_FALSE(old.GetPlacement().stayOnTop);
   EXPECT_EQ(old.GetPlacement().key, -1);
+  // A 65-column line of a file written before views kept their modes: mode 0, Normal.
+  const auto unmoded = ReadCard<CCardViewPosition>("VWPOS    1    0    0  300  300    0    1    0    0    0    1    7\n");
+  EXPECT_TRUE(unmoded.GetPlacement().stayOnTop);
+  EXPECT_EQ(unmoded.GetPlacement().key, 7);
+  EXPECT_EQ(unmoded.GetPlacement().mode, 0);
 }
 
 TEST(CardViewPosition, OverflowRules) {

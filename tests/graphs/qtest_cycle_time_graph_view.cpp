@@ -384,8 +384,8 @@ void TestCycleTimeGraphView::dxfExportAndClipboard() {
   QVERIFY(exportItem->isEnabled());
   exportItem->trigger();
   QCOMPARE(dialog.requests.size(), std::size_t(1));
-  // A document never saved: the suffix alone.
-  QCOMPARE(dialog.requests[0].proposedName, std::string("_CycletimeOptimisationGraph.dxf"));
+  // A document never saved: its title.
+  QCOMPARE(dialog.requests[0].proposedName, a.Doc()->GetTitle() + "_CycletimeOptimisationGraph.dxf");
   QCOMPARE(dialog.requests[0].title, std::string("DXF Export As"));
   QFile file(path);
   QVERIFY(file.open(QIODevice::ReadOnly));

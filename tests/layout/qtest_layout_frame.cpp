@@ -82,13 +82,15 @@ private slots:
     CNetworkLayoutMainFrame* frame = a.Frame();
     QVERIFY(frame);
     QCOMPARE(frame->windowTitle(), QStringLiteral("Network Layout View"));
-    QCOMPARE(a.openedSize, QSize(700, 500));
+    // 500 high and at least 700 wide: wider where the area has room for the bar beside the
+    // properties column.
+    QCOMPARE(a.openedSize.height(), 500);
+    QVERIFY(a.openedSize.width() >= 700);
     QCOMPARE(frame->GetActiveView(), static_cast<QWidget*>(view));
     // The left column opens wide enough for the widest properties page where the window allows,
-    // never under 230 and never over three fifths of the window.
+    // never over a third of the window.
     const int column = frame->GetMainSplitter()->sizes().at(0);
-    QVERIFY(column > CNetworkLayoutMainFrame::kLeftColumnWidth);
-    QVERIFY(column <= frame->GetMainSplitter()->width() * 3 / 5);
+    QCOMPARE(column, frame->GetMainSplitter()->width() / 3);
     int widest = 0;
     for (int command : {32846, 32848, 32850, 32851, 32946}) {
       const auto* pane = qobject_cast<const QScrollArea*>(frame->GetPane(command));
@@ -97,7 +99,14 @@ private slots:
     }
     QVERIFY(widest > CNetworkLayoutMainFrame::kLeftColumnWidth);
     QCOMPARE(frame->LeftColumnWidth(4000), widest);
-    QCOMPARE(frame->LeftColumnWidth(300), CNetworkLayoutMainFrame::kLeftColumnWidth);
+    QCOMPARE(frame->LeftColumnWidth(300), 100);
+    // Maximised, the column takes its full width; restored, a third of the window again.
+    frame->showMaximized();
+    QApplication::processEvents();
+    QCOMPARE(frame->GetMainSplitter()->sizes().at(0), std::min(widest, frame->GetMainSplitter()->width() / 3));
+    frame->showNormal();
+    QApplication::processEvents();
+    QCOMPARE(frame->GetMainSplitter()->sizes().at(0), column);
     // Six properties panes in the left column's top row, the blank one showing; the key below.
     QCOMPARE(a.ShownPaneType(), int(CBlankPropertiesView::kViewType));
     QVERIFY(dynamic_cast<CNodePropertiesView*>(frame->GetPane(CNetworkLayoutMainFrame::ShowNodePane)));

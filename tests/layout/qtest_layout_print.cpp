@@ -488,6 +488,14 @@ private slots:
 
   void dxfExportAndClipboardCopy() {
     PrintApp a;
+    // A document never saved proposes its title.
+    QVERIFY(a.Doc()->GetPathName().empty());
+    QVERIFY(a.Run(CNetworkLayoutView::kDxfExport));
+    QCOMPARE(int(a.saveDialog.requests.size()), 1);
+    QCOMPARE(QString::fromStdString(a.saveDialog.requests[0].proposedName),
+             QString::fromStdString(a.Doc()->GetTitle()) + QStringLiteral("_NetworkDiagram.dxf"));
+    QVERIFY(!a.Doc()->GetTitle().empty());
+    a.saveDialog.requests.clear();
     a.Doc()->SetPathName(Artefact("Small Town.kvr").toStdString(), false);
     const CCommandUpdate dxf = a.State(CNetworkLayoutView::kDxfExport);
     QVERIFY(dxf.IsEnabled());

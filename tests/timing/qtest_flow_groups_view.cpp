@@ -5,10 +5,12 @@
 // with scripted outcomes. Its picture, flow groups coloured pure red, green and blue, is kept in
 // build/test-artefacts/flow_groups_view.png.
 #include <QHeaderView>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <algorithm>
 #include <deque>
 
 #include "../app/app_test_support.h"
@@ -139,8 +141,9 @@ private slots:
     CFlowGroupsChildFrame* frame = FrameOf(view);
     QCOMPARE(frame->windowTitle(), QStringLiteral("Traffic Flow Groups"));
     QCOMPARE(frame->minimumSize(), QSize(300, 100));
-    // 900 wide at first, as far as the screen allows (the offscreen screen is 800 wide).
-    QCOMPARE(frame->size(), QSize(std::min(900, frame->maximumWidth()), 250));
+    // 900 wide at first, as far as the screen and the main window's area allow (the offscreen
+    // screen is 800 wide).
+    QCOMPARE(frame->size(), QSize(std::min({900, frame->maximumWidth(), frame->mdiArea()->viewport()->width()}), 250));
     const QStringList headings{"",           "Num",      "Title",      "Description", "TRANSYT Results",
                                "Cycle Time", "Total PI", "Total Time", "Mean Speed"};
     QCOMPARE(view->model()->columnCount(), 9);

@@ -1,0 +1,499 @@
+// The main window and its child windows as a user meets them on a small (1024 x 768) and a
+// larger (1600 x 1000) screen: maximise and restore by the caption's button and by a double
+// click, Tile with 3, 9 and 12 windows, the first start's size and its return at the next start,
+// the titles, and the status panes. The program runs on an offscreen screen of 1024 x 768;
+// pictures go to build/test-artefacts (tile_*.png, status_bar_1024.png, layout_maximised_1024.png).
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTimer>
+#include <map>
+#include <memory>
+
+#include "app/dialog_title_width.h"
+#include "app/main_frame.h"
+#include "app/status_panes.h"
+#include "app_test_support.h"
+#include "document/command_ids.h"
+#include "document/command_router.h"
+#include "document/multi_view_frames.h"
+#include "layout/network_layout_dialog_bar.h"
+#include "layout/network_layout_frame.h"
+#include "model/preferences.h"
+#include "properties/card_value_dlg.h"
+
+namespace {
+
+namespace cmd = kelvor::cmd;
+
+// The windows a user opens from the View menu, after the network layout window every document
+// opens with.
+const int kWindowCommands[] = {
+    cmd::ShowStageTimingsView,     cmd::ShowLinkIntergreensView, cmd::ShowStageSequenceView, cmd::ShowStageView,
+    cmd::ShowFlowGroupsView,       cmd::ShowErrorView,           cmd::ShowTransytCardView,   cmd::ShowPrtViewer,
+    cmd::ShowTimeDistanceView,     cmd::ShowNetworkParametersView, cmd::ShowUndoHistoryView, cmd::ShowTransytGraphsView,
+    cmd::ShowRouteDefinitionView,
+};
+
+struct App {
+  TestServices t = MakeTestServices();
+  std::unique_ptr<CKelvorApp> app;
+  explicit App(const std::string& placement = {}) {
+    if (!placement.empty()) t.user->Write(CMainFrame::kPlacementSection, CMainFrame::kPlacementKey, placement);
+    app = std::make_unique<CKelvorApp>(std::move(t.services));
+    if (!app->InitInstance({})) qFatal("no start");
+    if (!QTest::qWaitForWindowExposed(Frame())) qFatal("not shown");
+    QApplication::processEvents();
+  }
+  CMainFrame* Frame() const { return app->MainFrame(); }
+  QMdiArea* Area() const { return Frame()->MdiArea(); }
+  CNetworkLayoutMainFrame* Layout() const {
+    QWidget* view = app->GetDocument() ? app->GetDocument()->FindView(CNetworkLayoutMainFrame::kViewType, -1) : nullptr;
+    return view ? qobject_cast<CNetworkLayoutMainFrame*>(GetMDIChildOfView(view)) : nullptr;
+  }
+  // Closes the main window as the user does, then ends the run; the placement it kept.
+  std::string CloseAndExit() {
+    Frame()->close();
+    app->ExitInstance(0);
+    return t.user->ReadString(CMainFrame::kPlacementSection, CMainFrame::kPlacementKey);
+  }
+};
+
+QAction* MenuItem(QMainWindow& window, const QString& menuTitle, const QString& text) {
+  for (QAction* top : window.menuBar()->actions())
+    if (top->menu() && top->text() == menuTitle) {
+      emit top->menu()->aboutToShow();
+      for (QAction* item : top->menu()->actions())
+        if (item->text() == text) return item;
+    }
+  return nullptr;
+}
+
+// A part of a child window's caption, as the style draws it.
+QRect CaptionButton(QMdiSubWindow* child, QStyle::SubControl button) {
+  return qobject_cast<CMultiViewChildFrame*>(child)->CaptionPartRect(button);
+}
+
+// The pointer comes to rest on a point of the caption: the caption presses what lies under
+// the pointer. (The offscreen platform moves the pointer only when it changes its place.)
+void Hover(QMdiSubWindow* child, const QPoint& point) {
+  QMouseEvent move(QEvent::MouseMove, point, child->mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(child, &move);
+}
+
+void ClickCaption(QMdiSubWindow* child, const QPoint& point) {
+  Hover(child, point);
+  QTest::mouseClick(child, Qt::LeftButton, {}, point);
+  QApplication::processEvents();
+}
+
+void DoubleClickCaption(QMdiSubWindow* child, const QPoint& point) {
+  Hover(child, point);
+  QTest::mouseDClick(child, Qt::LeftButton, {}, point);
+  QApplication::processEvents();
+}
+
+// Places the main window with its frame at the top left of the screen of that size (the small
+// one, else the larger one beside it), its frame as large as the screen.
+void SetFrameSize(QWidget* window, const QSize& size) {
+  window->showNormal();
+  QApplication::processEvents();
+  QRect screen(0, 0, 1024, 768);
+  for (QScreen* s : QGuiApplication::screens())
+    if (s->geometry().size() == size) screen = s->geometry();
+  const QRect frame = window->frameGeometry(), client = window->geometry();
+  window->setGeometry(QRect(screen.topLeft() + (client.topLeft() - frame.topLeft()),
+                            size - (frame.size() - client.size())));
+  QApplication::processEvents();
+}
+
+// A point on the caption's text, left of its buttons and the pushpin.
+QPoint CaptionPoint(QMdiSubWindow* child) {
+  const QRect label = CaptionButton(child, QStyle::SC_TitleBarLabel);
+  return QPoint(label.left() + 10, label.center().y());
+}
+
+int CaptionHeight(QMdiSubWindow* child) { return CaptionButton(child, QStyle::SC_TitleBarLabel).bottom() + 1; }
+
+// Opens windows from the View menu until the document has count of them.
+void OpenWindows(App& a, int count) {
+  for (int command : kWindowCommands) {
+    if (static_cast<int>(a.Area()->subWindowList().size()) >= count) break;
+    a.Frame()->Commands().Run(command);
+    QApplication::processEvents();
+  }
+  QCOMPARE(static_cast<int>(a.Area()->subWindowList().size()), count);
+}
+
+// The windows above a child in the stacking order cover a point of its caption: at least one
+// point of the caption's text must be free, inside the area.
+bool CaptionReachable(QMdiArea* area, QMdiSubWindow* child) {
+  const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+  const int index = static_cast<int>(stack.indexOf(child));
+  const QRect label = CaptionButton(child, QStyle::SC_TitleBarLabel).translated(child->pos());
+  const QRect visible = area->viewport()->rect();
+  for (int x = label.left(); x <= label.right(); ++x) {
+    const QPoint p(x, label.center().y());
+    if (!visible.contains(p)) continue;
+    bool covered = false;
+    for (int i = index + 1; i < stack.size() && !covered; ++i) covered = stack[i]->geometry().contains(p);
+    if (!covered) return true;
+  }
+  return false;
+}
+
+// Every control of the layout window's bar is whole and inside the bar.
+void BarWhole(CNetworkLayoutDialogBar* bar) {
+  QVERIFY(bar->width() >= bar->sizeHint().width());
+  for (QWidget* control : bar->findChildren<QWidget*>()) {
+    // The controls of the bar's two groups, not the parts they are made of.
+    if (!control->isVisible() || !qobject_cast<QGroupBox*>(control->parentWidget())) continue;
+    const QRect inBar(control->mapTo(bar, QPoint(0, 0)), control->size());
+    QVERIFY2(bar->rect().contains(inBar), qPrintable(control->objectName()));
+    const int least = std::min(control->minimumSizeHint().width(), control->maximumWidth());
+    QVERIFY2(control->width() >= least, qPrintable(control->objectName()));
+  }
+}
+
+QString Artefact(const QString& name) { return QDir(ArtefactFolder()).filePath(name); }
+
+}  // namespace
+
+class TestWindowManagement : public QObject {
+  Q_OBJECT
+private slots:
+  void init() { Preferences() = CPreferences(); }
+
+  void firstStartFitsTheScreensAvailableArea() {
+    App a;
+    CMainFrame* frame = a.Frame();
+    const QRect available = frame->screen()->availableGeometry();
+    QCOMPARE(available.size(), QSize(1024, 768));
+    QVERIFY(!frame->isMaximized());
+    // Title bar and borders included, the window lies within the area and nearly fills it.
+    QVERIFY2(available.contains(frame->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                        .arg(frame->frameGeometry().x())
+                                                                        .arg(frame->frameGeometry().y())
+                                                                        .arg(frame->frameGeometry().width())
+                                                                        .arg(frame->frameGeometry().height())));
+    QVERIFY(frame->frameGeometry().width() >= available.width() - 16);
+    QVERIFY(frame->frameGeometry().height() >= available.height() - 48);
+    // So the status bar is on the screen.
+    const QRect bar(frame->statusBar()->mapToGlobal(QPoint(0, 0)), frame->statusBar()->size());
+    QVERIFY(frame->statusBar()->isVisible());
+    QVERIFY(available.contains(bar));
+
+    // Once the desktop's frame is known, the frame takes the whole area.
+    QCOMPARE(frame->frameGeometry(), available);
+    QCOMPARE(CMainFrame::FirstStartGeometry(QRect(0, 0, 1024, 768)), QRect(4, 32, 1016, 732));
+  }
+
+  void sizePlaceAndMaximisedStateSurviveARestart() {
+    std::string placement;
+    {
+      App a;
+      a.Frame()->setGeometry(QRect(60, 70, 820, 610));
+      QApplication::processEvents();
+      placement = a.CloseAndExit();
+      QVERIFY(!placement.empty());
+    }
+    {
+      App a(placement);
+      QVERIFY(!a.Frame()->isMaximized());
+      QCOMPARE(a.Frame()->geometry(), QRect(60, 70, 820, 610));
+      // Maximised at the end of this run...
+      a.Frame()->showMaximized();
+      QApplication::processEvents();
+      placement = a.CloseAndExit();
+    }
+    {
+      // ...maximised at the start of the next, and restored to the size and place it had.
+      App a(placement);
+      QVERIFY(a.Frame()->isMaximized());
+      QCOMPARE(a.Frame()->frameGeometry(), a.Frame()->screen()->availableGeometry());
+      a.Frame()->showNormal();
+      QApplication::processEvents();
+      QCOMPARE(a.Frame()->geometry(), QRect(60, 70, 820, 610));
+    }
+    {
+      // The StartMaximised setting maximises whatever the last run left.
+      Preferences().StartMaximised = 1;
+      TestServices t = MakeTestServices();
+      t.user->Write("MainWindow", "StartMaximised", "1");
+      t.user->Write(CMainFrame::kPlacementSection, CMainFrame::kPlacementKey, placement);
+      CKelvorApp app(std::move(t.services));
+      QVERIFY(app.InitInstance({}));
+      QVERIFY(app.MainFrame()->isMaximized());
+    }
+  }
+
+  void titlesShowTheVersionWithDotsAndTheDocument() {
+    const struct {
+      const char* resource;
+      const char* shown;
+    } versions[] = {{"2, 13, 0, 0", "2.13"}, {"2, 13, 1, 0", "2.13.1"}, {"2, 0, 0, 0", "2.0"}, {"3, 1, 0, 7", "3.1.0.7"}};
+    for (const auto& v : versions) QCOMPARE(QString::fromStdString(CKelvorAppBase::DisplayVersion(v.resource)), v.shown);
+
+    App a;
+    QCOMPARE(a.Frame()->windowTitle(), QStringLiteral("Kelvor 2.13 - New Kelvor 2 File 1"));
+    // A maximised child keeps the document's title in the main window's caption.
+    a.Layout()->showMaximized();
+    QApplication::processEvents();
+    QCOMPARE(a.Frame()->windowTitle(), QStringLiteral("Kelvor 2.13 - New Kelvor 2 File 1"));
+    a.Layout()->showNormal();
+
+    // The About box says the same.
+    QString about;
+    QTimer::singleShot(0, [&about] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        about = box->text();
+        box->accept();
+      }
+    });
+    QAction* item = MenuItem(*a.Frame(), QStringLiteral("&Help"), QStringLiteral("About Kelvor..."));
+    QVERIFY(item);
+    item->trigger();
+    QVERIFY2(about.startsWith(QStringLiteral("Kelvor 2.13\n")), qPrintable(about));
+
+    // Without a document, the program alone.
+    a.app->CloseAllDocuments();
+    QApplication::processEvents();
+    QCOMPARE(a.Frame()->windowTitle(), QStringLiteral("Kelvor 2.13"));
+  }
+
+  void dialogsAreWideEnoughForTheirTitles() {
+    App a;
+    CCardValueDlg dialog(12, a.Frame());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.width() >= CDialogTitleWidth::TitleWidth(dialog));
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    QVERIFY(dialog.width() > QFontMetrics(bold).horizontalAdvance(QStringLiteral("Edit Card Value")) + 60);
+    dialog.reject();
+  }
+
+  void childWindowsMaximiseAndRestore_data() {
+    QTest::addColumn<QSize>("mainWindow");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1600x1000") << QSize(1600, 1000);
+  }
+  void childWindowsMaximiseAndRestore() {
+    QFETCH(QSize, mainWindow);
+    App a;
+    SetFrameSize(a.Frame(), mainWindow);
+    QCOMPARE(a.Frame()->frameGeometry().size(), mainWindow);
+    CNetworkLayoutMainFrame* child = a.Layout();
+    QVERIFY(child);
+    QVERIFY(child->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(child->windowFlags() & Qt::WindowMinimizeButtonHint);
+    const QRect normal = child->geometry();
+    // The pushpin sits left of the caption's buttons.
+    QVERIFY(child->PinButtonRect().right() < CaptionButton(child, QStyle::SC_TitleBarMinButton).left());
+
+    // The caption's maximise button.
+    ClickCaption(child, CaptionButton(child, QStyle::SC_TitleBarMaxButton).center());
+    QVERIFY2(child->isMaximized(), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(child->x()).arg(child->y()).arg(child->width()).arg(CaptionButton(child, QStyle::SC_TitleBarMaxButton).center().x())));
+    QCOMPARE(child->geometry(), a.Area()->viewport()->rect());
+    // Maximised, the child keeps its caption with the pushpin; its restore button restores it.
+    QVERIFY(!child->PinButtonRect().isEmpty());
+    const QRect restore = CaptionButton(child, QStyle::SC_TitleBarNormalButton);
+    QVERIFY(restore.isValid() && !restore.isEmpty());
+    ClickCaption(child, restore.center());
+    QVERIFY(!child->isMaximized());
+    QCOMPARE(child->geometry(), normal);
+
+    // A double click on the caption maximises, another restores.
+    DoubleClickCaption(child, CaptionPoint(child));
+    QVERIFY(child->isMaximized());
+    DoubleClickCaption(child, CaptionPoint(child));
+    QVERIFY(!child->isMaximized());
+    QCOMPARE(child->geometry(), normal);
+    // A double click on the pushpin pins and unpins, and leaves the window as it is.
+    DoubleClickCaption(child, child->PinButtonRect().center());
+    QVERIFY(!child->isMaximized());
+    QVERIFY(!child->IsPinned());
+    // The window the document file keeps is the normal one, also while maximised.
+    child->showMaximized();
+    QCOMPARE(child->NormalGeometry(), normal);
+  }
+
+  void layoutWindowMaximisedShowsItsBarWhole() {
+    App a;
+    a.Frame()->showMaximized();
+    QApplication::processEvents();
+    QCOMPARE(a.Frame()->frameGeometry().size(), QSize(1024, 768));
+    CNetworkLayoutMainFrame* child = a.Layout();
+    DoubleClickCaption(child, CaptionPoint(child));
+    QVERIFY(child->isMaximized());
+    // The properties column takes at most a third; the bar's controls are whole in the rest.
+    QSplitter* columns = child->GetMainSplitter();
+    QVERIFY(columns->sizes().at(0) <= columns->width() / 3);
+    BarWhole(child->GetDialogBar());
+    QVERIFY(a.Frame()->grab().save(Artefact(QStringLiteral("layout_maximised_1024.png"))));
+  }
+
+  void firstLayoutWindowShowsItsBarWhole() {
+    // At the first start on the small screen, the window every document opens with is wide
+    // enough for its bar beside the properties column, inside the area.
+    App a;
+    CNetworkLayoutMainFrame* child = a.Layout();
+    QVERIFY(!child->isMaximized());
+    QVERIFY(a.Area()->viewport()->rect().contains(child->geometry()));
+    QCOMPARE(child->height(), 500);
+    QVERIFY(child->width() >= 700);
+    QSplitter* columns = child->GetMainSplitter();
+    QVERIFY(columns->sizes().at(0) <= columns->width() / 3);
+    QVERIFY(columns->sizes().at(0) >= CNetworkLayoutMainFrame::kLeftColumnWidth);
+    BarWhole(child->GetDialogBar());
+  }
+
+  void tileKeepsEveryCaptionReachable_data() {
+    QTest::addColumn<QSize>("mainWindow");
+    QTest::addColumn<int>("windows");
+    for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)})
+      for (int count : {3, 9, 12})
+        QTest::newRow(qPrintable(QStringLiteral("%1x%2_%3").arg(size.width()).arg(size.height()).arg(count)))
+            << size << count;
+  }
+  void tileKeepsEveryCaptionReachable() {
+    QFETCH(QSize, mainWindow);
+    QFETCH(int, windows);
+    App a;
+    // Maximised on the small screen; a window of the larger screen's size.
+    if (mainWindow == QSize(1024, 768)) {
+      a.Frame()->showMaximized();
+      QApplication::processEvents();
+    } else {
+      SetFrameSize(a.Frame(), mainWindow);
+    }
+    QCOMPARE(a.Frame()->frameGeometry().size(), mainWindow);
+    OpenWindows(a, windows);
+    // Window > Tile, from the menu.
+    QAction* tile = MenuItem(*a.Frame(), QStringLiteral("&Window"), QStringLiteral("&Tile"));
+    QVERIFY(tile);
+    tile->trigger();
+    QApplication::processEvents();
+
+    const QRect area = a.Area()->viewport()->rect();
+    std::map<QMdiSubWindow*, QRect> tiled;
+    for (QMdiSubWindow* child : a.Area()->subWindowList()) {
+      const QRect r = child->geometry();
+      const QString name = child->windowTitle();
+      QVERIFY2(area.contains(QRect(r.topLeft(), QSize(std::min(r.width(), area.width()), CaptionHeight(child)))),
+               qPrintable(name));
+      QVERIFY2(CaptionReachable(a.Area(), child), qPrintable(name));
+      tiled[child] = r;
+    }
+    QVERIFY(a.Frame()->grab().save(Artefact(QStringLiteral("tile_%1x%2_%3.png")
+                                                .arg(mainWindow.width())
+                                                .arg(mainWindow.height())
+                                                .arg(windows))));
+
+    // Clicking into each window, the layout window's diagram first, activates it and changes
+    // the arrangement in nothing: every window keeps its place, and a window larger than its
+    // cell stays under its neighbours, so that no caption is covered.
+    const auto arrangementKept = [&a, &tiled] {
+      for (const auto& [window, rect] : tiled) {
+        QCOMPARE(window->geometry(), rect);
+        QVERIFY2(CaptionReachable(a.Area(), window), qPrintable(window->windowTitle()));
+      }
+    };
+    QWidget* diagram = a.Layout()->GetView();
+    QTest::mouseClick(diagram, Qt::LeftButton, {}, QPoint(diagram->width() / 2, diagram->height() - 5));
+    QApplication::processEvents();
+    QCOMPARE(a.Area()->activeSubWindow(), static_cast<QMdiSubWindow*>(a.Layout()));
+    arrangementKept();
+    for (QMdiSubWindow* child : a.Area()->subWindowList()) {
+      ClickCaption(child, CaptionPoint(child));
+      QCOMPARE(a.Area()->activeSubWindow(), child);
+      arrangementKept();
+    }
+    // Once the user moves a tiled window, it is the arrangement no more: the window comes up.
+    QMdiSubWindow* first = a.Area()->subWindowList(QMdiArea::StackingOrder).first();
+    first->move(first->pos() + QPoint(0, 1));
+    QApplication::processEvents();
+    QCOMPARE(a.Area()->subWindowList(QMdiArea::StackingOrder).last(), first);
+  }
+
+  void statusPanesShowTheirValuesWholeAt1024() {
+    App a;
+    a.Frame()->showMaximized();
+    QApplication::processEvents();
+    QCOMPARE(a.Frame()->frameGeometry().width(), 1024);
+    CMainFrame* frame = a.Frame();
+    // The longest texts the document sends.
+    const std::map<int, QString> texts = {
+        {CMainFrame::kPaneCycleTime, QStringLiteral("120s")},
+        {CMainFrame::kPaneFlowGroup, QStringLiteral("Evening Peak 17:00-18:00")},
+        {CMainFrame::kPaneTotalPI, QStringLiteral("Total PI=12345.6")},
+        {CMainFrame::kPaneTotalTimeSpent, QStringLiteral("Total Time=1234.5")},
+        {CMainFrame::kPaneMeanJourneySpeed, QStringLiteral("Mean Speed=23.4")},
+        {CMainFrame::kPaneErrorStatus, QStringLiteral("Warnings Exist")},
+        {CMainFrame::kPaneTransytStatus, QStringLiteral("TRANSYT results out of date")},
+    };
+    for (const auto& [pane, text] : texts) frame->SetPaneText(pane, text);
+    QApplication::processEvents();
+    CKelvorStatusBar* bar = frame->KelvorStatusBar();
+    const QFontMetrics metrics = bar->fontMetrics();
+    int right = 0;
+    for (const auto& [pane, text] : texts) {
+      const QRect r = bar->PaneRect(pane);
+      QVERIFY2(r.width() >= metrics.horizontalAdvance(text) + 8, qPrintable(text));
+      // Drawn whole, not elided, inside the pane's border and margins.
+      QCOMPARE(metrics.elidedText(text, Qt::ElideRight, r.width() - 8), text);
+      right = std::max(right, r.right());
+    }
+    QVERIFY(right < bar->width());
+    // The specified widths are the least a pane has.
+    QVERIFY(bar->PaneRect(CMainFrame::kPaneTotalPI).width() >= 80);
+    QVERIFY(bar->PaneRect(CMainFrame::kPaneCycleTime).width() >= 40);
+    // The message pane takes what is left, so the bar is filled.
+    QVERIFY(bar->PaneRect(CKelvorStatusBar::kMessagePane).width() > 0);
+    QCOMPARE(bar->PaneRect(CMainFrame::kPaneCycleTime).left(),
+             bar->PaneRect(CKelvorStatusBar::kMessagePane).right() + 1 + 2);
+    QVERIFY(bar->grab().save(Artefact(QStringLiteral("status_bar_1024.png"))));
+
+    // Wider, the panes keep their widths and the message pane grows.
+    const int totalPI = bar->PaneRect(CMainFrame::kPaneTotalPI).width();
+    SetFrameSize(a.Frame(), QSize(1600, 1000));
+    QCOMPARE(bar->PaneRect(CMainFrame::kPaneTotalPI).width(), totalPI);
+    QVERIFY(bar->PaneRect(CKelvorStatusBar::kMessagePane).width() > 250);
+    QCOMPARE(bar->PaneRect(CMainFrame::kPaneTransytStatus).right() + 2 + 1,
+             bar->width() - (bar->isSizeGripEnabled() ? bar->fontMetrics().height() : 0));
+  }
+};
+
+int main(int argc, char** argv) {
+  // The offscreen platform's screens: a small one of 1024 x 768 where the program starts, and a
+  // larger one of 1600 x 1000 beside it.
+  QTemporaryFile config(QDir::temp().filePath(QStringLiteral("kelvor-screen-XXXXXX.json")));
+  if (!config.open()) return 2;
+  config.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768,
+                                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+                                {"name": "large", "x": 1024, "y": 0, "width": 1600, "height": 1000,
+                                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  config.flush();
+  qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(config.fileName()));
+  QApplication qapp(argc, argv);
+  TestWindowManagement test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "qtest_window_management.moc"
