@@ -2,8 +2,9 @@
 // tests/data/layout/: the 500-node grid from Zoom To Fit to zoom 4 (tiny texts left out, texts of
 // a few pixels, lines of one pixel, thick pens) and the small town with everything it shows (bands,
 // labels, the key, print zones, a hovered link) at four zooms. The drawing is made faster by what
-// it keeps and skips; these pictures hold it to the pixels it drew before. A picture that differs
-// is kept in build/test-artefacts/ with a map of the pixels that differ (red).
+// it keeps and skips; these pictures hold it to the pixels it drew before, with the painter
+// context's kept texts and without them (texts made afresh each time, as before they were kept). A
+// picture that differs is kept in build/test-artefacts/ with a map of the pixels that differ (red).
 //
 // KELVOR_RECORD_REFERENCES=1 writes the references anew (into the source tree) instead of
 // comparing: only after a change that is meant to change the drawing.
@@ -18,6 +19,7 @@
 #include "viewcore/network_layout_renderer.h"
 #include "viewcore/zoom_pan.h"
 #include "viewkit/painter_dc.h"
+#include "viewkit/painter_text_cache.h"
 
 using namespace layout_fixtures;
 
@@ -102,21 +104,32 @@ private slots:
 
   void gridAtEveryZoom_data() {
     QTest::addColumn<int>("zoom");
-    for (int zoom : {92, 150, 200, 300, 500, 1000, 4000}) QTest::newRow(qPrintable(QString::number(zoom))) << zoom;
+    QTest::addColumn<bool>("keptTexts");
+    for (bool kept : {true, false})
+      for (int zoom : {92, 150, 200, 300, 500, 1000, 4000})
+        QTest::newRow(qPrintable(QString("%1%2").arg(zoom).arg(kept ? "" : " texts afresh"))) << zoom << kept;
   }
   void gridAtEveryZoom() {
     QFETCH(int, zoom);
+    QFETCH(bool, keptTexts);
+    painter_text_cache::SetEnabled(keptTexts);
     CNetworkLayoutRenderer renderer(nullptr, nullptr, nullptr, nullptr);
     PrepareRenderer(renderer, m_grid->Display(LayoutModeNormal, 8), false);
-    CompareWithReference(Draw(renderer, ViewAt(zoom, {0, 0})), QString("grid500_zoom%1").arg(zoom));
+    const QImage image = Draw(renderer, ViewAt(zoom, {0, 0}));
+    painter_text_cache::SetEnabled(true);
+    CompareWithReference(image, QString("grid500_zoom%1").arg(zoom));
   }
 
   void townAtFourZooms_data() {
     QTest::addColumn<int>("zoom");
-    for (int zoom : {100, 250, 1000, 2500}) QTest::newRow(qPrintable(QString::number(zoom))) << zoom;
+    QTest::addColumn<bool>("keptTexts");
+    for (bool kept : {true, false})
+      for (int zoom : {100, 250, 1000, 2500})
+        QTest::newRow(qPrintable(QString("%1%2").arg(zoom).arg(kept ? "" : " texts afresh"))) << zoom << kept;
   }
   void townAtFourZooms() {
     QFETCH(int, zoom);
+    QFETCH(bool, keptTexts);
     CPreferences& p = Preferences();
     p.ShowLinkBandwidths = 1;
     p.ShowLinkConnectorBandwidths = 1;
@@ -129,7 +142,9 @@ private slots:
     PrepareRenderer(renderer, state, false);
     renderer.m_bDrawPrintZones = true;
     // The middle of the town's streets.
+    painter_text_cache::SetEnabled(keptTexts);
     const QImage image = Draw(renderer, ViewAt(zoom, {3600, 2700}));
+    painter_text_cache::SetEnabled(true);
     p.ShowLinkBandwidths = p.ShowLinkConnectorBandwidths = p.ShowLinkMMQ = 0;
     CompareWithReference(image, QString("town_zoom%1").arg(zoom));
   }
