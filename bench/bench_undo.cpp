@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -129,10 +130,28 @@ void BM_FirstUndoAfterCheckpoints(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstUndoAfterCheckpoints)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// Undo and Redo in turn, for instruction counts (see main).
+[[gnu::noinline]] void ProfiledSteps(CKelvorDoc& doc, int count) {
+  for (int i = 0; i < count; ++i) {
+    doc.Step(1);
+    doc.Step(-1);
+  }
+}
+
 }  // namespace
 
+// "bench_undo profile <count>" only steps back and forth, for instruction counts under callgrind:
+// --toggle-collect='*ProfiledSteps*', then divide by twice the count.
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);  // the document is a Qt object
+  if (argc > 1 && std::string(argv[1]) == "profile") {
+    CKelvorDoc& doc = *Large().doc;
+    doc.AddCheckpoint("Move Node");
+    doc.Step(1);
+    doc.Step(-1);
+    ProfiledSteps(doc, argc > 2 ? std::atoi(argv[2]) : 5);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
