@@ -1,9 +1,12 @@
 // Repaint cost of a scroll-and-pan view: a made-up 2,000-link network drawn through the
 // QPainter device context into a 1920 x 1080 image at zoom 1 (the whole network in view) and
-// 2.5, with the lines (links, arrows, nodes) and the link texts timed apart, and the 20-pixel
-// strip that a pan exposes. Budgets ("x_budget"): a full repaint within a frame (16 ms); a text
-// within 5 us ("us_per_text": the time over the texts that lie in the view, each 18 to 21
-// characters, 40 units high along its link).
+// 2.5, with the lines (links, arrows, nodes) and the link texts timed apart, the clearing of the
+// image alone (EmptyRepaint: every other figure includes it), and the 20-pixel strip that a pan
+// exposes. Budgets ("x_budget"): a full repaint within a frame (16 ms); a text within 5 us
+// ("us_per_text": the time over the texts that lie in the view, each 18 to 21 characters, 40
+// units high along its link). These are goals, not what is met: the figures measured are in
+// ARCHITECTURE.md ("Speed of the layout drawing"); a full repaint at zoom 1 takes two to three
+// frames on the shared machine, mostly the texts.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -26,7 +29,7 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-enum EWhat { kAll = 0, kLines = 1, kTexts = 2 };
+enum EWhat { kAll = 0, kLines = 1, kTexts = 2, kNothing = 3 };
 
 CSampleNetworkRenderer& Network() {
   // About 5,100 units wide: the whole network fills the view at zoom 1.
@@ -36,8 +39,8 @@ CSampleNetworkRenderer& Network() {
 
 void Paint(QImage& image, double zoom, EWhat what, const QRect& area) {
   CSampleNetworkRenderer& network = Network();
-  network.m_bDrawLines = what != kTexts;
-  network.m_bDrawTexts = what != kLines;
+  network.m_bDrawLines = what == kAll || what == kLines;
+  network.m_bDrawTexts = what == kAll || what == kTexts;
   CZoomPan zp;
   zp.m_zoom = zoom;
   QPainter painter(&image);
@@ -86,6 +89,7 @@ void FullRepaint(benchmark::State& state) {
   state.counters["x_budget"] = seconds / 0.016;
 }
 void LinesOnly(benchmark::State& state) { Repaint(state, kLines, false); }
+void EmptyRepaint(benchmark::State& state) { Repaint(state, kNothing, false); }
 void TextsOnly(benchmark::State& state) {
   const double seconds = Repaint(state, kTexts, false);
   const int texts = TextsInView(state.range(0) / 10.0);
@@ -104,6 +108,7 @@ void PanStrip(benchmark::State& state) { Repaint(state, kAll, true); }
 // Zoom times ten: 1 and 2.5.
 BENCHMARK(FullRepaint)->Arg(10)->Arg(25)->Unit(benchmark::kMillisecond);
 BENCHMARK(LinesOnly)->Arg(10)->Arg(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(EmptyRepaint)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(TextsOnly)->Arg(10)->Arg(25)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanStrip)->Arg(10)->Arg(25)->Unit(benchmark::kMillisecond);
 
