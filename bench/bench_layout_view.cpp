@@ -4,6 +4,11 @@
 //
 // NodeDragStep: one step of a node drag: the mouse move, the node and its links moved, the hint
 // broadcast and the repaint of the whole view. Within a frame (16 ms): "x_budget" is the share.
+// DragStepAtZoom/<zoom x 1000>: the same step with the node in the middle of the view at every
+// zoom from Zoom To Fit (92) to 4, against half a frame (8 ms); LinkHeadDragStep and
+// LabelDragStep drag a link's head and a label (one added beside the node) likewise, at zoom 1
+// and at Zoom To Fit. Each also reports "draws_per_step", which is 1 when every step moved its
+// item and drew the diagram once.
 // FirstDragStep: press, the first move (which takes the "Move Node" snapshot of the whole
 // document) with its repaint, and the release.
 // ZoomToFit: the bounds of the whole diagram measured, the zoom set and the view repainted.
@@ -14,6 +19,7 @@
 #include <QMouseEvent>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "../tests/diagram/layout_fixtures.h"
@@ -23,6 +29,7 @@
 #include "document/multi_view_app.h"
 #include "document_test_support.h"
 #include "layout/network_layout_view.h"
+#include "model/labels.h"
 #include "model/preferences.h"
 #include "qt_widgets_benchmark_main.h"
 
@@ -55,6 +62,13 @@ struct CGridWindow {
     grid = layout_fixtures::Grid500(&doc->GetDocData().GetContent());
     app.format = const_cast<CLinkTextDisplayFormat*>(grid->formats.FindFormatOrFirst(8));
     doc->GetDocData().SetSelectedResultSet(2);
+    // A street name in the block below and to the right of the middle node.
+    CLabel* label = doc->GetDocData().GetLabels().InsertLabel(1);
+    label->SetText("Station Road");
+    label->SetHeight(70);
+    const CDblPoint c = Node()->GetGraphics().GetCentre();
+    label->GetBaseLine().InitLineFromBearing(c.x + 400, c.y + 750, 90, 700);
+    labelId = label->GetId();
     doc->AddView(view);
     view->resize(1920, 1080);
     view->show();
@@ -68,6 +82,8 @@ struct CGridWindow {
     view->repaint();
   }
   CKelvorNode* Node() const { return doc->GetNetwork().GetNodes()->FindNode(263); }
+  CLabel* Label() const { return doc->GetDocData().GetLabels().FindLabelById(labelId); }
+  int labelId = 0;
   QPoint NodePoint() const {
     const CDblPoint c = Node()->GetGraphics().GetCentre();
     const CPoint p = view->DiagramToClient({int(c.x), int(c.y)});
@@ -102,6 +118,67 @@ void NodeDragStep(benchmark::State& state) {
   state.counters["draws_per_step"] =
       double(w.view->GetDiagramRenderCount() - rendersBefore) / double(std::max<std::int64_t>(1, state.iterations()));
   Send(w.view, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+}
+
+// The view at the zoom (times 1,000; 92 is Zoom To Fit) with the point in its middle.
+void ShowAtZoom(CGridWindow& w, int zoomTimes1000, CDblPoint middle) {
+  if (zoomTimes1000 == 92) {
+    w.view->OnZoomToFit();
+  } else {
+    w.view->SetZoomAndPan(zoomTimes1000 / 1000.0, {0, 0});
+    const CPoint p = w.view->DiagramToClient({int(middle.x), int(middle.y)});
+    w.view->SetZoomAndPan(zoomTimes1000 / 1000.0, {960 - p.x, 540 - p.y});
+  }
+  w.view->repaint();
+}
+
+// Steps of a drag from the point, back and forth by three pixels, against half a frame.
+void DragSteps(benchmark::State& state, CGridWindow& w, QPoint start) {
+  Send(w.view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  Send(w.view, QEvent::MouseMove, start + QPoint(3, 0), Qt::NoButton, Qt::LeftButton);
+  w.view->repaint();
+  int step = 0;
+  const int rendersBefore = w.view->GetDiagramRenderCount();
+  {
+    CBudget budget(state, kFrameSeconds / 2);
+    for (auto _ : state) {
+      const QPoint p = start + QPoint((++step % 2) ? 0 : 3, 0);
+      Send(w.view, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+      w.view->repaint();
+    }
+  }
+  state.counters["draws_per_step"] =
+      double(w.view->GetDiagramRenderCount() - rendersBefore) / double(std::max<std::int64_t>(1, state.iterations()));
+  Send(w.view, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+  w.doc->OnEditUndo();  // the grid as it was for the next benchmark
+}
+
+QPoint ClientOf(CGridWindow& w, CDblPoint diagram) {
+  const CPoint p = w.view->DiagramToClient({int(std::lround(diagram.x)), int(std::lround(diagram.y))});
+  return {p.x, p.y};
+}
+
+void DragStepAtZoom(benchmark::State& state) {
+  CGridWindow& w = Window();
+  ShowAtZoom(w, int(state.range(0)), w.Node()->GetGraphics().GetCentre());
+  DragSteps(state, w, w.NodePoint());
+}
+
+// The head of a link into the middle node, grabbed on its line's start.
+void LinkHeadDragStep(benchmark::State& state) {
+  CGridWindow& w = Window();
+  CKelvorLinksAtNode::CLinkIter it(*w.Node()->GetLinksAtNode());
+  const CDiagramLine& line = it.First()->GetGraphics().GetLine();
+  ShowAtZoom(w, int(state.range(0)), w.Node()->GetGraphics().GetCentre());
+  DragSteps(state, w, ClientOf(w, {line.startX, line.startY}));
+}
+
+// A label in the block beside the middle node, grabbed in the middle of its base line.
+void LabelDragStep(benchmark::State& state) {
+  CGridWindow& w = Window();
+  const CDiagramLine& base = w.Label()->GetBaseLine();
+  ShowAtZoom(w, int(state.range(0)), w.Node()->GetGraphics().GetCentre());
+  DragSteps(state, w, ClientOf(w, base.GetLinePointAtPercent(50)));
 }
 
 void FirstDragStep(benchmark::State& state) {
@@ -148,6 +225,9 @@ void HoverMove(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(NodeDragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(DragStepAtZoom)->Arg(92)->Arg(150)->Arg(200)->Arg(300)->Arg(500)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LinkHeadDragStep)->Arg(92)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LabelDragStep)->Arg(92)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstDragStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZoomToFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(HoverMove)->Unit(benchmark::kMicrosecond);

@@ -2,12 +2,15 @@
 // signalled nodes, 2,000 links, 4 flow groups), without views. Every benchmark reports its
 // processor time in milliseconds and as a multiple of a baseline measured in the same run (the
 // card writer alone writing the same document into memory, "x_write"), and the share of its
-// budget that it takes ("of_budget": a checkpoint 30 ms, as every drag takes one; an Undo or a
-// Redo 100 ms). The checkpoint benchmark also reports the bytes one hundred snapshots hold.
+// budget that it takes ("x_budget": a checkpoint 30 ms, as every drag takes one; an Undo or a
+// Redo step 8 ms, half a frame). The checkpoint benchmark also reports the bytes one hundred
+// snapshots hold. BM_FirstUndoAfterCheckpoints times the first Undo after an edit with the list
+// full (100 checkpoints), which also stores the present state for Redo.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -20,7 +23,7 @@
 namespace {
 
 constexpr double kCheckpointBudgetMs = 30.0;
-constexpr double kStepBudgetMs = 100.0;
+constexpr double kStepBudgetMs = 8.0;
 
 double Now() {
   timespec now{};
@@ -51,7 +54,7 @@ void Report(benchmark::State& state, double seconds, double budgetMs) {
   const double perIteration = seconds / double(state.iterations());
   state.counters["ms"] = perIteration * 1000.0;
   state.counters["x_write"] = perIteration / Large().baselineSeconds;
-  state.counters["of_budget"] = perIteration * 1000.0 / budgetMs;
+  state.counters["x_budget"] = perIteration * 1000.0 / budgetMs;
 }
 
 // A checkpoint as every edit takes one; the list fills up to its limit of 100 and stays there.
@@ -91,20 +94,64 @@ void BM_UndoThenRedo(benchmark::State& state) {
     doc.Step(-1);
     redo += Now() - start;
   }
-  Report(state, undo + redo, 2 * kStepBudgetMs);
+  Report(state, undo + redo, 2 * kStepBudgetMs);  // per step
   const double n = double(state.iterations());
   state.counters["undo_ms"] = undo / n * 1000.0;
   state.counters["redo_ms"] = redo / n * 1000.0;
   state.counters["first_undo_ms"] = firstUndo * 1000.0;
-  state.counters["undo_of_budget"] = undo / n * 1000.0 / kStepBudgetMs;
-  state.counters["redo_of_budget"] = redo / n * 1000.0 / kStepBudgetMs;
+  state.counters["undo_x_budget"] = undo / n * 1000.0 / kStepBudgetMs;
+  state.counters["redo_x_budget"] = redo / n * 1000.0 / kStepBudgetMs;
 }
 BENCHMARK(BM_UndoThenRedo)->Unit(benchmark::kMillisecond);
 
+// The first Undo after an edit, with 100 checkpoints taken by edits before it: the present state
+// is written, the oldest checkpoint dropped and the newest reloaded. The list is filled again
+// between the timed steps.
+void BM_FirstUndoAfterCheckpoints(benchmark::State& state) {
+  CKelvorDoc& doc = *Large().doc;
+  CKelvorNode* node = nullptr;
+  double total = 0.0;
+  int moved = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < CKelvorDoc::kMaxUndoCheckpoints; ++i) {
+      doc.AddCheckpoint("Move Node");
+      node = doc.GetNetwork().GetNodes()->FindNode(1 + (moved++ % 500));
+      const CDblPoint c = node->GetGraphics().GetCentre();
+      node->GetGraphics().SetCentre(c.x + 10, c.y);
+    }
+    state.ResumeTiming();
+    const double start = Now();
+    doc.Step(1);
+    total += Now() - start;
+  }
+  Report(state, total, kStepBudgetMs);
+  state.counters["checkpoints"] = double(doc.GetCheckpoints().size());
+}
+BENCHMARK(BM_FirstUndoAfterCheckpoints)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// Undo and Redo in turn, for instruction counts (see main).
+[[gnu::noinline]] void ProfiledSteps(CKelvorDoc& doc, int count) {
+  for (int i = 0; i < count; ++i) {
+    doc.Step(1);
+    doc.Step(-1);
+  }
+}
+
 }  // namespace
 
+// "bench_undo profile <count>" only steps back and forth, for instruction counts under callgrind:
+// --toggle-collect='*ProfiledSteps*', then divide by twice the count.
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);  // the document is a Qt object
+  if (argc > 1 && std::string(argv[1]) == "profile") {
+    CKelvorDoc& doc = *Large().doc;
+    doc.AddCheckpoint("Move Node");
+    doc.Step(1);
+    doc.Step(-1);
+    ProfiledSteps(doc, argc > 2 ? std::atoi(argv[2]) : 5);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

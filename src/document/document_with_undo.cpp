@@ -64,8 +64,22 @@ void CDocumentWithUndo::RemoveFront() {
   m_checkpoints.pop_front();
 }
 
+// Compacts the snapshots behind the newest loose ones, once each. The first Undo after an edit
+// adds the present state without compacting, so that it only writes and reads.
+void CDocumentWithUndo::CompactOlder() {
+  const int loose = GetLooseSnapshots();
+  if (loose <= 0) return;
+  int index = 0;
+  for (auto& checkpoint : m_checkpoints) {
+    if (index++ < loose || checkpoint->m_bCompacted || !checkpoint->m_bWritten) continue;
+    CompactSnapshot(checkpoint->m_snapshot);
+    checkpoint->m_bCompacted = true;
+  }
+}
+
 void CDocumentWithUndo::AddCheckpoint(const std::string& description) {
   Insert(TakeSnapshot(description));
+  CompactOlder();
   Trim();
 }
 
@@ -77,6 +91,7 @@ void CDocumentWithUndo::BeginCheckpoint(const std::string& description) {
 void CDocumentWithUndo::CommitCheckpoint() {
   if (!m_pPending) return;
   Insert(std::move(m_pPending));
+  CompactOlder();
   Trim();
 }
 

@@ -46,6 +46,7 @@ public:
     Clock::time_point m_created;
     int m_nStateTag;
     bool m_bWritten = false;
+    bool m_bCompacted = false;
   };
   using CheckpointList = std::list<std::unique_ptr<CUndoCheckpoint>>;
 
@@ -105,6 +106,12 @@ public:
   // An Undo or Redo refused before reaching RestoreState: its snapshot was never written, or the
   // present state could not be stored first.
   virtual void OnUndoFailed() {}
+  // Snapshots may be written in a quick, loose form and compacted once they are no longer among
+  // the newest this many, where the next Undo and Redo go: after every edit's checkpoint, each
+  // older snapshot not yet compacted is handed to CompactSnapshot (RestoreState reads both forms).
+  // 0 leaves every snapshot as written.
+  virtual int GetLooseSnapshots() const { return 0; }
+  virtual void CompactSnapshot(std::string& snapshot) { (void)snapshot; }
 
 private:
   using Position = CheckpointList::iterator;
@@ -113,6 +120,7 @@ private:
   void Insert(std::unique_ptr<CUndoCheckpoint> checkpoint);
   void Trim();
   void RemoveFront();
+  void CompactOlder();
 
   CheckpointList m_checkpoints;
   Position m_current = m_checkpoints.end();

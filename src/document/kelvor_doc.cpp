@@ -163,11 +163,17 @@ bool CKelvorDoc::IsCurrentDocument() const {
 void CKelvorDoc::UpdateAllViewsWithHint(QWidget* sender, unsigned hint) {
   CScopedWaitCursor wait;
   SetModifiedFlag(true);
-  if (hint & (HintNetworkData | HintFlowGroups)) RefreshValidation();
+  const bool refreshed = (hint & (HintNetworkData | HintFlowGroups)) != 0;
+  // The refresh validates only a list that is out of date (after an Undo or Open, always).
+  const bool validated =
+      refreshed && !GetNetwork().GetValidationErrors().GetErrors(GetNetwork().GetCurrentFlowGroupId())->m_upToDate;
+  if (refreshed) RefreshValidation();
   if ((hint & HintNetworkData) && !(hint & (HintFlowGroups | HintTransytResults)))
     GetNetwork().InvalidateResults((hint & HintCurrentFlowGroupOnly) ? GetNetwork().GetCurrentFlowGroupId() : -1);
-  // The status bar follows with the views.
+  // The status bar follows with the views, from the list just validated.
+  m_bValidationRefreshed = validated;
   UpdateAllViews(sender, hint);
+  m_bValidationRefreshed = false;
 }
 
 // Selection.
@@ -250,6 +256,9 @@ void CKelvorDoc::UpdateStatusBar() {
     case ETransytResultState::OutOfDate: set(StatusPaneTransytStatus, kTransytResultsOutOfDate); break;
   }
 
+  // Asked right after the broadcast's refresh validated the list, with nothing changed in between,
+  // the list stands as it was just made: the whole network is not validated a second time.
+  if (m_bValidationRefreshed) GetNetwork().GetValidationErrors().GetErrors(id)->m_upToDate = true;
   const CNetworkValidationErrors* errors = GetValidationErrors(id);
   if (errors->CountBySeverity(SeverityCannotRunTransyt) + errors->CountBySeverity(SeverityCannotCreateTransytFile) > 0)
     set(StatusPaneErrorStatus, kErrorsExist);
@@ -303,18 +312,49 @@ void CKelvorDoc::ResetForReload() {
 
 // Snapshots are compressed (zlib's fastest level): a large network's snapshot shrinks about
 // twelvefold, and a hundred of them are held.
+namespace {
+// A snapshot is written loose: a mark, the length of the card lines and the lines themselves, so
+// that the Undo and Redo likely next neither compress nor expand it; older ones are compressed
+// (CompactSnapshot). No compressed snapshot starts with the mark: it would claim over 4 GB.
+constexpr char kLooseMark[4] = {'\xFF', 'K', 'V', 'R'};
+constexpr std::size_t kLooseHead = sizeof kLooseMark + 8;
+
+bool IsLoose(const std::string& snapshot) {
+  return snapshot.size() >= kLooseHead && std::equal(kLooseMark, kLooseMark + sizeof kLooseMark, snapshot.begin());
+}
+}  // namespace
+
 bool CKelvorDoc::SaveState(std::string& snapshot) {
   const std::string cards = m_files->WriteSnapshot(*this);
   if (cards.empty()) return false;
-  const QByteArray packed = qCompress(QByteArray::fromRawData(cards.data(), qsizetype(cards.size())), 1);
+  snapshot.reserve(kLooseHead + cards.size());
+  snapshot.assign(kLooseMark, sizeof kLooseMark);
+  for (int shift = 56; shift >= 0; shift -= 8) snapshot += char((std::uint64_t(cards.size()) >> shift) & 0xFF);
+  snapshot += cards;
+  return true;
+}
+
+void CKelvorDoc::CompactSnapshot(std::string& snapshot) {
+  if (!IsLoose(snapshot)) return;
+  const QByteArray packed =
+      qCompress(reinterpret_cast<const uchar*>(snapshot.data() + kLooseHead), qsizetype(snapshot.size() - kLooseHead), 1);
+  if (packed.isEmpty()) return;
   snapshot.assign(packed.constData(), std::size_t(packed.size()));
-  return !snapshot.empty();
+  snapshot.shrink_to_fit();
 }
 
 namespace {
-// The card lines of a compressed snapshot; empty when it is not one. The length it claims is
-// checked against what zlib can reach before anything is allocated for it.
+// The card lines of a loose or compressed snapshot; empty when it is neither, or cut short. The
+// length a compressed one claims is checked against what zlib can reach before anything is
+// allocated for it.
 std::string UnpackSnapshot(const std::string& snapshot) {
+  if (IsLoose(snapshot)) {
+    std::uint64_t length = 0;
+    for (std::size_t i = sizeof kLooseMark; i < kLooseHead; ++i)
+      length = (length << 8) | static_cast<unsigned char>(snapshot[i]);
+    if (length == 0 || length != snapshot.size() - kLooseHead) return {};
+    return snapshot.substr(kLooseHead);
+  }
   if (snapshot.size() < 5) return {};
   const auto byte = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(snapshot[i])); };
   const std::uint64_t claimed = (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);

@@ -101,12 +101,16 @@ public:
   // RunTransytAfterUndo setting, TRANSYT runs again when the snapshot was taken with results.
   // False, after "Cannot Undo\n", with the document as it was, when the snapshot cannot be read.
   bool RestoreState(const std::string& snapshot, int stateTag) override;
+  // The newest snapshots stay loose (written, not compressed); older ones are compressed.
+  int GetLooseSnapshots() const override { return kLooseUndoSnapshots; }
+  void CompactSnapshot(std::string& snapshot) override;
   int GetMaxCheckpoints() const override { return kMaxUndoCheckpoints; }
   std::size_t GetMaxSnapshotBytes() const override { return kMaxUndoBytes; }
   // 1 when the current flow group has TRANSYT results.
   int GetStateTag() override;
   void OnUndoFailed() override;
   static constexpr int kMaxUndoCheckpoints = 100;
+  static constexpr int kLooseUndoSnapshots = 3;
   static constexpr std::size_t kMaxUndoBytes = std::size_t(64) << 20;
 
   // Edit Undo and Redo, and the texts their menu items show.
@@ -211,6 +215,8 @@ private:
   CKelvorDocData m_data;
   std::vector<CViewPlacement> m_savedViews;
   bool m_bLockingEnabled = false;
+  // While the broadcast's status bar update runs, just after its validation refresh.
+  bool m_bValidationRefreshed = false;
 };
 
 // The open document of the program, or null.

@@ -78,17 +78,18 @@ int CGraphPlotPages::GetTotalPlots() const {
   return total;
 }
 
+std::string CGraphPlotPages::TotalPlotsError(int total) {
+  if (total > kMaxGraphPlots) return "There can be no more than 300 graphs";
+  return {};
+}
 int CGraphPlotPages::CheckTotalPlots(int total) {
-  if (total > kMaxGraphPlots) ThrowRange("There can be no more than 300 graphs");
+  RefuseIf(TotalPlotsError(total));
   return total;
 }
 
 void CGraphPlotPages::Validate(int, CValidationErrors* errors) const {
-  try {
-    CheckTotalPlots(GetTotalPlots());
-  } catch (const std::range_error& e) {
-    AddValidationError(errors, e.what(), SeverityCannotRunTransyt, CategoryNetworkParameters, 6, 0);
-  }
+  if (const std::string message = TotalPlotsError(GetTotalPlots()); !message.empty())
+    AddValidationError(errors, message, SeverityCannotRunTransyt, CategoryNetworkParameters, 6, 0);
 }
 
 void CGraphPlotPages::RemoveLinkFromPages(int linkId) {

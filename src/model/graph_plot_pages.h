@@ -2,6 +2,7 @@
 // Pages of four TRANSYT graphs, each place naming a link by id (so renumbering a link leaves the
 // pages alone).
 #include <list>
+#include <string>
 
 class CKelvorNetwork;
 class CKelvorLink;
@@ -47,6 +48,7 @@ public:
   int GetCount() const { return static_cast<int>(m_pages.size()); }
   int GetTotalPlots() const;
   static int CheckTotalPlots(int total);
+  static std::string TotalPlotsError(int total);  // the message CheckTotalPlots refuses with, or empty
   void Validate(int flowGroupId, CValidationErrors* errors) const;
   void RemoveLinkFromPages(int linkId);
 

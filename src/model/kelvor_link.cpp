@@ -66,37 +66,53 @@ bool CKelvorLink::IsIgnoredInTransyt(int flowGroupId) {
 
 // --- Validating setters ---
 
-void CKelvorLink::CheckLength(int metres) const {
+std::string CKelvorLink::LengthError(int metres) const {
   const bool zeroAllowed = !HasInflows();
   if ((metres < 1 || metres > 2000) && !(metres == 0 && zeroAllowed))
-    ThrowRange(
+    return 
         "Link length must be in the range 1 to 2000.  Perimeter links may have zero length, provided the cruise time "
-        "is non-zero");
+        "is non-zero";
+  return {};
 }
-void CKelvorLink::CheckStopWeight(int value) {
-  if (value < -9999 || value > 99999) ThrowRange("Stop weight must be in the range -9999 to 99999");
+void CKelvorLink::CheckLength(int metres) const { RefuseIf(LengthError(metres)); }
+std::string CKelvorLink::StopWeightError(int value) {
+  if (value < -9999 || value > 99999) return "Stop weight must be in the range -9999 to 99999";
+  return {};
 }
-void CKelvorLink::CheckDelayWeight(int value) {
-  if (value < -9999 || value > 99999) ThrowRange("Delay weight must be in the range -9999 to 99999");
+void CKelvorLink::CheckStopWeight(int value) { RefuseIf(StopWeightError(value)); }
+std::string CKelvorLink::DelayWeightError(int value) {
+  if (value < -9999 || value > 99999) return "Delay weight must be in the range -9999 to 99999";
+  return {};
 }
+void CKelvorLink::CheckDelayWeight(int value) { RefuseIf(DelayWeightError(value)); }
 // The factor travels in a five-character field, like the weights beside it.
-void CKelvorLink::CheckPlatoonDispersionFactor(int value) {
-  if (value < -9999 || value > 99999) ThrowRange("Platoon dispersion factor must be in the range -9999 to 99999");
+std::string CKelvorLink::PlatoonDispersionFactorError(int value) {
+  if (value < -9999 || value > 99999) return "Platoon dispersion factor must be in the range -9999 to 99999";
+  return {};
 }
-void CKelvorLink::CheckQueueLimit(int value) {
-  if (value < 0 || value > 200) ThrowRange("Queue limit must be in the range 0 to 200");
+void CKelvorLink::CheckPlatoonDispersionFactor(int value) { RefuseIf(PlatoonDispersionFactorError(value)); }
+std::string CKelvorLink::QueueLimitError(int value) {
+  if (value < 0 || value > 200) return "Queue limit must be in the range 0 to 200";
+  return {};
 }
-void CKelvorLink::CheckQueuePenalty(int value) {
-  if (value < 0 || value > 99999) ThrowRange("Queue penalty must be in the range 0 to 99999");
+void CKelvorLink::CheckQueueLimit(int value) { RefuseIf(QueueLimitError(value)); }
+std::string CKelvorLink::QueuePenaltyError(int value) {
+  if (value < 0 || value > 99999) return "Queue penalty must be in the range 0 to 99999";
+  return {};
 }
-void CKelvorLink::CheckInflowCount(int count) {
-  if (count > 4) ThrowRange("There can be no more than 4 inflows to a link");
+void CKelvorLink::CheckQueuePenalty(int value) { RefuseIf(QueuePenaltyError(value)); }
+std::string CKelvorLink::InflowCountError(int count) {
+  if (count > 4) return "There can be no more than 4 inflows to a link";
+  return {};
 }
-void CKelvorLink::CheckHasGreenTime(int flowGroupId) {
-  if (!HasSignalControl()) return;
+void CKelvorLink::CheckInflowCount(int count) { RefuseIf(InflowCountError(count)); }
+std::string CKelvorLink::GreenTimeError(int flowGroupId) {
+  if (!HasSignalControl()) return {};
   CLinkRuns* runs = GetLinkRuns(flowGroupId);
-  if (!runs || runs->GetCount() == 0) ThrowRange("The link does not have any green time");
+  if (!runs || runs->GetCount() == 0) return "The link does not have any green time";
+  return {};
 }
+void CKelvorLink::CheckHasGreenTime(int flowGroupId) { RefuseIf(GreenTimeError(flowGroupId)); }
 
 void CKelvorLink::SetLength(int metres, bool check) {
   if (check) CheckLength(metres);
@@ -126,23 +142,31 @@ void CKelvorLink::SetExcludeIfNoGreen(bool value, bool) { m_excludeIfNoGreen = v
 
 // --- Flow-group records ---
 
-void CKelvorLink::CheckTotalFlow(int flowGroupId, int value) const {
-  if (value < 10 || value > 15000) ThrowRange("Total flow must be in the range 10 to 15000");
-  if (value <= GetFlowGroup(flowGroupId)->m_uniformFlow) ThrowRange("Total Flow must be greater than the Uniform Flow");
+std::string CKelvorLink::TotalFlowError(int flowGroupId, int value) const {
+  if (value < 10 || value > 15000) return "Total flow must be in the range 10 to 15000";
+  if (value <= GetFlowGroup(flowGroupId)->m_uniformFlow) return "Total Flow must be greater than the Uniform Flow";
+  return {};
 }
-void CKelvorLink::CheckUniformFlowRange(int value) {
-  if (value < 0 || value > 15000) ThrowRange("Uniform flow must be in the range 0 to 15000");
+void CKelvorLink::CheckTotalFlow(int flowGroupId, int value) const { RefuseIf(TotalFlowError(flowGroupId, value)); }
+std::string CKelvorLink::UniformFlowRangeError(int value) {
+  if (value < 0 || value > 15000) return "Uniform flow must be in the range 0 to 15000";
+  return {};
 }
+void CKelvorLink::CheckUniformFlowRange(int value) { RefuseIf(UniformFlowRangeError(value)); }
 void CKelvorLink::CheckUniformFlow(int flowGroupId, int value) const {
   CheckUniformFlowRange(value);
   if (value >= GetFlowGroup(flowGroupId)->m_totalFlow) ThrowRange("Uniform Flow must be less than the Total Flow");
 }
-void CKelvorLink::CheckFlowMultiplier(int value) {
-  if (value != 0 && (value < 5 || value > 2000)) ThrowRange("Flow multiplier must be in the range 5 to 2000");
+std::string CKelvorLink::FlowMultiplierError(int value) {
+  if (value != 0 && (value < 5 || value > 2000)) return "Flow multiplier must be in the range 5 to 2000";
+  return {};
 }
-void CKelvorLink::CheckCruiseMultiplier(int value) {
-  if (value != 0 && (value < 50 || value > 200)) ThrowRange("Cruise speed/time multiplier must be in the range 50 to 200");
+void CKelvorLink::CheckFlowMultiplier(int value) { RefuseIf(FlowMultiplierError(value)); }
+std::string CKelvorLink::CruiseMultiplierError(int value) {
+  if (value != 0 && (value < 50 || value > 200)) return "Cruise speed/time multiplier must be in the range 50 to 200";
+  return {};
 }
+void CKelvorLink::CheckCruiseMultiplier(int value) { RefuseIf(CruiseMultiplierError(value)); }
 
 CLinkFlowGroup* CKelvorLink::SetTotalFlow(int flowGroupId, int value, bool check) {
   if (check) CheckTotalFlow(flowGroupId, value);
@@ -228,12 +252,8 @@ void CKelvorLink::Validate(int flowGroupId, CValidationErrors* errors) {
   auto add = [&](const std::string& text, int severity, int pageCode) {
     AddValidationError(errors, text, severity, CategoryLink, pageCode, m_number);
   };
-  auto check = [&](auto&& test, int severity, int pageCode) {
-    try {
-      test();
-    } catch (const std::range_error& e) {
-      add(e.what(), severity, pageCode);
-    }
+  auto check = [&](const std::string& message, int severity, int pageCode) {
+    if (!message.empty()) add(message, severity, pageCode);
   };
 
   if (IsIgnoredInTransyt(flowGroupId)) {
@@ -274,27 +294,27 @@ void CKelvorLink::Validate(int flowGroupId, CValidationErrors* errors) {
       add("A link has a mixture of bus and non-bus upstream link connectors", SeverityWarning, 14);
   } else {
     if (record->m_bus) {
-      check([&] { CKelvorLinkConnector::CheckBusSpeed(record->m_busSpeed); }, SeverityCannotRunTransyt, 14);
-      check([&] { CKelvorLinkConnector::CheckBusStopTime(record->m_busStopTime); }, SeverityCannotRunTransyt, 14);
+      check(CKelvorLinkConnector::BusSpeedError(record->m_busSpeed), SeverityCannotRunTransyt, 14);
+      check(CKelvorLinkConnector::BusStopTimeError(record->m_busStopTime), SeverityCannotRunTransyt, 14);
     } else {
-      check([&] { CKelvorLinkConnector::CheckCruiseSpeedOrTime(record->m_cruise); }, SeverityCannotRunTransyt, 14);
+      check(CKelvorLinkConnector::CruiseSpeedOrTimeError(record->m_cruise), SeverityCannotRunTransyt, 14);
     }
     if (record->m_uniformFlow != 0)
       add("Uniform flow should only be specified for links with inflows", SeverityWarning, 14);
   }
 
-  check([&] { CheckDelayWeight(m_delayWeight); }, SeverityCannotRunTransyt, 15);
-  check([&] { CheckPlatoonDispersionFactor(m_platoonDispersionFactor); }, SeverityCannotRunTransyt, 15);
-  check([&] { CheckFlowMultiplier(record->m_flowMultiplier); }, SeverityCannotRunTransyt, 14);
-  check([&] { CheckLength(m_length); }, SeverityCannotRunTransyt, 16);
-  check([&] { CheckQueueLimit(m_queueLimit); }, SeverityCannotRunTransyt, 17);
-  check([&] { CheckQueuePenalty(m_queuePenalty); }, SeverityCannotRunTransyt, 17);
-  check([&] { CheckCruiseMultiplier(record->m_cruiseMultiplier); }, SeverityCannotRunTransyt, 14);
-  check([&] { CheckStopWeight(m_stopWeight); }, SeverityCannotRunTransyt, 15);
-  check([&] { CheckTotalFlow(flowGroupId, record->m_totalFlow); }, SeverityCannotRunTransyt, 14);
-  check([&] { CheckUniformFlowRange(record->m_uniformFlow); }, SeverityCannotRunTransyt, 14);
-  check([&] { CheckInflowCount(GetInflowCount()); }, SeverityCannotCreateTransytFile, 14);
-  check([&] { CheckHasGreenTime(flowGroupId); }, SeverityCannotCreateTransytFile, 21);
+  check(DelayWeightError(m_delayWeight), SeverityCannotRunTransyt, 15);
+  check(PlatoonDispersionFactorError(m_platoonDispersionFactor), SeverityCannotRunTransyt, 15);
+  check(FlowMultiplierError(record->m_flowMultiplier), SeverityCannotRunTransyt, 14);
+  check(LengthError(m_length), SeverityCannotRunTransyt, 16);
+  check(QueueLimitError(m_queueLimit), SeverityCannotRunTransyt, 17);
+  check(QueuePenaltyError(m_queuePenalty), SeverityCannotRunTransyt, 17);
+  check(CruiseMultiplierError(record->m_cruiseMultiplier), SeverityCannotRunTransyt, 14);
+  check(StopWeightError(m_stopWeight), SeverityCannotRunTransyt, 15);
+  check(TotalFlowError(flowGroupId, record->m_totalFlow), SeverityCannotRunTransyt, 14);
+  check(UniformFlowRangeError(record->m_uniformFlow), SeverityCannotRunTransyt, 14);
+  check(InflowCountError(GetInflowCount()), SeverityCannotCreateTransytFile, 14);
+  check(GreenTimeError(flowGroupId), SeverityCannotCreateTransytFile, 21);
 
   if (HasSignalControl() && HasPriorityControl()) {
     bool endBonusNotPositive = false;

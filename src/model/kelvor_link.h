@@ -85,14 +85,24 @@ public:
   void SetQueueLimit(int value, bool check);
   void SetQueuePenalty(int value, bool check);
   void SetExcludeIfNoGreen(bool value, bool check);
+  // Each ...Error gives the message its Check... refuses with, empty when the value is allowed:
+  // validation lists it.
   void CheckLength(int metres) const;
+  std::string LengthError(int metres) const;
   static void CheckStopWeight(int value);
+  static std::string StopWeightError(int value);
   static void CheckDelayWeight(int value);
+  static std::string DelayWeightError(int value);
   static void CheckPlatoonDispersionFactor(int value);
+  static std::string PlatoonDispersionFactorError(int value);
   static void CheckQueueLimit(int value);
+  static std::string QueueLimitError(int value);
   static void CheckQueuePenalty(int value);
+  static std::string QueuePenaltyError(int value);
   static void CheckInflowCount(int count);
+  static std::string InflowCountError(int count);
   void CheckHasGreenTime(int flowGroupId);
+  std::string GreenTimeError(int flowGroupId);
 
   // Per-flow-group records and their validating setters.
   CLinkFlowGroup* GetOrCreateFlowGroup(int flowGroupId) { return m_flowGroups.GetOrCreate(flowGroupId); }
@@ -106,10 +116,14 @@ public:
   CLinkFlowGroup* SetFlowMultiplier(int flowGroupId, int value, bool check);
   CLinkFlowGroup* SetCruiseMultiplier(int flowGroupId, int value, bool check);
   void CheckTotalFlow(int flowGroupId, int value) const;
+  std::string TotalFlowError(int flowGroupId, int value) const;
   void CheckUniformFlow(int flowGroupId, int value) const;
   static void CheckUniformFlowRange(int value);
+  static std::string UniformFlowRangeError(int value);
   static void CheckFlowMultiplier(int value);
+  static std::string FlowMultiplierError(int value);
   static void CheckCruiseMultiplier(int value);
+  static std::string CruiseMultiplierError(int value);
   bool IsBusLink(int flowGroupId) const;
   void ConvertCruiseTimeSpeed(int flowGroupId);
 

@@ -217,10 +217,11 @@ int CKelvorNetwork::GetMinimumCycleTime(int flowGroupId) const {
   return result;
 }
 
-void CKelvorNetwork::ValidateCycleTime(int flowGroupId, int cycleTime) const {
-  if (cycleTime < kMinimumCycleTime || cycleTime > kMaximumCycleTime) ThrowRange("Cycle time must be in the range 30 to 300 seconds.");
+std::string CKelvorNetwork::CycleTimeError(int flowGroupId, int cycleTime) const {
+  if (cycleTime < kMinimumCycleTime || cycleTime > kMaximumCycleTime)
+    return "Cycle time must be in the range 30 to 300 seconds.";
   if (cycleTime < GetMinimumCycleTime(flowGroupId))
-    ThrowRange("Cycle Time must be greater than the sum of stage minimums for each node.");
+    return "Cycle Time must be greater than the sum of stage minimums for each node.";
   bool doubleCycled = false, bonusTooLong = false;
   for (auto& [number, n] : GetNodes()->ByNumber()) {
     CSignalNodeControl* control = static_cast<CKelvorNode*>(n)->GetSignalNodeControl();
@@ -230,8 +231,12 @@ void CKelvorNetwork::ValidateCycleTime(int flowGroupId, int cycleTime) const {
     for (auto& [key, bonus] : control->GetBonusGreens().Entries())
       if (std::abs(bonus->GetValue()) > cycleTime) bonusTooLong = true;
   }
-  if (doubleCycled && cycleTime % 2 != 0) ThrowRange("Cycle time must be even because there are double-cycled nodes");
-  if (bonusTooLong) ThrowRange("Cycle time must be longer than all Bonus Green values");
+  if (doubleCycled && cycleTime % 2 != 0) return "Cycle time must be even because there are double-cycled nodes";
+  if (bonusTooLong) return "Cycle time must be longer than all Bonus Green values";
+  return {};
+}
+void CKelvorNetwork::ValidateCycleTime(int flowGroupId, int cycleTime) const {
+  RefuseIf(CycleTimeError(flowGroupId, cycleTime));
 }
 
 int CKelvorNetwork::SetCycleTime(int flowGroupId, int cycleTime, bool validate) {

@@ -133,6 +133,8 @@ public:
   // Cycle time of a flow group and the fit of every signalled node's timings to it.
   int GetMinimumCycleTime(int flowGroupId) const;
   void ValidateCycleTime(int flowGroupId, int cycleTime) const;
+  // The message ValidateCycleTime refuses with, empty when allowed; so for every Validate... below.
+  std::string CycleTimeError(int flowGroupId, int cycleTime) const;
   int SetCycleTime(int flowGroupId, int cycleTime, bool validate);
   // Fills the flow group's error list in its fixed order; returns at once while the list is up to date.
   void Validate(int flowGroupId);
@@ -145,6 +147,7 @@ public:
   // refusal throws std::range_error carrying the user's message; nothing is stored then.
   CNetworkFlowGroup* SetNumberOfSteps(int flowGroupId, int steps, bool validate);
   void ValidateNumberOfSteps(int flowGroupId, int steps) const;
+  std::string NumberOfStepsError(int flowGroupId, int steps) const;
   void SetTimePeriod(int value, bool validate);
   void SetStartDisplacement(int value, bool validate);
   void SetEndDisplacement(int value, bool validate);
@@ -167,25 +170,43 @@ public:
   void SetPcuLength(int value, bool validate);
   void SetStandardLaneSaturationFlow(int value, bool validate);
   static void ValidateTimePeriod(int value);
+  static std::string TimePeriodError(int value);
   static void ValidateStartDisplacement(int value);
+  static std::string StartDisplacementError(int value);
   static void ValidateEndDisplacement(int value);
+  static std::string EndDisplacementError(int value);
   static void ValidateEquisat(int value);
+  static std::string EquisatError(int value);
   static void ValidateEqualDoubleCycling(int value);
+  static std::string EqualDoubleCyclingError(int value);
   static void ValidateFlowScaleFactor(int value);
+  static std::string FlowScaleFactorError(int value);
   static void ValidateSpeedTimeScaleFactor(int value);
+  static std::string SpeedTimeScaleFactorError(int value);
   static void ValidateCruiseTimesOrSpeeds(int value);
+  static std::string CruiseTimesOrSpeedsError(int value);
   static void ValidateOptimisationType(int value);
+  static std::string OptimisationTypeError(int value);
   static void ValidateValueOfDelay(int value);
+  static std::string ValueOfDelayError(int value);
   static void ValidateValueOfStops(int value);
+  static std::string ValueOfStopsError(int value);
   static void ValidateFuelCoefficientA(int value);
+  static std::string FuelCoefficientAError(int value);
   static void ValidateFuelCoefficientB(int value);
+  static std::string FuelCoefficientBError(int value);
   static void ValidateFuelCoefficientC(int value);
+  static std::string FuelCoefficientCError(int value);
   static void ValidateFuelCoefficientD(int value);
+  static std::string FuelCoefficientDError(int value);
   static void ValidateFuelCoefficientE(int value);
+  static std::string FuelCoefficientEError(int value);
   static void ValidatePcuLength(int value);
   static void ValidateStandardLaneSaturationFlow(int value);
   void ValidateNodeCount(int count) const;
+  std::string NodeCountError(int count) const;
   static void ValidateSignalledNodes(int signalledCount);
+  static std::string SignalledNodesError(int signalledCount);
 
   // Network parameters.
   int GetTimePeriod() const { return m_timePeriod; }

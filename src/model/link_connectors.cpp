@@ -16,18 +16,26 @@ CKelvorLinkConnector::CKelvorLinkConnector(CLink* in, CLink* out, CLinkConnector
 CKelvorLink* CKelvorLinkConnector::GetInLink() const { return static_cast<CKelvorLink*>(m_in); }
 CKelvorLink* CKelvorLinkConnector::GetOutLink() const { return static_cast<CKelvorLink*>(m_out); }
 
-void CKelvorLinkConnector::CheckFlow(int value) {
-  if (value < 10 || value > 15000) ThrowRange("Flow must be in the range 10 to 15000");
+std::string CKelvorLinkConnector::FlowError(int value) {
+  if (value < 10 || value > 15000) return "Flow must be in the range 10 to 15000";
+  return {};
 }
-void CKelvorLinkConnector::CheckCruiseSpeedOrTime(int value) {
-  if (value < 1 || value > 150) ThrowRange("Cruise speed or time must be in the range 1 to 150");
+void CKelvorLinkConnector::CheckFlow(int value) { RefuseIf(FlowError(value)); }
+std::string CKelvorLinkConnector::CruiseSpeedOrTimeError(int value) {
+  if (value < 1 || value > 150) return "Cruise speed or time must be in the range 1 to 150";
+  return {};
 }
-void CKelvorLinkConnector::CheckBusSpeed(int value) {
-  if (value < 15 || value > 50) ThrowRange("Average free-running speed of buses must be in the range 15 to 50 km/h");
+void CKelvorLinkConnector::CheckCruiseSpeedOrTime(int value) { RefuseIf(CruiseSpeedOrTimeError(value)); }
+std::string CKelvorLinkConnector::BusSpeedError(int value) {
+  if (value < 15 || value > 50) return "Average free-running speed of buses must be in the range 15 to 50 km/h";
+  return {};
 }
-void CKelvorLinkConnector::CheckBusStopTime(int value) {
-  if (value < 0 || value > 99) ThrowRange("Average time stationary at bus stops must be in the range 0 to 99");
+void CKelvorLinkConnector::CheckBusSpeed(int value) { RefuseIf(BusSpeedError(value)); }
+std::string CKelvorLinkConnector::BusStopTimeError(int value) {
+  if (value < 0 || value > 99) return "Average time stationary at bus stops must be in the range 0 to 99";
+  return {};
 }
+void CKelvorLinkConnector::CheckBusStopTime(int value) { RefuseIf(BusStopTimeError(value)); }
 
 CLinkConnectorFlowGroup* CKelvorLinkConnector::SetFlow(int flowGroupId, int value, bool check) {
   if (check) CheckFlow(value);
@@ -62,20 +70,17 @@ void CKelvorLinkConnector::ConvertCruiseTimeSpeed(int flowGroupId) {
 void CKelvorLinkConnector::Validate(int flowGroupId, CValidationErrors* errors) {
   if (GetInLink()->IsIgnoredInTransyt(flowGroupId) || GetOutLink()->IsIgnoredInTransyt(flowGroupId)) return;
   const CLinkConnectorFlowGroup* r = GetFlowGroup(flowGroupId);
-  auto run = [&](void (*check)(int), int value) {
-    try {
-      check(value);
-    } catch (const std::range_error& e) {
-      AddValidationError(errors, e.what(), SeverityCannotRunTransyt, CategoryLinkInflow, 22, GetKey());
-    }
+  auto run = [&](std::string (*rule)(int), int value) {
+    if (const std::string message = rule(value); !message.empty())
+      AddValidationError(errors, message, SeverityCannotRunTransyt, CategoryLinkInflow, 22, GetKey());
   };
   if (r->m_bus) {
-    run(&CheckBusSpeed, r->m_busSpeed);
-    run(&CheckBusStopTime, r->m_busStopTime);
+    run(&BusSpeedError, r->m_busSpeed);
+    run(&BusStopTimeError, r->m_busStopTime);
   } else {
-    run(&CheckCruiseSpeedOrTime, r->m_cruise);
+    run(&CruiseSpeedOrTimeError, r->m_cruise);
   }
-  run(&CheckFlow, r->m_flow);
+  run(&FlowError, r->m_flow);
 }
 
 CLinkConnectorList::Pair CLinkConnectorList::PairOf(const CLinkConnector* c) {

@@ -3,6 +3,7 @@
 // the pair of link numbers) and the network's map of all connectors (keyed by the pair of link
 // ids, so a key survives renumbering).
 #include <map>
+#include <string>
 #include <utility>
 
 #include "model/flow_group_store.h"
@@ -63,10 +64,15 @@ public:
   CLinkConnectorFlowGroup* SetCruiseSpeedOrTime(int flowGroupId, int value, bool check);
   CLinkConnectorFlowGroup* SetBusSpeed(int flowGroupId, int value, bool check);
   CLinkConnectorFlowGroup* SetBusStopTime(int flowGroupId, int value, bool check);
+  // Each ...Error gives the message its Check... refuses with, empty when the value is allowed.
   static void CheckFlow(int value);
+  static std::string FlowError(int value);
   static void CheckCruiseSpeedOrTime(int value);
+  static std::string CruiseSpeedOrTimeError(int value);
   static void CheckBusSpeed(int value);
+  static std::string BusSpeedError(int value);
   static void CheckBusStopTime(int value);
+  static std::string BusStopTimeError(int value);
 
   CLinkConnectorFlowGroup* GetOrCreateFlowGroup(int flowGroupId) { return m_flowGroups.GetOrCreate(flowGroupId); }
   const CLinkConnectorFlowGroup* GetFlowGroup(int flowGroupId) const { return m_flowGroups.Get(flowGroupId); }

@@ -8,17 +8,22 @@
 #include "model/validation_errors.h"
 
 namespace {
-void AddLinkControlError(const CMasterLink* link, CValidationErrors* errors, const std::range_error& e, int pageCode) {
-  AddValidationError(errors, e.what(), SeverityCannotRunTransyt, CategoryLink, pageCode, link->GetNumber());
+// Lists a broken rule of the link's control (nothing for an empty message).
+void AddLinkControlError(const CMasterLink* link, CValidationErrors* errors, const std::string& message,
+                         int pageCode) {
+  if (!message.empty())
+    AddValidationError(errors, message, SeverityCannotRunTransyt, CategoryLink, pageCode, link->GetNumber());
 }
 }  // namespace
 
 CSignalLinkControl::CSignalLinkControl(CMasterLink* link)
     : m_link(link), m_minimumGreen(Preferences().DefLinkMinimumGreen) {}
 
-void CSignalLinkControl::CheckMinimumGreen(int seconds) {
-  if (seconds < 0 || seconds > 300) ThrowRange("Link minimum green time must be in the range 0 to 300");
+std::string CSignalLinkControl::MinimumGreenError(int seconds) {
+  if (seconds < 0 || seconds > 300) return "Link minimum green time must be in the range 0 to 300";
+  return {};
 }
+void CSignalLinkControl::CheckMinimumGreen(int seconds) { RefuseIf(MinimumGreenError(seconds)); }
 
 void CSignalLinkControl::SetMinimumGreen(int seconds, bool check) {
   if (check) CheckMinimumGreen(seconds);
@@ -30,29 +35,29 @@ void CSignalLinkControl::SetIgnoreMinGreenInConsecutiveStages(bool value, bool) 
 }
 
 void CSignalLinkControl::Validate(int, CValidationErrors* errors) const {
-  try {
-    CheckMinimumGreen(m_minimumGreen);
-  } catch (const std::range_error& e) {
-    AddLinkControlError(m_link, errors, e, 19);
-  }
+  AddLinkControlError(m_link, errors, MinimumGreenError(m_minimumGreen), 19);
 }
 
-void CPriorityLinkControl::CheckOpposingLink(int number, const char* notMajorMessage, const char* sameMessage) const {
-  if (number == 0) return;
-  if (number == m_link->GetNumber()) ThrowRange(sameMessage);
+std::string CPriorityLinkControl::OpposingLinkError(int number, const char* notMajorMessage,
+                                                    const char* sameMessage) const {
+  if (number == 0) return {};
+  if (number == m_link->GetNumber()) return sameMessage;
   CKelvorLink* other = m_link->GetLinks()->FindLink(number);
-  if (!other || !other->IsMajorLink()) ThrowRange(notMajorMessage);
+  if (!other || !other->IsMajorLink()) return notMajorMessage;
+  return {};
 }
 
-void CPriorityLinkControl::CheckFirstOpposingLink(int number) const {
-  CheckOpposingLink(number, "First opposing link number is not an existing major link number",
-                    "First opposing link cannot be the same as the current link");
+std::string CPriorityLinkControl::FirstOpposingLinkError(int number) const {
+  return OpposingLinkError(number, "First opposing link number is not an existing major link number",
+                           "First opposing link cannot be the same as the current link");
 }
+void CPriorityLinkControl::CheckFirstOpposingLink(int number) const { RefuseIf(FirstOpposingLinkError(number)); }
 
-void CPriorityLinkControl::CheckSecondOpposingLink(int number) const {
-  CheckOpposingLink(number, "Second opposing link number is not an existing major link number",
-                    "Second opposing link cannot be the same as the current link");
+std::string CPriorityLinkControl::SecondOpposingLinkError(int number) const {
+  return OpposingLinkError(number, "Second opposing link number is not an existing major link number",
+                           "Second opposing link cannot be the same as the current link");
 }
+void CPriorityLinkControl::CheckSecondOpposingLink(int number) const { RefuseIf(SecondOpposingLinkError(number)); }
 
 void CPriorityLinkControl::SetFirstOpposingLink(int number, bool check) {
   if (check) CheckFirstOpposingLink(number);
@@ -64,12 +69,16 @@ void CPriorityLinkControl::SetSecondOpposingLink(int number, bool check) {
   m_secondOpposingLink = number;
 }
 
-void CPriorityLinkControl::CheckCoefficientA1(int value) {
-  if (value < 0 || value > 200) ThrowRange("Coefficient A1 must be in the range 0 to 200");
+std::string CPriorityLinkControl::CoefficientA1Error(int value) {
+  if (value < 0 || value > 200) return "Coefficient A1 must be in the range 0 to 200";
+  return {};
 }
-void CPriorityLinkControl::CheckCoefficientA2(int value) {
-  if (value < 0 || value > 200) ThrowRange("Coefficient A2 must be in the range 0 to 200");
+void CPriorityLinkControl::CheckCoefficientA1(int value) { RefuseIf(CoefficientA1Error(value)); }
+std::string CPriorityLinkControl::CoefficientA2Error(int value) {
+  if (value < 0 || value > 200) return "Coefficient A2 must be in the range 0 to 200";
+  return {};
 }
+void CPriorityLinkControl::CheckCoefficientA2(int value) { RefuseIf(CoefficientA2Error(value)); }
 void CPriorityLinkControl::SetCoefficientA1(int value, bool check) {
   if (check) CheckCoefficientA1(value);
   m_coefficientA1 = value;
@@ -79,18 +88,24 @@ void CPriorityLinkControl::SetCoefficientA2(int value, bool check) {
   m_coefficientA2 = value;
 }
 
-void CPriorityLinkControl::CheckMaxOpposedFlow(int value) {
-  if (value < 500 || value > 20000) ThrowRange("Maximum opposed flow must be in the range 500 to 20000");
+std::string CPriorityLinkControl::MaxOpposedFlowError(int value) {
+  if (value < 500 || value > 20000) return "Maximum opposed flow must be in the range 500 to 20000";
+  return {};
 }
+void CPriorityLinkControl::CheckMaxOpposedFlow(int value) { RefuseIf(MaxOpposedFlowError(value)); }
 bool CPriorityLinkControl::SetMaxOpposedFlow(int value, bool check) {
   if (check) CheckMaxOpposedFlow(value);
   m_maxOpposedFlow = value;
   return true;
 }
 
-void CPriorityLinkControl::CheckPercentGivingWayToFirst(int percent) {
+std::string CPriorityLinkControl::PercentGivingWayToFirstError(int percent) {
   if (percent < 0 || percent > 100)
-    ThrowRange("Percentage of traffic giving way to first link must be in the range 0 to 100");
+    return "Percentage of traffic giving way to first link must be in the range 0 to 100";
+  return {};
+}
+void CPriorityLinkControl::CheckPercentGivingWayToFirst(int percent) {
+  RefuseIf(PercentGivingWayToFirstError(percent));
 }
 bool CPriorityLinkControl::SetPercentGivingWayToFirst(int flowGroupId, int percent, bool check) {
   if (check) CheckPercentGivingWayToFirst(percent);
@@ -113,29 +128,25 @@ bool CPriorityLinkControl::SetOpposingLink(int which, int number, int coefficien
 }
 
 void CPriorityLinkControl::Validate(int flowGroupId, CValidationErrors* errors) const {
-  auto run = [&](auto&& check) {
-    try {
-      check();
-    } catch (const std::range_error& e) {
-      AddLinkControlError(m_link, errors, e, 18);
-    }
-  };
-  run([&] { CheckCoefficientA1(m_coefficientA1); });
-  run([&] { CheckCoefficientA2(m_coefficientA2); });
-  run([&] { CheckMaxOpposedFlow(m_maxOpposedFlow); });
-  run([&] { CheckPercentGivingWayToFirst(GetFlowGroup(flowGroupId)->m_percentGivingWayToFirst); });
-  run([&] { CheckFirstOpposingLink(m_firstOpposingLink); });
-  run([&] { CheckSecondOpposingLink(m_secondOpposingLink); });
+  for (const std::string& message :
+       {CoefficientA1Error(m_coefficientA1), CoefficientA2Error(m_coefficientA2), MaxOpposedFlowError(m_maxOpposedFlow),
+        PercentGivingWayToFirstError(GetFlowGroup(flowGroupId)->m_percentGivingWayToFirst),
+        FirstOpposingLinkError(m_firstOpposingLink), SecondOpposingLinkError(m_secondOpposingLink)})
+    AddLinkControlError(m_link, errors, message, 18);
 }
 
-void CFlaredLinkControl::CheckFlareLength(int length) {
+std::string CFlaredLinkControl::FlareLengthError(int length) {
   if (length < 0 || length > 30)
-    ThrowRange("Effective length of flare must be in the range 1 to 30, or zero to indicate no flare");
+    return "Effective length of flare must be in the range 1 to 30, or zero to indicate no flare";
+  return {};
 }
-void CFlaredLinkControl::CheckFlareSatFlow(int value) {
+void CFlaredLinkControl::CheckFlareLength(int length) { RefuseIf(FlareLengthError(length)); }
+std::string CFlaredLinkControl::FlareSatFlowError(int value) {
   if (value != 0 && (value < 150 || value > 20000))
-    ThrowRange("Flare saturation flow must be in the range 150 to 20000, or zero to indicate no flare");
+    return "Flare saturation flow must be in the range 150 to 20000, or zero to indicate no flare";
+  return {};
 }
+void CFlaredLinkControl::CheckFlareSatFlow(int value) { RefuseIf(FlareSatFlowError(value)); }
 
 bool CFlaredLinkControl::SetFlareLength(int flowGroupId, int flare, int length, bool check) {
   if (check) CheckFlareLength(length);
@@ -154,15 +165,7 @@ void CFlaredLinkControl::Validate(int flowGroupId, CValidationErrors* errors) co
   for (int flare = 0; flare < 3; ++flare) {
     const int length = record->GetFlareLength(flare), satFlow = m_flareSatFlow[flare];
     if (length == 0 && satFlow == 0) continue;
-    try {
-      CheckFlareLength(length);
-    } catch (const std::range_error& e) {
-      AddLinkControlError(m_link, errors, e, 20);
-    }
-    try {
-      CheckFlareSatFlow(satFlow);
-    } catch (const std::range_error& e) {
-      AddLinkControlError(m_link, errors, e, 20);
-    }
+    AddLinkControlError(m_link, errors, FlareLengthError(length), 20);
+    AddLinkControlError(m_link, errors, FlareSatFlowError(satFlow), 20);
   }
 }

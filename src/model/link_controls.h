@@ -1,6 +1,8 @@
 #pragma once
 // The ways a major link's stop line is controlled: signals (with the link's own minimum green),
 // give-way to up to two opposing major links, and up to three flares.
+#include <string>
+
 #include "model/flow_group_store.h"
 
 class CMasterLink;
@@ -13,6 +15,7 @@ public:
 
   void SetMinimumGreen(int seconds, bool check);
   static void CheckMinimumGreen(int seconds);
+  static std::string MinimumGreenError(int seconds);
   int GetMinimumGreen() const { return m_minimumGreen; }
   void SetIgnoreMinGreenInConsecutiveStages(bool value, bool check);
   bool GetIgnoreMinGreenInConsecutiveStages() const { return m_ignoreMinGreenInConsecutiveStages; }
@@ -42,14 +45,21 @@ public:
   void SetSecondOpposingLink(int number, bool check);
   void CheckFirstOpposingLink(int number) const;
   void CheckSecondOpposingLink(int number) const;
+  // The message each Check... refuses with, empty when the value is allowed (validation lists it).
+  std::string FirstOpposingLinkError(int number) const;
+  std::string SecondOpposingLinkError(int number) const;
   void SetCoefficientA1(int value, bool check);
   void SetCoefficientA2(int value, bool check);
   static void CheckCoefficientA1(int value);
+  static std::string CoefficientA1Error(int value);
   static void CheckCoefficientA2(int value);
+  static std::string CoefficientA2Error(int value);
   bool SetMaxOpposedFlow(int value, bool check);
   static void CheckMaxOpposedFlow(int value);
+  static std::string MaxOpposedFlowError(int value);
   bool SetPercentGivingWayToFirst(int flowGroupId, int percent, bool check);
   static void CheckPercentGivingWayToFirst(int percent);
+  static std::string PercentGivingWayToFirstError(int percent);
   bool SetOpposingLink(int which, int number, int coefficient);
 
   int GetFirstOpposingLink() const { return m_firstOpposingLink; }
@@ -64,7 +74,7 @@ public:
   CMasterLink* GetLink() const { return m_link; }
 
 private:
-  void CheckOpposingLink(int number, const char* notMajorMessage, const char* sameMessage) const;
+  std::string OpposingLinkError(int number, const char* notMajorMessage, const char* sameMessage) const;
   CMasterLink* m_link;
   CPriorityLinkFlowGroups m_flowGroups;
   int m_firstOpposingLink = 0;
@@ -93,8 +103,10 @@ public:
 
   bool SetFlareLength(int flowGroupId, int flare, int length, bool check);
   static void CheckFlareLength(int length);
+  static std::string FlareLengthError(int length);
   bool SetFlareSatFlow(int flare, int value, bool check);
   static void CheckFlareSatFlow(int value);
+  static std::string FlareSatFlowError(int value);
   int GetFlareSatFlow(int flare) const { return flare >= 0 && flare < 3 ? m_flareSatFlow[flare] : 0; }
   const CFlaredLinkFlowGroup* GetFlowGroup(int flowGroupId) const { return m_flowGroups.Get(flowGroupId); }
   CFlaredLinkFlowGroup* CreateFlowGroup(int flowGroupId) { return m_flowGroups.Create(flowGroupId); }

@@ -3,10 +3,12 @@
 #include "model/kelvor_network.h"
 #include "model/signal_node_control.h"
 
-void CLinkIntergreens::CheckValue(int seconds) {
+std::string CLinkIntergreens::ValueError(int seconds) {
   if (seconds != -1 && (seconds < 0 || seconds > kMaxIntergreen))
-    ThrowRange(FormatMessage("Link intergreen must be in the range 0 to %d", kMaxIntergreen));
+    return FormatMessage("Link intergreen must be in the range 0 to %d", kMaxIntergreen);
+  return {};
 }
+void CLinkIntergreens::CheckValue(int seconds) { RefuseIf(ValueError(seconds)); }
 
 void CLinkIntergreens::SetIntergreen(CKelvorLink* from, CKelvorLink* to, int seconds, bool validate) {
   if (validate) CheckValue(seconds);
@@ -36,11 +38,7 @@ void CLinkIntergreens::Validate(int flowGroupId, CNetworkValidationErrors* error
   for (auto& [key, ig] : m_map) {
     if (ig->GetFromLink()->IsIgnoredInTransyt(flowGroupId) || ig->GetToLink()->IsIgnoredInTransyt(flowGroupId))
       continue;
-    try {
-      CheckValue(ig->GetValue());
-    } catch (const std::range_error& e) {
-      AddValidationError(errors, e.what(), SeverityCannotRunTransyt, CategoryNode, 12,
-                         m_owner->GetNode()->GetNumber());
-    }
+    if (const std::string message = ValueError(ig->GetValue()); !message.empty())
+      AddValidationError(errors, message, SeverityCannotRunTransyt, CategoryNode, 12, m_owner->GetNode()->GetNumber());
   }
 }

@@ -3,6 +3,7 @@
 // same signalled node; directional, -1 meaning none.
 #include <map>
 #include <memory>
+#include <string>
 
 #include "model/model_common.h"
 
@@ -37,6 +38,7 @@ public:
   explicit CLinkIntergreens(CSignalNodeControl* owner) : m_owner(owner) {}
 
   static void CheckValue(int seconds);
+  static std::string ValueError(int seconds);  // the message CheckValue refuses with, or empty
   void SetIntergreen(CKelvorLink* from, CKelvorLink* to, int seconds, bool validate);
   int GetIntergreenValue(const CKelvorLink* from, const CKelvorLink* to) const;
   CLinkIntergreen* FindIntergreen(int fromLinkId, int toLinkId) const;

@@ -137,9 +137,11 @@ void CKelvorLinks::DeleteAllLinks() {
   }
 }
 
-void CKelvorLinks::CheckLinkCount(int count) {
-  if (count < 2) ThrowRange("There must be at least two links in the network");
+std::string CKelvorLinks::LinkCountError(int count) {
+  if (count < 2) return "There must be at least two links in the network";
+  return {};
 }
+void CKelvorLinks::CheckLinkCount(int count) { RefuseIf(LinkCountError(count)); }
 
 CLinksAtNode::~CLinksAtNode() { DeleteAllLinks(); }
 
@@ -281,9 +283,6 @@ void CKelvorLinks::Validate(int flowGroupId, CValidationErrors* errors) {
   for (auto& [number, l] : m_byNumber) static_cast<CKelvorLink*>(l)->Validate(flowGroupId, errors);
   for (auto& [number, l] : m_byNumber)
     if (!static_cast<CKelvorLink*>(l)->IsIgnoredInTransyt(flowGroupId)) ++counted;
-  try {
-    CheckLinkCount(counted);
-  } catch (const std::range_error& e) {
-    AddValidationError(errors, e.what(), SeverityCannotRunTransyt, CategoryLink, 0, 0);
-  }
+  if (const std::string message = LinkCountError(counted); !message.empty())
+    AddValidationError(errors, message, SeverityCannotRunTransyt, CategoryLink, 0, 0);
 }

@@ -4,6 +4,7 @@
 // and the proposals for the number of a new link.
 #include <functional>
 #include <map>
+#include <string>
 
 #include "model/id_index.h"
 #include "model/link_connectors.h"
@@ -111,6 +112,7 @@ public:
   // just before it, and minor links numbered below their major link are reached through it.
   void DeleteAllLinks() override;
   static void CheckLinkCount(int count);
+  static std::string LinkCountError(int count);
   void Validate(int flowGroupId, CValidationErrors* errors);
   CKelvorNetwork* GetNetwork() const;
 

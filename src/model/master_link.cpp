@@ -177,9 +177,11 @@ bool CMasterLink::SetControlType(int type, bool flared) {
   return true;
 }
 
-void CMasterLink::CheckSaturationFlow(int value) {
-  if (value < 500 || value > 20000) ThrowRange("Saturation flow must be in the range 500 to 20000");
+std::string CMasterLink::SaturationFlowError(int value) {
+  if (value < 500 || value > 20000) return "Saturation flow must be in the range 500 to 20000";
+  return {};
 }
+void CMasterLink::CheckSaturationFlow(int value) { RefuseIf(SaturationFlowError(value)); }
 
 void CMasterLink::SetSaturationFlow(int value, bool check) {
   if (check) CheckSaturationFlow(value);
@@ -200,11 +202,8 @@ double CMasterLink::GetStorageCapacity() const {
 void CMasterLink::Validate(int flowGroupId, CValidationErrors* errors) {
   if (!IsIgnoredInTransyt(flowGroupId)) {
     if (IsBottleneck() || HasSignalControl()) {
-      try {
-        CheckSaturationFlow(m_saturationFlow);
-      } catch (const std::range_error& e) {
-        AddValidationError(errors, e.what(), SeverityCannotRunTransyt, CategoryLink, 16, m_number);
-      }
+      if (const std::string message = SaturationFlowError(m_saturationFlow); !message.empty())
+        AddValidationError(errors, message, SeverityCannotRunTransyt, CategoryLink, 16, m_number);
     }
     if (GetChildLinkCount() > kMaxChildLinks)
       AddValidationError(errors, "A major link can have no more than 4 minor links", SeverityCannotCreateTransytFile,

@@ -2,6 +2,7 @@
 // Major links (the links TRANSYT sees, owning the stop line and its controls) and minor links
 // (further streams sharing a major link's stop line), with the display order of the group.
 #include <vector>
+#include <string>
 
 #include "model/kelvor_link.h"
 #include "model/node_graphics.h"
@@ -72,6 +73,7 @@ public:
   bool SetControlType(int type, bool flared);
   void SetSaturationFlow(int value, bool check);
   static void CheckSaturationFlow(int value);
+  static std::string SaturationFlowError(int value);
   int GetSaturationFlow() const { return m_saturationFlow; }
   double GetStorageCapacity() const;
   int GetChildLinkCount() const { return m_childLinks.GetCount(); }

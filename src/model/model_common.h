@@ -43,6 +43,11 @@ std::string FormatTenths(long long tenths);
 
 // Refusals of validating setters carry the user's message.
 [[noreturn]] inline void ThrowRange(const std::string& message) { throw std::range_error(message); }
+// The model's range rules give their message (empty when the value is allowed): the setters refuse
+// with it, validation lists it, so that validating a network full of errors throws nothing.
+inline void RefuseIf(const std::string& message) {
+  if (!message.empty()) ThrowRange(message);
+}
 
 // The element a map value points at, whether the map holds raw or owning pointers.
 template <class P>

@@ -4,21 +4,27 @@
 #include "model/preferences.h"
 
 namespace {
-void Range(int value, int low, int high, const char* message) {
-  if (value < low || value > high) ThrowRange(message);
+// The message when the value lies outside low..high, else nothing.
+std::string RangeMessage(int value, int low, int high, const char* message) {
+  return value < low || value > high ? std::string(message) : std::string();
 }
+void Range(int value, int low, int high, const char* message) { RefuseIf(RangeMessage(value, low, high, message)); }
 }  // namespace
 
-void CKelvorNetwork::ValidateNumberOfSteps(int flowGroupId, int steps) const {
+std::string CKelvorNetwork::NumberOfStepsError(int flowGroupId, int steps) const {
   const int cycle = GetNetworkFlowGroup(flowGroupId)->GetCycleTime();
   const int version = Preferences().TranVersion;
   if (version == 0 || version == 1) {
     if (steps < 5 || steps > 60 || steps > cycle)
-      ThrowRange("Number of steps must be in the range 5 to 60, and not greater than the cycle time.");
+      return "Number of steps must be in the range 5 to 60, and not greater than the cycle time.";
   } else if (version == 2) {
     if (steps < 5 || steps > 300 || steps > cycle)
-      ThrowRange("Number of steps must be in the range 5 to 300, and not greater than the cycle time.");
+      return "Number of steps must be in the range 5 to 300, and not greater than the cycle time.";
   }
+  return {};
+}
+void CKelvorNetwork::ValidateNumberOfSteps(int flowGroupId, int steps) const {
+  RefuseIf(NumberOfStepsError(flowGroupId, steps));
 }
 
 CNetworkFlowGroup* CKelvorNetwork::SetNumberOfSteps(int flowGroupId, int steps, bool validate) {
@@ -28,50 +34,78 @@ CNetworkFlowGroup* CKelvorNetwork::SetNumberOfSteps(int flowGroupId, int steps, 
   return record;
 }
 
-void CKelvorNetwork::ValidateTimePeriod(int v) { Range(v, 1, 1200, "Time period must be in the range 1 to 1200 seconds"); }
-void CKelvorNetwork::ValidateStartDisplacement(int v) {
-  Range(v, 0, 10, "Start effective green displacement must be in the range 0 to 10");
+std::string CKelvorNetwork::TimePeriodError(int v) {
+  return RangeMessage(v, 1, 1200, "Time period must be in the range 1 to 1200 seconds");
 }
-void CKelvorNetwork::ValidateEndDisplacement(int v) {
-  Range(v, 0, 10, "End effective green displacement must be in the range 0 to 10");
+void CKelvorNetwork::ValidateTimePeriod(int v) { RefuseIf(TimePeriodError(v)); }
+std::string CKelvorNetwork::StartDisplacementError(int v) {
+  return RangeMessage(v, 0, 10, "Start effective green displacement must be in the range 0 to 10");
 }
-void CKelvorNetwork::ValidateEquisat(int v) { Range(v, 0, 1, "EQUISAT setting must be either 0 or 1"); }
-void CKelvorNetwork::ValidateEqualDoubleCycling(int v) {
-  Range(v, 0, 1, "Equal double-cycling setting must be either 0 or 1");
+void CKelvorNetwork::ValidateStartDisplacement(int v) { RefuseIf(StartDisplacementError(v)); }
+std::string CKelvorNetwork::EndDisplacementError(int v) {
+  return RangeMessage(v, 0, 10, "End effective green displacement must be in the range 0 to 10");
 }
-void CKelvorNetwork::ValidateFlowScaleFactor(int v) {
+void CKelvorNetwork::ValidateEndDisplacement(int v) { RefuseIf(EndDisplacementError(v)); }
+std::string CKelvorNetwork::EquisatError(int v) {
+  return RangeMessage(v, 0, 1, "EQUISAT setting must be either 0 or 1");
+}
+void CKelvorNetwork::ValidateEquisat(int v) { RefuseIf(EquisatError(v)); }
+std::string CKelvorNetwork::EqualDoubleCyclingError(int v) {
+  return RangeMessage(v, 0, 1, "Equal double-cycling setting must be either 0 or 1");
+}
+void CKelvorNetwork::ValidateEqualDoubleCycling(int v) { RefuseIf(EqualDoubleCyclingError(v)); }
+std::string CKelvorNetwork::FlowScaleFactorError(int v) {
   const int version = Preferences().TranVersion;
   if ((version == 0 || version == 1) && v != 0 && (v < 10 || v > 200))
-    ThrowRange("Flow scaling factor must be zero or in the range 10 to 200");
-  if (version == 2) Range(v, 0, 99999, "Flow scaling factor must in the range 0 to 99999");
+    return "Flow scaling factor must be zero or in the range 10 to 200";
+  if (version == 2) return RangeMessage(v, 0, 99999, "Flow scaling factor must in the range 0 to 99999");
+  return {};
 }
-void CKelvorNetwork::ValidateSpeedTimeScaleFactor(int v) {
+void CKelvorNetwork::ValidateFlowScaleFactor(int v) { RefuseIf(FlowScaleFactorError(v)); }
+std::string CKelvorNetwork::SpeedTimeScaleFactorError(int v) {
   const int version = Preferences().TranVersion;
   if ((version == 0 || version == 1) && v != 0 && (v < 50 || v > 200))
-    ThrowRange("Speed/time scaling factor must be zero or in the range 50 to 200");
-  if (version == 2) Range(v, 0, 99999, "Speed/time scaling factor must be in the range 0 to 99999");
+    return "Speed/time scaling factor must be zero or in the range 50 to 200";
+  if (version == 2) return RangeMessage(v, 0, 99999, "Speed/time scaling factor must be in the range 0 to 99999");
+  return {};
 }
-void CKelvorNetwork::ValidateCruiseTimesOrSpeeds(int v) {
-  Range(v, 0, 1, "Cruise-times or speeds setting must be either 0 or 1");
+void CKelvorNetwork::ValidateSpeedTimeScaleFactor(int v) { RefuseIf(SpeedTimeScaleFactorError(v)); }
+std::string CKelvorNetwork::CruiseTimesOrSpeedsError(int v) {
+  return RangeMessage(v, 0, 1, "Cruise-times or speeds setting must be either 0 or 1");
 }
-void CKelvorNetwork::ValidateOptimisationType(int v) { Range(v, 0, 2, "Optimisation type setting must be 0, 1 or 2"); }
-void CKelvorNetwork::ValidateValueOfDelay(int v) { Range(v, 0, 99999, "Value of delay must be in the range 0 to 99999"); }
-void CKelvorNetwork::ValidateValueOfStops(int v) { Range(v, 0, 99999, "Value of stops must be in the range 0 to 99999"); }
-void CKelvorNetwork::ValidateFuelCoefficientA(int v) {
-  Range(v, -9999, 99999, "Value of coefficient A must be in the range -9999 to 99999");
+void CKelvorNetwork::ValidateCruiseTimesOrSpeeds(int v) { RefuseIf(CruiseTimesOrSpeedsError(v)); }
+std::string CKelvorNetwork::OptimisationTypeError(int v) {
+  return RangeMessage(v, 0, 2, "Optimisation type setting must be 0, 1 or 2");
 }
-void CKelvorNetwork::ValidateFuelCoefficientB(int v) {
-  Range(v, -9999, 99999, "Value of coefficient B must be in the range -9999 to 99999");
+void CKelvorNetwork::ValidateOptimisationType(int v) { RefuseIf(OptimisationTypeError(v)); }
+std::string CKelvorNetwork::ValueOfDelayError(int v) {
+  return RangeMessage(v, 0, 99999, "Value of delay must be in the range 0 to 99999");
 }
-void CKelvorNetwork::ValidateFuelCoefficientC(int v) {
-  Range(v, -9999, 99999, "Value of coefficient C must be in the range -9999 to 99999");
+void CKelvorNetwork::ValidateValueOfDelay(int v) { RefuseIf(ValueOfDelayError(v)); }
+std::string CKelvorNetwork::ValueOfStopsError(int v) {
+  return RangeMessage(v, 0, 99999, "Value of stops must be in the range 0 to 99999");
 }
-void CKelvorNetwork::ValidateFuelCoefficientD(int v) {
-  Range(v, -9999, 99999, "Value of coefficient D must be in the range -9999 to 99999");
+void CKelvorNetwork::ValidateValueOfStops(int v) { RefuseIf(ValueOfStopsError(v)); }
+std::string CKelvorNetwork::FuelCoefficientAError(int v) {
+  return RangeMessage(v, -9999, 99999, "Value of coefficient A must be in the range -9999 to 99999");
 }
-void CKelvorNetwork::ValidateFuelCoefficientE(int v) {
-  Range(v, -9999, 99999, "Value of coefficient E must be in the range -9999 to 99999");
+void CKelvorNetwork::ValidateFuelCoefficientA(int v) { RefuseIf(FuelCoefficientAError(v)); }
+std::string CKelvorNetwork::FuelCoefficientBError(int v) {
+  return RangeMessage(v, -9999, 99999, "Value of coefficient B must be in the range -9999 to 99999");
 }
+void CKelvorNetwork::ValidateFuelCoefficientB(int v) { RefuseIf(FuelCoefficientBError(v)); }
+std::string CKelvorNetwork::FuelCoefficientCError(int v) {
+  return RangeMessage(v, -9999, 99999, "Value of coefficient C must be in the range -9999 to 99999");
+}
+void CKelvorNetwork::ValidateFuelCoefficientC(int v) { RefuseIf(FuelCoefficientCError(v)); }
+std::string CKelvorNetwork::FuelCoefficientDError(int v) {
+  return RangeMessage(v, -9999, 99999, "Value of coefficient D must be in the range -9999 to 99999");
+}
+void CKelvorNetwork::ValidateFuelCoefficientD(int v) { RefuseIf(FuelCoefficientDError(v)); }
+std::string CKelvorNetwork::FuelCoefficientEError(int v) {
+  return RangeMessage(v, -9999, 99999, "Value of coefficient E must be in the range -9999 to 99999");
+}
+void CKelvorNetwork::ValidateFuelCoefficientE(int v) { RefuseIf(FuelCoefficientEError(v)); }
 void CKelvorNetwork::ValidatePcuLength(int v) { Range(v, 100, 1000, "PCU length must be in the range 1m to 10m"); }
 void CKelvorNetwork::ValidateStandardLaneSaturationFlow(int v) {
   Range(v, 500, 20000, "Standard lane saturation flow must be in the range 500 to 20000");
@@ -102,17 +136,21 @@ KELVOR_PARAMETER_SETTER(PcuLength, m_pcuLength)
 KELVOR_PARAMETER_SETTER(StandardLaneSaturationFlow, m_standardLaneSaturationFlow)
 #undef KELVOR_PARAMETER_SETTER
 
-void CKelvorNetwork::ValidateNodeCount(int count) const {
+std::string CKelvorNetwork::NodeCountError(int count) const {
   if (HasBottlenecks()) {
-    if (count > 99) ThrowRange("There can be no more than 99 nodes when modelling bottlenecks");
+    if (count > 99) return "There can be no more than 99 nodes when modelling bottlenecks";
   } else if (count > 100) {
-    ThrowRange("There can be no more than 100 nodes.");
+    return "There can be no more than 100 nodes.";
   }
+  return {};
 }
+void CKelvorNetwork::ValidateNodeCount(int count) const { RefuseIf(NodeCountError(count)); }
 
-void CKelvorNetwork::ValidateSignalledNodes(int signalledCount) {
-  if (signalledCount <= 0) ThrowRange("There must be at least one signalled node");
+std::string CKelvorNetwork::SignalledNodesError(int signalledCount) {
+  if (signalledCount <= 0) return "There must be at least one signalled node";
+  return {};
 }
+void CKelvorNetwork::ValidateSignalledNodes(int signalledCount) { RefuseIf(SignalledNodesError(signalledCount)); }
 
 void CKelvorNetwork::ConvertCruiseTimesAndSpeeds() {
   CFlowGroups::CFlowGroupIter groups(m_flowGroups);

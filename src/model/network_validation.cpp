@@ -13,41 +13,32 @@ void CKelvorNetwork::Validate(int flowGroupId) {
 
   const CNetworkFlowGroup* values = GetNetworkFlowGroup(flowGroupId);
   const int cycle = values->GetCycleTime(), steps = values->GetNumberOfSteps();
-  auto parameter = [&](const std::function<void()>& check, int pageCode) {
-    try {
-      check();
-    } catch (const std::range_error& e) {
-      errors->AddError(e.what(), SeverityCannotRunTransyt, CategoryNetworkParameters, pageCode, 0);
-    }
+  // Each rule gives its message, empty when the value is allowed.
+  auto parameter = [&](const std::string& message, int pageCode) {
+    if (!message.empty()) errors->AddError(message, SeverityCannotRunTransyt, CategoryNetworkParameters, pageCode, 0);
   };
-  parameter([&] { ValidateCycleTime(flowGroupId, cycle); }, 1);
-  parameter([&] { ValidateEndDisplacement(m_endDisplacement); }, 2);
-  parameter([&] { ValidateEqualDoubleCycling(m_equalDoubleCycling); }, 2);
-  parameter([&] { ValidateEquisat(m_equisat); }, 2);
-  parameter([&] { ValidateFlowScaleFactor(m_flowScaleFactor); }, 2);
-  parameter([&] { ValidateFuelCoefficientA(m_fuelCoefficients[0]); }, 3);
-  parameter([&] { ValidateFuelCoefficientB(m_fuelCoefficients[1]); }, 3);
-  parameter([&] { ValidateFuelCoefficientC(m_fuelCoefficients[2]); }, 3);
-  parameter([&] { ValidateFuelCoefficientD(m_fuelCoefficients[3]); }, 3);
-  parameter([&] { ValidateFuelCoefficientE(m_fuelCoefficients[4]); }, 3);
-  parameter([&] { ValidateNumberOfSteps(flowGroupId, steps); }, 1);
-  parameter([&] { ValidateOptimisationType(m_optimisationType); }, 2);
-  parameter([&] { ValidateCruiseTimesOrSpeeds(m_cruiseTimesOrSpeeds); }, 2);
-  parameter([&] { ValidateSpeedTimeScaleFactor(m_speedTimeScaleFactor); }, 2);
-  parameter([&] { ValidateStartDisplacement(m_startDisplacement); }, 2);
-  parameter([&] { ValidateTimePeriod(m_timePeriod); }, 2);
-  parameter([&] { ValidateValueOfDelay(m_valueOfDelay); }, 2);
-  parameter([&] { ValidateValueOfStops(m_valueOfStops); }, 2);
+  parameter(CycleTimeError(flowGroupId, cycle), 1);
+  parameter(EndDisplacementError(m_endDisplacement), 2);
+  parameter(EqualDoubleCyclingError(m_equalDoubleCycling), 2);
+  parameter(EquisatError(m_equisat), 2);
+  parameter(FlowScaleFactorError(m_flowScaleFactor), 2);
+  parameter(FuelCoefficientAError(m_fuelCoefficients[0]), 3);
+  parameter(FuelCoefficientBError(m_fuelCoefficients[1]), 3);
+  parameter(FuelCoefficientCError(m_fuelCoefficients[2]), 3);
+  parameter(FuelCoefficientDError(m_fuelCoefficients[3]), 3);
+  parameter(FuelCoefficientEError(m_fuelCoefficients[4]), 3);
+  parameter(NumberOfStepsError(flowGroupId, steps), 1);
+  parameter(OptimisationTypeError(m_optimisationType), 2);
+  parameter(CruiseTimesOrSpeedsError(m_cruiseTimesOrSpeeds), 2);
+  parameter(SpeedTimeScaleFactorError(m_speedTimeScaleFactor), 2);
+  parameter(StartDisplacementError(m_startDisplacement), 2);
+  parameter(TimePeriodError(m_timePeriod), 2);
+  parameter(ValueOfDelayError(m_valueOfDelay), 2);
+  parameter(ValueOfStopsError(m_valueOfStops), 2);
 
   const int signalled = GetNodes()->GetSignalledNodeCount();
-  for (auto check : {std::function<void()>([&] { ValidateNodeCount(signalled); }),
-                     std::function<void()>([&] { ValidateSignalledNodes(signalled); })}) {
-    try {
-      check();
-    } catch (const std::range_error& e) {
-      errors->AddError(e.what(), SeverityCannotRunTransyt, CategoryNode, 0, 0);
-    }
-  }
+  for (const std::string& message : {NodeCountError(signalled), SignalledNodesError(signalled)})
+    if (!message.empty()) errors->AddError(message, SeverityCannotRunTransyt, CategoryNode, 0, 0);
 
   m_nodeList.Validate(flowGroupId, errors);
   m_hillClimbList.Validate(flowGroupId, errors);

@@ -34,10 +34,14 @@ int CNodeList::AddNode(int nodeNumber, bool groupWithNext, bool validate) {
   return GetCount() - 1;
 }
 
-void CNodeList::CheckNode(int nodeNumber, bool) const {
+std::string CNodeList::NodeError(int nodeNumber, bool) const {
   CKelvorNode* node = m_network->GetNodes()->FindNode(nodeNumber);
-  if (!node) ThrowRange(FormatMessage("Node List: There is no node of number %d", nodeNumber));
-  if (!node->IsSignalled()) ThrowRange(FormatMessage("Node List: Node %d is not a signalled node", nodeNumber));
+  if (!node) return FormatMessage("Node List: There is no node of number %d", nodeNumber);
+  if (!node->IsSignalled()) return FormatMessage("Node List: Node %d is not a signalled node", nodeNumber);
+  return {};
+}
+void CNodeList::CheckNode(int nodeNumber, bool groupWithNext) const {
+  RefuseIf(NodeError(nodeNumber, groupWithNext));
 }
 
 int CNodeList::GetNodeNumber(int index) const { return At(m_entries, index).nodeNumber; }
@@ -63,11 +67,9 @@ bool CNodeList::IsNodeGroupedWithNext(int nodeNumber) const {
 
 void CNodeList::Validate(int, CValidationErrors* errors) const {
   for (int i = 0; i < GetCount(); ++i) {
-    try {
-      CheckNode(m_entries[static_cast<std::size_t>(i)].nodeNumber, m_entries[static_cast<std::size_t>(i)].groupWithNext);
-    } catch (const std::range_error& e) {
-      AddValidationError(errors, e.what(), SeverityCannotRunTransyt, CategoryNetworkParameters, 4, i);
-    }
+    const Entry& entry = m_entries[static_cast<std::size_t>(i)];
+    if (const std::string message = NodeError(entry.nodeNumber, entry.groupWithNext); !message.empty())
+      AddValidationError(errors, message, SeverityCannotRunTransyt, CategoryNetworkParameters, 4, i);
   }
 }
 
@@ -80,16 +82,20 @@ int CHillClimbList::AddIncrement(int increment, int accuracy, bool validate) {
   return GetCount() - 1;
 }
 
-void CHillClimbList::CheckEntry(int increment, int accuracy) const {
+std::string CHillClimbList::EntryError(int increment, int accuracy) const {
   if (increment == 0 || increment < -9999 || increment > 99999)
-    ThrowRange("Hill-climb increment must be non-zero and in the range -9999 to 99999");
+    return "Hill-climb increment must be non-zero and in the range -9999 to 99999";
   if (!UseHighestAccuracy && (accuracy < 1 || accuracy > 2000))
-    ThrowRange("Hill-climb accuracy must be in the range 1 to 2000");
+    return "Hill-climb accuracy must be in the range 1 to 2000";
+  return {};
 }
+void CHillClimbList::CheckEntry(int increment, int accuracy) const { RefuseIf(EntryError(increment, accuracy)); }
 
-void CHillClimbList::CheckCount(int count) {
-  if (count >= 16) ThrowRange("There can be no more than 15 increments");
+std::string CHillClimbList::CountError(int count) {
+  if (count >= 16) return "There can be no more than 15 increments";
+  return {};
 }
+void CHillClimbList::CheckCount(int count) { RefuseIf(CountError(count)); }
 
 int CHillClimbList::GetIncrement(int index) const { return At(m_entries, index).increment; }
 int CHillClimbList::GetAccuracy(int index) const { return At(m_entries, index).accuracy; }
@@ -100,15 +106,10 @@ void CHillClimbList::DeleteIncrement(int index) { Erase(m_entries, index); }
 void CHillClimbList::Validate(int, CValidationErrors* errors) const {
   if (UseDefaultIncrements) return;
   for (int i = 0; i < GetCount(); ++i) {
-    try {
-      CheckEntry(m_entries[static_cast<std::size_t>(i)].increment, m_entries[static_cast<std::size_t>(i)].accuracy);
-    } catch (const std::range_error& e) {
-      AddValidationError(errors, e.what(), SeverityCannotRunTransyt, CategoryNetworkParameters, 5, i);
-    }
+    const Entry& entry = m_entries[static_cast<std::size_t>(i)];
+    if (const std::string message = EntryError(entry.increment, entry.accuracy); !message.empty())
+      AddValidationError(errors, message, SeverityCannotRunTransyt, CategoryNetworkParameters, 5, i);
   }
-  try {
-    CheckCount(GetCount());
-  } catch (const std::range_error& e) {
-    AddValidationError(errors, e.what(), SeverityCannotCreateTransytFile, CategoryNetworkParameters, 5, GetCount());
-  }
+  if (const std::string message = CountError(GetCount()); !message.empty())
+    AddValidationError(errors, message, SeverityCannotCreateTransytFile, CategoryNetworkParameters, 5, GetCount());
 }

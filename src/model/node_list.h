@@ -2,6 +2,7 @@
 // The two small lists that steer TRANSYT's optimisation: the node list (order of the hill-climb
 // over signalled nodes, and which nodes move together) and the hill-climb increments.
 #include <vector>
+#include <string>
 
 class CKelvorNetwork;
 class CValidationErrors;
@@ -17,6 +18,7 @@ public:
 
   int AddNode(int nodeNumber, bool groupWithNext, bool validate);
   void CheckNode(int nodeNumber, bool groupWithNext) const;
+  std::string NodeError(int nodeNumber, bool groupWithNext) const;
   int GetCount() const { return static_cast<int>(m_entries.size()); }
   int GetNodeNumber(int index) const;
   bool GetGroupWithNext(int index) const;
@@ -45,7 +47,9 @@ public:
 
   int AddIncrement(int increment, int accuracy, bool validate);
   void CheckEntry(int increment, int accuracy) const;
+  std::string EntryError(int increment, int accuracy) const;
   static void CheckCount(int count);
+  static std::string CountError(int count);
   int GetCount() const { return static_cast<int>(m_entries.size()); }
   int GetIncrement(int index) const;
   int GetAccuracy(int index) const;

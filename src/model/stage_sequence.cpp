@@ -491,24 +491,28 @@ void CStageSequence::Validate(int flowGroupId, CNetworkValidationErrors* errors)
 
 // --- Stage timing data ---
 
-void CStageTimingData::CheckDoubleCycling(bool doubleCycled) const {
-  if (!doubleCycled) return;
+std::string CStageTimingData::DoubleCyclingError(bool doubleCycled) const {
+  if (!doubleCycled) return {};
   CKelvorNetwork* network = m_node->GetNetwork();
   const int cycle = network ? network->GetNetworkFlowGroup(m_flowGroupId)->GetCycleTime() : 0;
-  if (cycle % 2 != 0) ThrowRange("Cycle time must be even to allow double-cycling.");
+  if (cycle % 2 != 0) return "Cycle time must be even to allow double-cycling.";
   if (cycle / 2 < GetSumOfRunMinimums())
-    ThrowRange(
-        "Cycle Time must be greater than twice the sum of stage minimums for this node to allow double-cycling.");
-  CheckStageCountForDoubleCycling(true);
+    return "Cycle Time must be greater than twice the sum of stage minimums for this node to allow double-cycling.";
+  return StageCountForDoubleCyclingError(true);
 }
+void CStageTimingData::CheckDoubleCycling(bool doubleCycled) const { RefuseIf(DoubleCyclingError(doubleCycled)); }
 
-int CStageTimingData::CheckStageCountForDoubleCycling(bool doubleCycled) const {
+std::string CStageTimingData::StageCountForDoubleCyclingError(bool doubleCycled) const {
   const int n = m_sequence.GetCount();
   const int version = Preferences().TranVersion;
   if (doubleCycled && (version == 0 || version == 1) && n > 3)
-    ThrowRange("The node must run three or less stages to allow double-cycling");
-  if (doubleCycled && version == 2 && n > 5) ThrowRange("The node must run five or less stages to allow double-cycling");
-  return n;
+    return "The node must run three or less stages to allow double-cycling";
+  if (doubleCycled && version == 2 && n > 5) return "The node must run five or less stages to allow double-cycling";
+  return {};
+}
+int CStageTimingData::CheckStageCountForDoubleCycling(bool doubleCycled) const {
+  RefuseIf(StageCountForDoubleCyclingError(doubleCycled));
+  return m_sequence.GetCount();
 }
 
 void CStageTimingData::SetDoubleCycled(bool doubleCycled, bool check) {

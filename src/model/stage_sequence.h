@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "model/link_runs.h"
@@ -168,6 +169,9 @@ public:
 
   void CheckDoubleCycling(bool doubleCycled) const;
   int CheckStageCountForDoubleCycling(bool doubleCycled) const;
+  // The messages the two checks refuse with, empty when allowed (validation lists them).
+  std::string DoubleCyclingError(bool doubleCycled) const;
+  std::string StageCountForDoubleCyclingError(bool doubleCycled) const;
   void SetDoubleCycled(bool doubleCycled, bool check);
   int GetSumOfRunMinimums() const { return m_sequence.GetSumOfRunMinimums(); }
   void Assign(const CStageTimingData& other);

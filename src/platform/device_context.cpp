@@ -9,7 +9,18 @@
 
 namespace {
 
-int Round(double v) { return int(std::floor(v + 0.5)); }
+// Whole numbers below and above, as int(std::floor(v)) and int(std::ceil(v)) give them for values
+// an int holds, without the library calls.
+int FloorToInt(double v) {
+  const int i = static_cast<int>(v);
+  return v < i ? i - 1 : i;
+}
+int CeilToInt(double v) {
+  const int i = static_cast<int>(v);
+  return v > i ? i + 1 : i;
+}
+
+int Round(double v) { return FloorToInt(v + 0.5); }
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -284,21 +295,20 @@ CRect CDeviceContext::Accumulate(const CPoint* points, int count, int outset) {
 
 // Unites the box of the logical points into both bounds; returns the device box.
 CRect CDeviceContext::AccumulateDevice(const CDblPoint* logical, int count) {
-  CRect lb{int(std::floor(logical[0].x)), int(std::floor(logical[0].y)), int(std::ceil(logical[0].x)),
-           int(std::ceil(logical[0].y))};
+  // The extremes first, then whole units outwards: the same boxes as rounding every point, at a
+  // fraction of the cost (every shape and text drawn comes here).
+  CDblPoint lo = logical[0], hi = logical[0];
   CDblPoint d0 = LPtoDPExact(logical[0]);
-  CRect db{int(std::floor(d0.x)), int(std::floor(d0.y)), int(std::ceil(d0.x)), int(std::ceil(d0.y))};
+  CDblPoint dlo = d0, dhi = d0;
   for (int i = 1; i < count; ++i) {
-    lb.left = std::min(lb.left, int(std::floor(logical[i].x)));
-    lb.top = std::min(lb.top, int(std::floor(logical[i].y)));
-    lb.right = std::max(lb.right, int(std::ceil(logical[i].x)));
-    lb.bottom = std::max(lb.bottom, int(std::ceil(logical[i].y)));
+    lo = {std::min(lo.x, logical[i].x), std::min(lo.y, logical[i].y)};
+    hi = {std::max(hi.x, logical[i].x), std::max(hi.y, logical[i].y)};
     const CDblPoint d = LPtoDPExact(logical[i]);
-    db.left = std::min(db.left, int(std::floor(d.x)));
-    db.top = std::min(db.top, int(std::floor(d.y)));
-    db.right = std::max(db.right, int(std::ceil(d.x)));
-    db.bottom = std::max(db.bottom, int(std::ceil(d.y)));
+    dlo = {std::min(dlo.x, d.x), std::min(dlo.y, d.y)};
+    dhi = {std::max(dhi.x, d.x), std::max(dhi.y, d.y)};
   }
+  CRect lb{FloorToInt(lo.x), FloorToInt(lo.y), CeilToInt(hi.x), CeilToInt(hi.y)};
+  CRect db{FloorToInt(dlo.x), FloorToInt(dlo.y), CeilToInt(dhi.x), CeilToInt(dhi.y)};
   // What the clip region hides is no part of the drawing's extent (a metafile's frame is what
   // shows, not what a clipped drawing sent past its clip).
   const CRect drawn = db;

@@ -15,19 +15,46 @@ const detail::CFontDesignMetrics& DesignOf(const CFontDesc& font) {
 }
 
 // Advance in font units; characters outside the table take the width of the replacement mark.
-int AdvanceUnits(char32_t cp, bool bold, bool fixedPitch) {
+int SearchAdvanceUnits(char32_t cp, bool bold, bool fixedPitch) {
   const auto* first = fixedPitch ? detail::kFixedPitchAdvances : detail::kArialAdvances;
   const auto* last = first + (fixedPitch ? detail::kFixedPitchAdvanceCount : detail::kArialAdvanceCount);
   auto it = std::lower_bound(first, last, cp,
                              [](const detail::CGlyphAdvance& g, char32_t c) { return g.codePoint < c; });
   if (it == last || it->codePoint != cp) {
     if (cp == 0xFFFD) return 0;
-    return AdvanceUnits(0xFFFD, bold, fixedPitch);
+    return SearchAdvanceUnits(0xFFFD, bold, fixedPitch);
   }
   return bold ? it->bold : it->regular;
 }
 
-int Round(double v) { return int(std::floor(v + 0.5)); }
+// The advances of the ASCII characters of one face looked up once: nearly every character drawn is one.
+struct CAsciiAdvances {
+  int regular[128];
+  int bold[128];
+  explicit CAsciiAdvances(bool fixedPitch) {
+    for (char32_t c = 0; c < 128; ++c) {
+      regular[c] = SearchAdvanceUnits(c, false, fixedPitch);
+      bold[c] = SearchAdvanceUnits(c, true, fixedPitch);
+    }
+  }
+};
+
+int AdvanceUnits(char32_t cp, bool bold, bool fixedPitch) {
+  if (cp < 128) {
+    static const CAsciiAdvances arial(false);
+    static const CAsciiAdvances fixed(true);
+    const CAsciiAdvances& ascii = fixedPitch ? fixed : arial;
+    return bold ? ascii.bold[cp] : ascii.regular[cp];
+  }
+  return SearchAdvanceUnits(cp, bold, fixedPitch);
+}
+
+// As int(std::floor(v + 0.5)) for values an int holds, without the library call.
+int Round(double v) {
+  const double h = v + 0.5;
+  const int i = static_cast<int>(h);
+  return h < i ? i - 1 : i;
+}
 
 }  // namespace
 

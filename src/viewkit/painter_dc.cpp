@@ -18,6 +18,7 @@
 
 #include "platform/text_encoding.h"
 #include "platform/text_metrics.h"
+#include "viewkit/painter_text_cache.h"
 
 namespace {
 
@@ -119,9 +120,14 @@ int CPainterDC::GetDeviceCaps(int index) const {
 }
 
 // In opaque mode the gaps of hatched brushes and styled pens show the background colour.
+// Items switch the mode back and forth around every text: the painter is told only of a change.
 void CPainterDC::ApplyBackground() {
+  if (m_backgroundApplied && m_appliedBkMode == GetBkMode() && m_appliedBkColor == GetBkColor()) return;
   m_painter->setBackgroundMode(GetBkMode() == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
   m_painter->setBackground(QBrush(ToQColor(GetBkColor())));
+  m_appliedBkMode = GetBkMode();
+  m_appliedBkColor = GetBkColor();
+  m_backgroundApplied = true;
 }
 
 void CPainterDC::OnStateChanged(EDcState what) {
@@ -516,6 +522,16 @@ void CPainterDC::DoTextOut(CPoint, unsigned options, const CRect* rect, std::str
                            const CTextPlacement& placement, const CRect& deviceBounds) {
   if (IsCulled(deviceBounds)) return;
   FlushLines();
+  // A plain text (no box, no background) takes its glyph run from those kept, and sets and puts
+  // back only the little it changes of the painter's state.
+  if (!utf8.empty() && GetBkMode() != OPAQUE && (rect == nullptr || !(options & (ETO_OPAQUE | ETO_CLIPPED)))) {
+    const CFontDesc& font = GetCurrentFont();
+    const double sx = std::abs(ScaleX()), sy = std::abs(ScaleY());
+    if (const QGlyphRun* run = painter_text_cache::FindGlyphRun(font, kelvor::FontEmHeight(font) * sy, sx, utf8)) {
+      DrawKeptText(*run, placement);
+      return;
+    }
+  }
   m_painter->save();
   if (rect != nullptr && (options & (ETO_OPAQUE | ETO_CLIPPED))) {
     CRect d = *rect;
@@ -565,6 +581,38 @@ void CPainterDC::DoTextOut(CPoint, unsigned options, const CRect* rect, std::str
     m_painter->drawGlyphRun(QPointF(0, 0), run);
   }
   m_painter->restore();
+}
+
+void CPainterDC::DrawKeptText(const QGlyphRun& run, const CTextPlacement& placement) {
+  const QTransform base = m_painter->worldTransform();
+  const Qt::BGMode mode = m_painter->backgroundMode();
+  const bool antialiased = m_painter->testRenderHint(QPainter::Antialiasing);
+  m_painter->setBackgroundMode(Qt::TransparentMode);
+  // Glyphs from Qt's glyph cache are drawn the same with or without antialiasing; glyphs too big
+  // for it are filled as outlines, and lines under or through a text are drawn, both following
+  // the hint. Setting it costs more than drawing a short text, so it is set only where it counts.
+  const CFontDesc& font = GetCurrentFont();
+  const double pixelSize = run.rawFont().pixelSize();
+  const bool hinted = font.underline || font.strikeOut ||
+                      pixelSize * pixelSize * std::abs(m_painter->combinedTransform().determinant()) >= 48.0 * 48.0;
+  if (hinted && !antialiased) m_painter->setRenderHint(QPainter::Antialiasing, true);
+  // The transform a save, translate and rotate would make.
+  const CDblPoint origin = LPtoDPExact(placement.baselineStart);
+  QTransform turned = base;
+  turned.translate(origin.x, origin.y);
+  turned.rotate(-font.escapement / 10.0);
+  m_painter->setWorldTransform(turned);
+  const COLORREF colour = GetTextColor();
+  if (!m_textPenMade || colour != m_textPenColour) {
+    m_textPen = QPen(ToQColor(colour));
+    m_textPenColour = colour;
+    m_textPenMade = true;
+  }
+  m_painter->setPen(m_textPen);
+  m_painter->drawGlyphRun(QPointF(0, 0), run);
+  m_painter->setWorldTransform(base);
+  if (hinted && !antialiased) m_painter->setRenderHint(QPainter::Antialiasing, false);
+  m_painter->setBackgroundMode(mode);
 }
 
 void CPainterDC::DoPatBlt(const CRect& r, std::uint32_t rop, const CRect&) {

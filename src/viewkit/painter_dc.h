@@ -17,6 +17,7 @@
 #include "platform/device_context.h"
 
 class QFont;
+class QGlyphRun;
 class QPainter;
 
 // The desktop font that draws a font description's face: the desktop's fixed-pitch font for the
@@ -66,6 +67,8 @@ private:
   void Prepare(bool withBrush);
   void ApplyBackground();
   QRawFont RawFont(double pixelSize);
+  // Draws a kept glyph run at the text's place (see painter_text_cache.h).
+  void DrawKeptText(const QGlyphRun& run, const CTextPlacement& placement);
   void ApplyRop2();
   const QPen& CurrentPen();
   // Whether lines of the current pen may wait in the batch: solid, drawn over what is below.
@@ -108,6 +111,14 @@ private:
   bool m_brushDirty = true;
   QBrush m_brush;
   CBrushDesc m_madeBrush;
+  // The background mode and colour the painter has (texts set and put back their own).
+  int m_appliedBkMode = 0;
+  COLORREF m_appliedBkColor = 0;
+  bool m_backgroundApplied = false;
+  // The pen of the last kept text's colour.
+  QPen m_textPen;
+  COLORREF m_textPenColour = 0;
+  bool m_textPenMade = false;
   // The last font used for text, kept because making a font is slow next to drawing.
   QRawFont m_rawFont;
   CFontDesc m_rawFontDesc;

@@ -27,7 +27,9 @@ public:
       ++failures;  // the document says so itself
       return false;
     }
-    state = snapshot.substr(0, snapshot.size() - padding.size());
+    // A compacted snapshot is the loose one behind a 'z'.
+    const std::string loose = !snapshot.empty() && snapshot[0] == 'z' ? snapshot.substr(1) : snapshot;
+    state = loose.substr(0, loose.size() - padding.size());
     restoredTags.push_back(stateTag);
     labelsDuringRestore.push_back(GetUndoDescription() + "|" + GetRedoDescription());
     return true;
@@ -37,6 +39,11 @@ public:
   int GetStateTag() override { return tag; }
   void ReleaseStateTag(int stateTag) override { releasedTags.push_back(stateTag); }
   void OnUndoFailed() override { ++failures; }
+  int GetLooseSnapshots() const override { return loose; }
+  void CompactSnapshot(std::string& snapshot) override {
+    ++compactions;
+    snapshot = "z" + snapshot;
+  }
 
   // One edit: the checkpoint, then the change.
   void Edit(const std::string& to) {
@@ -52,6 +59,7 @@ public:
   bool failRestore = false;
   bool throwOnSave = false;
   int saves = 0, failures = 0;
+  int loose = 0, compactions = 0;
   std::vector<int> restoredTags, releasedTags;
   std::vector<std::string> labelsDuringRestore;  // what the restore's broadcast shows the views
 };
@@ -246,3 +254,22 @@ TEST(UndoCheckpoints, IterationWalksTheRedoSideThenCurrent) {
 }
 
 }  // namespace
+
+// The newest snapshots stay as written; each older one is compacted once, and Undo and Redo
+// read both forms.
+TEST(UndoCheckpoints, OlderSnapshotsAreCompactedOnceAndStillRestore) {
+  FakeDocument doc;
+  doc.loose = 2;
+  for (int i = 1; i <= 5; ++i) doc.Edit(std::to_string(i));
+  std::vector<bool> compacted;
+  for (const auto& c : doc.GetCheckpoints()) compacted.push_back(c->GetSnapshot()[0] == 'z');
+  EXPECT_EQ(compacted, (std::vector<bool>{false, false, true, true, true}));
+  EXPECT_EQ(doc.compactions, 3);
+  doc.Edit("6");
+  EXPECT_EQ(doc.compactions, 4);  // only the one that fell behind the newest two
+  EXPECT_TRUE(doc.Step(5));
+  EXPECT_EQ(doc.state, "1");
+  EXPECT_TRUE(doc.Step(-5));
+  EXPECT_EQ(doc.state, "6");
+  EXPECT_EQ(doc.compactions, 4);  // Undo and Redo compact nothing
+}

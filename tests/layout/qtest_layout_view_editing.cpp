@@ -219,6 +219,35 @@ private slots:
     }
   }
 
+  // However small the node is drawn, a press on its middle grabs it and the drag moves it: links
+  // are looked for first, but their reach is fixed in diagram units, so it shrinks with the zoom.
+  void nodeDragAtSmallZooms_data() {
+    QTest::addColumn<double>("zoom");
+    for (double zoom : {0.3, 0.15, 0.12, 0.1, 0.08, 0.05}) QTest::newRow(qPrintable(QString::number(zoom))) << zoom;
+  }
+  void nodeDragAtSmallZooms() {
+    QFETCH(double, zoom);
+    CLayoutBed bed;
+    CKelvorNode* node = bed.Node(6);
+    const CDblPoint before = node->GetGraphics().GetCentre();
+    bed.view->SetZoomAndPan(zoom, {0, 0});
+    const QPoint at = bed.At(before);
+    bed.view->SetZoomAndPan(zoom, {500 - at.x(), 350 - at.y()});
+    const QPoint from = bed.At(before);
+    QCOMPARE(from, QPoint(500, 350));
+    const QPoint to = from + QPoint(12, 8);
+    Drag(bed.view, from, to);
+
+    QCOMPARE(bed.Steps(), 1);
+    QCOMPARE(bed.doc->GetUndoDescription(), std::string("Move Node"));
+    QCOMPARE(bed.doc->GetDocData().GetSelectedNodeNumber(), 6);
+    const CDblPoint after = node->GetGraphics().GetCentre();
+    const CPoint moved = bed.view->ClientToDiagram({to.x(), to.y()});
+    const CPoint grabbed = bed.view->ClientToDiagram({from.x(), from.y()});
+    QVERIFY(std::abs(after.x - before.x - (moved.x - grabbed.x)) <= 1);
+    QVERIFY(std::abs(after.y - before.y - (moved.y - grabbed.y)) <= 1);
+  }
+
   void linkBodyHeadAndTailDrags_data() {
     QTest::addColumn<int>("part");
     QTest::newRow("body") << int(PartBody);

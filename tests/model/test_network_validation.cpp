@@ -1,3 +1,6 @@
+#include <cxxabi.h>
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -268,4 +271,57 @@ TEST_F(ModelTest, HundredSignalledNodesAndABottleneck) {
   EXPECT_TRUE(nodeErrors().empty());
   Major(1)->SetControlType(ControlBottleneck, false);
   EXPECT_EQ(nodeErrors(), (std::vector<std::string>{"There can be no more than 99 nodes when modelling bottlenecks"}));
+}
+
+namespace {
+// Exceptions thrown anywhere in this program, counted on their way to the library's throw.
+int g_throws = 0;
+}  // namespace
+
+namespace __cxxabiv1 {
+extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destroy)(void*)) {
+  ++g_throws;
+  using Throw = void (*)(void*, std::type_info*, void (*)(void*));
+  static const Throw libraryThrow = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
+  libraryThrow(object, type, destroy);
+  __builtin_unreachable();
+}
+}  // namespace __cxxabiv1
+
+// Validation lists every broken rule with the message its setter refuses with, and throws
+// nothing on the way: a large network full of errors is validated at every Undo.
+TEST_F(ValidationFixture, ListsBrokenRulesWithTheSettersMessagesWithoutThrowing) {
+  CMasterLink* link = net.GetLinks()->FindLink(11)->AsMasterLink();
+  CMasterLink* giveWay = net.GetLinks()->FindLink(33)->AsMasterLink();
+  struct Rule {
+    std::function<void(bool)> set;  // the broken value, checked or not
+  };
+  const Rule rules[] = {
+      {[&](bool c) { link->SetStopWeight(100000, c); }},
+      {[&](bool c) { link->SetDelayWeight(-10000, c); }},
+      {[&](bool c) { link->SetPlatoonDispersionFactor(100000, c); }},
+      {[&](bool c) { link->SetQueuePenalty(-1, c); }},
+      {[&](bool c) { link->SetSaturationFlow(100, c); }},
+      {[&](bool c) { link->SetFlowMultiplier(a, 3, c); }},
+      {[&](bool c) { link->SetCruiseMultiplier(a, 300, c); }},
+      {[&](bool c) { link->GetSignalControl()->SetMinimumGreen(400, c); }},
+      {[&](bool c) { giveWay->GetPriorityLinkControl()->SetCoefficientA1(300, c); }},
+      {[&](bool c) { giveWay->GetPriorityLinkControl()->SetSecondOpposingLink(33, c); }},
+      {[&](bool c) { net.SetTimePeriod(0, c); }},
+  };
+  std::vector<std::string> refusals;
+  for (const Rule& rule : rules) {
+    refusals.push_back(Refusal([&] { rule.set(true); }));
+    EXPECT_FALSE(refusals.back().empty());
+    rule.set(false);
+  }
+  const int before = g_throws;
+  net.Validate(a);
+  EXPECT_EQ(g_throws, before);
+  const CValidationErrors& list = *net.GetValidationErrors().GetErrors(a);
+  for (const std::string& refusal : refusals) {
+    bool listed = false;
+    for (int i = 0; i < list.GetCount(); ++i) listed = listed || list.GetError(i)->GetText() == refusal;
+    EXPECT_TRUE(listed) << refusal;
+  }
 }

@@ -1,0 +1,29 @@
+#pragma once
+// What the painter context keeps of its texts from one drawing to the next, on the thread of the
+// application: a raw font for each face, pixel size and angle, and the glyph run (glyphs and their
+// places) of each text. Qt keeps the glyph images it renders in its font engine, a few angles to an
+// engine: with an engine for every angle a turned text is rendered once, not at every drawing.
+// Glyphs are made exactly as before, so the pixels are the same.
+#include <QGlyphRun>
+
+#include <string_view>
+
+struct CFontDesc;
+
+namespace painter_text_cache {
+
+// The text's glyph run in the font at the pixel size (em height on the device) with the advances
+// scaled by advanceScale (device units per logical unit), its glyphs placed along the baseline
+// from (0, 0); null when the cache is not to be used here (another thread than the application's).
+// The run stays valid until the next call.
+const QGlyphRun* FindGlyphRun(const CFontDesc& font, double pixelSize, double advanceScale, std::string_view utf8);
+
+// Forgets every font and run (at the application's end).
+void Clear();
+
+// On (the default), texts are kept; off, the painter context makes every text afresh, as it did
+// before keeping them: tests draw both ways and compare the pixels.
+void SetEnabled(bool enabled);
+bool IsEnabled();
+
+}  // namespace painter_text_cache
