@@ -558,6 +558,10 @@ void CNetworkLayoutView::EndPlacement(bool cancelled) {
       return;
     case PlaceMajorLink: doc->SelectLink(net.GetLinks()->FindLink(id)); break;
     case PlaceLabel: doc->SelectLabel(data.GetLabels().FindLabelById(id)); break;
+    case PlacePrintPage:
+      // A print page is no traffic data: the TRANSYT results stay up to date, as when one is deleted.
+      doc->UpdateAllViewsWithHint(nullptr, HintPrintPage);
+      return;
     default: break;
   }
   doc->UpdateAllViewsWithHint(nullptr, HintNetworkData);
