@@ -1,8 +1,11 @@
 #include "app/document_commands_menu.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <vector>
 
 #include "document/command_ids.h"
@@ -81,4 +84,35 @@ void AddDocumentCommandMenus(CCommandRouter& commands, QMenuBar* menuBar, QMenu*
     menuBar->insertMenu(before->menuAction(), reports);
   else
     menuBar->addMenu(reports);
+}
+
+void AddWindowMenuItems(CCommandRouter& commands, QMenu* window, QMdiArea* area) {
+  window->addSeparator();
+  QAction* listStart = window->addSeparator();
+  FollowRegistration(commands, window, {kelvor::cmd::ShowReportBuilder}, listStart);
+  QObject::connect(window, &QMenu::aboutToShow, window, [window, area, listStart] {
+    const QList<QAction*> items = window->actions();
+    for (qsizetype i = items.indexOf(listStart) + 1; i < items.size(); ++i) {
+      window->removeAction(items[i]);
+      delete items[i];
+    }
+    QList<QMdiSubWindow*> open;
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
+      if (!sub->isHidden()) open.append(sub);
+    listStart->setVisible(!open.isEmpty());
+    for (qsizetype i = 0; i < open.size(); ++i) {
+      QString title = open[i]->windowTitle().remove(QStringLiteral("[*]")).replace(QLatin1Char('&'), QStringLiteral("&&"));
+      // The first nine are chosen by their digit.
+      const QString text = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(title) : QStringLiteral("%1 %2").arg(i + 1).arg(title);
+      QAction* item = window->addAction(text);
+      item->setCheckable(true);
+      item->setChecked(open[i] == area->currentSubWindow());
+      QPointer<QMdiSubWindow> sub = open[i];
+      QObject::connect(item, &QAction::triggered, area, [area, sub] {
+        if (!sub) return;
+        if (sub->isMinimized()) sub->showNormal();
+        area->setActiveSubWindow(sub);
+      });
+    }
+  });
 }

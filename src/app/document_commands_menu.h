@@ -6,8 +6,14 @@
 // registered is left out of the menu (its toolbar button stays, disabled): it appears once its view
 // lands.
 class CCommandRouter;
+class QMdiArea;
 class QMenu;
 class QMenuBar;
 
 // view: the View menu; before: the menu the Network menu goes in front of (null: at the end).
 void AddDocumentCommandMenus(CCommandRouter& commands, QMenuBar* menuBar, QMenu* view, QMenu* before);
+
+// The end of the Window menu: "Report Builder..." and the list of the open windows, numbered, the
+// current one ticked; choosing one brings it to the front. The list is made afresh whenever the
+// menu opens.
+void AddWindowMenuItems(CCommandRouter& commands, QMenu* window, QMdiArea* area);

@@ -73,7 +73,7 @@ CKelvorAppBase::CKelvorAppBase(Services services)
   namespace cmd = kelvor::cmd;
   AddCommand(cmd::FileOpen, [this] { OnOpen(); });
   AddCommand(cmd::ImportTransytFile, [this] { OnImportTransytFile(); });
-  for (int id = cmd::FileMruFirst; id <= cmd::FileMruLast; ++id)
+  for (int id = cmd::FileMruFirst; id <= cmd::FileMruLast && id - cmd::FileMruFirst < RecentFiles().Size(); ++id)
     AddCommand(
         id, [this, id] { OnRecentFile(id - cmd::FileMruFirst); },
         [this, id](CCommandUpdate& update) {

@@ -19,6 +19,7 @@
 #include "document/multi_view.h"
 #include "layout/network_layout_menus.h"
 #include "model/preferences.h"
+#include "timing/flow_groups_view.h"
 #include "timing/stage_sequence_view.h"
 #include "timing/stage_view.h"
 #include "viewkit/diagram_export_commands.h"
@@ -105,6 +106,10 @@ void CMainFrame::CreateMenus() {
   for (int id : {cmd::FileCopyDiagram, cmd::FileDiagramDxfExport})
     AddCommand(id, [id] { RunDiagramExportCommand(id); }, [id](CCommandUpdate& u) { UpdateDiagramExportCommand(id, u); });
   fileMenu_->addSeparator();
+  // The layout window prints its print pages and drafts the whole network.
+  add(fileMenu_, cmd::FilePrint, "Print...\tCtrl+P", QKeySequence::Print);
+  add(fileMenu_, cmd::FilePrintPreview, "Print Preview");
+  add(fileMenu_, cmd::DraftPrintEntireNetwork, "Draft Print Entire Network...");
   add(fileMenu_, cmd::FilePrintSetup, "P&rint Setup...");
   fileMenu_->addSeparator();
   add(fileMenu_, cmd::ProgramOptions, "Program Options...");
@@ -146,6 +151,17 @@ void CMainFrame::CreateMenus() {
   addViewMenu(QStringLiteral("&Stage"), AddStageMenu, CStageView::kAddStage);
   addViewMenu(QStringLiteral("Stage Se&quence"), AddStageSequenceMenu, CStageSequenceView::kAddStageToEnd);
   AddDocumentCommandMenus(commands, menuBar(), view, window);
+  AddWindowMenuItems(commands, window, MdiArea());
+  // Network > Traffic Flow Groups works from every window: while no flow groups window takes the
+  // command, it is opened and the command carried out there.
+  for (const CFlowGroupCommand& c : FlowGroupCommands()) {
+    const int id = c.id;
+    AddCommand(
+        id, [this, id] { RunInFlowGroupsWindow(id); },
+        [this, id](CCommandUpdate& update) {
+          update.Enable(CFlowGroupsListView::IsCommandEnabled(id, dynamic_cast<CKelvorDoc*>(app_.GetDocument())));
+        });
+  }
   // The network layout window's items, at the top of the Network menu and the end of View.
   for (QAction* menu : menuBar()->actions())
     if (menu->menu() && menu->menu()->title() == QStringLiteral("&Network"))
@@ -164,6 +180,16 @@ void CMainFrame::CreateMenus() {
 
   for (QAction* menu : menuBar()->actions()) commands.WatchMenu(menu->menu());
   commands.UpdateAll();
+}
+
+void CMainFrame::RunInFlowGroupsWindow(int id) {
+  CMultiViewDocument* doc = app_.GetDocument();
+  if (!doc) return;
+  doc->OpenView(kFlowGroupsViewType, -1, true);
+  // The window's view takes the command now; never this frame again.
+  CCommandUpdate update(id);
+  CCommandTarget* handler = Commands().FindHandler(id, update);
+  if (handler && handler != this) Commands().Run(id);
 }
 
 void CMainFrame::CreateStatusBar() {

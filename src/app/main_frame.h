@@ -83,6 +83,9 @@ protected:
 
 private:
   void CreateMenus();
+  // A Traffic Flow Groups command chosen while no flow groups window is open: the window opens
+  // and carries it out.
+  void RunInFlowGroupsWindow(int id);
   void CreateStatusBar();
   void CreateToolBars();
   QAction* ToolBarAction(const CToolbarButton& button);

@@ -61,6 +61,13 @@ inline constexpr int ShowNodeList = 32935;
 inline constexpr int ShowPerformanceIndexOptions = 32937;
 inline constexpr int ShowNetworkGraphicsSettings = 32978;
 inline constexpr int ShowNetworkInformation = 32981;
+// The layout window's connector commands, also offered by the link's Flow Group Data page.
+inline constexpr int AddUpstreamLinkConnector = 32893;
+inline constexpr int AddDownstreamLinkConnector = 32932;
+// Printing of the layout window.
+inline constexpr int FilePrint = 57607;
+inline constexpr int FilePrintPreview = 57609;
+inline constexpr int DraftPrintEntireNetwork = 32948;
 // TRANSYT.
 inline constexpr int RunTransyt = 32815;
 inline constexpr int SelectResultSet = 32816;

@@ -1,6 +1,8 @@
 #include "document/command_router.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -31,6 +33,16 @@ CCommandRouter::CCommandRouter(CMultiViewMainFrame& mainFrame)
   idleTimer_->setInterval(kToolBarUpdateMs);
   connect(idleTimer_, &QTimer::timeout, this, [this] { UpdateToolBars(); });
   if (!g_router) g_router = this;
+  qApp->installEventFilter(this);
+}
+
+bool CCommandRouter::eventFilter(QObject* watched, QEvent* event) {
+  // A key on its way to the shortcuts (offered to the focus first): the shortcuts' actions are
+  // made to answer for the present state, since Qt runs only enabled ones.
+  if (event->type() == QEvent::ShortcutOverride && watched == QApplication::focusObject())
+    for (const auto& [id, action] : actions_)
+      if (!action->shortcuts().isEmpty()) Apply(action, id);
+  return QObject::eventFilter(watched, event);
 }
 
 CCommandRouter::~CCommandRouter() {
@@ -96,6 +108,7 @@ CCommandTarget* CCommandRouter::FindHandler(int id, CCommandUpdate& update) cons
 }
 
 bool CCommandRouter::Run(int id) {
+  emit CommandStarting(id);
   CCommandUpdate update(id);
   CCommandTarget* target = FindHandler(id, update);
   if (QAction* action = FindAction(id)) Apply(action, id);
@@ -153,8 +166,39 @@ void CCommandRouter::WatchToolBar(QToolBar* toolBar) {
   if (!idleTimer_->isActive()) idleTimer_->start();
 }
 
+void CCommandRouter::AttachButton(QAbstractButton* button, int id) {
+  if (!button) return;
+  buttons_.emplace_back(button, id);
+  connect(button, &QAbstractButton::clicked, this, [this, id] { Run(id); });
+  // Its window is still being made: the next idle update gives the button its state.
+  if (!idleTimer_->isActive()) idleTimer_->start();
+}
+
+void CCommandRouter::ConnectButton(QAbstractButton* button, int id, const std::function<void()>& run) {
+  if (CCommandRouter* router = Current())
+    router->AttachButton(button, id);
+  else
+    connect(button, &QAbstractButton::clicked, button, [run] { run(); });
+}
+
+std::vector<std::pair<QAbstractButton*, int>> CCommandRouter::AttachedButtons() const {
+  std::vector<std::pair<QAbstractButton*, int>> buttons;
+  for (const auto& [button, id] : buttons_)
+    if (button) buttons.emplace_back(button.data(), id);
+  return buttons;
+}
+
+void CCommandRouter::UpdateButton(QAbstractButton* button, int id) const {
+  CCommandUpdate update(id);
+  const CCommandTarget* target = FindHandler(id, update);
+  button->setEnabled(target && update.IsEnabled());
+}
+
 void CCommandRouter::UpdateToolBars() {
   std::erase_if(toolBars_, [](const QPointer<QToolBar>& bar) { return !bar; });
   for (const auto& bar : toolBars_)
     if (bar->isVisible()) UpdateActions(bar->actions());
+  std::erase_if(buttons_, [](const auto& entry) { return !entry.first; });
+  for (const auto& [button, id] : buttons_)
+    if (button->isVisible()) UpdateButton(button, id);
 }

@@ -16,16 +16,22 @@
 // handles is disabled in every menu and toolbar.
 //
 // The update step runs for a menu's actions just before it opens (WatchMenu), and on a light
-// idle timer for the actions of visible toolbars (WatchToolBar); running a command updates its
-// state first, so a stale action never runs a disabled command.
+// idle timer for the actions of visible toolbars (WatchToolBar) and for the buttons of the windows'
+// own bars that carry a command (AttachButton); running a command updates its state first, so a
+// stale action never runs a disabled command. The actions with shortcuts are brought up to date
+// as a key goes to the shortcuts, so a shortcut works whether or not its menu or button was shown
+// since the last change. Before any command runs, CommandStarting lets work in progress (a new
+// object following the mouse) finish first.
 #include <QIcon>
 #include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <map>
 #include <vector>
 
+class QAbstractButton;
 class QAction;
 class QMenu;
 class QTimer;
@@ -69,14 +75,31 @@ public:
   void WatchMenu(QMenu* menu);
   // Keeps a toolbar's buttons up to date while it is visible.
   void WatchToolBar(QToolBar* toolBar);
+  // A push button of a window's own bar that runs the command: enabled as the command is (kept up
+  // to date while it is visible), a click runs it.
+  void AttachButton(QAbstractButton* button, int id);
+  // The buttons attached and the commands they run, for the tests.
+  std::vector<std::pair<QAbstractButton*, int>> AttachedButtons() const;
+  // A window's bar button of a command: attached to the program's router, or, without one (a
+  // window hosted alone), a click calls run.
+  static void ConnectButton(QAbstractButton* button, int id, const std::function<void()>& run);
+
+signals:
+  // A command is about to run (before its state is looked at).
+  void CommandStarting(int id);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void Apply(QAction* action, int id);
   void UpdateToolBars();
+  void UpdateButton(QAbstractButton* button, int id) const;
 
   CMultiViewMainFrame& main_;
   std::map<int, QAction*> actions_;
   std::map<int, QString> baseTexts_;
   std::vector<QPointer<QToolBar>> toolBars_;
+  std::vector<std::pair<QPointer<QAbstractButton>, int>> buttons_;
   QTimer* idleTimer_;
 };

@@ -20,6 +20,13 @@ bool CCommandTarget::HandlesCommand(int id) {
   return OnUpdateCommand(id, probe);
 }
 
+std::vector<int> CCommandTarget::GetHandledCommandIds() const {
+  std::vector<int> ids;
+  ids.reserve(commands_.size());
+  for (const auto& entry : commands_) ids.push_back(entry.first);
+  return ids;
+}
+
 void CCommandTarget::AddCommand(int id, RunFunction run, UpdateFunction update) {
   commands_[id] = Entry{std::move(run), std::move(update)};
 }

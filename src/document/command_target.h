@@ -14,6 +14,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <vector>
 
 // The state of one command, filled in by the target that handles it. A command starts enabled,
 // without a check mark and with the text its action was made with.
@@ -64,6 +65,9 @@ public:
 
   // Whether this target handles the command at all.
   bool HandlesCommand(int id);
+  // Every id of the command map, in increasing order (a target that answers more ids in its own
+  // OnUpdateCommand adds them).
+  virtual std::vector<int> GetHandledCommandIds() const;
 
 protected:
   // Handles the command: run does it; update, when given, decides its state (else it is enabled).

@@ -15,7 +15,8 @@ CMultiViewApp::CMultiViewApp(std::unique_ptr<CUserPrompts> prompts,
   if (!g_app) g_app = this;
   AddCommand(kelvor::cmd::FileNew, [this] { OnFileNew(); });
   AddCommand(kelvor::cmd::FileOpen, [this] { OnFileOpen(); });
-  for (int i = 0; i <= kelvor::cmd::FileMruLast - kelvor::cmd::FileMruFirst; ++i)
+  // One command per place on the recent-file list (at most the range's sixteen).
+  for (int i = 0; i < recentFiles_.Size() && i <= kelvor::cmd::FileMruLast - kelvor::cmd::FileMruFirst; ++i)
     AddCommand(
         kelvor::cmd::FileMruFirst + i, [this, i] { OnOpenRecentFile(i); },
         [this, i](CCommandUpdate& update) { update.Enable(i < static_cast<int>(recentFiles_.Entries().size())); });

@@ -64,7 +64,17 @@ void CNetworkLayoutAnimation::OnModeChanged(int oldMode, int newMode) {
 void CNetworkLayoutAnimation::OnDocumentUpdate(unsigned) { ShowTime(); }
 
 void CNetworkLayoutAnimation::ShowTime() {
-  if (m_pBar && m_pDocument) m_pBar->ShowAnimationTime(m_pDocument->GetDocData().m_nAnimationSecond, GetCycleTime());
+  if (!m_pDocument) return;
+  CKelvorDocData& data = m_pDocument->GetDocData();
+  const int cycle = GetCycleTime();
+  // A new cycle length takes the time into the cycle; a typed time stays until the next tick.
+  if (cycle != m_nCycleShown) {
+    m_nCycleShown = cycle;
+    if (CSignalAnimation(data.m_nAnimationSecond, data.m_nAnimationSpeed).FitToCycle(cycle))
+      // The views draw the signals at the new second; told once the present update is over.
+      QTimer::singleShot(0, this, [this] { Broadcast(HintAnimation); });
+  }
+  if (m_pBar) m_pBar->ShowAnimationTime(data.m_nAnimationSecond, cycle);
 }
 
 void CNetworkLayoutAnimation::Broadcast(unsigned hint) {

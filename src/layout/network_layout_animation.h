@@ -28,7 +28,7 @@ public:
   // The view's mode changed: entering Signal Animation mode enables the controls, leaving it
   // disables them and stops the animation.
   void OnModeChanged(int oldMode, int newMode);
-  // A change of the document: shows the time again (the cycle may have changed).
+  // A change of the document: shows the time again; a cycle made shorter takes the time with it.
   void OnDocumentUpdate(unsigned hint);
 
   void StartAnimation();
@@ -54,6 +54,8 @@ private:
   QPointer<CNetworkLayoutDialogBar> m_pBar;
   QTimer* m_pTimer;
   int m_nMode;
+  // The cycle time the bar showed last (-1 before the first showing).
+  int m_nCycleShown = -1;
   // Hears the document's changes as a view outside any window (not saved with the document).
   std::unique_ptr<QWidget> m_pListener;
 };

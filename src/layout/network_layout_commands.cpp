@@ -2,8 +2,10 @@
 // print pages, the modes and display switches, the link text key on the diagram, the link text
 // formats with the bar's list, and the context menus. New nodes, major links, labels and print
 // pages are placed with the mouse as a state of the view: the object follows the mouse until a
-// click puts it down (the click then goes on as an ordinary press) or Escape takes it away again.
+// click puts it down (the click then goes on as an ordinary press) or Escape takes it away again;
+// anything else the user turns to first puts it down where it stands.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -120,7 +122,8 @@ void CNetworkLayoutView::AddLayoutCommands() {
     return [this, rule](CCommandUpdate& u) { u.Enable(Doc() != nullptr && rule()); };
   };
   const auto data = [this]() -> CKelvorDocData& { return Doc()->GetDocData(); };
-  const auto connectorMode = [this] { return (m_mode == 0 || m_mode == 1) && m_placement == PlaceNone; };
+  // The rules leave a placement out: any command first puts the object being placed down.
+  const auto connectorMode = [this] { return m_mode == 0 || m_mode == 1; };
 
   AddCommand(CmdAddSignalledNode, [this] { OnAddNode(true); }, enableIf([this] { return IsEditMode(); }));
   AddCommand(CmdAddNonSignalledNode, [this] { OnAddNode(false); }, enableIf([this] { return IsEditMode(); }));
@@ -149,10 +152,8 @@ void CNetworkLayoutView::AddLayoutCommands() {
   const int modes[] = {CmdNormalMode, CmdLinkConnectorMode, CmdSignalAnimationMode, CmdAutoLinkRepositioningMode,
                        CmdPrintLayoutMode};
   for (int mode = 0; mode < 5; ++mode)
-    AddCommand(modes[mode], [this, mode] { OnModeCommand(mode); }, [this, mode](CCommandUpdate& u) {
-      u.Enable(m_placement == PlaceNone);
-      u.SetCheck(m_mode == mode);
-    });
+    AddCommand(modes[mode], [this, mode] { OnModeCommand(mode); },
+               [this, mode](CCommandUpdate& u) { u.SetCheck(m_mode == mode); });
 
   AddCommand(CmdShowLinkConnectors, [this] { OnShowLinkConnectors(); },
              [](CCommandUpdate& u) { u.SetCheck(Preferences().ShowLinkConnectors != 0); });
@@ -185,9 +186,9 @@ void CNetworkLayoutView::AddLayoutCommands() {
   AddCommand(CmdManageFormats, [this] { OnManageFormats(); });
 
   AddCommand(CmdCreatePrintPage, [this] { OnCreatePrintPage(); },
-             enableIf([this] { return m_mode == 4 && m_placement == PlaceNone; }));
+             enableIf([this] { return m_mode == 4; }));
   AddCommand(CmdDeletePrintPage, [this] { OnDeletePrintPage(); }, enableIf([this] {
-               return m_mode == 4 && m_placement == PlaceNone && Doc()->GetDocData().GetCurrentPrintPage() != nullptr;
+               return m_mode == 4 && Doc()->GetDocData().GetCurrentPrintPage() != nullptr;
              }));
 }
 
@@ -440,6 +441,11 @@ void CNetworkLayoutView::RefuseAddition(const char* message) {
 void CNetworkLayoutView::StartPlacement(EPlacement kind, int id) {
   m_placement = kind;
   m_placementId = id;
+  // Whatever else the user turns to meanwhile (a press outside the view, a shortcut, a menu, any
+  // command) first puts the object down where it stands, as its own step: nothing is dropped.
+  qApp->installEventFilter(this);
+  if (CCommandRouter* router = CCommandRouter::Current())
+    m_placementCommandWatch = connect(router, &CCommandRouter::CommandStarting, this, [this] { EndPlacement(false); });
   CancelHover();
   // The object starts under the mouse when the mouse is over the view.
   const QPoint mouse = mapFromGlobal(QCursor::pos());
@@ -503,11 +509,17 @@ void CNetworkLayoutView::MovePlacement(CPoint point) {
   if (moved) InvalidateDiagram();
 }
 
+void CNetworkLayoutView::StopPlacementWatch() {
+  qApp->removeEventFilter(this);
+  disconnect(m_placementCommandWatch);
+}
+
 void CNetworkLayoutView::EndPlacement(bool cancelled) {
   const EPlacement kind = m_placement;
   const int id = m_placementId;
   m_placement = PlaceNone;
   m_placementId = 0;
+  StopPlacementWatch();
   CKelvorDoc* doc = Doc();
   if (kind == PlaceNone || doc == nullptr) return;
   CKelvorDocData& data = doc->GetDocData();
@@ -546,6 +558,10 @@ void CNetworkLayoutView::EndPlacement(bool cancelled) {
       return;
     case PlaceMajorLink: doc->SelectLink(net.GetLinks()->FindLink(id)); break;
     case PlaceLabel: doc->SelectLabel(data.GetLabels().FindLabelById(id)); break;
+    case PlacePrintPage:
+      // A print page is no traffic data: the TRANSYT results stay up to date, as when one is deleted.
+      doc->UpdateAllViewsWithHint(nullptr, HintPrintPage);
+      return;
     default: break;
   }
   doc->UpdateAllViewsWithHint(nullptr, HintNetworkData);
@@ -557,6 +573,7 @@ void CNetworkLayoutView::OnCommandsUpdate(unsigned hint) {
   if ((hint == HintUndoRefresh || hint == HintFullRefresh) && m_placement != PlaceNone) {
     m_placement = PlaceNone;
     m_placementId = 0;
+    StopPlacementWatch();
     m_bDragCheckpointTaken = false;
     CancelUndoCheckpoint();
   }
@@ -592,8 +609,13 @@ bool CNetworkLayoutView::event(QEvent* e) {
       break;
     }
     case QEvent::ShortcutOverride:
-      // No shortcut (Undo among them) runs in the middle of a placement: the keys come here.
       if (m_placement != PlaceNone) {
+        // A shortcut or a menu's key (Ctrl+P, Alt+E) first puts the object down, then does its
+        // work; Escape and plain keys stay here.
+        if (IsShortcutKey(*static_cast<QKeyEvent*>(e))) {
+          EndPlacement(false);
+          break;
+        }
         e->accept();
         return true;
       }
@@ -609,6 +631,46 @@ bool CNetworkLayoutView::event(QEvent* e) {
     default: break;
   }
   return CScrollPanView::event(e);
+}
+
+bool CNetworkLayoutView::IsShortcutKey(const QKeyEvent& key) {
+  switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Escape: return false;
+    default: break;
+  }
+  return (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0 ||
+         (key.key() >= Qt::Key_F1 && key.key() <= Qt::Key_F35);
+}
+
+bool CNetworkLayoutView::eventFilter(QObject* watched, QEvent* e) {
+  // Watching the whole program only while an object is being placed.
+  if (m_placement == PlaceNone || !watched->isWidgetType()) return CScrollPanView::eventFilter(watched, e);
+  auto* widget = static_cast<QWidget*>(watched);
+  const bool here = widget == this || isAncestorOf(widget);
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::KeyPress:
+      // A press or a key elsewhere (a pane, a toolbar, the menu bar, another window): the object
+      // goes down where it stands before the press or key does its work there.
+      if (!here) EndPlacement(false);
+      break;
+    case QEvent::ShortcutOverride:
+      // A shortcut here too: before the shortcuts' commands are asked whether they may run.
+      if (!here || IsShortcutKey(*static_cast<QKeyEvent*>(e))) EndPlacement(false);
+      break;
+    case QEvent::Show:
+      if (qobject_cast<QMenu*>(widget) != nullptr) EndPlacement(false);
+      break;
+    default: break;
+  }
+  return CScrollPanView::eventFilter(watched, e);
 }
 
 // ---- Modes and display switches ----

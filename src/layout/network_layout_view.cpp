@@ -162,6 +162,9 @@ void CNetworkLayoutView::ChangeMode(int mode, bool ask) {
       doc->UpdateAllViews(this, HintDisplay);
     }
   }
+  // The update above passes this view by: its own bar follows here (Link Connector mode shows
+  // the connectors).
+  RefreshDisplayBar();
   emit ModeChanged(old, mode);
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+#include "document/command_ids.h"
 #include "document/view_with_undo.h"
 #include "viewcore/hit_targets.h"
 #include "viewcore/network_layout_renderer.h"
@@ -123,8 +124,8 @@ public:
     CmdAddMajorLink = 32781,
     CmdAddMinorLink = 32786,
     CmdDeleteLink = 32782,
-    CmdAddUpstreamConnector = 32893,
-    CmdAddDownstreamConnector = 32932,
+    CmdAddUpstreamConnector = kelvor::cmd::AddUpstreamLinkConnector,
+    CmdAddDownstreamConnector = kelvor::cmd::AddDownstreamLinkConnector,
     CmdAddConnector = 32933,
     CmdDeleteConnector = 32803,
     CmdAddLabel = 32826,
@@ -171,9 +172,9 @@ public:
   // The right button's handling at a client point: select, choose the popup, show it.
   void OnContextMenu(CPoint client);
   // Printing, draft print, DXF export and clipboard (network_layout_printing.cpp)
-  static constexpr int kPrint = 57607;
-  static constexpr int kPrintPreview = 57609;
-  static constexpr int kDraftPrintEntireNetwork = 32948;
+  static constexpr int kPrint = kelvor::cmd::FilePrint;
+  static constexpr int kPrintPreview = kelvor::cmd::FilePrintPreview;
+  static constexpr int kDraftPrintEntireNetwork = kelvor::cmd::DraftPrintEntireNetwork;
   static constexpr int kDxfExport = 32949;
   static constexpr int kCopyDiagramToClipboard = 32974;
   // The DXF file proposed is the document's path without its three-letter extension (its title
@@ -299,7 +300,7 @@ private:
   bool event(QEvent* event) override;
   // A change of the document: a placement whose object was replaced ends; the bar follows.
   void OnCommandsUpdate(unsigned hint);
-  bool IsEditMode() const { return m_mode == 0 && m_placement == PlaceNone; }
+  bool IsEditMode() const { return m_mode == 0; }
   void OnAddNode(bool signalled);
   void OnDeleteNode();
   void OnAddMajorLink();
@@ -325,9 +326,16 @@ private:
   // mouse until a click places it or Escape takes it away again.
   void StartPlacement(EPlacement kind, int id);
   void MovePlacement(CPoint point);
+  // Placed (committed as one step) or cancelled (the object taken away, no step).
   void EndPlacement(bool cancelled);
+  // The program-wide watch of a placement: presses and keys elsewhere, menus and commands.
+  void StopPlacementWatch();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // A key that belongs to a shortcut or a menu (with Ctrl, Alt or Meta, or a function key).
+  static bool IsShortcutKey(const QKeyEvent& key);
   EPlacement m_placement = PlaceNone;
   int m_placementId = 0;
+  QMetaObject::Connection m_placementCommandWatch;
   QPointer<QComboBox> m_formatList;
   QPointer<QCheckBox> m_stoplinesBox;
   QPointer<QCheckBox> m_connectorsBox;

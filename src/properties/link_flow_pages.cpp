@@ -12,6 +12,9 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "document/command_ids.h"
+#include "document/command_router.h"
+#include "document/kelvor_doc.h"
 #include "model/kelvor_network.h"
 #include "model/link_connectors.h"
 #include "model/link_controls.h"
@@ -146,23 +149,28 @@ void CLinkPropertyPageFlows::BuildPageControls() {
   multipliers->addRow(m_pCruiseMultiplierLabel, MakeEdit(this, this, IdCruiseMultiplier, 4));
   AddBelow(multipliers);
 
-  // The connectors into and out of the link, each list with its "Add..." button beside it.
-  const auto flowList = [this](const QString& title, QTreeWidget* list, int addId) {
+  // The connectors into and out of the link, each list with its "Add..." button beside it. The
+  // buttons run the layout window's connector commands for the selected link, enabled as those
+  // are; a double click on a line selects its connector.
+  const auto flowList = [this](const QString& title, QTreeWidget* list, int addId, int command) {
     auto* box = new QGroupBox(title, this);
     auto* row = new QHBoxLayout(box);
     row->addWidget(list, 1);
     auto* add = new QPushButton(QStringLiteral("Add..."), box);
     add->setObjectName(QString::number(addId));
     add->setAutoDefault(false);
-    // The connector commands belong to the network layout window, which is still to come.
     add->setEnabled(false);
+    if (CCommandRouter* router = CCommandRouter::Current()) router->AttachButton(add, command);
     row->addWidget(add, 0, Qt::AlignTop);
+    connect(list, &QTreeWidget::itemDoubleClicked, this, [this, list](QTreeWidgetItem* item) {
+      OnConnectorDoubleClicked(list == m_pInflows, item->data(0, Qt::UserRole).toInt());
+    });
     return box;
   };
   m_pInflows = MakeConnectorList(IdInflows, QStringLiteral("Entry Link"), QStringLiteral("Entry Flow"));
   m_pOutflows = MakeConnectorList(IdOutflows, QStringLiteral("Exit Link"), QStringLiteral("Exit Flow"));
-  AddBelow(flowList(QStringLiteral("InFlows"), m_pInflows, IdAddInflow));
-  AddBelow(flowList(QStringLiteral("OutFlows"), m_pOutflows, IdAddOutflow));
+  AddBelow(flowList(QStringLiteral("InFlows"), m_pInflows, IdAddInflow, kelvor::cmd::AddUpstreamLinkConnector));
+  AddBelow(flowList(QStringLiteral("OutFlows"), m_pOutflows, IdAddOutflow, kelvor::cmd::AddDownstreamLinkConnector));
 
   auto* checks = new QGroupBox(QStringLiteral("Consistency Checks"), this);
   auto* grid = new QGridLayout(checks);
@@ -238,9 +246,11 @@ void CLinkPropertyPageFlows::UpdateControls() {
     if (!in && !out) continue;
     const CLinkConnectorFlowGroup& values = *c->GetFlowGroup(fg);
     const CKelvorLink* other = in ? c->GetInLink() : c->GetOutLink();
-    // The list owns the line.
-    new QTreeWidgetItem(in ? m_pInflows : m_pOutflows, {QString::number(other->GetNumber()),
-                                                        QString::number(values.m_flow), QString::number(values.m_cruise)});
+    // The list owns the line; it keeps the other link's number for a double click.
+    auto* line = new QTreeWidgetItem(in ? m_pInflows : m_pOutflows,
+                                     {QString::number(other->GetNumber()), QString::number(values.m_flow),
+                                      QString::number(values.m_cruise)});
+    line->setData(0, Qt::UserRole, other->GetNumber());
     (in ? entering : leaving) += values.m_flow;
   }
   const std::pair<int, int> figures[] = {{IdTotalEntryFlow, entering},
@@ -252,6 +262,19 @@ void CLinkPropertyPageFlows::UpdateControls() {
   for (const auto& [id, value] : figures)
     if (auto* figure = qobject_cast<QLabel*>(FindControl(id))) figure->setText(QString::number(value));
   ApplyEnableRules(*link);
+}
+
+void CLinkPropertyPageFlows::OnConnectorDoubleClicked(bool inflow, int otherLinkNumber) {
+  CKelvorDoc* doc = GetDocument();
+  CKelvorLink* link = FindObject();
+  if (!doc || !link) return;
+  CKelvorNetwork& network = doc->GetNetwork();
+  const CKelvorLink* other = network.GetLinks()->FindLink(otherLinkNumber);
+  if (!other) return;
+  const CKelvorLinkConnector* connector = inflow ? network.GetLinkConnectors()->FindConnectorBetween(other, link)
+                                                 : network.GetLinkConnectors()->FindConnectorBetween(link, other);
+  // Selecting the connector brings its properties up in place of the link's.
+  if (connector) doc->SelectLinkConnector(connector);
 }
 
 void CLinkPropertyPageFlows::ApplyEnableRules(const CKelvorLink& link) {

@@ -62,6 +62,8 @@ protected:
 private:
   QTreeWidget* MakeConnectorList(int id, const QString& linkHeading, const QString& flowHeading);
   void ApplyEnableRules(const CKelvorLink& link);
+  // A double click on a line of the inflows or outflows: that connector becomes the selection.
+  void OnConnectorDoubleClicked(bool inflow, int otherLinkNumber);
 
   CCurrentFlowGroupBox* m_pFlowGroup = nullptr;
   QAbstractButton* m_pBusLink = nullptr;

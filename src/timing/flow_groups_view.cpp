@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "document/change_hints.h"
+#include "document/command_router.h"
 #include "document/kelvor_doc.h"
 #include "document/multi_view_app.h"
 #include "document/user_prompts.h"
@@ -189,16 +190,16 @@ CFlowGroupsListView::CFlowGroupsListView(QWidget* parent)
   SetUpReadOnlyList(*this);
   horizontalHeader()->setSectionsClickable(false);
 
-  auto addAlways = [this](int id, std::function<void()> run, std::function<bool()> enabled) {
-    AddCommand(id, std::move(run), [enabled](CCommandUpdate& update) { update.Enable(enabled()); });
+  const auto add = [this](int id, std::function<void()> run) {
+    AddCommand(id, std::move(run), [this, id](CCommandUpdate& update) { update.Enable(IsCommandEnabled(id, GetKelvorDoc())); });
   };
-  addAlways(kAddFlowGroup, [this] { OnAddFlowGroup(); }, [this] { return CanAddFlowGroup(); });
-  addAlways(kInsertFlowGroupAfter, [this] { OnInsertFlowGroup(true); }, [this] { return CanInsertFlowGroup(); });
-  addAlways(kInsertFlowGroupBefore, [this] { OnInsertFlowGroup(false); }, [this] { return CanInsertFlowGroup(); });
-  addAlways(kCopyFlowGroupWithFlows, [this] { OnCopyFlowGroup(true); }, [this] { return CanInsertFlowGroup(); });
-  addAlways(kCopyFlowGroupTimingsOnly, [this] { OnCopyFlowGroup(false); }, [this] { return CanInsertFlowGroup(); });
-  addAlways(kEditFlowGroup, [this] { OnEditFlowGroup(); }, [this] { return GetCurrentFlowGroup() != nullptr; });
-  addAlways(kDeleteFlowGroup, [this] { OnDeleteFlowGroup(); }, [this] { return CanDeleteFlowGroup(); });
+  add(kAddFlowGroup, [this] { OnAddFlowGroup(); });
+  add(kInsertFlowGroupAfter, [this] { OnInsertFlowGroup(true); });
+  add(kInsertFlowGroupBefore, [this] { OnInsertFlowGroup(false); });
+  add(kCopyFlowGroupWithFlows, [this] { OnCopyFlowGroup(true); });
+  add(kCopyFlowGroupTimingsOnly, [this] { OnCopyFlowGroup(false); });
+  add(kEditFlowGroup, [this] { OnEditFlowGroup(); });
+  add(kDeleteFlowGroup, [this] { OnDeleteFlowGroup(); });
   AddCommand(kRunTransytForAllFlowGroups, [this] { OnRunTransytForAllFlowGroups(); });
 }
 
@@ -218,14 +219,27 @@ int CFlowGroupsListView::GetFlowGroupCount() const {
   return doc != nullptr ? doc->GetNetwork().GetFlowGroups().GetCount() : 0;
 }
 
-bool CFlowGroupsListView::CanAddFlowGroup() const {
-  return GetKelvorDoc() != nullptr && GetFlowGroupCount() < kMaxFlowGroups;
-}
+bool CFlowGroupsListView::CanAddFlowGroup() const { return IsCommandEnabled(kAddFlowGroup, GetKelvorDoc()); }
 
-bool CFlowGroupsListView::CanInsertFlowGroup() const { return CanAddFlowGroup() && GetCurrentFlowGroup() != nullptr; }
+bool CFlowGroupsListView::CanInsertFlowGroup() const { return IsCommandEnabled(kInsertFlowGroupAfter, GetKelvorDoc()); }
 
-bool CFlowGroupsListView::CanDeleteFlowGroup() const {
-  return GetFlowGroupCount() >= 2 && GetCurrentFlowGroup() != nullptr;
+bool CFlowGroupsListView::CanDeleteFlowGroup() const { return IsCommandEnabled(kDeleteFlowGroup, GetKelvorDoc()); }
+
+bool CFlowGroupsListView::IsCommandEnabled(int id, CKelvorDoc* doc) {
+  if (doc == nullptr) return false;
+  CKelvorNetwork& network = doc->GetNetwork();
+  const int count = network.GetFlowGroups().GetCount();
+  const bool current = network.GetFlowGroups().FindFlowGroupById(network.GetCurrentFlowGroupId()) != nullptr;
+  switch (id) {
+    case kAddFlowGroup: return count < kMaxFlowGroups;
+    case kInsertFlowGroupAfter:
+    case kInsertFlowGroupBefore:
+    case kCopyFlowGroupWithFlows:
+    case kCopyFlowGroupTimingsOnly: return count < kMaxFlowGroups && current;
+    case kEditFlowGroup: return current;
+    case kDeleteFlowGroup: return count >= 2 && current;
+    default: return false;
+  }
 }
 
 void CFlowGroupsListView::OnInitialUpdate() {
@@ -366,6 +380,7 @@ void CFlowGroupsListView::BuildPopupMenu(QMenu& menu, CPoint /*logical*/) {
       CCommandUpdate update(id);
       if (OnUpdateCommand(id, update) && update.IsEnabled()) OnCommand(id);
     });
+    action->setData(id);
     CCommandUpdate update(id);
     action->setEnabled(OnUpdateCommand(id, update) && update.IsEnabled());
   }
@@ -420,7 +435,8 @@ CFlowGroupsDialogBar::CFlowGroupsDialogBar(QWidget* parent) : QWidget(parent), m
 CFlowGroupsChildFrame::CFlowGroupsChildFrame(CMultiViewDocument* document, CFlowGroupsListView* view)
     : CMultiViewChildFrame(document), m_pView(view), m_pBar(new CFlowGroupsDialogBar) {
   SetBarAndView(m_pBar, view);
-  connect(m_pBar->RunAllButton(), &QToolButton::clicked, view, [view] { view->OnRunTransytForAllFlowGroups(); });
+  CCommandRouter::ConnectButton(m_pBar->RunAllButton(), CFlowGroupsListView::kRunTransytForAllFlowGroups,
+                                [view] { view->OnRunTransytForAllFlowGroups(); });
   SetCaption(QStringLiteral("Traffic Flow Groups"));
   setMinimumSize(300, 100);
   resize(900, 250);

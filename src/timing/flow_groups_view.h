@@ -113,6 +113,9 @@ public:
   bool CanAddFlowGroup() const;
   bool CanInsertFlowGroup() const;
   bool CanDeleteFlowGroup() const;
+  // Whether a flow group command of the menus may run on the document as it is: the window's own
+  // rules, also asked for the Network menu while no flow groups window is open.
+  static bool IsCommandEnabled(int id, CKelvorDoc* doc);
 
   // The dialog Edit asks and the runs of Run All; the program's when not set (not owned).
   void SetEditDialog(CFlowGroupEditDialog* dialog) { m_pEditDialog = dialog; }

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "document/change_hints.h"
+#include "document/command_router.h"
 #include "document/command_ids.h"
 #include "document/document_with_undo.h"
 #include "document/kelvor_doc.h"
@@ -224,7 +225,7 @@ CPrtViewChildFrame::CPrtViewChildFrame(CMultiViewDocument* document, CPrtView* v
   SetBarAndView(m_bar, view);
   QObject::connect(m_bar->TextSizeSlider(), &QSlider::valueChanged, view, [view](int v) { view->OnTextSize(v); });
   QObject::connect(m_bar->EntireFileBox(), &QCheckBox::toggled, view, [view](bool on) { view->OnDisplayEntireFile(on); });
-  QObject::connect(m_bar->SaveButton(), &QPushButton::clicked, view, [view] { view->SavePrt(); });
+  CCommandRouter::ConnectButton(m_bar->SaveButton(), CPrtView::kSaveCommand, [view] { view->SavePrt(); });
   SetCaption(QStringLiteral("PRT Viewer"));
   setMinimumSize(400, 150);
   resize(720, 400);

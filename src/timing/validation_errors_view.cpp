@@ -207,6 +207,7 @@ void CValidationErrorsView::OnShowCause() {
 
 void CValidationErrorsView::BuildPopupMenu(QMenu& menu, CPoint /*logical*/) {
   QAction* showCause = menu.addAction(QStringLiteral("Show Cause"), this, [this] { OnShowCause(); });
+  showCause->setData(kShowCauseCommand);
   showCause->setEnabled(CanShowCause());
 }
 

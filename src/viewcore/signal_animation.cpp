@@ -9,6 +9,12 @@ bool CSignalAnimation::SetTime(int typed) {
   return true;
 }
 
+bool CSignalAnimation::FitToCycle(int cycleTime) {
+  if (!HasTimeRange(cycleTime) || (m_second >= 0 && m_second < cycleTime)) return false;
+  m_second = m_second < 0 ? 0 : m_second % cycleTime;
+  return true;
+}
+
 bool CSignalAnimation::SetSpeed(int typed) {
   const int speed = ClampSpeed(typed);
   if (speed == m_speed) return false;

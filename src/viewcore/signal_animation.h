@@ -4,8 +4,9 @@
 // within the cycle, a speed in percent). One tick moves the time one second on, so at 100 % the
 // animation runs in real time.
 //
-// The time may stand at or beyond the cycle time (a typed time, or a shorter cycle chosen since):
-// the next tick starts the cycle again at 0. A negative time is never kept.
+// A typed time may stand at or beyond the cycle time: the next tick starts the cycle again at 0.
+// When the cycle itself becomes shorter, the time follows it (FitToCycle). A negative time is
+// never kept.
 
 class CSignalAnimation {
 public:
@@ -27,6 +28,9 @@ public:
   // A time typed or chosen on a control: kept as it is unless negative (then 0). True when the
   // time changed.
   bool SetTime(int typed);
+  // A new cycle length: a time at or past its end becomes the same second counted within it
+  // (76 s in a 72 s cycle is 4 s). True when the time changed; nothing changes without a cycle.
+  bool FitToCycle(int cycleTime);
   // A speed typed in percent, clamped into 10 .. 1000. True when the speed changed.
   bool SetSpeed(int typed);
 

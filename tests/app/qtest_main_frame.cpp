@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -19,6 +20,7 @@
 
 #include "app/main_frame.h"
 #include "app_test_support.h"
+#include "menu_test_support.h"
 #include "model/preferences.h"
 
 namespace {
@@ -123,6 +125,47 @@ private slots:
     statusBar->trigger();
     QVERIFY(frame->statusBar()->isHidden());
     QVERIFY(!statusBar->isChecked());
+  }
+
+  // The Window menu lists the open windows by their titles, the current one ticked; choosing one
+  // brings it forward. "Report Builder..." is there too.
+  void windowMenuListsTheOpenWindows() {
+    auto t = MakeTestServices();
+    CKelvorApp app(std::move(t.services));
+    QVERIFY(app.InitInstance({}));
+    CMainFrame* frame = app.MainFrame();
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QVERIFY(menu_test::Choose(*frame, {"View", "Show Traffic Flow Groups View"}));
+    QVERIFY(menu_test::Choose(*frame, {"View", "Show Error View"}));
+    const QList<QMdiSubWindow*> windows = frame->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    QCOMPARE(windows.size(), 3);
+    QCOMPARE(frame->MdiArea()->currentSubWindow(), windows[2]);
+
+    QMenu* window = menu_test::OpenMenu(*frame, "Window");
+    QVERIFY(window);
+    QStringList listed;
+    QList<bool> ticked;
+    for (QAction* a : window->actions()) {
+      if (!a->isSeparator() && a->text().startsWith(QLatin1Char('&')) && a->text().at(1).isDigit()) {
+        listed << a->text();
+        ticked << a->isChecked();
+      }
+    }
+    QVERIFY(menu_test::FindItem(window->actions(), "Report Builder..."));
+    QCOMPARE(listed, (QStringList{"&1 " + windows[0]->windowTitle(), "&2 " + windows[1]->windowTitle(),
+                                  "&3 " + windows[2]->windowTitle()}));
+    QCOMPARE(ticked, (QList<bool>{false, false, true}));
+    menu_test::CloseMenus();
+
+    // The first window (the network layout window) chosen from the list comes forward.
+    QVERIFY(menu_test::Choose(*frame, {"Window", "1 " + windows[0]->windowTitle()}));
+    QCOMPARE(frame->MdiArea()->currentSubWindow(), windows[0]);
+    window = menu_test::OpenMenu(*frame, "Window");
+    QVERIFY(menu_test::FindItem(window->actions(), "1 " + windows[0]->windowTitle())->isChecked());
+    menu_test::CloseMenus();
+    // The report builder from the Window menu.
+    QVERIFY(menu_test::Choose(*frame, {"Window", "Report Builder..."}));
+    QCOMPARE(frame->MdiArea()->subWindowList().size(), 4);
   }
 
   void noDocumentWhenBlankFileOnStartUpIsOff() {

@@ -13,11 +13,18 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <fstream>
 
+#include "../app/menu_test_support.h"
+#include "app/main_frame.h"
 #include "layout/network_layout_dialog_bar.h"
 #include "layout_app_fixture.h"
 #include "model/labels.h"
@@ -29,6 +36,7 @@
 #include "properties/link_text_formats_dlg.h"
 #include "properties/node_dialogs.h"
 #include "properties/property_dialogs.h"
+#include "viewkit/print_prompts.h"
 #include "viewcore/layout_commands_logic.h"
 
 namespace {
@@ -133,6 +141,18 @@ struct CommandsApp : LayoutApp {
   void Save(const QPixmap& picture, const char* name) const {
     QVERIFY(picture.save(ArtefactFolder() + "/" + name));
   }
+};
+
+// The print dialog, cancelled, counting what it was offered.
+struct CountingPrintPrompts : CPrintPrompts {
+  bool AskPrint(QPrinter&, int firstPage, int lastPage, QWidget*) override {
+    ++asked;
+    offered = {firstPage, lastPage};
+    return false;
+  }
+  void RunPreview(QPrintPreviewDialog&) override { ++previews; }
+  int asked = 0, previews = 0;
+  std::pair<int, int> offered;
 };
 
 bool Near(CDblPoint a, CPoint b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1; }
@@ -439,6 +459,164 @@ private slots:
     QVERIFY(a.Run(View::CmdDeletePrintPage));
     QCOMPARE(pages.GetCount(), 2);
     QCOMPARE(a.UndoLabel(), std::string("Delete Print Zone"));
+  }
+
+  // A print page being placed is never dropped with what comes next: a click into its pane, the
+  // toolbar's Print button, Alt+E and Ctrl+Z each first put it down where it stands as its own
+  // "Add Print Page" step, then do their work; only Escape takes an untouched page away.
+  void placementEndsBeforeAnyOtherWork() {
+    CommandsApp a;
+    CountingPrintPrompts print;
+    a.View()->SetPrintPrompts(&print);
+    QMainWindow& main = *a.app->MainFrame();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    // Undo replaces the document's data: the pages are looked up afresh.
+    const auto pages = [&a]() -> CPrintPages& { return a.Data().GetPrintPages(); };
+    a.EnterMode(4);
+    const auto createPage = [&](CPoint at) {
+      {
+        PopupRecorder recorder;
+        recorder.chooseId = View::CmdCreatePrintPage;
+        a.RightClick(a.AtUnits(6600, 1500));
+      }
+      QCOMPARE(a.View()->GetPlacement(), View::PlacePrintPage);
+      a.Mouse(QEvent::MouseMove, a.AtUnits(at.x, at.y), Qt::NoButton);
+    };
+    const auto zoneCentre = [&](int position) {
+      const CRect zone = pages().GetPage(position)->GetZone().GetRect();
+      return CPoint{(zone.left + zone.right) / 2, (zone.top + zone.bottom) / 2};
+    };
+    const auto near = [](CPoint a, CPoint b) { return std::abs(a.x - b.x) <= 20 && std::abs(a.y - b.y) <= 20; };
+
+    // A click into the page title in its pane: the page is down before the title is typed.
+    createPage({4000, 1500});
+    QLineEdit* title = nullptr;
+    for (auto* edit : a.Frame()->findChildren<QLineEdit*>(QStringLiteral("26208")))
+      if (edit->isVisible()) title = edit;
+    QVERIFY(title);
+    QTest::mouseClick(title, Qt::LeftButton);
+    QCOMPARE(a.View()->GetPlacement(), View::PlaceNone);
+    QCOMPARE(pages().GetCount(), 3);
+    QCOMPARE(a.UndoLabel(), std::string("Add Print Page"));
+    QVERIFY(near(zoneCentre(3), a.Diagram(a.AtUnits(4000, 1500))));
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("North junctions"));
+    QTest::keyClick(title, Qt::Key_Tab);
+    QApplication::processEvents();
+    QCOMPARE(pages().GetPage(3)->GetName(), std::string("North junctions"));
+    QCOMPARE(a.Steps(), 2);
+
+    // The toolbar's Print: the page goes down, then every page is offered to print.
+    createPage({2000, 3500});
+    QAction* printAction = a.Router().FindAction(View::kPrint);
+    QWidget* printButton = a.app->MainFrame()->ToolBars()[0]->widgetForAction(printAction);
+    QVERIFY(printButton && printButton->isEnabled());
+    QTest::mouseClick(printButton, Qt::LeftButton);
+    QCOMPARE(a.View()->GetPlacement(), View::PlaceNone);
+    QCOMPARE(pages().GetCount(), 4);
+    QCOMPARE(print.asked, 1);
+    QCOMPARE(print.offered, (std::pair<int, int>{1, 4}));
+    QCOMPARE(a.Steps(), 3);
+
+    // Alt+E: the page goes down and the Edit menu opens.
+    createPage({5000, 3500});
+    a.View()->setFocus();
+    QTest::keyClick(a.View(), Qt::Key_E, Qt::AltModifier);
+    QApplication::processEvents();
+    QCOMPARE(a.View()->GetPlacement(), View::PlaceNone);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), QStringLiteral("&Edit"));
+    menu_test::CloseMenus();
+    QCOMPARE(pages().GetCount(), 5);
+    QCOMPARE(a.UndoLabel(), std::string("Add Print Page"));
+
+    // Ctrl+Z: the page goes down and the undo takes that step back, which Redo makes again.
+    createPage({5000, 1000});
+    a.View()->setFocus();
+    QTest::keyClick(a.View(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    QCOMPARE(a.View()->GetPlacement(), View::PlaceNone);
+    QCOMPARE(pages().GetCount(), 5);
+    QCOMPARE(a.Doc()->GetRedoDescription(), std::string("Add Print Page"));
+    QCOMPARE(a.Steps(), 4);
+
+    // Escape takes an untouched page away again, without a step.
+    createPage({3000, 1000});
+    QTest::keyClick(a.View(), Qt::Key_Escape);
+    QCOMPARE(a.View()->GetPlacement(), View::PlaceNone);
+    QCOMPARE(pages().GetCount(), 5);
+    QCOMPARE(a.Steps(), 4);
+    QVERIFY(!a.Doc()->HasPendingCheckpoint());
+    a.View()->SetPrintPrompts(nullptr);
+  }
+
+  // The link's Flow Group Data page: its "Add..." buttons run the connector commands for the
+  // selected link, enabled as those are; a double click on an inflow selects that connector and
+  // shows its pane.
+  void flowPageAddsAndOpensConnectors() {
+    CommandsApp a;
+    DialogScript script;
+    CKelvorLink* link = a.Street(6, 7);
+    a.Click(a.At(link->GetGraphics().GetLine().GetLinePointAtPercent(50)));
+    QCOMPARE(a.Data().GetSelectedLink(), link);
+    QCOMPARE(a.ShownPaneType(), 7);
+    QTabBar* tabs = nullptr;
+    for (auto* bar : a.Frame()->findChildren<QTabBar*>())
+      if (bar->isVisible()) tabs = bar;
+    QVERIFY(tabs);
+    int flowTab = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i) == QStringLiteral("Flow Group Data")) flowTab = i;
+    QVERIFY(flowTab >= 0);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(flowTab).center());
+    QPushButton* addInflow = nullptr;
+    for (auto* button : a.Frame()->findChildren<QPushButton*>(QStringLiteral("1517")))
+      if (button->isVisible()) addInflow = button;
+    QVERIFY(addInflow);
+    QTRY_VERIFY(addInflow->isEnabled());
+
+    // An upstream link not yet connected into the street, chosen in the dialog.
+    CKelvorLinkConnectors& connectors = *a.Net().GetLinkConnectors();
+    int upstream = 0;
+    CKelvorLinks::CLinkIter it(*a.Net().GetLinks());
+    for (CKelvorLink* l = it.First(); l && upstream == 0; l = it.Next())
+      if (l != link && l->IsMajorLink() && !connectors.FindConnectorBetween(l, link)) upstream = l->GetNumber();
+    QVERIFY(upstream != 0);
+    script.connectors = {{upstream, 0}};
+    const int steps = a.Steps();
+    QTest::mouseClick(addInflow, Qt::LeftButton);
+    const CKelvorLinkConnector* made = connectors.FindConnectorBetween(a.Net().GetLinks()->FindLink(upstream), link);
+    QVERIFY(made);
+    QCOMPARE(a.Steps(), steps + 1);
+    QCOMPARE(a.UndoLabel(), std::string("Add Upstream Link Connector"));
+
+    // The new inflow's line opens the connector.
+    a.Doc()->SelectLink(link);
+    QApplication::processEvents();
+    QTreeWidget* inflows = nullptr;
+    for (auto* list : a.Frame()->findChildren<QTreeWidget*>(QStringLiteral("1032")))
+      if (list->isVisible()) inflows = list;
+    QVERIFY(inflows);
+    QTreeWidgetItem* line = nullptr;
+    for (int i = 0; i < inflows->topLevelItemCount(); ++i)
+      if (inflows->topLevelItem(i)->text(0) == QString::number(upstream)) line = inflows->topLevelItem(i);
+    QVERIFY(line);
+    inflows->scrollToItem(line);
+    const QPoint at = inflows->visualItemRect(line).center();
+    // A double click: the first click, then the second press as a double click.
+    QTest::mouseClick(inflows->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(a.Data().GetSelectedLink(), link);
+    QTest::mouseDClick(inflows->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(a.Data().GetSelectedLinkConnector(), made);
+    QCOMPARE(a.ShownPaneType(), 6);
+
+    // In Signal Animation mode the connector commands are off, and the buttons with them.
+    a.EnterMode(2);
+    a.Doc()->SelectLink(link);
+    QApplication::processEvents();
+    QTRY_VERIFY(!addInflow->isEnabled());
   }
 
   // The popup of each case, chosen after the click has selected what lies under the mouse.

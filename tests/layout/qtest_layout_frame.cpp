@@ -22,6 +22,7 @@
 #include <cmath>
 #include <set>
 
+#include "../app/menu_test_support.h"
 #include "../app/undo_test_support.h"
 #include "../diagram/layout_fixtures.h"
 #include "layout_app_fixture.h"
@@ -339,6 +340,61 @@ private slots:
     a.Animation()->OnTimer();
     QCOMPARE(a.Data().m_nAnimationSecond, 0);
     a.Data().m_bAnimationRunning = false;
+  }
+
+  // Shortening the cycle on the network's Cycle Time page takes the animation time with it: 58 s
+  // of a 60 s cycle is 8 s of a 50 s one; the bar, its slider and the diagram follow.
+  void animationTimeFollowsAShorterCycle() {
+    LayoutApp a;
+    CNetworkLayoutDialogBar* bar = a.Bar();
+    a.EnterMode(kSignalAnimation);
+    TypeInto(bar->TimeEdit(), "58");
+    QCOMPARE(a.Data().m_nAnimationSecond, 58);
+    QVERIFY(menu_test::Choose(*a.app->MainFrame(), {"Network", "Show Network Cycle Time"}));
+    QLineEdit* cycle = nullptr;
+    for (auto* edit : a.app->MainFrame()->findChildren<QLineEdit*>(QStringLiteral("1078")))
+      if (edit->isVisible()) cycle = edit;
+    QVERIFY(cycle);
+    TypeInto(cycle, "50");
+    QTest::keyClick(cycle, Qt::Key_Tab);
+    QApplication::processEvents();
+    QVERIFY2(a.Prompts().messages.empty(), a.Prompts().messages.empty() ? "" : a.Prompts().messages.back().c_str());
+    QCOMPARE(a.Net().GetNetworkFlowGroup(a.Net().GetCurrentFlowGroupId())->GetCycleTime(), 50);
+    QCOMPARE(a.Data().m_nAnimationSecond, 8);
+    QCOMPARE(bar->TimeEdit()->text(), QStringLiteral("8"));
+    QCOMPARE(bar->TimeSlider()->maximum(), 49);
+    QCOMPARE(bar->TimeSlider()->value(), 8);
+    QCOMPARE(bar->TimeSpin()->value(), 8);
+    // A longer cycle again (the edit undone) keeps the time, which lies within it.
+    a.app->MainFrame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(a.app->MainFrame()));
+    a.View()->setFocus();
+    QTest::keyClick(a.View(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    QCOMPARE(a.Net().GetNetworkFlowGroup(a.Net().GetCurrentFlowGroupId())->GetCycleTime(), 60);
+    QCOMPARE(a.Data().m_nAnimationSecond, 8);
+    QCOMPARE(bar->TimeSlider()->maximum(), 59);
+  }
+
+  // Holding Ctrl enters Link Connector mode, which shows the connectors: the bar's box follows, so
+  // its next click hides them.
+  void ctrlShowsTheConnectorsInTheBar() {
+    LayoutApp a;
+    QCheckBox* connectors = a.Bar()->ShowInflowsOutflowsBox();
+    QTest::mouseClick(connectors, Qt::LeftButton);
+    QVERIFY(!connectors->isChecked());
+    QCOMPARE(int(Preferences().ShowLinkConnectors), 0);
+    a.View()->setFocus();
+    QTest::keyPress(a.View(), Qt::Key_Control);
+    QCOMPARE(a.View()->GetMode(), 1);
+    QCOMPARE(int(Preferences().ShowLinkConnectors), 1);
+    QVERIFY(connectors->isChecked());
+    QTest::keyRelease(a.View(), Qt::Key_Control);
+    QCOMPARE(a.View()->GetMode(), 0);
+    QVERIFY(connectors->isChecked());
+    QTest::mouseClick(connectors, Qt::LeftButton);
+    QCOMPARE(int(Preferences().ShowLinkConnectors), 0);
+    QVERIFY(!connectors->isChecked());
   }
 
   void closingTheWindowStopsTheTimer() {

@@ -25,6 +25,7 @@
 #include <functional>
 #include <optional>
 
+#include "../app/menu_test_support.h"
 #include "../app/undo_test_support.h"
 #include "../diagram/layout_fixtures.h"
 #include "document/change_hints.h"
@@ -375,6 +376,45 @@ private slots:
     QVERIFY(!a.State(CNetworkLayoutView::kPrintPreview).IsEnabled());
     QVERIFY(!a.Run(CNetworkLayoutView::kPrint));
     QCOMPARE(a.printPrompts.asked, 4);
+  }
+
+  // The File menu carries Print (also Ctrl+P), Print Preview and the draft print while the
+  // layout window is active; Print and Print Preview only while there are print pages.
+  void printCommandsFromTheFileMenuAndCtrlP() {
+    PrintApp a;
+    a.SetUpTwoPages();
+    QMainWindow& main = *a.app->MainFrame();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    a.printPrompts.onPreview = [](QPrintPreviewDialog& dialog) { dialog.reject(); };
+    QVERIFY(menu_test::Choose(main, {"File", "Print Preview"}));
+    QCOMPARE(a.printPrompts.previews, 1);
+    QVERIFY(menu_test::Choose(main, {"File", "Print..."}));
+    QCOMPARE(a.printPrompts.asked, 1);
+    QCOMPARE(a.printPrompts.offered, (std::pair<int, int>{1, 2}));
+    a.View()->setFocus();
+    QTest::keyClick(a.View(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(a.printPrompts.asked, 2);
+    QAction* print = menu_test::ShowItem(main, {"File", "Print..."});
+    QVERIFY(print);
+    QCOMPARE(print->shortcut(), QKeySequence(QKeySequence::Print));
+    menu_test::CloseMenus();
+    a.printPrompts.onPreview = [&a](QPrintPreviewDialog& dialog) {
+      QVERIFY(a.View()->IsDraftPrinting());
+      dialog.reject();
+    };
+    QVERIFY(menu_test::Choose(main, {"File", "Draft Print Entire Network..."}));
+    QCOMPARE(a.printPrompts.previews, 2);
+    QVERIFY(!a.View()->IsDraftPrinting());
+
+    // Without print pages only the draft is offered.
+    a.StoredPages().RemoveAllPages();
+    a.Doc()->UpdateAllViews(nullptr, HintPrintPage);
+    QVERIFY(!menu_test::IsOffered(main, {"File", "Print..."}));
+    QVERIFY(!menu_test::IsOffered(main, {"File", "Print Preview"}));
+    QVERIFY(menu_test::IsOffered(main, {"File", "Draft Print Entire Network..."}));
+    QTest::keyClick(a.View(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(a.printPrompts.asked, 2);
   }
 
   void previewShowsTheStoredPages() {

@@ -6,6 +6,7 @@
 // build/test-artefacts/flow_groups_view.png.
 #include <QHeaderView>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -14,8 +15,10 @@
 #include <deque>
 
 #include "../app/app_test_support.h"
+#include "../app/menu_test_support.h"
 #include "../app/standin_test_support.h"
 #include "document/command_router.h"
+#include "document/document_commands.h"
 #include "model/flow_groups.h"
 #include "model/kelvor_link.h"
 #include "model/links.h"
@@ -346,23 +349,36 @@ private slots:
     QCOMPARE(a.Groups().GetCount(), 2);
   }
 
-  void theNetworkMenuReachesAnOpenWindow() {
+  // Network > Traffic Flow Groups works from every window: without the flow groups window a command
+  // opens it and is carried out there, with the window's own rules deciding what is offered.
+  void theNetworkMenuWorksFromEveryWindow() {
     CFlowGroupsApp a;
-    CCommandRouter& commands = a.app->MainFrame()->Commands();
-    QMenu* submenu = nullptr;
-    for (QAction* menuAction : a.app->MainFrame()->menuBar()->actions())
-      if (menuAction->menu() && menuAction->menu()->title() == QStringLiteral("&Network"))
-        for (QAction* item : menuAction->menu()->actions())
-          if (item->menu() && item->text() == QStringLiteral("Traffic &Flow Groups")) submenu = item->menu();
-    QVERIFY(submenu);
-    QCOMPARE(submenu->actions().size(), 7);
-    QCOMPARE(submenu->actions()[2]->text(), QStringLiteral("Edit Flow Group..."));
-    // Without the window nothing answers them.
-    QVERIFY(!commands.Run(View::kAddFlowGroup));
-    QCOMPARE(a.Groups().GetCount(), 1);
-    a.OpenFlowGroups();
-    QVERIFY(commands.Run(View::kAddFlowGroup));
+    QMainWindow& main = *a.app->MainFrame();
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QVERIFY(!a.Doc()->FindView(View::kViewType, -1));
+    const QStringList menu{"Network", "Traffic Flow Groups"};
+    QAction* edit = menu_test::ShowItem(main, menu + QStringList{"Edit Flow Group..."});
+    QVERIFY(edit && edit->isEnabled());
+    menu_test::CloseMenus();
+    // One flow group: nothing to delete.
+    QVERIFY(!menu_test::IsOffered(main, menu + QStringList{"Delete Flow Group"}));
+    QVERIFY(menu_test::Choose(main, menu + QStringList{"Add new Flow Group"}));
     QCOMPARE(a.Groups().GetCount(), 2);
+    QCOMPARE(a.CurrentPosition(), 2);
+    QCOMPARE(a.Doc()->GetUndoDescription(), std::string("Add Flow Group"));
+    auto* view = dynamic_cast<View*>(a.Doc()->FindView(View::kViewType, -1));
+    QVERIFY(view);
+    QCOMPARE(main.findChild<QMdiArea*>()->currentSubWindow(), FrameOf(view));
+
+    // With another window active the open window takes the command and comes forward.
+    a.Doc()->OpenView(ViewTypeNetworkLayout, -1, true);
+    QApplication::processEvents();
+    QVERIFY(main.findChild<QMdiArea*>()->currentSubWindow() != FrameOf(view));
+    a.Prompts().yesNo = {true};
+    QVERIFY(menu_test::Choose(main, menu + QStringList{"Delete Flow Group"}));
+    QCOMPARE(a.Groups().GetCount(), 1);
+    QCOMPARE(main.findChild<QMdiArea*>()->currentSubWindow(), FrameOf(view));
   }
 
   void runAllWithScriptedOutcomes() {

@@ -63,6 +63,20 @@ TEST(SignalAnimation, TypedTimeIsKeptUntilTheNextTickButNeverNegative) {
   EXPECT_FALSE(animation.SetTime(0));
 }
 
+// A shorter cycle takes the time with it: the same second counted within the new cycle.
+TEST(SignalAnimation, TimeFollowsAShorterCycle) {
+  struct Case {
+    int time, cycle, expected;
+    bool moved;
+  };
+  for (const Case& c : {Case{76, 72, 4, true}, Case{72, 72, 0, true}, Case{71, 72, 71, false}, Case{150, 72, 6, true},
+                        Case{0, 72, 0, false}, Case{40, 0, 40, false}, Case{-3, 60, 0, true}, Case{5, 1, 0, true}}) {
+    int second = c.time, speed = 100;
+    EXPECT_EQ(CSignalAnimation(second, speed).FitToCycle(c.cycle), c.moved) << c.time << " in " << c.cycle;
+    EXPECT_EQ(second, c.expected) << c.time << " in " << c.cycle;
+  }
+}
+
 TEST(SignalAnimation, SpinStepsWrapAtBothEnds) {
   struct Case {
     int time, steps, cycle, expected;
