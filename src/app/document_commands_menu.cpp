@@ -34,7 +34,8 @@ void PlaceViewItems(CCommandRouter& commands, QMenu* menu, const std::vector<int
   }
 }
 
-// Places the items now and again whenever the menu opens, so a view that lands later appears.
+// Places the items now and again whenever the menu opens, so the items follow the view types
+// registered at that moment.
 void FollowRegistration(CCommandRouter& commands, QMenu* menu, std::vector<int> ids, QAction* anchor) {
   PlaceViewItems(commands, menu, ids, anchor);
   // (Connected before the router watches the menu, so the router then updates the placed items.)

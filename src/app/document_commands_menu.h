@@ -3,8 +3,8 @@
 // "Show ..." items of the windows, and the Network menu (before the Window menu) with the network
 // parameters pages, Run TRANSYT, Select Result Set and the Traffic Flow Groups submenu (the
 // flow group commands of the flow groups window). The item of a view whose type is not
-// registered is left out of the menu (its toolbar button stays, disabled): it appears once its view
-// lands.
+// registered is left out of the menu (its toolbar button stays, disabled); it appears once the
+// type is registered.
 class CCommandRouter;
 class QMdiArea;
 class QMenu;

@@ -22,12 +22,14 @@
 #include "graphs/cycle_time_graph_view.h"
 #include "reportbuilder/report_builder_frame.h"
 
-// Registration order of the windows: 1 network layout, 2 stage timings, 11 link
-// intergreens, 3 stage sequence, 4 stage, 10 TRANSYT cards, 12 network parameters,
-// 13 flow groups, 14 cycle-time optimisation, 15 time-distance diagram, 16 TRANSYT
-// graphs, 18 errors, 19 PRT viewer, 21 report builder, 23 phase intergreen conversion,
-// 26 route definition, 27 undo history. Those made so far are registered. The print page
-// properties pane (22) is a window of its own until the network layout window holds it.
+// Every window that opens on its own, by view type: 1 network layout, 2 stage timings,
+// 3 stage sequence, 4 stage, 10 TRANSYT cards, 11 link intergreens, 12 network parameters,
+// 13 flow groups, 14 cycle-time optimisation, 15 time-distance diagram, 16 TRANSYT graphs
+// (17, its settings pane, opens the same window), 18 errors, 19 PRT viewer, 21 report
+// builder, 22 print page properties (also a pane of the network layout window), 23 phase
+// intergreen conversion, 26 route definition, 27 undo history. The panes that live only
+// inside another window are not registered: 5 to 9 and 20 (network layout), 24 and 25
+// (phase intergreen conversion).
 std::vector<std::unique_ptr<CViewTemplate>> MakeKelvorViewTemplates() {
   std::vector<std::unique_ptr<CViewTemplate>> templates;
   templates.push_back(std::make_unique<CViewTemplate>(

@@ -1,6 +1,6 @@
 #pragma once
-// The view types the program offers, in registration order. Each kind of window is
-// added here once its view is built; a type that is not registered is not offered.
+// The view types the program offers, in registration order: every kind of window that
+// opens on its own. A type that is not registered is not offered.
 #include <memory>
 #include <vector>
 

@@ -51,7 +51,8 @@ inline constexpr int ShowPrtViewer = 32817;
 inline constexpr int ShowReportBuilder = 32941;
 inline constexpr int ShowRouteDefinitionView = 32995;
 inline constexpr int ShowUndoHistoryView = 32997;
-// The print page properties pane in a window of its own, until the network layout window shows it.
+// The print page properties pane in a window of its own (the network layout window also shows it
+// in Print Layout mode).
 inline constexpr int ShowPrintPageProperties = 33001;
 inline constexpr int ShowNetworkCycleTime = 32934;
 inline constexpr int ShowFuelConsumption = 32938;

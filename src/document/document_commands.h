@@ -5,8 +5,9 @@
 // A view command opens or activates a view of its type through CMultiViewDocument::OpenView with
 // follow-selection on: an open view of the same type and key, else one of that type with key -1,
 // else a new one with key -1. Node views take the number of the selected node or of the selected
-// link's node as their key (-1 when there is neither). A view type that is not registered is not
-// offered: its command is disabled and its menu item hidden until the view lands.
+// link's node as their key (-1 when there is neither). A view type that is not registered (tests
+// register only the types they need) is not offered: its command is disabled and its menu item
+// hidden.
 //
 // A page command finds an open pane of its view type with key -1 (nothing is created) and asks it
 // to show one page; nothing happens without such a pane. Panes take these requests through

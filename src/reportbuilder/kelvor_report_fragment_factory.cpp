@@ -21,8 +21,8 @@ CReportFragment* Make(CReportFragments* owner, int id, int position) {
   return new Fragment(owner, id, position);
 }
 
-// The fragment class of every kind, by kind number; a kind's entry is filled when its fragment
-// class is built.
+// The fragment class of every kind, by kind number; a kind without an entry would make no
+// fragment (callers check for null).
 constexpr std::array<FragmentMaker, kReportFragmentKindCount> kMakers = [] {
   std::array<FragmentMaker, kReportFragmentKindCount> makers{};
   makers[kFragmentHeader] = &Make<CKelvorHeaderReportFragment>;
