@@ -46,7 +46,7 @@ void Repaint(benchmark::State& state) {
     QPainter painter(&image);
     painter.fillRect(image.rect(), Qt::white);
     CPainterDC dc(&painter);
-    ApplyGridBoxMapping(dc, ComputeGridBoxMapping(image.height(), 1, 22, 22, area));
+    ApplyGridBoxMapping(dc, ComputeGridBoxMapping(image.width(), image.height(), 1, 22, 22, area));
     CStageViewRenderer renderer(stages, area);
     renderer.topMarginPixels = renderer.bottomMarginPixels = 22;
     renderer.linkTextHeight = 60;

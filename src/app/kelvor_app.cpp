@@ -26,6 +26,7 @@
 #include "reportbuilder/report_document_block.h"
 #include "reportbuilder/report_builder_view.h"
 #include "transyt/transyt_file_data.h"
+#include "transyt/transyt_runner.h"
 #include "viewcore/report_builder_logic.h"
 
 CKelvorAppBase* KelvorApp() { return dynamic_cast<CKelvorAppBase*>(CMultiViewApp::Instance()); }
@@ -152,6 +153,9 @@ void CKelvorAppBase::SaveSettings() {
 
 bool CKelvorAppBase::InitInstance(const QStringList& arguments) {
   LoadSettings();
+  // TRANSYT's working folders that earlier runs of the program left go now, as the Reports
+  // folder's files do; those of copies still running stay.
+  RemoveStaleTransytFolders(Preferences());
   // TRANSYT decks made without an explicit version follow the setting.
   CTransytFileData::SetVersionSource([] { return Preferences().TranVersion; });
 
@@ -205,6 +209,7 @@ int CKelvorAppBase::ExitInstance(int exitCode) {
   SaveSettings();
   idleTimer_->stop();
   DeleteRecoveryFile();
+  RemoveTransytInstanceFolders();
   return exitCode;
 }
 

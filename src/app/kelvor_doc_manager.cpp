@@ -60,7 +60,7 @@ void CKelvorFileDialog::ResultsWarning() {
   CFlowGroups::CFlowGroupIter it(groups);
   for (const CFlowGroup* g = it.First(); g; g = it.Next()) {
     const CTransytResult* result = data.GetTransytResult(g->GetId());
-    if (!result || !result->HasResults() || !result->IsUpToDate()) {
+    if (TransytResultState(result) != ETransytResultState::Available) {
       missing.push_back(g);
       lastResult = result;
     }
@@ -69,7 +69,7 @@ void CKelvorFileDialog::ResultsWarning() {
   const char* const runFirst = "Please run TRANSYT first if you wish to embed the results in the Kelvor file.";
   std::string text;
   if (groups.GetCount() == 1) {
-    text = lastResult && lastResult->HasResults()
+    text = HasTransytResults(lastResult)
                ? "The TRANSYT results are currently out of date and will not be saved.\n\n"
                : "TRANSYT results currently do not exist.\n\n";
     text += runFirst;

@@ -2,6 +2,9 @@
 
 #include "model/preferences.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 const char kDefaultGuide[] = "Kelvor V2 User Guide.pdf";
 
@@ -23,6 +26,14 @@ void OpenUserGuide(CPreferences& prefs, CUserPrompts& prompts, CShellOpener& she
                    const std::string& exeFolder) {
   const std::string fullName = UserGuideFullName(prefs, exeFolder);
   if (shell.OpenWithRegisteredProgram(fullName)) return;
+  // The guide is there but the desktop has no program for PDF files: saying it cannot be found
+  // would send the user looking for a file they have.
+  std::error_code error;
+  if (std::filesystem::is_regular_file(fullName, error)) {
+    prompts.ShowMessage("The User Guide could not be opened:\n" + fullName +
+                        "\n\nA program for PDF files is needed to read it.");
+    return;
+  }
   if (!prompts.AskYesNo("The User Guide could not be found at:\n" + fullName + "\n\n" +
                         "Do you want to locate the user guide yourself ?"))
     return;

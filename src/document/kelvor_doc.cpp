@@ -166,7 +166,7 @@ void CKelvorDoc::UpdateAllViewsWithHint(QWidget* sender, unsigned hint) {
   if (hint & (HintNetworkData | HintFlowGroups)) RefreshValidation();
   if ((hint & HintNetworkData) && !(hint & (HintFlowGroups | HintTransytResults)))
     GetNetwork().InvalidateResults((hint & HintCurrentFlowGroupOnly) ? GetNetwork().GetCurrentFlowGroupId() : -1);
-  UpdateStatusBar();
+  // The status bar follows with the views.
   UpdateAllViews(sender, hint);
 }
 
@@ -244,10 +244,11 @@ void CKelvorDoc::UpdateStatusBar() {
   set(StatusPaneTotalTimeSpent, totals ? "Total Time=" + FormatTenths(totals->timeSpent) : std::string());
   set(StatusPaneMeanJourneySpeed,
       totals ? "Mean Speed=" + FormatTenths(totals->meanJourneySpeed) : std::string());
-  if (!result || !result->HasResults())
-    set(StatusPaneTransytStatus, kNoTransytResults);
-  else
-    set(StatusPaneTransytStatus, result->IsUpToDate() ? kTransytResultsAvailable : kTransytResultsOutOfDate);
+  switch (TransytResultState(result)) {
+    case ETransytResultState::None: set(StatusPaneTransytStatus, kNoTransytResults); break;
+    case ETransytResultState::Available: set(StatusPaneTransytStatus, kTransytResultsAvailable); break;
+    case ETransytResultState::OutOfDate: set(StatusPaneTransytStatus, kTransytResultsOutOfDate); break;
+  }
 
   const CNetworkValidationErrors* errors = GetValidationErrors(id);
   if (errors->CountBySeverity(SeverityCannotRunTransyt) + errors->CountBySeverity(SeverityCannotCreateTransytFile) > 0)
@@ -347,7 +348,7 @@ bool CKelvorDoc::RestoreState(const std::string& snapshot, int stateTag) {
 
 int CKelvorDoc::GetStateTag() {
   const CTransytResult* result = GetCurrentTransytResult();
-  return result && result->HasResults() ? 1 : 0;
+  return HasTransytResults(result) ? 1 : 0;
 }
 
 void CKelvorDoc::OnUndoFailed() { ShowMessage("Cannot Undo\n"); }

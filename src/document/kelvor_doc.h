@@ -74,8 +74,8 @@ public:
   void SelectLinkConnector(const CKelvorLinkConnector* connector);
   void SelectPrintPage(CPrintPage* page);
 
-  // The status bar panes for the current flow group.
-  void UpdateStatusBar();
+  // The status bar panes for the current flow group; every view update refreshes them.
+  void UpdateStatusBar() override;
 
   // Validation, per flow group, on demand: the network's own validation, unless a validator is
   // set (tests) that fills a flow group's emptied list instead.

@@ -110,6 +110,7 @@ void CMultiViewDocument::UpdateAllViews(QWidget* sender, unsigned hint) {
   for (QWidget* v : GetViews())
     if (v != sender)
       if (CGenericResizeableView* part = ViewPart(v)) part->OnUpdate(sender, hint);
+  UpdateStatusBar();
 }
 
 std::vector<QMdiSubWindow*> CMultiViewDocument::GetFrames() const {

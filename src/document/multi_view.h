@@ -96,8 +96,11 @@ public:
   void AddView(QWidget* view);
   void RemoveView(QWidget* view);
   std::vector<QWidget*> GetViews() const;
-  // Passes a hint to every view but the sender, without any bookkeeping.
+  // Passes a hint to every view but the sender, without any bookkeeping, then refreshes the
+  // status bar: the panes are told of every change the views are told of.
   void UpdateAllViews(QWidget* sender, unsigned hint);
+  // The status bar panes the program's document keeps.
+  virtual void UpdateStatusBar() {}
   // The MDI child windows that hold the document's views.
   std::vector<QMdiSubWindow*> GetFrames() const;
 

@@ -283,7 +283,7 @@ void CTransytGraphPropertyPageDisplay::OnIndependentOrigins(bool independent) {
 
 int CTransytGraphPropertyPageDisplay::GetStartOfRedStep(int linkNumber) const {
   const CTransytResult* result = CurrentResult();
-  if (!result || !result->HasResults()) return 0;
+  if (!HasTransytResults(result)) return 0;
   const CTransytLinkFlowProfile* profile = result->GetLinkFlowProfiles().FindLinkProfile(linkNumber);
   const int cycle = result->GetRunCycleTime(), steps = result->GetRunSteps();
   if (!profile || cycle <= 0) return 0;

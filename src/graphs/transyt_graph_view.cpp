@@ -167,8 +167,7 @@ const CTransytResult* CTransytGraphView::GetCurrentResult() const {
 }
 
 bool CTransytGraphView::HasResultsToShow() const {
-  const CTransytResult* result = GetCurrentResult();
-  return result && result->HasResults();
+  return HasTransytResults(GetCurrentResult());
 }
 
 CTransytGraphRendererFactory* CTransytGraphView::CurrentFactory() const {

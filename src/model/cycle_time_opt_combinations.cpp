@@ -80,7 +80,7 @@ std::vector<std::string> CCycleTimeOptCombination::GetSummaryLines() const {
 
 bool CCycleTimeOptCombination::ApplyToNetwork() { return ApplyToNetwork(Preferences().TranVersion); }
 
-bool CCycleTimeOptCombination::ApplyToNetwork(int transytVersion) {
+bool CCycleTimeOptCombination::ApplySettingsToNetwork(int transytVersion) {
   if (!m_network || !m_owner) return false;
   const int fg = m_owner->GetFlowGroupId();
   const std::set<int>& candidates = m_owner->m_candidateNodes;
@@ -106,10 +106,16 @@ bool CCycleTimeOptCombination::ApplyToNetwork(int transytVersion) {
       break;
     }
   }
+  return ok;
+}
+
+bool CCycleTimeOptCombination::ApplyToNetwork(int transytVersion) {
+  bool ok = ApplySettingsToNetwork(transytVersion);
+  if (!m_network || !m_owner) return false;
   // The flow group's own result takes this run's initial timings, which a run that starts from
   // the previous run's timings uses.
   try {
-    if (CTransytResult* own = m_network->GetOrCreateTransytResult(fg)) {
+    if (CTransytResult* own = m_network->GetOrCreateTransytResult(m_owner->GetFlowGroupId())) {
       own->CopyFrom(m_result);
       own->SetKeepPrintText(true);
     }

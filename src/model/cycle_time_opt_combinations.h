@@ -78,10 +78,14 @@ public:
   // saturation per node and for the network.
   std::vector<std::string> GetSummaryLines() const;
 
-  // Writes the combination into the network for the owner's flow group: cycle time, steps (the
-  // cycle time, at most 60 unless transytVersion is 2), the candidates' double cycling, and this
-  // run's (empty) result into the flow group's own result. False when the model refused a value;
-  // the network then holds what it accepted.
+  // Writes the combination's settings into the network for the owner's flow group: cycle time,
+  // steps (the cycle time, at most 60 unless transytVersion is 2) and the candidates' double
+  // cycling. The flow group's own TRANSYT result is not touched: the optimisation's runs keep
+  // the document's results. False when the model refused a value; the network then holds what
+  // it accepted.
+  bool ApplySettingsToNetwork(int transytVersion);
+  // The settings, and this run's result into the flow group's own result, whose first set then
+  // holds the run's initial timings for a run that starts from them (applying a graph point).
   bool ApplyToNetwork(int transytVersion);
   // The same with the TRANSYT version setting.
   bool ApplyToNetwork();

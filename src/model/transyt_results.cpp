@@ -314,3 +314,8 @@ void CTransytResults::InvalidateResults(int flowGroupId) {
     result->SetUpToDate(false);
   }
 }
+
+ETransytResultState TransytResultState(const CTransytResult* result) {
+  if (result == nullptr || !result->HasResults()) return ETransytResultState::None;
+  return result->IsUpToDate() ? ETransytResultState::Available : ETransytResultState::OutOfDate;
+}

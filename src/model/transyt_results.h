@@ -326,6 +326,14 @@ private:
   std::vector<CMarker> m_markers;
 };
 
+// What a flow group's results are to the user. The status bar, the PRT viewer, the TRANSYT graphs
+// and the flow groups window all judge a result by this one rule.
+enum class ETransytResultState { None, Available, OutOfDate };
+ETransytResultState TransytResultState(const CTransytResult* result);
+inline bool HasTransytResults(const CTransytResult* result) {
+  return TransytResultState(result) != ETransytResultState::None;
+}
+
 // The results of every flow group, by flow-group id in ascending order. An absent flow group
 // has no record (null), not a shared default. The network owns one; its flow groups add and
 // remove the records.

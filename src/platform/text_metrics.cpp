@@ -10,18 +10,19 @@ namespace kelvor {
 namespace {
 
 const detail::CFontDesignMetrics& DesignOf(const CFontDesc& font) {
+  if (IsFixedPitchFace(font)) return font.weight >= 600 ? detail::kFixedPitchBold : detail::kFixedPitchRegular;
   return font.weight >= 600 ? detail::kArialBold : detail::kArialRegular;
 }
 
 // Advance in font units; characters outside the table take the width of the replacement mark.
-int AdvanceUnits(char32_t cp, bool bold) {
-  const auto* first = detail::kArialAdvances;
-  const auto* last = first + detail::kArialAdvanceCount;
+int AdvanceUnits(char32_t cp, bool bold, bool fixedPitch) {
+  const auto* first = fixedPitch ? detail::kFixedPitchAdvances : detail::kArialAdvances;
+  const auto* last = first + (fixedPitch ? detail::kFixedPitchAdvanceCount : detail::kArialAdvanceCount);
   auto it = std::lower_bound(first, last, cp,
                              [](const detail::CGlyphAdvance& g, char32_t c) { return g.codePoint < c; });
   if (it == last || it->codePoint != cp) {
     if (cp == 0xFFFD) return 0;
-    return AdvanceUnits(0xFFFD, bold);
+    return AdvanceUnits(0xFFFD, bold, fixedPitch);
   }
   return bold ? it->bold : it->regular;
 }
@@ -29,6 +30,11 @@ int AdvanceUnits(char32_t cp, bool bold) {
 int Round(double v) { return int(std::floor(v + 0.5)); }
 
 }  // namespace
+
+bool IsFixedPitchFace(const CFontDesc& font) {
+  constexpr std::uint8_t kPitchMask = 0x03;
+  return (font.pitchAndFamily & kPitchMask) == FIXED_PITCH && font.faceName.empty();
+}
 
 double FontEmHeight(const CFontDesc& font) {
   const auto& d = DesignOf(font);
@@ -55,14 +61,14 @@ CTextMetrics GetFontTextMetrics(const CFontDesc& font) {
 
 std::vector<int> GetCharAdvances(const CFontDesc& font, std::u32string_view text) {
   const auto& d = DesignOf(font);
-  const bool bold = font.weight >= 600;
+  const bool bold = font.weight >= 600, fixedPitch = IsFixedPitchFace(font);
   const double scale = FontEmHeight(font) / d.unitsPerEm;
   std::vector<int> out;
   out.reserve(text.size());
   long units = 0;
   int placed = 0;
   for (char32_t cp : text) {
-    units += AdvanceUnits(cp, bold);
+    units += AdvanceUnits(cp, bold, fixedPitch);
     const int end = Round(units * scale);
     out.push_back(end - placed);
     placed = end;
@@ -75,12 +81,12 @@ CSize GetTextExtentOf(const CFontDesc& font, std::string_view utf8) {
   // design units: no list of advances is needed. Diagrams measure thousands of short texts, most
   // of them plain ASCII, which is summed without decoding.
   const auto& d = DesignOf(font);
-  const bool bold = font.weight >= 600;
+  const bool bold = font.weight >= 600, fixedPitch = IsFixedPitchFace(font);
   long units = 0;
   if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    for (char c : utf8) units += AdvanceUnits(static_cast<char32_t>(c), bold);
+    for (char c : utf8) units += AdvanceUnits(static_cast<char32_t>(c), bold, fixedPitch);
   } else {
-    for (char32_t cp : Utf8ToUtf32(utf8)) units += AdvanceUnits(cp, bold);
+    for (char32_t cp : Utf8ToUtf32(utf8)) units += AdvanceUnits(cp, bold, fixedPitch);
   }
   return {Round(units * (FontEmHeight(font) / d.unitsPerEm)), GetFontTextMetrics(font).height};
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Text metrics of the program's one text face, "Arial", from a fixed table (the advance widths
-// and vertical metrics of Liberation Sans, which match Arial). Every device context measures
-// text with these numbers, so a drawing lays out the same on screen, on paper, in a metafile
-// and in the tests, whatever fonts the machine has.
+// Text metrics of the program's text faces from fixed tables: "Arial" (the advance widths and
+// vertical metrics of Liberation Sans, which match Arial) and the fixed-pitch face of the grids
+// (those of DejaVu Sans Mono). Every device context measures text with these numbers, so a
+// drawing lays out the same on screen, on paper, in a metafile and in the tests, whatever fonts
+// the machine has.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -24,7 +25,15 @@ struct CTextMetrics {
   int weight = 400;
 };
 
+// Pitch and family of a font: the pitch in the low two bits, the family in the high four.
+enum : std::uint8_t { FIXED_PITCH = 0x01, FF_MODERN = 0x30 };
+inline constexpr std::uint8_t OUT_TT_ONLY_PRECIS = 7;
+
 namespace kelvor {
+
+// The fixed-pitch face: a font that asks for fixed pitch (pitch and family) and names no face.
+// It is drawn in the desktop's fixed-pitch font; every other font is "Arial".
+bool IsFixedPitchFace(const CFontDesc& font);
 
 // Em height in logical units of a font height as fonts take it: a positive height is the
 // character cell, a negative one the em height, 0 a default cell of 16 units.
@@ -51,6 +60,10 @@ extern const CFontDesignMetrics kArialRegular;
 extern const CFontDesignMetrics kArialBold;
 extern const CGlyphAdvance kArialAdvances[];
 extern const std::size_t kArialAdvanceCount;
+extern const CFontDesignMetrics kFixedPitchRegular;
+extern const CFontDesignMetrics kFixedPitchBold;
+extern const CGlyphAdvance kFixedPitchAdvances[];
+extern const std::size_t kFixedPitchAdvanceCount;
 }  // namespace detail
 
 }  // namespace kelvor

@@ -176,6 +176,7 @@ CMetafileTextMetrics CMetafileFixedReference::MeasureFont(const CMetafileFont& f
   desc.weight = font.weight;
   desc.italic = font.italic != 0;
   desc.faceName = font.faceName;
+  desc.pitchAndFamily = font.pitchAndFamily;
   const CTextMetrics m = kelvor::GetFontTextMetrics(desc);
   CMetafileTextMetrics out;
   out.height = m.height;

@@ -32,8 +32,8 @@ std::vector<std::uint8_t> RecordDiagramPicture(const std::string& description, C
 
 // The printable height a fitted diagram leaves for the lines on its page (twips): the report's
 // title with the empty line under it, up to four heading lines of the fragment above the picture,
-// the cell's padding and the empty paragraph after the fragment.
-inline constexpr int kDiagramPageReserveTwips = 2800;
+// the cell's padding with the room below the picture and the empty paragraph after the fragment.
+inline constexpr int kDiagramPageReserveTwips = 2950;
 
 // Sizes a picture by a diagram scale: FIT_TO_PAGE_WIDTH (-1) fits it to the printable width, made
 // smaller where that would leave it too tall for its page with the lines around it; any other

@@ -16,6 +16,14 @@ std::string FileNameOfPath(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string DateFieldText(bool withTime, std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[32];
+  const std::size_t n = std::strftime(text, sizeof text, withTime ? "%d/%m/%Y %H:%M:%S" : "%d/%m/%Y", &local);
+  return std::string(text, n);
+}
+
 void CHeaderFooterReportFragment::Render(CReportSourceDocument* document, CReportBodiesOwner* section,
                                          CReportDefinition* report) {
   // Only a section holds headers and footers; the generator hands every fragment one.
@@ -45,7 +53,10 @@ void CHeaderFooterReportFragment::Render(CReportSourceDocument* document, CRepor
     CReportParagraph* line = next < lines.size() ? lines[next] : newLine();
     ++next;
     line->AddSpecialChar(kReportTab);
-    line->AddField(kReportFieldDate, m_bShowTime ? "\\@ \"dd/MM/yyyy HH:mm:ss\"" : "\\@ \"dd/MM/yyyy\"", "");
+    // The field's result is the date of writing: a reader that does not work the field out
+    // shows it, and LibreOffice sets an empty result in its default (serif) font, not the line's.
+    line->AddField(kReportFieldDate, m_bShowTime ? "\\@ \"dd/MM/yyyy HH:mm:ss\"" : "\\@ \"dd/MM/yyyy\"",
+                   DateFieldText(m_bShowTime));
   }
   if (m_bShowPageNumber) {
     CReportParagraph* line = next < lines.size() ? lines[next] : newLine();

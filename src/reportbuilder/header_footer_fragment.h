@@ -2,6 +2,9 @@
 // The "Header" and "Footer" fragments (kinds 2 and 3): a header or footer of every section of the
 // report with up to two lines, the report title and the document's file name on the left, the
 // date and the page number at a right tab stop; and their options view.
+#include <ctime>
+#include <string>
+
 #include "reportbuilder/report_fragment_options_view.h"
 #include "reports/report_definitions.h"
 
@@ -42,6 +45,10 @@ public:
 // The file name of a path: what follows its last '\' or '/' (documents of the older program
 // carry Windows paths).
 std::string FileNameOfPath(const std::string& path);
+
+// The date (and time) a header's date field shows until a reader works it out: "dd/mm/yyyy"
+// and " HH:MM:SS", local time.
+std::string DateFieldText(bool withTime, std::time_t when = std::time(nullptr));
 
 class CHeaderFooterReportFragmentOptionsView : public CReportFragmentOptionsView {
   Q_OBJECT

@@ -26,9 +26,13 @@
 
 namespace {
 
-const char* const kNoViewerMessage =
-    "An RTF compatible viewer, such as Microsoft Word or WordPerfect, is required to view reports.  An appropriate "
-    "viewer is not currently installed.";
+// Names the word processor of this platform; the file stays where it was written, so that the
+// user can open it by hand.
+std::string NoViewerMessage(const std::string& path) {
+  return "An RTF compatible viewer, such as LibreOffice Writer, is required to view reports.  An appropriate "
+         "viewer is not currently installed.\n\nThe report has been written to:\n" +
+         path;
+}
 
 std::string NewReportTitle(int n) { return "<Enter Report " + std::to_string(n) + " Title Here>"; }
 
@@ -426,7 +430,7 @@ void CReportBuilderView::OnViewReport() {
     return;
   }
   CMultiViewApp* app = CMultiViewApp::Instance();
-  if (!app || !app->Shell().OpenWithRegisteredProgram(path)) ShowMessage(kNoViewerMessage);
+  if (!app || !app->Shell().OpenWithRegisteredProgram(path)) ShowMessage(NoViewerMessage(path));
 }
 
 void CReportBuilderView::OnSaveReport() {

@@ -48,7 +48,10 @@ void CKelvorFlowGroupReportFragmentOptionsViewComponent::FillFlowGroupCombo(
   const QSignalBlocker quiet(combo);
   combo->clear();
   CKelvorNetwork& network = doc->GetNetwork();
-  if (component->m_nFlowGroupId == NO_FLOW_GROUP && network.GetCurrentFlowGroupId() != -1)
+  // A fragment without a flow group, new or made from a template (whose references read as -1),
+  // takes the current one, so that the list shows what the report will hold.
+  if ((component->m_nFlowGroupId == NO_FLOW_GROUP || component->m_nFlowGroupId == -1) &&
+      network.GetCurrentFlowGroupId() != -1)
     component->m_nFlowGroupId = network.GetCurrentFlowGroupId();
   CFlowGroups::CFlowGroupIter it(network.GetFlowGroups());
   for (CFlowGroup* group = it.First(); group; group = it.Next())

@@ -1,5 +1,6 @@
 #include "reports/report_rtf_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -20,6 +21,8 @@ std::int64_t FrameToTwips(int hundredthsOfMillimetre) { return std::int64_t(hund
 
 // Bytes of hex per line of picture data.
 constexpr std::size_t kHexBytesPerLine = 40;
+// Space after a picture in a table cell (see WriteParagraph): twice the cell padding.
+constexpr int kPictureRoomBelowTwips = 150;
 
 }  // namespace
 
@@ -238,6 +241,13 @@ void CReportRTFWriter::WriteParagraph(const CReportParagraph& paragraph, CReport
     }
   }
   for (const CReportParagraphTab& tab : format.GetTabs()) WriteTab(tab);
+  // LibreOffice makes a table row as tall as the pictures in it without the cell's padding below
+  // them, and cuts off the foot of a picture that fills its row: room after the picture keeps it
+  // whole.
+  if (inTable && std::any_of(paragraph.GetDatas().begin(), paragraph.GetDatas().end(), [](const CReportData& data) {
+        return data.GetDataKind() == EReportDataKind::EnhancedMetafile;
+      }))
+    m_syntax.WriteControlWord("sa", kPictureRoomBelowTwips);
   for (const CReportData& data : paragraph.GetDatas()) WriteData(data, properties);
   if (endWithPar) m_syntax.WriteControlWord("par");
   m_syntax.WriteNewLine();

@@ -119,8 +119,9 @@ QString CFlowGroupsModel::Text(const CFlowGroup& group, int column) const {
     case ColumnTitle: return QString::fromStdString(group.GetTitle());
     case ColumnDescription: return QString::fromStdString(group.GetDescription());
     case ColumnResults: {
-      const char* availability = result == nullptr || !result->HasResults() ? "Not Available"
-                                 : result->IsUpToDate()                    ? "Available"
+      const ETransytResultState state = TransytResultState(result);
+      const char* availability = state == ETransytResultState::None        ? "Not Available"
+                                 : state == ETransytResultState::Available ? "Available"
                                                                            : "Out of date";
       static const char* const kStatus[] = {": TRANSYT has not been run", ": Couldn't run due to errors in network",
                                             ": TRANSYT failed to run", ""};
@@ -135,8 +136,7 @@ QString CFlowGroupsModel::Text(const CFlowGroup& group, int column) const {
     case ColumnTotalTime:
     case ColumnMeanSpeed: {
       const CTransytResultSet* set =
-          result != nullptr && result->HasResults() ? result->GetResultSet(doc->GetDocData().GetSelectedResultSet())
-                                                    : nullptr;
+          HasTransytResults(result) ? result->GetResultSet(doc->GetDocData().GetSelectedResultSet()) : nullptr;
       if (set == nullptr || !set->GetAllLinkTotals().valid) return {};
       const CTransytTotalsResult& totals = set->GetAllLinkTotals();
       const int tenths = column == ColumnTotalPI     ? totals.performanceIndex

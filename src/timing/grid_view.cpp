@@ -95,7 +95,7 @@ CGridEditCtrl::CGridEditCtrl(CGridView& view) : QLineEdit(view.viewport()), m_vi
   setTextMargins(0, 0, 0, 0);
   setContentsMargins(0, 0, 0, 0);
   // The grid's own face at the size the grid draws it.
-  QFont font(QStringLiteral("Liberation Sans"));
+  QFont font = FontFaceOf(GridFontDesc());
   font.setPixelSize(qRound(kelvor::FontEmHeight(GridFontDesc())));
   setFont(font);
   setAutoFillBackground(true);
@@ -112,7 +112,7 @@ bool CGridEditCtrl::event(QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-      m_view.OnCellMove(EGridMove::Next);
+      m_view.OnCellKey(EGridKey::Tab);
       selectAll();
       return true;
     }
@@ -125,13 +125,16 @@ void CGridEditCtrl::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
     return;
   }
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
   switch (event->key()) {
-    case Qt::Key_Up: m_view.OnCellMove(EGridMove::Up); break;
-    case Qt::Key_Down: m_view.OnCellMove(EGridMove::Down); break;
-    case Qt::Key_Left: m_view.OnCellMove(EGridMove::Left); break;
-    case Qt::Key_Right: m_view.OnCellMove(EGridMove::Right); break;
-    case Qt::Key_Home: m_view.OnCellMove(EGridMove::Home); break;
-    case Qt::Key_End: m_view.OnCellMove(EGridMove::End); break;
+    case Qt::Key_Up: m_view.OnCellKey(EGridKey::Up); break;
+    case Qt::Key_Down: m_view.OnCellKey(EGridKey::Down); break;
+    case Qt::Key_Left: m_view.OnCellKey(EGridKey::Left); break;
+    case Qt::Key_Right: m_view.OnCellKey(EGridKey::Right); break;
+    case Qt::Key_Home: m_view.OnCellKey(EGridKey::Home); break;
+    case Qt::Key_End: m_view.OnCellKey(EGridKey::End); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: m_view.OnCellKey(shift ? EGridKey::ShiftEnter : EGridKey::Enter); break;
     case Qt::Key_Escape: m_view.OnEditCancel(); break;
     default: QLineEdit::keyPressEvent(event); return;
   }
@@ -149,6 +152,34 @@ void CGridEditCtrl::focusOutEvent(QFocusEvent* event) {
   m_view.OnEditKillFocus();
 }
 
+void CGridEditCtrl::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  // However the keys come into the cell, its text is selected so that typing replaces it; only a
+  // window coming back or a closing menu leaves the editor as it was.
+  const Qt::FocusReason reason = event->reason();
+  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+  selectAll();
+  // A press on the editor that brought the focus selects, as a press on another cell does: that
+  // press and its drag place no caret. The press comes at once or not at all.
+  if (reason == Qt::MouseFocusReason) {
+    m_pressSelects = true;
+    QTimer::singleShot(0, this, [this] { m_pressSelects = false; });
+  }
+}
+
+void CGridEditCtrl::mouseMoveEvent(QMouseEvent* event) {
+  if (m_holdingSelection) return;
+  QLineEdit::mouseMoveEvent(event);
+}
+
+void CGridEditCtrl::mouseReleaseEvent(QMouseEvent* event) {
+  if (m_holdingSelection) {
+    m_holdingSelection = false;
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(event);
+}
+
 void CGridEditCtrl::wheelEvent(QWheelEvent* event) {
   m_view.OnEditMouseWheel(event->angleDelta().y());
   event->accept();
@@ -156,6 +187,12 @@ void CGridEditCtrl::wheelEvent(QWheelEvent* event) {
 
 void CGridEditCtrl::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) m_view.OnRightButtonDown(mapTo(m_view.viewport(), event->position().toPoint()));
+  if (m_pressSelects && event->button() == Qt::LeftButton) {
+    m_pressSelects = false;
+    m_holdingSelection = true;
+    selectAll();
+    return;
+  }
   QLineEdit::mousePressEvent(event);
 }
 
@@ -309,6 +346,12 @@ void CGridView::SetEditorText(const std::string& text) {
   m_edit->selectAll();
 }
 
+void CGridView::SelectEditorText() {
+  if (!m_edit->isVisible()) return;
+  m_edit->setFocus(Qt::OtherFocusReason);
+  m_edit->selectAll();
+}
+
 void CGridView::SetStatusText(const std::string& text) {
   m_statusText = QString::fromStdString(text);
   if (CGridViewChildFrame* frame = GridFrameOf(this)) frame->SetStatusText(0, m_statusText);
@@ -325,6 +368,7 @@ void CGridView::ScrollGridBy(int dy) {
 }
 
 void CGridView::OnCellMove(EGridMove move) { m_controller.Move(move); }
+void CGridView::OnCellKey(EGridKey key) { m_controller.Key(key); }
 void CGridView::OnEditKillFocus() { m_controller.FocusLost(); }
 void CGridView::OnEditCancel() { m_controller.Cancel(); }
 void CGridView::OnEditMouseWheel(int delta) { m_controller.Wheel(delta); }

@@ -1,9 +1,10 @@
 #pragma once
 // The table views' base: the grid of one CGridDataProvider with a heading row and a heading
 // column, and one frameless line edit laid over the current cell in which the cell is edited.
-// Navigation keys, Tab, Home, End, Escape and the wheel in the editor go to the edit controller
-// (viewcore/grid_edit_controller.h), which commits the typed text before every move and stays on
-// a refused value, shown in red with the reason in the frame's status bar.
+// Navigation keys, Tab, Enter (down; Shift+Enter up), Home, End, Escape and the wheel in the
+// editor go to the edit controller (viewcore/grid_edit_controller.h), which commits the typed
+// text before every move and stays on a refused value, shown in red with the reason in the
+// frame's status bar and selected in the editor.
 //
 // The widget is a QAbstractItemView over a table model of the same cache (so tool tips, the
 // item view interfaces and accessibility come from Qt), but its painting is the grid renderer
@@ -47,8 +48,9 @@ private:
   CGridView& m_view;
 };
 
-// The in-place editor: frameless, centred text, no tab typed; its navigation keys, Escape, the
-// wheel and the loss of the focus are the view's.
+// The in-place editor: frameless, centred text, no tab typed, its text selected whenever the keys
+// come into it; its navigation keys, Enter, Escape, the wheel and the loss of the focus are the
+// view's.
 class CGridEditCtrl : public QLineEdit {
   Q_OBJECT
 public:
@@ -58,12 +60,17 @@ public:
 protected:
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
   CGridView& m_view;
+  bool m_pressSelects = false;     // the focus came with a press that is still to arrive
+  bool m_holdingSelection = false;  // that press selected everything; its drag changes nothing
 };
 
 class CGridView : public TResizeableWidget<QAbstractItemView>, public CViewWithUndo, protected CGridEditHost {
@@ -107,6 +114,7 @@ public:
 
   // The edit controller's messages, as the editor sends them.
   void OnCellMove(EGridMove move);
+  void OnCellKey(EGridKey key);
   void OnEditKillFocus();
   void OnEditCancel();
   void OnEditMouseWheel(int delta);
@@ -142,6 +150,7 @@ protected:
   void HideEditor() override;
   std::string GetEditorText() const override;
   void SetEditorText(const std::string& text) override;
+  void SelectEditorText() override;
   void SetStatusText(const std::string& text) override;
   void InvalidateGrid() override;
   void BeginEditCheckpoint(const std::string& label) override { BeginUndoCheckpoint(label); }

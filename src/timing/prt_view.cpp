@@ -76,9 +76,23 @@ void CPrtView::OnInitialUpdate() {
 }
 
 void CPrtView::OnUpdate(QWidget*, unsigned hint) {
-  if ((hint & (HintTransytResults | HintDisplay | HintFlowGroups)) == 0) return;
+  // Refilled on the hints of a change to the results, and whenever the results it shows are no
+  // longer those of the document, whatever the hint: it never shows results that are gone.
+  if ((hint & (HintTransytResults | HintDisplay | HintFlowGroups)) == 0 && m_shown == ShownState()) return;
   FillText();
   UpdateDialogBar();
+}
+
+CPrtView::CShownState CPrtView::ShownState() const {
+  const CTransytResult* result = GetResult();
+  CKelvorDoc* doc = GetKelvorDoc();
+  CShownState state;
+  state.result = result;
+  state.hasResults = HasTransytResults(result);
+  state.selectedSet = doc != nullptr ? doc->GetDocData().GetSelectedResultSet() : 0;
+  state.setCount = result != nullptr ? result->GetResultSetCount() : 0;
+  state.textSize = result != nullptr ? result->GetPrtText().size() : 0;
+  return state;
 }
 
 void CPrtView::ApplyTextSize(int points) {
@@ -95,6 +109,7 @@ void CPrtView::FillText() {
   const CTransytResult* result = GetResult();
   const int selectedSet = doc != nullptr ? doc->GetDocData().GetSelectedResultSet() : 0;
   const CPrtViewText shown = BuildPrtViewText(result, selectedSet, m_entireFile);
+  m_shown = ShownState();
   const int topLine = verticalScrollBar()->value();
   // The text and its marks are made in a document of their own and handed over whole: marks kept
   // as the text's own formats cost nothing more to draw, where a selection laid over the text
@@ -155,10 +170,7 @@ void CPrtView::OnDisplayEntireFile(bool entire) {
   FillText();
 }
 
-bool CPrtView::CanSavePrt() const {
-  const CTransytResult* result = GetResult();
-  return result != nullptr && result->HasResults();
-}
+bool CPrtView::CanSavePrt() const { return HasTransytResults(GetResult()); }
 
 void CPrtView::SavePrt() {
   CMultiViewApp* app = CMultiViewApp::Instance();

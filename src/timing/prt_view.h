@@ -6,6 +6,7 @@
 // the document's last edit, not typing.
 #include <QPlainTextEdit>
 #include <QWidget>
+#include <cstddef>
 
 #include "document/multi_view_frames.h"
 #include "platform/device_context.h"
@@ -44,9 +45,20 @@ public:
 private:
   CKelvorDoc* GetKelvorDoc() const;
   CTransytResult* GetResult() const;
+  // What the text was filled from, to tell when it no longer is the document's.
+  struct CShownState {
+    const CTransytResult* result = nullptr;
+    bool hasResults = false;
+    int selectedSet = 0;
+    int setCount = 0;
+    std::size_t textSize = 0;
+    bool operator==(const CShownState&) const = default;
+  };
+  CShownState ShownState() const;
   void ApplyTextSize(int points);
 
   bool m_entireFile = false;
+  CShownState m_shown;
 };
 
 // The bar above the text: the flow group's swatch and name, the text size slider, "Display

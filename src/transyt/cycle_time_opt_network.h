@@ -29,8 +29,8 @@ public:
   const CTransytNetworkLookup* GetResultLookup() const override { return &m_target; }
 
   // The optimisation's deck builder over this network, from a builder of the network's decks (by
-  // default Run TRANSYT's: the model's deck, starting from the previous run's timings when asked).
-  CCycleTimeOptDeckBuilder MakeDeckBuilder(TransytDeckBuilder build = TransytDeckOfFlowGroup);
+  // default the model's deck from the timings as they stand).
+  CCycleTimeOptDeckBuilder MakeDeckBuilder(TransytDeckBuilder build = TransytDeckAsItStands);
 
 private:
   CSignalNodeControl* Control(int nodeNumber) const;

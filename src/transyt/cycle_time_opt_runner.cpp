@@ -106,7 +106,8 @@ bool CCycleTimeOptRunner::RunOne(int flowGroupId, CCycleTimeOptCombination* comb
   bool haveDeck = false;
   {
     CNetworkLock lock(m_document);
-    if (combination->ApplyToNetwork(m_preferences.TranVersion)) {
+    // Only the settings: the flow group's own results are the document's, never a run's.
+    if (combination->ApplySettingsToNetwork(m_preferences.TranVersion)) {
       if (!m_deckBuilder) throw std::logic_error("No TRANSYT deck builder is set");
       deck = m_deckBuilder(flowGroupId);
       haveDeck = true;

@@ -1,8 +1,9 @@
 #pragma once
-// The cycle-time optimisation's worker: for each generated combination it writes the combination
-// into the network and builds its TRANSYT deck while holding the document's lock, runs TRANSYT
-// outside the lock, checks the run's final timings, and at the end puts the saved network state
-// back under the lock. It reports to the progress dialog only through CCycleTimeOptProgress,
+// The cycle-time optimisation's worker: for each generated combination it writes the combination's
+// settings into the network and builds its TRANSYT deck while holding the document's lock, runs
+// TRANSYT outside the lock into the combination's own result, checks the run's final timings, and
+// at the end puts the saved network state back under the lock. The flow group's own TRANSYT
+// results are never touched: after a build, finished, aborted or failed, the document is as it was. It reports to the progress dialog only through CCycleTimeOptProgress,
 // whose calls come on the worker thread (the dialog forwards them to the user-interface thread).
 #include "model/cycle_time_opt_combinations.h"
 #include "model/preferences.h"
@@ -39,7 +40,8 @@ public:
   virtual void TransytRunFailed(int code, const std::string& detail) = 0;
 };
 
-// The deck of one flow group built from the network as it stands, called with the document's lock
+// The deck of one flow group built from the network's timings as they stand (never the previous
+// run's: the flow group's results belong to another cycle time), called with the document's lock
 // held. It throws a std::exception whose text says why when no deck can be built: a failed run.
 using CCycleTimeOptDeckBuilder = std::function<CTransytDeckText(int flowGroupId)>;
 

@@ -28,8 +28,12 @@ CTransytRunOutcome Outcome(int code, int detail = 0) {
 }  // namespace
 
 CTransytDeckText TransytDeckOfFlowGroup(CKelvorNetwork& network, int flowGroupId) {
-  CTransytDeckText deck;
   CKelvorNetwork::CPreviousRunTimingsSetter previousRun(flowGroupId, &network);
+  return TransytDeckAsItStands(network, flowGroupId);
+}
+
+CTransytDeckText TransytDeckAsItStands(CKelvorNetwork& network, int flowGroupId) {
+  CTransytDeckText deck;
   const CTransytFileData data(&network, flowGroupId, false);
   deck.lines = data.FormatLines();
   deck.cycleTime = data.GetCycleTime();

@@ -20,6 +20,8 @@ using TransytDeckBuilder = std::function<CTransytDeckText(CKelvorNetwork& networ
 // cards, in the form of the TRANSYT version setting), built with the previous run's initial
 // timings in place when the settings ask for them.
 CTransytDeckText TransytDeckOfFlowGroup(CKelvorNetwork& network, int flowGroupId);
+// The same deck from the network's timings as they stand, whatever the settings say.
+CTransytDeckText TransytDeckAsItStands(CKelvorNetwork& network, int flowGroupId);
 
 struct CTransytRunOutcome {
   // Codes beyond the runner's (CTransytRunner::Code).

@@ -10,8 +10,17 @@
 
 #include <cerrno>
 #include <chrono>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <set>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -19,10 +28,87 @@ using kelvor::JoinPath;
 
 const char* const kVersionFolders[] = {"v10", "v11", "v12"};
 
+// A program instance's folder, "run-XXXXXX" in the TRANSYT temporary folder, holds a lock file
+// that the instance keeps locked (flock) for as long as it runs: start-up removes the folders
+// whose lock nobody holds, never one of an instance still running.
+constexpr std::string_view kInstancePrefix = "run-";
+constexpr std::size_t kInstanceNameLength = kInstancePrefix.size() + 6;
+const char* const kInstanceLockName = "instance.lock";
+// A folder without a lock file (made by an earlier version of the program) is taken for stale
+// once nothing in it has changed for this long: far beyond any one TRANSYT run.
+constexpr time_t kUnlockedFolderAge = 60 * 60;
+
+struct CInstanceFolder {
+  std::string path;
+  int lockFd = -1;
+};
+
 std::mutex g_instanceMutex;
-std::map<std::string, std::string>& InstanceFolders() {  // configured base -> this instance's folder
-  static std::map<std::string, std::string> folders;
+std::map<std::string, CInstanceFolder>& InstanceFolders() {  // configured base -> this instance's folder
+  static std::map<std::string, CInstanceFolder> folders;
   return folders;
+}
+
+// Serialises the making and the removing of the instance folders in one base folder between
+// program instances of this user, so that a cleaner never finds a folder between its making and
+// the locking of its lock file. Not held (no lock file could be had): the cleaner leaves every
+// folder without a lock file alone.
+class CBaseFolderLock {
+public:
+  explicit CBaseFolderLock(const std::string& base) {
+    const std::string name = JoinPath(base, ".run-folders-" + std::to_string(geteuid()) + ".lock");
+    m_fd = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd >= 0 && flock(m_fd, LOCK_EX) != 0) {
+      close(m_fd);
+      m_fd = -1;
+    }
+  }
+  ~CBaseFolderLock() {
+    if (m_fd >= 0) close(m_fd);  // also releases the lock
+  }
+  CBaseFolderLock(const CBaseFolderLock&) = delete;
+  CBaseFolderLock& operator=(const CBaseFolderLock&) = delete;
+  bool Held() const { return m_fd >= 0; }
+
+private:
+  int m_fd = -1;
+};
+
+// A new instance folder in base with its lock file locked; the lock's descriptor in lockFd.
+CInstanceFolder MakeInstanceFolder(const std::string& base) {
+  CBaseFolderLock guard(base);
+  CInstanceFolder made;
+  made.path = kelvor::MakeUniqueFolder(base, kInstancePrefix);
+  if (made.path.empty()) return made;
+  const std::string lockName = made.path + kInstanceLockName;
+  made.lockFd = open(lockName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (made.lockFd >= 0 && flock(made.lockFd, LOCK_EX | LOCK_NB) != 0) {
+    close(made.lockFd);
+    made.lockFd = -1;
+  }
+  return made;
+}
+
+// The latest change to a folder or to anything directly in it.
+time_t LatestChange(const std::string& folder, const struct stat& own) {
+  time_t latest = own.st_mtime;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return latest;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (lstat(JoinPath(folder, entry->d_name).c_str(), &st) == 0 && st.st_mtime > latest) latest = st.st_mtime;
+  }
+  closedir(dir);
+  return latest;
+}
+
+bool IsInstanceFolderName(std::string_view name) {
+  if (name.size() != kInstanceNameLength || !name.starts_with(kInstancePrefix)) return false;
+  for (char c : name.substr(kInstancePrefix.size()))
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return true;
 }
 
 // Deck or INF lines as Windows-1252 text with CR LF line ends.
@@ -73,9 +159,12 @@ std::string TransytInstanceFolder(const CPreferences& preferences, int version) 
   std::string instance;
   {
     std::lock_guard<std::mutex> lock(g_instanceMutex);
-    std::string& known = InstanceFolders()[base];
-    if (known.empty() || !kelvor::IsDirectory(known)) known = kelvor::MakeUniqueFolder(base, "run-");
-    instance = known;
+    CInstanceFolder& known = InstanceFolders()[base];
+    if (known.path.empty() || !kelvor::IsDirectory(known.path)) {
+      if (known.lockFd >= 0) close(known.lockFd);
+      known = MakeInstanceFolder(base);
+    }
+    instance = known.path;
   }
   if (instance.empty()) return {};
   std::string folder = JoinPath(instance, kVersionFolders[version]) + "/";
@@ -85,9 +174,52 @@ std::string TransytInstanceFolder(const CPreferences& preferences, int version) 
 
 void RemoveTransytInstanceFolders() {
   std::lock_guard<std::mutex> lock(g_instanceMutex);
-  for (auto& [base, folder] : InstanceFolders())
-    if (!folder.empty()) kelvor::RemoveTree(folder);
+  for (auto& [base, folder] : InstanceFolders()) {
+    if (!folder.path.empty()) kelvor::RemoveTree(folder.path);
+    if (folder.lockFd >= 0) close(folder.lockFd);
+  }
   InstanceFolders().clear();
+}
+
+int RemoveStaleTransytFolders(const std::string& base) {
+  if (base.empty() || !kelvor::IsDirectory(base)) return 0;
+  CBaseFolderLock guard(base);
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(base.c_str())) {
+    while (const dirent* entry = readdir(dir))
+      if (IsInstanceFolderName(entry->d_name)) names.emplace_back(entry->d_name);
+    closedir(dir);
+  }
+  const time_t now = time(nullptr);
+  int removed = 0;
+  for (const std::string& name : names) {
+    const std::string folder = JoinPath(base, name) + "/";
+    struct stat st {};
+    // Only this user's own folders, never what a link points at.
+    if (lstat(folder.substr(0, folder.size() - 1).c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != geteuid())
+      continue;
+    const int fd = open((folder + kInstanceLockName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    bool stale;
+    if (fd >= 0)
+      stale = flock(fd, LOCK_EX | LOCK_NB) == 0;  // nobody holds it: its instance has ended
+    else
+      stale = errno == ENOENT && guard.Held() && now - LatestChange(folder, st) > kUnlockedFolderAge;
+    if (stale && kelvor::RemoveTree(folder)) ++removed;
+    if (fd >= 0) close(fd);
+  }
+  return removed;
+}
+
+void RemoveStaleTransytFolders(const CPreferences& preferences) {
+  std::set<std::string> bases;
+  for (int version = 0; version < 3; ++version) {
+    CTransytVersionSettings s;
+    if (!GetTransytVersionSettings(preferences, version, s)) continue;
+    bases.insert(s.tempFolder->empty() ? kelvor::UserPrivateFolder(kelvor::PrivateFolderKind::Runtime, "transyt")
+                                       : *s.tempFolder);
+  }
+  for (const std::string& base : bases) RemoveStaleTransytFolders(base);
 }
 
 // ---- reading the output ----
@@ -210,6 +342,8 @@ int CTransytRunner::RunSteps(bool interactive, const CPreferences& preferences) 
     case TransytOutputStatus::Incomplete: return OutputIncomplete;
     case TransytOutputStatus::Read: break;
   }
+  // Its results are read: the run's files, a copy of TRANSYT among them, are of no more use.
+  kelvor::RemoveTree(folder);
   m_result->SetRunCycleTime(deck.cycleTime);
   m_result->SetRunSteps(deck.numberOfSteps);
   return Success;

@@ -54,7 +54,8 @@ public:
   int GetSystemError() const { return m_systemError; }
   // Exit code of TRANSYT, or 128 + signal number when a signal ended it.
   int GetExitStatus() const { return m_exitStatus; }
-  // The folder the last run used; its files stay there for inspection after a failure.
+  // The folder the last run used. A run whose results were read removes it; after a failure its
+  // files stay there for inspection until the next run or the end of the program.
   const std::string& GetTempFolder() const { return m_tempFolder; }
 
   // The data file's base name for a version, document name and temporary folder. Characters
@@ -87,10 +88,19 @@ TransytOutputStatus ReadTransytOutputFiles(CTransytResult& result, const CTransy
                                            const std::string& printPath, const std::string& workPath, int version,
                                            int cycleTime, int endGreenDisplacement);
 
-// The TRANSYT folder of this program instance for a version, made when missing: a uniquely named
-// folder of mode 0700 inside the configured temporary folder (or the user's private runtime
-// folder when none is configured). Empty when it cannot be made.
+// The TRANSYT folder of this program instance for a version, made when missing: a folder of the
+// version inside a uniquely named instance folder "run-XXXXXX" of mode 0700 inside the configured
+// temporary folder (or the user's private runtime folder when none is configured). The instance
+// folder's lock file stays locked while the program runs. Empty when it cannot be made.
 std::string TransytInstanceFolder(const CPreferences& preferences, int version);
 
 // Removes the folders this program instance made for its runs (at exit).
 void RemoveTransytInstanceFolders();
+
+// Removes the instance folders in a TRANSYT temporary folder that earlier runs of the program left
+// (at start-up): this user's folders whose lock file nobody holds, and folders without a lock file
+// (left by an earlier version of the program) once nothing in them has changed for an hour. A
+// folder of an instance still running is never touched. Returns how many were removed.
+int RemoveStaleTransytFolders(const std::string& base);
+// The same in the temporary folder of every TRANSYT version.
+void RemoveStaleTransytFolders(const CPreferences& preferences);

@@ -253,11 +253,17 @@ bool CGridBoxColumns::Scroll(EGridBoxScroll action, int maxBoxes, int thumb) {
   return firstColumn != before;
 }
 
-CGridBoxMapping ComputeGridBoxMapping(int clientHeight, int rows, int topMarginPixels, int bottomMarginPixels,
-                                      const CRect& boxArea) {
+CGridBoxMapping ComputeGridBoxMapping(int clientWidth, int clientHeight, int rows, int topMarginPixels,
+                                      int bottomMarginPixels, const CRect& boxArea) {
   CGridBoxMapping mapping;
-  const int h = std::max(1, clientHeight / std::max(rows, 1) - topMarginPixels - bottomMarginPixels);
+  int h = std::max(1, clientHeight / std::max(rows, 1) - topMarginPixels - bottomMarginPixels);
   const int boxHeight = std::max(1, boxArea.Height());
+  // A box wider than the client at that height is scaled down to the client's width, less a
+  // pixel each side for its frame, so that the whole box and its caption stay in view.
+  const long long room = std::max(1, clientWidth - 2);
+  const long long boxWidth = std::max(1, boxArea.Width());
+  if (static_cast<long long>(h) * boxWidth > room * boxHeight)
+    h = static_cast<int>(std::max(1LL, room * boxHeight / boxWidth));
   mapping.viewportExt = {h, h};
   mapping.windowExt = {boxHeight, boxHeight};
   mapping.viewportOrg = {0, topMarginPixels};

@@ -9,6 +9,7 @@
 //                         which box or which gap between boxes lies under a point
 //   CGridBoxColumns       the view's sideways scrolling by whole boxes
 //   ComputeGridBoxMapping the view's mapping, so that one row of cells fills the client height
+//                         (or a box too wide for that fills its width)
 //
 // Positions are logical units of the target context; the margins above and below each box are
 // given in device pixels and converted through the context's extents.
@@ -152,15 +153,17 @@ public:
 
 // The mapping of a grid box view without zoom: each of the rows gets an equal share of the
 // client height less the margins (at least one pixel, also when the client is lower than the
-// margins), and the box area's height is mapped onto it.
+// margins), and the box area's height is mapped onto it; a box that would then be wider than
+// the client is scaled down to the client's width instead (aspect kept), so that it is always
+// seen whole with its caption.
 struct CGridBoxMapping {
   CSize viewportExt{1, 1};
   CSize windowExt{1, 1};
   CPoint viewportOrg;
   CPoint windowOrg;
 };
-CGridBoxMapping ComputeGridBoxMapping(int clientHeight, int rows, int topMarginPixels, int bottomMarginPixels,
-                                      const CRect& boxArea);
+CGridBoxMapping ComputeGridBoxMapping(int clientWidth, int clientHeight, int rows, int topMarginPixels,
+                                      int bottomMarginPixels, const CRect& boxArea);
 // With zoom: 254 logical units per inch scaled by the zoom.
 CGridBoxMapping ComputeZoomedGridBoxMapping(int pixelsPerInchX, int pixelsPerInchY, double zoom, int topMarginPixels,
                                             const CRect& boxArea);

@@ -3,6 +3,21 @@
 #include <algorithm>
 #include <exception>
 
+EGridMove GridKeyMove(EGridKey key) {
+  switch (key) {
+    case EGridKey::Up: return EGridMove::Up;
+    case EGridKey::Down: return EGridMove::Down;
+    case EGridKey::Left: return EGridMove::Left;
+    case EGridKey::Right: return EGridMove::Right;
+    case EGridKey::Tab: return EGridMove::Next;
+    case EGridKey::Home: return EGridMove::Home;
+    case EGridKey::End: return EGridMove::End;
+    case EGridKey::Enter: return EGridMove::Down;
+    case EGridKey::ShiftEnter: return EGridMove::Up;
+  }
+  return EGridMove::Down;
+}
+
 CGridCurrentCell GridMoveTarget(EGridMove move, int row, int column, int rows, int columns) {
   CGridCurrentCell to{row, column, true};
   switch (move) {
@@ -86,9 +101,15 @@ CGridEditController::ECommit CGridEditController::CommitEdit() {
   return ECommit::Done;
 }
 
+bool CGridEditController::CommitBeforeLeaving() {
+  const ECommit commit = CommitEdit();
+  if (commit == ECommit::Refused) m_host.SelectEditorText();
+  return commit == ECommit::Done;
+}
+
 bool CGridEditController::Move(EGridMove move) {
   if (!m_cache.HasCells()) return false;
-  if (CommitEdit() != ECommit::Done) return false;
+  if (!CommitBeforeLeaving()) return false;
   const CGridCurrentCell to =
       GridMoveTarget(move, m_current.row, m_current.column, m_cache.GetRowCount(), m_cache.GetColumnCount());
   SetCurrentCell(to.row, to.column);
@@ -99,7 +120,7 @@ bool CGridEditController::Press(CPoint point) {
   if (!m_cache.HasCells()) return false;
   const CPoint hit = CGridLayout(m_cache).HitTest(point);
   if (!IsDataCell(hit.y, hit.x)) return false;
-  if (CommitEdit() != ECommit::Done) return false;
+  if (!CommitBeforeLeaving()) return false;
   SetCurrentCell(hit.y, hit.x);
   return true;
 }

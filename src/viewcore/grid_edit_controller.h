@@ -1,9 +1,9 @@
 #pragma once
 // The editing half of the grid view, without a display: which cell is current, the commit of
 // the in-place editor's text through the provider with its undo checkpoint, the navigation keys
-// and presses (each commits first and stays put when the value is refused), Escape, the wheel
-// and what a document update does to the current cell. The widget side is reached through
-// CGridEditHost.
+// and presses (each commits first and stays put when the value is refused, the refused text
+// selected in the editor so that typing replaces it), Escape, the wheel and what a document
+// update does to the current cell. The widget side is reached through CGridEditHost.
 #include <string>
 
 #include "viewcore/grid_view_renderer.h"
@@ -20,6 +20,8 @@ public:
   virtual std::string GetEditorText() const = 0;
   // Puts the text into the editor, all of it selected, and clears its modified mark.
   virtual void SetEditorText(const std::string& text) = 0;
+  // The editor takes the keyboard focus with all its text selected, so that typing replaces it.
+  virtual void SelectEditorText() = 0;
   // The grid frame's status bar: why the last commit was refused, or empty.
   virtual void SetStatusText(const std::string& text) = 0;
   // The grid and the editor's colours are out of date.
@@ -34,6 +36,13 @@ public:
 };
 
 enum class EGridMove { Up, Down, Left, Right, Next, Home, End };
+
+// The editor's keys that leave the cell, as a spreadsheet has them.
+enum class EGridKey { Up, Down, Left, Right, Tab, Home, End, Enter, ShiftEnter };
+
+// The move of a key: the arrows, Home and End their own; Tab the next cell; Enter commits and
+// goes down a row, Shift+Enter up a row.
+EGridMove GridKeyMove(EGridKey key);
 
 // The cell a move leads to from (row, column) in a grid of rows × columns: Up, Down, Left and
 // Right stop at the edges; Next (Tab) goes on to the next row's first column and from the last
@@ -64,10 +73,14 @@ public:
   // Offers the editor's text of the current cell to the provider, inside an undo checkpoint
   // labelled by the provider: nothing for a read-only cell or an unchanged text (exact case).
   ECommit CommitEdit();
-  // Commits, then moves by the navigation table; false when nothing moved.
+  // Commits, then moves by the navigation table; false when nothing moved. A refused value stays
+  // in the editor with the focus, all of it selected.
   bool Move(EGridMove move);
+  // A key of the editor that leaves the cell: the move of GridKeyMove.
+  bool Key(EGridKey key) { return Move(GridKeyMove(key)); }
   // A left press at a point of the grid (logical units): a data cell becomes current after the
-  // commit; presses on headings, the corner or beyond the grid do nothing at all.
+  // commit (a refused value stays as after a key); presses on headings, the corner or beyond the
+  // grid do nothing at all.
   bool Press(CPoint point);
   // The text typed for a cell from outside the editor (the table model): the cell becomes current
   // first, then the text is committed as if typed. False when refused or not reached.
@@ -85,6 +98,8 @@ public:
 private:
   void SetEditOk();
   bool IsDataCell(int row, int column);
+  // Commits before the current cell changes; a refusal keeps the editor with its text selected.
+  bool CommitBeforeLeaving();
 
   CGridViewCache& m_cache;
   CGridEditHost& m_host;

@@ -10,7 +10,10 @@ CFontDesc GridFontDesc() {
   CFontDesc font;
   font.height = 15;
   font.weight = FW_NORMAL;
-  font.faceName = "Arial";
+  font.outPrecision = OUT_TT_ONLY_PRECIS;
+  // 0x04 marks a TrueType face; no face name: the desktop's fixed-pitch font.
+  font.pitchAndFamily = FF_MODERN | 0x04 | FIXED_PITCH;
+  font.faceName.clear();
   return font;
 }
 

@@ -8,7 +8,8 @@
 #include "platform/renderer.h"
 #include "viewcore/grid_view_cache.h"
 
-// The grid's font: the program's Arial, 15 units high, normal weight.
+// The grid's font: the fixed-pitch face, 15 units high, normal weight, so that five-column card
+// fields line up as they do in a deck.
 CFontDesc GridFontDesc();
 
 // Where the current cell is and whether its last commit went through: the colour rules need it.

@@ -387,9 +387,11 @@ void CNetworkLayoutRenderer::DrawConnector(CDeviceContext* dc, CKelvorLinkConnec
                                            bool hovered, CRect* bounds) {
   CLinkConnectorGraphics& graphics = connector.GetGraphics();
   const int style = connector.GetFlowGroup(m_flowGroup)->m_bus ? PS_DASHDOTDOT : PS_SOLID;
+  // A selected connector shows as such only where links show their selection (not on paper).
+  const COLORREF selection = m_bShowSelectionOnLinks ? m_selectionColour : m_connectorColour;
   const auto draw = [&](CDeviceContext* target, CRect* into) {
     graphics.Draw(target, ConnectorTextFormat(into), hovered, m_flowGroup, m_connectorTextHeight, m_connectorColour,
-                  m_selectionColour, m_connectorThickness, style, dx, dy, m_bDrawArrows, into);
+                  selection, m_connectorThickness, style, dx, dy, m_bDrawArrows, into);
   };
   if (Culling(bounds) || bounds != nullptr) {
     CDiagramLine line = graphics.GetLine();
@@ -519,7 +521,10 @@ void PrepareRenderer(CNetworkLayoutRenderer& r, const CNetworkLayoutDisplayState
   r.m_hoverLinkNumber = state.hoverLinkNumber;
   r.m_hoverConnectorKey = state.hoverConnectorKey;
   r.m_bFillBackground = true;
-  r.m_backgroundColour = state.viewMode == LayoutModeAutoLinkRepositioning ? kAutoLayoutBackgroundColour : 0xFFFFFF;
+  // The grey of Auto Link Repositioning, like the animation's colours and queues, is a state of
+  // the screen: paper shows the network as it is.
+  r.m_backgroundColour =
+      state.viewMode == LayoutModeAutoLinkRepositioning && !printing ? kAutoLayoutBackgroundColour : 0xFFFFFF;
   r.m_bDrawConnectors = p.ShowLinkConnectors != 0;
   r.m_bDrawLinks = true;
   r.m_bDrawNodes = true;
@@ -544,7 +549,7 @@ void PrepareRenderer(CNetworkLayoutRenderer& r, const CNetworkLayoutDisplayState
   r.m_animationGoColour = colour(p.DefLinkAnimationGoColour);
   r.m_animationStopColour = colour(p.DefLinkAnimationStopColour);
   r.m_animationNoSignalColour = colour(p.DefLinkAnimationNoSignalColour);
-  r.m_bAnimate = state.viewMode == LayoutModeSignalAnimation;
+  r.m_bAnimate = state.viewMode == LayoutModeSignalAnimation && !printing;
   r.m_animationTime = state.animationTime;
   r.m_linkTextHeight = r.m_connectorTextHeight;
   r.m_bShowSelectionOnLinks = !printLayout && !printing;
@@ -567,7 +572,7 @@ void PrepareRenderer(CNetworkLayoutRenderer& r, const CNetworkLayoutDisplayState
   r.m_mmqExcessFillColour = colour(p.LinkMMQExcessShadingColor);
   r.m_mmqOutlineColour = 0;
   r.m_mmqBandThickness = sizes ? sizes->GetMMQBandwidthThickness() : 0;
-  r.m_bDrawQueueBands = state.viewMode == LayoutModeSignalAnimation;
+  r.m_bDrawQueueBands = r.m_bAnimate;
   r.m_queueFillColour = colour(p.LinkQueueShadingColor);
   r.m_queueOutlineColour = 0;
   r.m_queueBandThickness = sizes ? sizes->GetQueueBandwidthThickness() : 0;
@@ -591,6 +596,7 @@ void SetClipboardCopySettings(CNetworkLayoutRenderer& r) {
   r.m_bShowSelectionOnLinks = r.m_bShowSelectionOnNodes = r.m_bShowSelectionOnLabels = false;
   r.m_bDrawGrid = false;
   r.m_bDrawBackground = false;
+  r.m_bAnimate = r.m_bDrawQueueBands = false;
   r.m_bPlainNodeCircle = false;
   r.m_minTextPixels = 0;
 }

@@ -204,10 +204,10 @@ struct CNetworkLayoutDisplayState {
 
 // Fills the settings block from the program settings, the network's diagram sizes, the view's
 // mode and the document's display state; printing is set for a printer (no selection marks, no
-// grid, no print zones).
+// grid, no print zones, no animation and a white background).
 void PrepareRenderer(CNetworkLayoutRenderer& renderer, const CNetworkLayoutDisplayState& state, bool printing);
-// The DXF export's drawing: no hover, background, selection marks, print zones or grid, and
-// nodes as whole circles.
+// The DXF export's drawing: no hover, background, selection marks, print zones, grid or
+// animation, and nodes as whole circles.
 void SetDxfExportSettings(CNetworkLayoutRenderer& renderer);
 // The clipboard copy's drawing: as the DXF export's, with nodes drawn dash by dash as on screen.
 void SetClipboardCopySettings(CNetworkLayoutRenderer& renderer);

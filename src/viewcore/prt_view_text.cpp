@@ -7,7 +7,7 @@
 
 CPrtViewText BuildPrtViewText(const CTransytResult* result, int selectedSet, bool entireFile) {
   CPrtViewText shown;
-  if (result == nullptr || !result->HasResults()) {
+  if (!HasTransytResults(result)) {
     shown.text = kNoTransytResultsText;
     return shown;
   }

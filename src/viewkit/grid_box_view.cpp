@@ -62,8 +62,9 @@ void CGridBoxView::OnPrepareDC(CDeviceContext& dc) {
     ApplyGridBoxMapping(dc, ComputeZoomedGridBoxMapping(logicalDpiX(), logicalDpiY(), zoom, GetTopMargin(), boxArea));
     return;
   }
-  ApplyGridBoxMapping(dc, ComputeGridBoxMapping(ClientRect().height(), GetGridRowCountOfView(), GetTopMargin(),
-                                                GetBottomMargin(), boxArea));
+  const QRect client = ClientRect();
+  ApplyGridBoxMapping(dc, ComputeGridBoxMapping(client.width(), client.height(), GetGridRowCountOfView(),
+                                                GetTopMargin(), GetBottomMargin(), boxArea));
 }
 
 std::unique_ptr<CGridBoxViewRenderer> CGridBoxView::CreateViewRenderer(CDeviceContext*) { return nullptr; }

@@ -1,6 +1,7 @@
 #include "viewkit/painter_dc.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -58,6 +59,11 @@ bool IsArial(const std::string& face) {
 }
 
 }  // namespace
+
+QFont FontFaceOf(const CFontDesc& f) {
+  if (kelvor::IsFixedPitchFace(f)) return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  return QFont(IsArial(f.faceName) ? QStringLiteral("Liberation Sans") : QString::fromStdString(f.faceName));
+}
 
 CPainterDC::CPainterDC(QPainter* painter) : m_painter(painter) {
   m_painter->save();
@@ -491,9 +497,9 @@ void CPainterDC::DoArc(const CRect& r, CPoint start, CPoint end, const CRect& de
 QRawFont CPainterDC::RawFont(double pixelSize) {
   const CFontDesc& f = GetCurrentFont();
   if (m_rawFontSize == pixelSize && f.faceName == m_rawFontDesc.faceName && f.weight == m_rawFontDesc.weight &&
-      f.italic == m_rawFontDesc.italic)
+      f.italic == m_rawFontDesc.italic && kelvor::IsFixedPitchFace(f) == kelvor::IsFixedPitchFace(m_rawFontDesc))
     return m_rawFont;
-  QFont font(IsArial(f.faceName) ? QStringLiteral("Liberation Sans") : QString::fromStdString(f.faceName));
+  QFont font = FontFaceOf(f);
   font.setPixelSize(64);
   font.setWeight(f.weight >= 600 ? QFont::Bold : QFont::Normal);
   font.setItalic(f.italic);

@@ -4,7 +4,7 @@
 // wider ordinary pens draw solid, geometric pens keep their end caps and dash patterns,
 // rectangles and ellipses leave out their right and bottom edges, texts turn by their
 // escapement and align to their top, baseline or bottom, and text is laid out with the fixed
-// Arial metrics so that it falls where it falls in a metafile.
+// metrics of its face so that it falls where it falls in a metafile.
 #include <QBrush>
 #include <QPen>
 #include <QRawFont>
@@ -16,7 +16,13 @@
 
 #include "platform/device_context.h"
 
+class QFont;
 class QPainter;
+
+// The desktop font that draws a font description's face: the desktop's fixed-pitch font for the
+// fixed-pitch face, Liberation Sans for "Arial", else the named face. Its glyphs are placed by the
+// fixed metrics; size, weight and style are the caller's.
+QFont FontFaceOf(const CFontDesc& font);
 
 class CPainterDC : public CDeviceContext {
 public:

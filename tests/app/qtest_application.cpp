@@ -1,15 +1,21 @@
 // The application's document handling through the seam the program's document fills:
 // start-up with a file, New/Open/recent files/drops closing the open document, the
 // naming of imported and recovered files, and Save As.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <set>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "app/main_frame.h"
 #include "document/multi_view.h"
 #include "app_test_support.h"
 #include "model/preferences.h"
+#include "transyt/transyt_runner.h"
 
 namespace {
 
@@ -251,6 +257,37 @@ private slots:
     a.app->ExitInstance(0);
     QCOMPARE(a.t.user->ReadString("LinkDisplayFormats/0", "Selected"), std::string("1"));
     QVERIFY(!a.t.user->Has("LinkDisplayFormats/1007", "Name"));
+  }
+
+  void transytFoldersOfEarlierRunsGoAtStartUpAndThisRunsAtExit() {
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("transyt/"));
+    // A folder of a run that has ended (its lock file free) and one of a copy still running
+    // (its lock held, here by this test).
+    for (const char* name : {"run-ended1", "run-alive1"}) {
+      QVERIFY(QDir().mkpath(base + name));
+      QFile lock(base + name + "/instance.lock");
+      QVERIFY(lock.open(QIODevice::WriteOnly));
+    }
+    const int held = open((base + "run-alive1/instance.lock").toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(flock(held, LOCK_EX | LOCK_NB), 0);
+
+    TestApp a;
+    for (const char* setting : {"TranV10TempDir", "TranV11TempDir", "TranV12TempDir"})
+      a.t.user->Write("Transyt", setting, base.toStdString());
+    QVERIFY(a.app->InitInstance({}));
+    QVERIFY(!QFileInfo::exists(base + "run-ended1"));
+    QVERIFY(QFileInfo::exists(base + "run-alive1"));
+
+    // This run's own folder, made by its first TRANSYT run, goes at exit.
+    const QString mine = QString::fromStdString(TransytInstanceFolder(Preferences(), 1));
+    QVERIFY(mine.startsWith(base + "run-"));
+    a.app->ExitInstance(0);
+    QVERIFY(!QFileInfo::exists(mine));
+    QVERIFY(!QFileInfo::exists(mine.left(mine.size() - 4)));
+    QVERIFY(QFileInfo::exists(base + "run-alive1"));
+    close(held);
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include "app/kelvor_app.h"
 #include "document/kelvor_doc.h"
+#include "model/graph_plot_pages.h"
 #include "model/kelvor_link.h"
 #include "model/link_connectors.h"
 #include "model/links.h"
@@ -51,4 +52,11 @@ inline CKelvorDoc* ImportRunnableGoldenDeck(CKelvorApp& app) {
   doc->UpdateAllViewsWithHint(nullptr, HintNetworkData);
   doc->SetModifiedFlag(false);
   return doc;
+}
+
+// A graph plot page of four of the golden network's links, so that the TRANSYT graphs draw.
+inline void PlotFourGoldenLinks(CKelvorNetwork& net) {
+  CGraphPlotPage* page = net.GetGraphPlotPages().AddPage();
+  const int plotted[4] = {11, 21, 12, 22};
+  for (int slot = 0; slot < 4; ++slot) page->SetPlotLink(slot, net.GetLinks()->FindLink(plotted[slot]));
 }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
 #include "app_test_support.h"
 #include "model/preferences.h"
 
@@ -54,4 +59,48 @@ TEST(UserGuide, DecliningTheSearchAsksNothingMore) {
   OpenUserGuide(p, prompts, shell, "/opt/kelvor/bin");
   EXPECT_EQ(prompts.questions.size(), 1u);
   EXPECT_TRUE(prompts.dialogTitles.empty());
+}
+
+// The build makes the guide beside the program, where Help > User Guide looks for it: a PDF of
+// more than ten pages with the program's pictures.
+TEST(UserGuide, TheBuildPutsTheGuideWhereHelpLooksForIt) {
+  const std::string folder = std::string(KELVOR_BINARY_DIR) + "/src/app";
+  class CDiskShell : public CShellOpener {
+  public:
+    bool OpenWithRegisteredProgram(const std::string& path) override {
+      opened.push_back(path);
+      return std::filesystem::is_regular_file(path);
+    }
+    std::vector<std::string> opened;
+  } shell;
+  CPreferences p;
+  FakePrompts prompts;
+  OpenUserGuide(p, prompts, shell, folder);
+  ASSERT_EQ(shell.opened.size(), 1u);
+  EXPECT_TRUE(prompts.questions.empty()) << shell.opened[0] << " is missing";
+
+  std::ifstream file(shell.opened[0], std::ios::binary);
+  const std::string pdf((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+  const auto count = [&](const std::regex& pattern) {
+    return std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), pattern), std::sregex_iterator());
+  };
+  EXPECT_GT(count(std::regex("/Type\\s*/Page[^s]")), 10);
+  EXPECT_GE(count(std::regex("/Subtype\\s*/Image")), 8);
+}
+
+// A guide that is there but that no program opens is not reported missing.
+TEST(UserGuide, AGuideThatNoProgramOpensIsNotCalledMissing) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kelvor-user-guide-test";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "Kelvor V2 User Guide.pdf") << "%PDF-1.4\n";
+  CPreferences p;
+  FakePrompts prompts;
+  FakeShell shell;  // opens nothing
+  OpenUserGuide(p, prompts, shell, folder.string());
+  EXPECT_TRUE(prompts.questions.empty());
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0], "The User Guide could not be opened:\n" + (folder / "Kelvor V2 User Guide.pdf").string() +
+                                     "\n\nA program for PDF files is needed to read it.");
+  std::filesystem::remove_all(folder);
 }

@@ -147,9 +147,13 @@ TEST_F(LayoutRenderer, PrintingAndPrintLayoutLeaveOutSelectionGridAndZones) {
   CKelvorLink* link = town.net.GetLinks()->FindLink(11);
   CKelvorNode* node = town.net.GetNodes()->FindNode(6);
   CLabel* label = town.labels.GetLabel(1);
+  CKelvorLinkConnector* connector = town.net.GetLinkConnectors()->FindConnectorBetween(
+      town.net.GetLinks()->FindLink(11), town.net.GetLinks()->FindLink(15));
+  ASSERT_NE(connector, nullptr);
   link->GetGraphics().SetSelected(true);
   node->GetGraphics().SetSelected(true);
   label->SetSelected(true);
+  connector->GetGraphics().SetSelected(true);
   struct Case {
     int mode;
     bool printing;
@@ -169,6 +173,31 @@ TEST_F(LayoutRenderer, PrintingAndPrintLayoutLeaveOutSelectionGridAndZones) {
   link->GetGraphics().SetSelected(false);
   node->GetGraphics().SetSelected(false);
   label->SetSelected(false);
+  // The connector alone: its selection shows only where the links' does.
+  for (const Case& c : {Case{LayoutModeNormal, false, true, true, false},
+                        Case{LayoutModeNormal, true, false, false, false}}) {
+    SCOPED_TRACE(testing::Message() << "connector" << (c.printing ? " printing" : ""));
+    CNetworkLayoutRenderer r = Prepared(c.mode, c.printing);
+    EXPECT_EQ(Uses(Draw(r), kSelectionColour), c.selection);
+  }
+  connector->GetGraphics().SetSelected(false);
+}
+
+// The animation's colours and queues and the grey of Auto Link Repositioning belong to the
+// screen: paper and copies show the network as it is.
+TEST_F(LayoutRenderer, AnimationAndTheAutoLayoutGreyNeverOnPaperOrCopies) {
+  for (int mode : {LayoutModeSignalAnimation, LayoutModeAutoLinkRepositioning}) {
+    SCOPED_TRACE(mode);
+    CNetworkLayoutRenderer screen = Prepared(mode), paper = Prepared(mode, true), copy = Prepared(mode);
+    SetClipboardCopySettings(copy);
+    EXPECT_EQ(screen.m_bAnimate, mode == LayoutModeSignalAnimation);
+    EXPECT_EQ(screen.m_backgroundColour, mode == LayoutModeAutoLinkRepositioning ? 0xC8C8C8u : 0xFFFFFFu);
+    for (const CNetworkLayoutRenderer* r : {&paper, &copy}) {
+      EXPECT_FALSE(r->m_bAnimate || r->m_bDrawQueueBands);
+      EXPECT_FALSE(Uses(Draw(*const_cast<CNetworkLayoutRenderer*>(r)), kAutoLayoutBackgroundColour));
+    }
+    EXPECT_EQ(paper.m_backgroundColour, 0xFFFFFFu);
+  }
 }
 
 TEST_F(LayoutRenderer, GridLinesStepFromTheSnappedClipBoxAcrossIt) {

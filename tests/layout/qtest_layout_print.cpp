@@ -17,6 +17,10 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QtEndian>
 #include <QTest>
 #include <functional>
 #include <optional>
@@ -32,6 +36,10 @@
 #include "printing/renderer_to_dxf.h"
 #include "viewkit/print_prompts.h"
 #include "viewkit/renderer_clipboard.h"
+#include "document/kelvor_doc_data.h"
+#include "reportbuilder/network_diagram_fragment.h"
+#include "reports/report_document.h"
+#include "viewkit/painter_dc.h"
 
 using namespace layout_fixtures;
 
@@ -184,6 +192,134 @@ QPrintPreviewWidget* ShowPreview(QPrintPreviewDialog& dialog, int pages) {
   dialog.show();
   if (!QTest::qWaitForWindowExposed(&dialog)) return nullptr;
   return QTest::qWaitFor([&] { return preview->pageCount() == pages; }, 30000) ? preview : nullptr;
+}
+
+
+// A small network whose lowest items are the circle of node 3 and the turned saturation-flow
+// text of the stop line beside it: link 11 runs down from node 1 into node 3, link 12 up out of
+// it into node 2, with a connector between them and a turned label low on the right.
+struct ExtentApp : PrintApp {
+  static constexpr COLORREF kSelection = RGB(0, 255, 255);  // used by nothing else
+  static constexpr int kLowNode = 3;
+
+  ExtentApp() {
+    Preferences().DefItemSelectionColour = static_cast<int>(kSelection);
+    Preferences().ShowStopLines = 1;
+    CKelvorDocData& data = Doc()->GetDocData();
+    CKelvorDocContent built(&data);
+    CLayoutScene scene(built);
+    CKelvorNetwork& net = scene.net;
+    net.GetFlowGroups().InsertFlowGroup(1, -1, true);
+    net.SetCurrentFlowGroup(net.GetFlowGroups().GetFlowGroup(1));
+    const CDblPoint centres[3] = {{1000, 1000}, {2600, 1000}, {1800, 2400}};
+    for (int n = 1; n <= 3; ++n)
+      net.CreateNode(n, n == kLowNode ? NodeTypeNotSignalled : NodeTypeSignalled)
+          ->GetGraphics().SetCentre(centres[n - 1].x, centres[n - 1].y);
+    const auto link = [&](int number, int from, int to) {
+      CMasterLink* l = net.GetLinks()->CreateMajorLink(number);
+      net.GetNodes()->FindNode(to)->GetLinksAtNode()->AddLink(l);
+      const CDblPoint a = centres[from - 1], b = centres[to - 1];
+      const double length = std::hypot(b.x - a.x, b.y - a.y), ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+      l->GetGraphics().SetStartPoint(b.x - ux * 160, b.y - uy * 160, false);
+      l->GetGraphics().SetEndPoint(a.x + ux * 160, a.y + uy * 160, false);
+      l->SetControlType(to == kLowNode ? ControlBottleneck : ControlSignal, false);
+      l->SetSaturationFlow(1800, false);
+      return l;
+    };
+    CMasterLink* in = link(11, 1, kLowNode);
+    CMasterLink* out = link(12, kLowNode, 2);
+    connector = net.GetLinkConnectors()->AddConnector(in, out)->GetKey();
+    CLabel* label = scene.labels.InsertLabel(1);
+    label->SetText("Low Road");
+    label->SetHeight(60);
+    label->GetBaseLine().InitLineFromBearing(2300, 2250, 60, 500);
+    data.GetContent().SwapContent(built);
+    data.ClearSelectionState();
+    Doc()->UpdateAllViews(nullptr, HintFullRefresh);
+    Doc()->SetModifiedFlag(false);
+    QApplication::processEvents();
+  }
+
+  // The node's lowest point in the diagram's tenths of a millimetre.
+  CPoint LowestPoint() const {
+    const CNodeGraphics& g = Doc()->GetNetwork().GetNodes()->FindNode(kLowNode)->GetGraphics();
+    CRect r;
+    g.GetBoundingRect(r);
+    return {(r.left + r.right) / 2, std::max(r.top, r.bottom) - 1};
+  }
+  // What the layout window shows, as its print-outs and copies take it.
+  CNetworkLayoutDisplayState State() const {
+    CKelvorDocData& data = Doc()->GetDocData();
+    CNetworkLayoutDisplayState state;
+    state.network = &Doc()->GetNetwork();
+    state.labels = &data.GetLabels();
+    state.printPages = &data.GetPrintPages();
+    state.linkTextKey = &data.GetLinkTextKey();
+    state.displayFormat = app->GetLinkTextFormat();
+    return state;
+  }
+  void SelectConnector() const {
+    Doc()->GetDocData().SetSelectedConnectorId(connector);
+    Doc()->UpdateAllViews(nullptr, HintConnectorSelection);
+    QApplication::processEvents();
+  }
+  LinkConnectorKey connector = 0;
+};
+
+// Pixels that are not white.
+int InkCount(const QImage& image, const QRect& area) {
+  int ink = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) ink += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+  return ink;
+}
+
+// Pixels near the selection colour (antialiased edges included).
+int SelectionPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      n += c.red() < 120 && c.green() > 150 && c.blue() > 150 && std::abs(c.green() - c.blue()) < 40;
+    }
+  return n;
+}
+
+// What a metafile holds: its header's bounds, each drawing record's bounds, and the colours of
+// its pens and brushes.
+struct CEmfSummary {
+  QRect header;
+  QList<QRect> records;
+  QList<COLORREF> colours;
+};
+
+CEmfSummary SummariseEmf(const QByteArray& emf) {
+  CEmfSummary s;
+  const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(emf.constData() + at); };
+  const auto rect = [&](qsizetype at) {
+    return QRect(QPoint(qint32(u32(at)), qint32(u32(at + 4))), QPoint(qint32(u32(at + 8)), qint32(u32(at + 12))));
+  };
+  s.header = rect(8);
+  for (qsizetype at = 0; at + 8 <= emf.size();) {
+    const quint32 type = u32(at), size = u32(at + 4);
+    if (size < 8 || at + size > emf.size()) break;
+    switch (type) {
+      case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 76: case 83: case 84:
+      case 85: case 86: case 87: case 88: case 89: case 90: case 91: case 92:
+        s.records << rect(at + 8);
+        break;
+      case 38: s.colours << u32(at + 24); break;  // CREATEPEN
+      case 39: s.colours << u32(at + 16); break;  // CREATEBRUSHINDIRECT
+      case 95: s.colours << u32(at + 40); break;  // EXTCREATEPEN
+      default: break;
+    }
+    at += size;
+  }
+  return s;
+}
+
+QString Describe(const QRect& r) {
+  return QString("(%1, %2)-(%3, %4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
 }
 
 }  // namespace
@@ -413,6 +549,153 @@ private slots:
       CCommandUpdate probe(id);
       QVERIFY(!layout->OnUpdateCommand(id, probe));
     }
+  }
+
+
+  // The copy holds everything it draws: the same drawing made into a larger picture shows no ink
+  // beyond the copy's extent, the PNG shows all of it (the low node's circle to its lowest
+  // point), the SVG has the PNG's size, and the metafile's bounds hold every record.
+  void clipboardHoldsTheWholeDrawing() {
+    ExtentApp a;
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(a.Run(CNetworkLayoutView::kCopyDiagramToClipboard));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QImage png;
+    QVERIFY(png.loadFromData(data->data(kPngMimeType), "PNG"));
+    png = png.convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(png.save(Artefact("extent_clipboard.png")));
+    const CEmfSummary emf = SummariseEmf(data->data(kEmfMimeType));
+    QVERIFY(!emf.records.isEmpty());
+    for (const QRect& r : emf.records)
+      QVERIFY2(emf.header.contains(r), qPrintable(Describe(r) + " outside " + Describe(emf.header)));
+    // The metafile's bounds are the copy's extent on the same 96 dpi device.
+    QCOMPARE(emf.header.size(), png.size());
+
+    // The same drawing with 40 pixels round it.
+    constexpr int kMargin = 40;
+    QImage wide(png.width() + 2 * kMargin, png.height() + 2 * kMargin, QImage::Format_ARGB32);
+    wide.setDotsPerMeterX(3780);
+    wide.setDotsPerMeterY(3780);
+    wide.fill(Qt::white);
+    {
+      QPainter painter(&wide);
+      painter.translate(kMargin - emf.header.left(), kMargin - emf.header.top());
+      CPainterDC dc(&painter);
+      dc.SetMapMode(MM_ANISOTROPIC);
+      dc.SetWindowExt(254, 254);
+      dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+      CNetworkLayoutRenderer renderer(nullptr, nullptr, nullptr, nullptr);
+      PrepareRenderer(renderer, a.State(), false);
+      SetClipboardCopySettings(renderer);
+      renderer.Render(&dc, nullptr);
+    }
+    QVERIFY(wide.save(Artefact("extent_clipboard_wide.png")));
+    const QRect inside(kMargin, kMargin, png.width(), png.height());
+    QCOMPARE(InkCount(wide, wide.rect()), InkCount(wide, inside));
+    QCOMPARE(InkCount(png, png.rect()), InkCount(wide, inside));
+    // The circle's lowest point, on the 96 dpi device.
+    const CPoint low = a.LowestPoint();
+    const QPoint pixel(int(std::lround(low.x * 96.0 / 254)) - emf.header.left(),
+                       int(std::floor(low.y * 96.0 / 254)) - emf.header.top());
+    QVERIFY2(png.rect().contains(pixel), qPrintable(QString("%1, %2").arg(pixel.x()).arg(pixel.y())));
+    QVERIFY(InkCount(png, QRect(pixel - QPoint(1, 1), QSize(3, 3))) > 0);
+
+    QSvgRenderer svg(data->data(kSvgMimeType));
+    QVERIFY(svg.isValid());
+    QCOMPARE(svg.viewBox().size(), png.size());
+  }
+
+  // The draft print's page holds the whole network as it prints, and the DXF export every item
+  // (the low node's circle whole).
+  void draftPrintAndDxfHoldTheWholeDrawing() {
+    ExtentApp a;
+    QVERIFY(a.Run(CNetworkLayoutView::kDraftPrintEntireNetwork));
+    QCOMPARE(a.printPrompts.previews, 1);
+    const CRect zone = a.Doc()->GetDocData().GetDraftPrintPages().GetPage(1)->GetZone().GetRect().Normalized();
+    CMeasureDC measure;
+    measure.SetMapMode(MM_ANISOTROPIC);
+    measure.SetWindowExt(254, 254);
+    measure.SetViewportExt(600, 600);  // a printer's resolution
+    CNetworkLayoutRenderer renderer(nullptr, nullptr, nullptr, nullptr);
+    PrepareRenderer(renderer, a.State(), true);
+    renderer.m_bDrawBackground = false;  // the background fills the sheet, not the drawing
+    renderer.Render(&measure, nullptr);
+    const CRect drawn = measure.GetBounds();
+    QVERIFY2(drawn.left >= zone.left && drawn.top >= zone.top && drawn.right <= zone.right && drawn.bottom <= zone.bottom,
+             qPrintable(QString("drawn (%1, %2)-(%3, %4), zone (%5, %6)-(%7, %8)")
+                            .arg(drawn.left).arg(drawn.top).arg(drawn.right).arg(drawn.bottom)
+                            .arg(zone.left).arg(zone.top).arg(zone.right).arg(zone.bottom)));
+    QVERIFY(zone.bottom >= a.LowestPoint().y);
+    a.View()->SetDraftPrinting(false);
+
+    const QString path = Artefact("extent_network.dxf");
+    QFile::remove(path);
+    a.saveDialog.answer = path.toStdString();
+    QVERIFY(a.Run(CNetworkLayoutView::kDxfExport));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
+    // Every node a whole circle (the low one dashed), and the stop line's turned text.
+    QStringList trimmed;
+    for (const QString& line : lines) trimmed << line.trimmed();
+    const QString dxf = trimmed.join('\n');
+    QCOMPARE(dxf.count(QRegularExpression("\\n0\\nCIRCLE\\n")), 3);
+    QVERIFY(dxf.contains(QRegularExpression("\\nCIRCLE\\n(?:(?!\\n0\\n).)*\\n6\\n", QRegularExpression::DotMatchesEverythingOption)));
+    QVERIFY(dxf.contains(QRegularExpression("\\nTEXT\\n(?:(?!\\n0\\n).)*\\n1\\n1800(?:(?!\\n0\\n).)*\\n50\\n-?[1-9]",
+                                            QRegularExpression::DotMatchesEverythingOption)));
+  }
+
+  // Selection is a state of the screen: a printed sheet and a report's diagram draw a selected
+  // connector in the connectors' colour.
+  void selectionIsNeverOnPaperOrInReports() {
+    ExtentApp a;
+    a.SelectConnector();
+    QVERIFY(a.Doc()->GetNetwork().GetLinkConnectors()->FindConnector(a.connector)->GetGraphics().IsSelected());
+    // On screen it shows.
+    QImage screen(800, 800, QImage::Format_ARGB32);
+    screen.fill(Qt::white);
+    {
+      QPainter painter(&screen);
+      CPainterDC dc(&painter);
+      dc.SetMapMode(MM_ANISOTROPIC);
+      dc.SetWindowExt(254, 254);
+      dc.SetViewportExt(96, 96);
+      dc.SetWindowOrg(500, 500);
+      CNetworkLayoutRenderer renderer(nullptr, nullptr, nullptr, nullptr);
+      PrepareRenderer(renderer, a.State(), false);
+      renderer.Render(&dc, nullptr);
+    }
+    QVERIFY(screen.save(Artefact("extent_selected_screen.png")));
+    QVERIFY(SelectionPixels(screen) > 0);
+
+    a.StoredPages().AddPage(1)->GetZone().SetRect(500, 500, 3200, 2900);
+    a.StoredPages().GetPage(1)->GetZone().SetScaleToFit(true);
+    a.printPrompts.pdf = Artefact("extent_selected_print.pdf");
+    QFile::remove(a.printPrompts.pdf);
+    QVERIFY(a.Run(CNetworkLayoutView::kPrint));
+    QVERIFY(QFileInfo::exists(a.printPrompts.pdf));
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+      QSKIP("poppler's pdftoppm is not installed; scripts/setup.sh installs it");
+    RunTool("pdftoppm", {"-png", "-r", "150", "-singlefile", a.printPrompts.pdf, Artefact("extent_selected_print")});
+    const QImage sheet(Artefact("extent_selected_print.png"));
+    QVERIFY(!sheet.isNull());
+    QCOMPARE(SelectionPixels(sheet), 0);
+
+    CKelvorNetworkDiagramReportFragment fragment(nullptr, 1001, 1);
+    fragment.m_nFlowGroupId = a.Doc()->GetNetwork().GetCurrentFlowGroupId();
+    fragment.PrepareFromDocument(nullptr);
+    CReportDocument report;
+    CReportParagraph* paragraph = report.AddSection()->AddParagraph();
+    fragment.RenderDiagram(*a.Doc(), paragraph);
+    const auto& picture = static_cast<const CReportDataEnhancedMetafile&>(*paragraph->GetDatas().GetAt(0));
+    const std::vector<std::uint8_t>& bytes = picture.GetBytes();
+    const CEmfSummary emf = SummariseEmf(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    QVERIFY(!emf.colours.isEmpty());
+    QVERIFY(emf.colours.contains(COLORREF(Preferences().DefLinkConnectorColour)));
+    QVERIFY(!emf.colours.contains(ExtentApp::kSelection));
+    for (const QRect& r : emf.records)
+      QVERIFY2(emf.header.contains(r), qPrintable(Describe(r) + " outside " + Describe(emf.header)));
   }
 
   // Without a printer of the print system, the PDF file is named after the document.

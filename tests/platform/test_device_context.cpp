@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/text_metrics.h"
 
@@ -77,6 +78,34 @@ TEST(DeviceContext, ArialMetricsFromTheFixedTable) {
   for (int a : kelvor::GetCharAdvances(f, text)) sum += a;
   EXPECT_EQ(sum, int(std::floor(40 * 455 * kelvor::FontEmHeight(f) / 2048 + 0.5)));
   EXPECT_EQ(kelvor::GetTextExtentOf(f, "").cx, 0);
+}
+
+TEST(DeviceContext, FixedPitchFaceFromItsOwnTable) {
+  // Fixed pitch without a face name is the grids' face; a named face, or no name without fixed
+  // pitch, stays Arial.
+  CFontDesc f;
+  f.height = -2048;
+  f.pitchAndFamily = FF_MODERN | FIXED_PITCH;
+  f.faceName.clear();
+  ASSERT_TRUE(kelvor::IsFixedPitchFace(f));
+  EXPECT_EQ(kelvor::GetTextExtentOf(f, "i").cx, 1233);
+  EXPECT_EQ(kelvor::GetTextExtentOf(f, "    5   20").cx, 10 * 1233);
+  EXPECT_EQ(kelvor::GetTextExtentOf(f, "\xE2\x82\xAC").cx, 1233);
+  f.weight = FW_BOLD;
+  EXPECT_EQ(kelvor::GetTextExtentOf(f, "W").cx, 1233);
+  f.height = 15;
+  const CTextMetrics m = kelvor::GetFontTextMetrics(f);
+  EXPECT_EQ(m.height, 15);
+  EXPECT_EQ(m.aveCharWidth, 8);
+  EXPECT_EQ(kelvor::GetCharAdvances(f, U"1234567890"), (std::vector<int>{8, 8, 7, 8, 8, 8, 7, 8, 8, 8}));
+
+  CFontDesc named = f;
+  named.faceName = "Arial";
+  EXPECT_FALSE(kelvor::IsFixedPitchFace(named));
+  CFontDesc proportional = f;
+  proportional.pitchAndFamily = FF_MODERN;
+  EXPECT_FALSE(kelvor::IsFixedPitchFace(proportional));
+  EXPECT_NE(kelvor::GetTextExtentOf(proportional, "iiii").cx, kelvor::GetTextExtentOf(proportional, "WWWW").cx);
 }
 
 // Where a text's cell lies for each alignment, horizontally and turned a quarter turn.

@@ -335,6 +335,16 @@ private slots:
     QCOMPARE(a.Reports().GetCount(), 3);
     QCOMPARE(a.view->GetBuilderData().m_nCurrentReportPosition, 3);
     QCOMPARE(a.FragmentNames(), QStringList({"TRANSYT Cards"}));
+    QCOMPARE(a.Fragments()->currentRow(), 0);
+    // Its fragment's options show the flow group it will report (the template names none).
+    QWidget* options = a.ShownOptions();
+    QVERIFY(options && options->isVisible());
+    QComboBox* flowGroup = nullptr;
+    for (QComboBox* list : options->findChildren<QComboBox*>())
+      if (list->findText(QStringLiteral("Flow Group 1")) >= 0) flowGroup = list;
+    QVERIFY(flowGroup);
+    QVERIFY(flowGroup->isVisible());
+    QCOMPARE(flowGroup->currentText(), QStringLiteral("Flow Group 1"));
     QCOMPARE(a.TopUndo(), std::string("Report: Create From Template"));
     QCOMPARE(a.Doc()->CountUndoSteps(), int(undo.size()) + 1);
   }

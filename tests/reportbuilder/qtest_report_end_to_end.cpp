@@ -22,8 +22,8 @@ namespace {
 using V = CReportBuilderView;
 
 const char* const kNoViewer =
-    "An RTF compatible viewer, such as Microsoft Word or WordPerfect, is required to view reports.  An appropriate "
-    "viewer is not currently installed.";
+    "An RTF compatible viewer, such as LibreOffice Writer, is required to view reports.  An appropriate "
+    "viewer is not currently installed.\n\nThe report has been written to:\n";
 
 // Every kind, in the order the builder lists them; the diagrams among them on landscape pages.
 const std::vector<std::pair<const char*, bool>> kComposition = {
@@ -94,6 +94,11 @@ private slots:
         QVERIFY(pageNumber);
         ClickButton(pageNumber);
       }
+      if (std::string(kind) == "Header") {
+        auto* date = options->findChild<QCheckBox*>(QString::number(CHeaderFooterReportFragmentOptionsView::IdShowDate));
+        QVERIFY(date);
+        ClickButton(date);
+      }
     }
     CReportDefinition* report = a.Current();
     QCOMPARE(report->m_fragments.GetCount(), int(kComposition.size()));
@@ -112,8 +117,9 @@ private slots:
     QVERIFY(viewed.rfind(folder, 0) == 0);
     QCOMPARE(ModeOf(folder), mode_t(0700));
     QCOMPARE(ModeOf(viewed), mode_t(0600));
-    // The fake opener opens nothing: the message, without a code.
-    QCOMPARE(a.Prompts().messages.back(), std::string(kNoViewer));
+    // The fake opener opens nothing: the message names the file, which is kept for the user.
+    QCOMPARE(a.Prompts().messages.back(), std::string(kNoViewer) + viewed);
+    QVERIFY(kelvor::FileExists(viewed));
     a.t.shell->existing.clear();
     a.Click(V::IdViewReport);
     QCOMPARE(a.t.shell->opened.size(), std::size_t(2));
@@ -192,6 +198,11 @@ private slots:
                                                            QStringLiteral("-")});
     QVERIFY(text.contains(QStringLiteral("Page 1")));
     QVERIFY(text.contains(QStringLiteral("Golden network: every fragment")));
+    // Every text in the report's fonts (sans-serif, the PRT text fixed-width): nothing falls back
+    // to the reader's default serif font, the header's date included.
+    const QString fonts = Run(QStringLiteral("pdffonts"), {pdf});
+    QVERIFY2(fonts.contains(QStringLiteral("LiberationSans")), qPrintable(fonts));
+    QVERIFY2(!fonts.contains(QStringLiteral("Serif")) && !fonts.contains(QStringLiteral("Times")), qPrintable(fonts));
     // No page holds only the header and the footer: a diagram fitted to a landscape page leaves
     // room on it for its headings and the paragraph after it.
     const int pageCount = portrait + landscape;

@@ -86,7 +86,7 @@ inline ::testing::AssertionResult CheckRtf(std::string_view rtf) {
   static const std::set<std::string> kWords = {
       "rtf", "ansi", "deff", "fonttbl", "f", "fnil", "froman", "fswiss", "fmodern", "fscript", "fdecor", "fprq",
       "colortbl", "red", "green", "blue", "paperw", "paperh", "margl", "margr", "margt", "margb", "sect", "sectd",
-      "lndscpsxn", "header", "footer", "pard", "intbl", "keepn", "ql", "qr", "qc", "qj", "tqr", "tqc", "tx", "par", "b", "i",
+      "lndscpsxn", "header", "footer", "pard", "intbl", "keepn", "sa", "ql", "qr", "qc", "qj", "tqr", "tqc", "tx", "par", "b", "i",
       "strike", "ul", "fs", "cf", "chdate", "chdpl", "chtime", "chpgn", "sectnum", "cell", "row", "page", "line",
       "tab", "field", "fldinst", "fldrslt", "pict", "emfblip", "picw", "pich", "picscalex", "picscaley",
       "picwgoal", "pichgoal", "trowd", "trql", "trqr", "trqc", "trgaph", "trhdr", "trautofit", "trpaddl",

@@ -357,6 +357,21 @@ TEST(RtfWriter, PictureDataInLinesOf40Bytes) {
   }
 }
 
+// A picture in a table cell gets room below it (LibreOffice would cut off its foot); texts in
+// cells and pictures outside tables get none.
+TEST(RtfWriter, PicturesInTableCellsHaveRoomBelowThem) {
+  CReport report;
+  CReportTableRow* row = report.section->AddTable()->AddRow();
+  row->AddCell(1, 1)->AddParagraph()->AddEnhancedMetafile(report_test::MakeMetafile(0, 0, 99, 99));
+  row->AddCell(1, 1)->AddParagraph("text");
+  report.section->AddParagraph()->AddEnhancedMetafile(report_test::MakeMetafile(0, 0, 99, 99));
+  const std::string body = report.Body();
+  EXPECT_NE(body.find("\\pard\\intbl\\ql" + std::string(kTabs) + "\\sa150" + kCharacters + "{\\pict"), std::string::npos)
+      << body;
+  EXPECT_NE(body.find("\\pard\\intbl\\ql" + std::string(kTabs) + kCharacters + " text"), std::string::npos) << body;
+  EXPECT_EQ(body.find("\\sa150"), body.rfind("\\sa150")) << body;
+}
+
 TEST(RtfWriter, PicturesWithoutANaturalSizeAreLeftOut) {
   const std::vector<std::vector<std::uint8_t>> metafiles = {
       report_test::MakeMetafile(0, 0, 0, 99),   // frame 1 wide: goal width 0

@@ -72,9 +72,7 @@ struct CSessionApp : UndoApp {
     CKelvorNetwork& net = doc->GetNetwork();
     // The links the engineer watches: a graph plot page of four of them and a route through
     // both nodes.
-    CGraphPlotPage* page = net.GetGraphPlotPages().AddPage();
-    const int plotted[4] = {11, 21, 12, 22};
-    for (int slot = 0; slot < 4; ++slot) page->SetPlotLink(slot, net.GetLinks()->FindLink(plotted[slot]));
+    PlotFourGoldenLinks(net);
     CTDRoute* route = net.GetRoutes().CreateRoute(1);
     route->SetName("Main road");
     route->AddDownstreamLink(11);

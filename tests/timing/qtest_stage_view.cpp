@@ -3,8 +3,10 @@
 // renumbers its stage with one checkpoint; double clicks run and stop links, refuse blocked ones
 // with the model's words and leave a refused edit without a trace; the caption edits the stage;
 // the commands, the delete question and the context menu; a node without signals; sideways
-// scrolling; the selection held by id. Its picture is kept in build/test-artefacts/stage_view.png
-// and its DXF export, read back by ezdxf, in stage_view.dxf.
+// scrolling; every "Min:" caption in view at any height, a wide junction's boxes scaled to the
+// view's width (build/test-artefacts/stage_view_sizes.png); the selection held by id. Its picture
+// is kept in build/test-artefacts/stage_view.png and its DXF export, read back by ezdxf, in
+// stage_view.dxf.
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
@@ -21,6 +24,8 @@
 
 #include "timing_test_support.h"
 #include "../cards/document_fixture.h"
+#include "model/kelvor_link.h"
+#include "model/links.h"
 #include "model/master_link.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"
@@ -418,6 +423,86 @@ private slots:
     CStageApp::Frame(view)->resize(300, 150);
     QApplication::processEvents();
     QVERIFY(!view->grab().toImage().isNull());
+  }
+
+  void everyMinimumCaptionInViewAtAnyHeight() {
+    // Six stages, first on the junction as laid out, then on one three times as wide as it is
+    // high: filling the view's height would make a box wider than the view, its caption off to
+    // the right. Such a box is scaled down to the view's width instead.
+    CStageApp a;
+    for (int i = 0; i < 3; ++i) a.Stages().InsertStage(a.Stages().GetCount() + 1);
+    QCOMPARE(a.Stages().GetCount(), 6);
+    CStageView* view = a.Open(1, QSize(900, 450));
+    CStageViewChildFrame* frame = CStageApp::Frame(view);
+    frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);  // a screen taller than the test's
+    QList<QList<QImage>> shots;
+    for (bool wide : {false, true}) {
+      if (wide) {
+        CKelvorLinksAtNode::CLinkIter it(*a.Node()->GetLinksAtNode());
+        const double centreX = 1200;
+        for (CKelvorLink* link = it.First(); link != nullptr; link = it.Next()) {
+          if (!link->IsMajorLink()) continue;
+          const CDiagramLine line = link->GetGraphics().GetLine();
+          link->GetGraphics().SetStartPoint(centreX + 3 * (line.startX - centreX), line.startY, false);
+          link->GetGraphics().SetEndPoint(centreX + 3 * (line.endX - centreX), line.endY, false);
+          link->GetGraphics().UpdateSharedLinkLines();
+        }
+        a.Doc()->UpdateAllViewsWithHint(nullptr, HintNetworkData);
+        QVERIFY(view->GetBoxArea().Width() > 2 * view->GetBoxArea().Height());
+      }
+      for (int height : {450, 1000}) {
+        frame->resize(900 + frame->width() - view->width(), height + frame->height() - view->height());
+        QApplication::processEvents();
+        QCOMPARE(view->size(), QSize(900, height));
+        const QRect client = view->ClientRect();
+        const int visible = std::max(1, view->GetVisibleColumns());
+        QList<QImage> row;
+        for (int first = 1; first + visible - 1 <= 6; ++first) {
+          view->ScrollColumns(EGridBoxScroll::Thumb, first);
+          QCOMPARE(view->GetFirstColumn(), first);
+          CGeometry g(view);
+          // Each box shown whole lies in the view with its "Min:" caption; it fills the height,
+          // or the width when filling the height would make it too wide.
+          for (int column = first; column < first + visible; ++column) {
+            const CRect cell = g.renderer->GetCellRect(column, 1);
+            const std::string caption = CStageViewRenderer::MinimumCaption(g.renderer->ElementAt(column));
+            QVERIFY(caption.rfind("Min: ", 0) == 0);
+            const CRect tab = GetCaptionRect(&g.dc, cell, g.renderer->GetBottomMargin(), caption);
+            const QRect onView(g.ToDevice({tab.left, tab.top}), g.ToDevice({tab.right, tab.bottom}) - QPoint(1, 1));
+            QVERIFY2(client.contains(onView), qPrintable(QString("caption of stage %1, view %2 high%3")
+                                                             .arg(column)
+                                                             .arg(height)
+                                                             .arg(wide ? ", wide junction" : "")));
+          }
+          const CRect cell = g.renderer->GetCellRect(first, 1);
+          const int boxWidth = g.ToDevice({cell.right, cell.top}).x() - g.ToDevice({cell.left, cell.top}).x();
+          const int boxHeight = g.dc.GetViewportExt().cy;
+          QVERIFY(boxWidth <= client.width());
+          QVERIFY(boxHeight == client.height() - 44 || boxWidth >= client.width() - 4);
+          QCOMPARE(boxHeight == client.height() - 44, !wide);
+          row << view->grab().toImage();
+        }
+        shots << row;
+      }
+    }
+    // Every view and scroll position, at half size: the junction as laid out at 450 and 1000
+    // pixels high, then the wide junction at both heights.
+    int sheetHeight = 0;
+    for (const QList<QImage>& row : shots) sheetHeight += row.front().height() / 2;
+    QImage sheet(6 * 450, sheetHeight, QImage::Format_RGB32);
+    sheet.fill(Qt::darkGray);
+    QPainter painter(&sheet);
+    int y = 0;
+    for (const QList<QImage>& row : shots) {
+      int x = 0;
+      for (const QImage& shot : row) {
+        painter.drawImage(x, y, shot.scaledToWidth(450, Qt::SmoothTransformation));
+        x += 450;
+      }
+      y += row.front().height() / 2;
+    }
+    painter.end();
+    QVERIFY(sheet.save(ArtefactPath("stage_view_sizes.png")));
   }
 
   void contextMenus() {

@@ -1,5 +1,6 @@
 // The cycle-time optimisation over a real network: after the runs, whether they finished, were
-// stopped or failed, the saved document is byte for byte the one saved before.
+// stopped or failed, the document saved with its TRANSYT results is byte for byte the one saved
+// before.
 #include "transyt/cycle_time_opt_network.h"
 
 #include "../cards/document_fixture.h"
@@ -7,23 +8,51 @@
 #include "cards/kelvor_file_writer.h"
 #include "model/signal_node_control.h"
 #include "model/stage_sequence.h"
+#include "model/preferences.h"
 #include "platform/file_system.h"
+#include "transyt/transyt_run_network.h"
 #include "test_cycle_time_opt_support.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace kelvor;
 
 namespace {
 
+// The document as "Save with TRANSYT Results" writes it.
 std::string Save(CKelvorDocContent& doc) {
   std::string bytes;
   CCardOutputMemory output(bytes);
   CKelvorFileWriterV1 writer(doc, output, "2, 13, 0, 0");
-  EXPECT_TRUE(writer.Write(false, false, SaveTypeDocument));
+  CTransytStoredResultCards storedResults;
+  writer.SetStoredResults(&storedResults);
+  EXPECT_TRUE(writer.Write(false, true, SaveTypeDocument));
   return bytes;
+}
+
+// Results of an earlier Run TRANSYT in the flow group, as the result readers leave them.
+void GiveResults(CKelvorNetwork& net, int fg) {
+  CTransytResult* result = net.GetTransytResults().GetOrAddResult(fg);
+  result->PrtText() = "TRANSYT STAND-IN\nFINAL SETTINGS\n";
+  int set = 0;
+  for (std::vector<int> changes : {std::vector<int>{5, 40}, std::vector<int>{12, 52}}) {
+    CTransytResultSet* s = result->AddResultSet(set++ == 0 ? "Initial Settings" : "Final Settings");
+    CTransytNodeResult* node = s->AddNodeResult(std::make_unique<CTransytNodeResult>(1));
+    for (int time : changes) node->AddStageChangeTime(time);
+  }
+  CTransytResultSet* final = result->GetFinalResultSet();
+  final->GetAllLinkTotals().performanceIndex = 1234;
+  final->GetAllLinkTotals().valid = true;
+  result->SetRunCycleTime(90);
+  result->SetRunSteps(45);
+  result->SetHasResults(true);
+  result->SetUpToDate(true);
+  result->SetRunStatus(CTransytResult::ResultsPresent);
 }
 
 struct Ending {
@@ -58,7 +87,9 @@ TEST_P(CycleTimeOptOnNetwork, TheNetworkIsSavedAsBeforeWhateverTheEnding) {
   net.GetNodes()->FindNode(1)->GetSignalNodeControl()->GetSequence(fg)->GetStageRun(2)->SetLength(60);
   net.GetNodes()->FindNode(3)->GetSignalNodeControl()->GetTimingData(fg)->SetDoubleCycled(true, true);
   net.SetNumberOfSteps(fg, 45, true);
+  GiveResults(net, fg);
   const std::string before = Save(doc);
+  ASSERT_NE(before.find("TRANSYT STAND-IN"), std::string::npos);
 
   CCycleTimeOptCombinations* combos = net.GetCycleTimeOptCombinations(fg);
   ASSERT_TRUE(combos);
@@ -121,6 +152,7 @@ TEST(CycleTimeOptOnNetworkDecks, TheModelsOwnDecksRunWithTheStandIn) {
   document_fixture::BuildLargeNetwork(doc, 3, 1);
   CKelvorNetwork& net = doc.GetNetwork();
   const int fg = net.GetFlowGroups().GetFlowGroup(1)->GetId();
+  GiveResults(net, fg);
   const std::string before = Save(doc);
   CCycleTimeOptCombinations* combos = net.GetCycleTimeOptCombinations(fg);
   combos->AddNode(2);
@@ -155,6 +187,24 @@ TEST(CycleTimeOptOnNetworkDecks, TheModelsOwnDecksRunWithTheStandIn) {
   EXPECT_EQ(Save(doc), before);
   RemoveTransytInstanceFolders();
   RemoveTree(dir);
+}
+
+// The optimisation's decks are made from the timings as they stand, also where "Re-use TRANSYT
+// Initial Timings" has Run TRANSYT start from the previous run's: those belong to the cycle time
+// the flow group was run at.
+TEST(CycleTimeOptOnNetworkDecks, DecksTakeTheTimingsAsTheyStand) {
+  CKelvorDocContent doc;
+  document_fixture::BuildLargeNetwork(doc, 3, 1);
+  CKelvorNetwork& net = doc.GetNetwork();
+  const int fg = net.GetFlowGroups().GetFlowGroup(1)->GetId();
+  GiveResults(net, fg);
+  Preferences().KeepTransytInitialSettings = 1;
+  net.SetOptimisationType(2, false);
+  const std::vector<std::string> standing = TransytDeckAsItStands(net, fg).lines;
+  EXPECT_NE(TransytDeckOfFlowGroup(net, fg).lines, standing) << "Run TRANSYT starts from the initial timings";
+  CKelvorCycleTimeOptNetwork adapter(net);
+  EXPECT_EQ(adapter.MakeDeckBuilder()(fg).lines, standing);
+  Preferences().KeepTransytInitialSettings = 0;
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -42,6 +44,34 @@ protected:
     net.AddSignalledNode(2, kFg, {20, 40}, {7, 7});
     for (int link : {1, 2}) net.links[link].nodeNumber = 1;
     for (int link : {3, 4}) net.links[link].nodeNumber = 2;
+
+    // The flow group's own results of an earlier Run TRANSYT, which the optimisation must keep.
+    CTransytResult* own = net.GetOrCreateTransytResult(kFg);
+    own->AddResultSet("Initial Settings");
+    own->AddResultSet("Final Settings")->AddNodeResult(std::make_unique<CTransytNodeResult>(1))->AddStageChangeTime(7);
+    own->GetLinkFlowProfiles().AddProfile(1)->GetInProfile().AddValue(12);
+    own->PrtText() = "THE PRINT FILE\n";
+    own->AddMarker({1, 0, 3, true, false});
+    own->SetRunCycleTime(60);
+    own->SetRunSteps(60);
+    own->SetHasResults(true);
+    own->SetUpToDate(true);
+    own->SetKeepPrintText(false);
+    own->SetRunStatus(CTransytResult::ResultsPresent);
+    own->SetTransytVersion(CTransytResult::Transyt11);
+  }
+
+  // What the flow group's own result holds, as text.
+  std::string OwnResult() {
+    const CTransytResult& r = *net.GetOrCreateTransytResult(kFg);
+    std::string text = "sets";
+    for (const auto& set : r.ResultSets()) text += " " + set->GetName() + "/" + std::to_string(set->NodeResults().size());
+    text += " profiles " + std::to_string(r.GetLinkFlowProfiles().GetCount()) + " text " + r.GetPrtText() + " marks " +
+            std::to_string(r.Markers().size()) + " run " + std::to_string(r.GetRunCycleTime()) + "/" +
+            std::to_string(r.GetRunSteps()) + " flags " + std::to_string(r.HasResults()) +
+            std::to_string(r.IsUpToDate()) + std::to_string(r.GetKeepPrintText()) + " status " +
+            std::to_string(r.GetRunStatus()) + " version " + std::to_string(r.GetTransytVersion());
+    return text;
   }
   void TearDown() override {
     RemoveTransytInstanceFolders();
@@ -84,12 +114,16 @@ protected:
     m_prefs.TranV11Dir = program;
   }
 
-  // The closing message came once, and the network and its lock are as before.
+  // The closing message came once, and the network, its own results and its lock are as before.
   void ExpectClosedAndRestored(const std::string& before) {
     EXPECT_EQ(progress.Finished() + progress.Stopped() + progress.Failed(), 1);
     EXPECT_EQ(net.Dump(), before);
+    EXPECT_EQ(OwnResult(), kOwnResult);
     EXPECT_TRUE(document.GetSemaphore().IsFree());
   }
+  static constexpr const char* kOwnResult =
+      "sets Initial Settings/0 Final Settings/1 profiles 1 text THE PRINT FILE\n marks 1 run 60/60 flags 110 status 3 "
+      "version 1";
 
   std::string m_dir;
   CPreferences m_prefs;

@@ -5,9 +5,13 @@
 #include "test_print_file_network.h"
 
 #include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,11 +61,21 @@ protected:
     chmod((m_program + "transyt.exe").c_str(), 0755);
   }
   // A TRANSYT that checks its inputs and leaves the given print file and the fixture work file.
+  // What it found in its folder (names, the folder's mode and the input files) it copies to
+  // m_dir + "seen/": the folder of a run whose results were read is gone afterwards.
   void WritingTransyt(const std::string& printFixture, bool baseFromArgument = false) {
     FakeTransyt("[ -f \"$base.DAT\" ] && [ -f TRREF.TRS ] || exit 9\n"
+                "seen='" + m_dir + "seen'; rm -rf \"$seen\"; mkdir -p \"$seen\"\n"
+                "ls > \"$seen/names\"; stat -c %a . > \"$seen/mode\"; pwd > \"$seen/folder\"\n"
+                "cp \"$base.DAT\" \"$seen/\"; [ -f TRANSYT.INF ] && cp TRANSYT.INF \"$seen/\"\n"
                 "cp '" + TransytFixture(printFixture) + "' \"$base.PRT\"\n"
                 "cp '" + TransytFixture("transyt.wrk") + "' \"$base.WRK\"",
                 baseFromArgument);
+  }
+  std::string Seen(const std::string& name) const {
+    std::string text;
+    ReadWholeFile(m_dir + "seen/" + name, text);
+    return text;
   }
 
   int Run(int version, CTransytResult& result, const std::string& name = "Ashby Road.kvr") {
@@ -122,14 +136,10 @@ TEST_F(Runner, Transyt12RunReadsItsFilesWithoutChangingTheCurrentFolder) {
 
   // The folder is this instance's own, private, inside the configured temporary folder.
   ASSERT_EQ(m_lastFolder.rfind(m_dir + "temp/run-", 0), 0u) << m_lastFolder;
-  struct stat st {};
-  ASSERT_EQ(stat(m_lastFolder.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
-  std::string inf, deck;
-  ASSERT_TRUE(ReadWholeFile(m_lastFolder + "TRANSYT.INF", inf));
-  EXPECT_EQ(inf, "My Junction\r\n");
-  ASSERT_TRUE(ReadWholeFile(m_lastFolder + "My Junction.DAT", deck));
-  EXPECT_EQ(deck, "Ashby Road \xA3 test\r\n    1   60   12\r\n") << "Windows-1252 with CR LF";
+  EXPECT_EQ(Seen("folder"), m_lastFolder.substr(0, m_lastFolder.size() - 1) + "\n");
+  EXPECT_EQ(Seen("mode"), "700\n");
+  EXPECT_EQ(Seen("TRANSYT.INF"), "My Junction\r\n");
+  EXPECT_EQ(Seen("My Junction.DAT"), "Ashby Road \xA3 test\r\n    1   60   12\r\n") << "Windows-1252 with CR LF";
 }
 
 TEST_F(Runner, Transyt10IsStartedFromItsProgramFolderWithTheBaseName) {
@@ -139,8 +149,8 @@ TEST_F(Runner, Transyt10IsStartedFromItsProgramFolderWithTheBaseName) {
   ASSERT_EQ(Run(0, result, "Junction test.kvr"), CTransytRunner::Success);
   EXPECT_EQ(result.GetTransytVersion(), CTransytResult::Transyt10);
   EXPECT_EQ(result.GetResultSetCount(), 2);
-  EXPECT_TRUE(FileExists(m_lastFolder + "Junction.DAT"));
-  EXPECT_FALSE(FileExists(m_lastFolder + "TRANSYT.INF"));
+  EXPECT_EQ(Seen("Junction.DAT").size(), 36u);
+  EXPECT_EQ(Seen("TRANSYT.INF"), "");
 }
 
 TEST_F(Runner, FailuresGiveTheirCodesAndKeepThePreviousResults) {
@@ -181,14 +191,142 @@ TEST_F(Runner, FailuresGiveTheirCodesAndKeepThePreviousResults) {
 }
 
 TEST_F(Runner, OutputOfAnEarlierRunIsNeverRead) {
-  WritingTransyt("transyt12.prt");
+  // A run whose work file is cut short leaves its files in the folder for inspection; a TRANSYT
+  // that then writes nothing must not pick them up.
+  FakeTransyt("cp '" + TransytFixture("transyt12.prt") + "' \"$base.PRT\"; head -n 12 '" +
+              TransytFixture("transyt.wrk") + "' > \"$base.WRK\"");
   CTransytResult result(1001);
-  ASSERT_EQ(Run(2, result), CTransytRunner::Success);
-  // The files of that run are still in the folder; a TRANSYT that writes nothing must not
-  // pick them up.
+  ASSERT_EQ(Run(2, result), CTransytRunner::OutputIncomplete);
   ASSERT_TRUE(FileExists(m_lastFolder + "Ashby Road.PRT"));
   FakeTransyt("exit 0");
   EXPECT_EQ(Run(2, result), CTransytRunner::OutputMissing);
+}
+
+TEST_F(Runner, ARunsFolderGoesOnceItsResultsAreReadAndTheInstanceFolderAtExit) {
+  // A failed run keeps its files, TRANSYT's copy among them, for inspection.
+  FakeTransyt("exit 3");
+  CTransytResult result(1001);
+  ASSERT_EQ(Run(2, result), CTransytRunner::TransytFailed);
+  const std::string failed = m_lastFolder;
+  EXPECT_TRUE(FileExists(failed + "transyt.exe"));
+  EXPECT_TRUE(FileExists(failed + "Ashby Road.DAT"));
+
+  // The next run's results are read: its folder is gone, the instance folder and its lock stay.
+  WritingTransyt("transyt12.prt");
+  ASSERT_EQ(Run(2, result), CTransytRunner::Success);
+  EXPECT_NE(Seen("names").find("transyt.exe"), std::string::npos);
+  EXPECT_FALSE(FileExists(m_lastFolder));
+  const std::string instance = m_lastFolder.substr(0, m_lastFolder.size() - 4);  // less "v12/"
+  ASSERT_EQ(instance.rfind(m_dir + "temp/run-", 0), 0u) << instance;
+  EXPECT_TRUE(IsDirectory(instance));
+  const int fd = open((instance + "instance.lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_NE(flock(fd, LOCK_EX | LOCK_NB), 0) << "held while the program runs";
+  close(fd);
+
+  // At exit the instance folder goes too.
+  RemoveTransytInstanceFolders();
+  EXPECT_FALSE(FileExists(instance));
+}
+
+namespace {
+// Another copy of the program, as a forked process: it makes its TRANSYT folder, says where, and
+// either ends at once or runs until told to end (a byte on `hold`, or the pipe's end).
+struct CProgramCopy {
+  pid_t pid = -1;
+  int hold[2] = {-1, -1};
+  std::string folder;
+
+  CProgramCopy(const CPreferences& prefs, bool keepsRunning, int version = 1) {
+    int report[2];
+    if (pipe(report) != 0 || pipe(hold) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(report[0]);
+      close(hold[1]);
+      const std::string made = TransytInstanceFolder(prefs, version);
+      if (write(report[1], made.data(), made.size()) != static_cast<ssize_t>(made.size())) _exit(1);
+      close(report[1]);
+      char byte;
+      if (keepsRunning) (void)!read(hold[0], &byte, 1);
+      _exit(0);
+    }
+    close(report[1]);
+    close(hold[0]);
+    char buffer[512];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) folder.append(buffer, static_cast<std::size_t>(n));
+    close(report[0]);
+    if (!keepsRunning) End();
+  }
+  void End() {
+    if (hold[1] >= 0) close(hold[1]);
+    hold[1] = -1;
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    pid = -1;
+  }
+  ~CProgramCopy() { End(); }
+  // The instance folder, without the version's folder.
+  std::string Instance() const { return folder.substr(0, folder.size() - 4); }
+};
+
+void AgeTree(const std::string& folder, time_t seconds) {
+  const time_t then = time(nullptr) - seconds;
+  struct timeval times[2] = {{then, 0}, {then, 0}};
+  utimes(folder.c_str(), times);
+  std::string inside = JoinPath(folder, "file");
+  utimes(inside.c_str(), times);
+}
+}  // namespace
+
+TEST_F(Runner, StartUpRemovesTheFoldersOfEndedCopiesOnly) {
+  const std::string base = m_dir + "temp/";
+  ASSERT_TRUE(MakeFolders(base));
+  CProgramCopy ended(m_prefs, false);
+  CProgramCopy running(m_prefs, true);
+  ASSERT_FALSE(ended.folder.empty());
+  ASSERT_FALSE(running.folder.empty());
+  ASSERT_TRUE(IsDirectory(ended.Instance()) && IsDirectory(running.Instance()));
+  const std::string mine = TransytInstanceFolder(m_prefs, 1);
+  ASSERT_FALSE(mine.empty());
+
+  // Folders of an earlier version of the program have no lock file: an old one goes, one in use
+  // within the hour stays.
+  for (const char* name : {"run-old001", "run-new001"}) {
+    ASSERT_TRUE(MakeFolders(base + name));
+    ASSERT_TRUE(WriteFileAtomically(base + name + "/file", "x"));
+  }
+  AgeTree(base + "run-old001", 2 * 60 * 60);
+  // Nothing else is touched: other names, a plain file of the pattern, a link to a folder.
+  ASSERT_TRUE(MakeFolders(base + "keep-me"));
+  ASSERT_TRUE(WriteFileAtomically(base + "run-file01", "x"));
+  ASSERT_TRUE(MakeFolders(m_dir + "elsewhere"));
+  AgeTree(m_dir + "elsewhere", 2 * 60 * 60);
+  ASSERT_EQ(symlink((m_dir + "elsewhere").c_str(), (base + "run-link01").c_str()), 0);
+
+  EXPECT_EQ(RemoveStaleTransytFolders(base), 2);
+  EXPECT_FALSE(FileExists(ended.Instance()));
+  EXPECT_FALSE(FileExists(base + "run-old001"));
+  EXPECT_TRUE(IsDirectory(running.folder)) << "a copy still running keeps its folder";
+  EXPECT_TRUE(IsDirectory(mine));
+  EXPECT_TRUE(IsDirectory(base + "run-new001"));
+  EXPECT_TRUE(IsDirectory(base + "keep-me"));
+  EXPECT_TRUE(IsRegularFile(base + "run-file01"));
+  EXPECT_TRUE(IsDirectory(m_dir + "elsewhere"));
+
+  // Once that copy has ended, its folder goes at the next start.
+  running.End();
+  EXPECT_EQ(RemoveStaleTransytFolders(base), 1);
+  EXPECT_FALSE(FileExists(running.Instance()));
+  EXPECT_TRUE(IsDirectory(mine));
+
+  // The settings' form looks in every version's temporary folder.
+  m_prefs.TranV10TempDir = m_dir + "temp10/";
+  CProgramCopy another(m_prefs, false, 0);
+  ASSERT_EQ(another.folder.rfind(m_prefs.TranV10TempDir, 0), 0u) << another.folder;
+  ASSERT_TRUE(IsDirectory(another.Instance()));
+  RemoveStaleTransytFolders(m_prefs);
+  EXPECT_FALSE(FileExists(another.Instance()));
 }
 
 TEST_F(Runner, PreparationFailuresStopBeforeTransytStarts) {

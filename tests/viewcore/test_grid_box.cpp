@@ -143,19 +143,29 @@ TEST(GridBoxGeometry, ScrollingByWholeBoxes) {
 
 TEST(GridBoxGeometry, OneRowFillsTheHeightAndTheExtentsNeverVanish) {
   const CRect box{-300, -200, 500, 600};
-  CGridBoxMapping m = ComputeGridBoxMapping(244, 1, 22, 22, box);
+  CGridBoxMapping m = ComputeGridBoxMapping(1000, 244, 1, 22, 22, box);
   EXPECT_EQ(m.viewportExt, (CSize{200, 200}));
   EXPECT_EQ(m.windowExt, (CSize{800, 800}));
   EXPECT_EQ(m.viewportOrg, (CPoint{0, 22}));
   EXPECT_EQ(m.windowOrg, (CPoint{-300, -200}));
   // A client lower than the margins still maps a row of one pixel.
-  m = ComputeGridBoxMapping(30, 1, 22, 22, box);
+  m = ComputeGridBoxMapping(1000, 30, 1, 22, 22, box);
   EXPECT_EQ(m.viewportExt, (CSize{1, 1}));
-  m = ComputeGridBoxMapping(0, 0, 22, 22, CRect{});
+  // A box wider than the client at that height: scaled to the client's width less its frame
+  // (the box area is as wide as high, so both extents follow the width).
+  m = ComputeGridBoxMapping(150, 244, 1, 22, 22, box);
+  EXPECT_EQ(m.viewportExt, (CSize{148, 148}));
+  EXPECT_EQ(m.windowExt, (CSize{800, 800}));
+  EXPECT_EQ(m.viewportOrg, (CPoint{0, 22}));
+  m = ComputeGridBoxMapping(202, 244, 1, 22, 22, box);  // just fits
+  EXPECT_EQ(m.viewportExt, (CSize{200, 200}));
+  m = ComputeGridBoxMapping(0, 244, 1, 22, 22, box);
+  EXPECT_EQ(m.viewportExt, (CSize{1, 1}));
+  m = ComputeGridBoxMapping(0, 0, 0, 22, 22, CRect{});
   EXPECT_EQ(m.viewportExt, (CSize{1, 1}));
   EXPECT_EQ(m.windowExt, (CSize{1, 1}));
   CDeviceContext dc;
-  ApplyGridBoxMapping(dc, ComputeGridBoxMapping(30, 1, 22, 22, box));
+  ApplyGridBoxMapping(dc, ComputeGridBoxMapping(1000, 30, 1, 22, 22, box));
   CPoint p{0, 0};
   dc.LPtoDP(&p);  // would divide by zero with an empty extent
   EXPECT_EQ(p.y, 22 + 200 / 800);

@@ -7,9 +7,11 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "grid_test_support.h"
+#include "platform/text_metrics.h"
 #include "timings_test_support.h"
 #include "viewcore/grid_edit_controller.h"
 #include "viewcore/grid_view_cache.h"
@@ -38,7 +40,7 @@ public:
 
 class CFakeGridHost : public CGridEditHost {
 public:
-  bool editorShown = false, editorReadOnly = false, editorFocused = false;
+  bool editorShown = false, editorReadOnly = false, editorFocused = false, editorSelected = false;
   int editorRow = 0, editorColumn = 0;
   std::string editorText, status, editorTip;
   std::vector<std::string> log;  // checkpoints, data changes, scrolls
@@ -53,10 +55,15 @@ public:
     editorReadOnly = readOnly;
     editorTip = toolTip;
     editorFocused = editorFocused || takeFocus;
+    editorSelected = true;
   }
   void HideEditor() override { editorShown = false; }
   std::string GetEditorText() const override { return editorText; }
-  void SetEditorText(const std::string& text) override { editorText = text; }
+  void SetEditorText(const std::string& text) override {
+    editorText = text;
+    editorSelected = true;
+  }
+  void SelectEditorText() override { editorFocused = editorSelected = true; }
   void SetStatusText(const std::string& text) override { status = text; }
   void InvalidateGrid() override {}
   void BeginEditCheckpoint(const std::string& label) override { log.push_back("begin " + label); }
@@ -86,7 +93,11 @@ struct CEditRig {
     cache.Clear();
     controller.Update();
   }
-  void Type(const std::string& text) { host.editorText = text; }
+  // Typing over the editor's selected text replaces it.
+  void Type(const std::string& text) {
+    host.editorText = text;
+    host.editorSelected = false;
+  }
   CPoint Where() const { return {controller.GetCurrentColumn(), controller.GetCurrentRow()}; }
 };
 
@@ -190,7 +201,12 @@ TEST(GridCache, RepaintAsksOnlyAboutVisibleCells) {
 
 // ---- layout ----
 
-TEST(GridLayout, ArialOfFifteenGivesRowsOf18AndColumnsOf48) {
+TEST(GridLayout, FixedPitchOfFifteenGivesRowsOf18AndColumnsOf48) {
+  // The fixed-pitch face: every character as wide as every other, 8 pixels at this size, so
+  // card fields line up; the cell sizes are those the grids always had.
+  ASSERT_TRUE(kelvor::IsFixedPitchFace(GridFontDesc()));
+  EXPECT_EQ(kelvor::GetTextExtentOf(GridFontDesc(), "11111").cx, kelvor::GetTextExtentOf(GridFontDesc(), "WWWWW").cx);
+  EXPECT_EQ(kelvor::GetFontTextMetrics(GridFontDesc()).aveCharWidth, 8);
   CCountingGridProvider provider(3, 4);
   CGridViewCache cache;
   cache.SetProvider(&provider);
@@ -350,6 +366,13 @@ TEST(GridEditController, NavigationTable) {
     EXPECT_EQ(to.row, c.toRow) << int(c.move) << " from " << c.row << "," << c.column;
     EXPECT_EQ(to.column, c.toColumn) << int(c.move) << " from " << c.row << "," << c.column;
   }
+  // The editor's keys: Enter goes down a row and Shift+Enter up one, as in a spreadsheet.
+  const std::pair<EGridKey, EGridMove> keys[] = {
+      {EGridKey::Up, EGridMove::Up},     {EGridKey::Down, EGridMove::Down},  {EGridKey::Left, EGridMove::Left},
+      {EGridKey::Right, EGridMove::Right}, {EGridKey::Tab, EGridMove::Next}, {EGridKey::Home, EGridMove::Home},
+      {EGridKey::End, EGridMove::End},   {EGridKey::Enter, EGridMove::Down}, {EGridKey::ShiftEnter, EGridMove::Up},
+  };
+  for (const auto& [key, move] : keys) EXPECT_EQ(GridKeyMove(key), move) << int(key);
   // Through the controller: each move places the editor on the new cell with its text.
   CEditRig rig(4, 3);
   EXPECT_TRUE(rig.host.editorShown && rig.host.editorFocused);
@@ -402,12 +425,26 @@ TEST(GridEditController, RefusalKeepsTheCellAndShowsWhyUntilEscape) {
     return true;
   };
   rig.controller.Move(EGridMove::Right);
+  // Every way of leaving a refused value keeps the cell, with the editor's text selected again
+  // so that the next keys replace it rather than add to it.
+  for (EGridMove move : {EGridMove::Down, EGridMove::Next, EGridMove::Home}) {
+    rig.Type("bad");
+    rig.host.editorFocused = false;
+    EXPECT_FALSE(rig.controller.Move(move));
+    EXPECT_TRUE(rig.host.editorFocused && rig.host.editorSelected) << int(move);
+  }
   rig.Type("bad");
-  for (EGridMove move : {EGridMove::Down, EGridMove::Next, EGridMove::Home}) EXPECT_FALSE(rig.controller.Move(move));
+  EXPECT_FALSE(rig.controller.Key(EGridKey::Enter));
+  EXPECT_TRUE(rig.host.editorSelected);
+  rig.Type("bad");
+  rig.host.editorFocused = false;
   EXPECT_FALSE(rig.controller.Press(Middle(3, 3)));
-  rig.controller.FocusLost();  // swallowed: the cell stays current
+  EXPECT_TRUE(rig.host.editorFocused && rig.host.editorSelected);
+  rig.host.editorFocused = false;
+  rig.controller.FocusLost();  // swallowed: the cell stays current, the focus goes where it went
+  EXPECT_FALSE(rig.host.editorFocused);
   EXPECT_EQ(rig.Where(), (CPoint{2, 1}));
-  EXPECT_EQ(rig.provider.sets.size(), 5u);
+  EXPECT_EQ(rig.provider.sets.size(), 6u);
   EXPECT_EQ(rig.host.status, "Value out of range");
   EXPECT_FALSE(rig.controller.IsEditOk());
   EXPECT_EQ(GridCellBackColour(rig.cache, rig.controller.Current(), 1, 2), CCountingGridProvider::kRefusedBack);
@@ -421,7 +458,7 @@ TEST(GridEditController, RefusalKeepsTheCellAndShowsWhyUntilEscape) {
   EXPECT_EQ(rig.host.editorText, "1.2");
   EXPECT_TRUE(rig.controller.IsEditOk());
   EXPECT_EQ(rig.host.status, "");
-  EXPECT_EQ(rig.provider.sets.size(), 5u);
+  EXPECT_EQ(rig.provider.sets.size(), 6u);
   EXPECT_TRUE(rig.controller.Move(EGridMove::Down));
   EXPECT_EQ(rig.Where(), (CPoint{2, 2}));
 
