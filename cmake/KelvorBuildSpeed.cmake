@@ -5,6 +5,10 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
+# The debug information of an optimised build stays beside each object (.dwo), where the debugger
+# finds it, instead of being copied by the linker into each of about a hundred programs.
+add_compile_options($<$<CONFIG:RelWithDebInfo>:-gsplit-dwarf>)
+
 # lld links a program in about a third of the time of the default linker, gold in half; there are
 # about a hundred test programs and benchmarks.
 include(CheckLinkerFlag)
@@ -42,7 +46,8 @@ set(KELVOR_UNITY_ALONE
     tests/cards/test_save_interrupted.cpp tests/document/test_undo_checkpoints.cpp
     tests/model/test_network_validation.cpp tests/reportbuilder/test_picture_fragments.cpp
     tests/reportbuilder/test_report_document.cpp tests/viewcore/test_phase_conversion.cpp
-    tests/viewcore/test_td_graph_renderer.cpp tests/cards/test_kelvor_file.cpp)
+    tests/viewcore/test_td_graph_renderer.cpp tests/cards/test_kelvor_file.cpp
+    tests/viewcore/test_tile_geometry.cpp)
 function(kelvor_unity_build target)
   if(NOT KELVOR_UNITY_BUILD)
     return()
