@@ -210,8 +210,12 @@ void CReportBuilderView::Refresh() {
       m_pKinds->addItem(QString::fromStdString(kind->name), kind->kind);
       if (kind->kind == m_data.m_nSelectedKind) m_pKinds->setCurrentIndex(m_pKinds->count() - 1);
     }
-    // Nothing selected when the selected kind is not on offer.
-    if (m_pKinds->findData(m_data.m_nSelectedKind) < 0) m_pKinds->setCurrentIndex(-1);
+    // A kind the report can hold only once (Header, Footer) leaves the list once added: the first
+    // kind on offer is then selected, so that the list and Add never stand blank.
+    if (m_pKinds->findData(m_data.m_nSelectedKind) < 0) {
+      m_pKinds->setCurrentIndex(m_pKinds->count() > 0 ? 0 : -1);
+      if (m_pKinds->count() > 0) m_data.m_nSelectedKind = m_pKinds->itemData(0).toInt();
+    }
   }
   {
     const QSignalBlocker block(m_pFragments);

@@ -187,8 +187,9 @@ private slots:
     QCOMPARE(a.Fragments()->currentRow(), 0);
     QVERIFY(!ComboEntries(a.Kinds()).contains("Header"));
     QVERIFY(ComboEntries(a.Kinds()).contains("Footer"));
-    // Nothing is selected in the list of kinds now, so Add waits for a choice.
-    QVERIFY(!a.Button(V::IdAdd)->isEnabled());
+    // The list of kinds does not stand blank: the first kind on offer is selected and Add adds it.
+    QCOMPARE(a.Kinds()->currentText(), QStringLiteral("Network Diagram"));
+    QVERIFY(a.Button(V::IdAdd)->isEnabled());
     QVERIFY(dynamic_cast<CHeaderFooterReportFragmentOptionsView*>(a.ShownOptions()));
     // The other report still offers it.
     QVERIFY(Choose(a.Titles(), QStringLiteral("<Enter Report 2 Title Here>")));
