@@ -53,6 +53,9 @@ function(kelvor_unity_build target)
     return()
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KELVOR_UNITY_BATCH_SIZE})
+  # In a batch every source but the first is an included file, so GCC would warn of each test
+  # fixture in an anonymous namespace as if it were in a header.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   foreach(path IN LISTS KELVOR_UNITY_ALONE)
     set_source_files_properties(${CMAKE_SOURCE_DIR}/${path} TARGET_DIRECTORY ${target}
                                 PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -77,9 +77,15 @@ void WhenShown(std::function<void(QWidget*)> act, EShown kind = EShown::Modal) {
     timer->stop();
     timer->deleteLater();
     act(shown);
-    // A dialog the step could not finish is closed, so that the step fails instead of waiting.
+    // A dialog the step could not finish is closed, with any message it put up over itself, so
+    // that the step fails instead of waiting.
     if (auto* dialog = qobject_cast<QDialog*>(shown))
       QTimer::singleShot(5000, dialog, [dialog] {
+        while (QWidget* top = QApplication::activeModalWidget()) {
+          auto* over = qobject_cast<QDialog*>(top);
+          if (!over || over == dialog || !dialog->isAncestorOf(over)) break;
+          over->reject();
+        }
         if (dialog->isVisible()) dialog->reject();
       });
   });
@@ -106,33 +112,19 @@ T* Control(QWidget* in, int id) {
   return nullptr;
 }
 
-// The file chooser as a person uses it: the whole name typed into its name box and Enter; to open
-// a file, the folder first and Enter, which goes there, then the file's name and Enter.
+// The file chooser as a person uses it: the file's whole name typed into its name box and Enter.
 bool TypeFileName(QWidget* dialog, const QString& path) {
   auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   if (!name) {
     dialog->close();
     return false;
   }
-  const QFileInfo file(path);
-  auto* chooser = qobject_cast<QFileDialog*>(dialog);
-  const QStringList parts = chooser && chooser->acceptMode() == QFileDialog::AcceptOpen
-                                ? QStringList{file.absolutePath() + QLatin1Char('/'), file.fileName()}
-                                : QStringList{path};
-  if (parts.size() > 1) {
-    name->selectAll();
-    QTest::keyClicks(name, parts.first());
-    if (QWidget* completions = QApplication::activePopupWidget()) completions->close();
-    QTest::keyClick(name, Qt::Key_Return);
-    // The folder is read in the background: its listing first.
-    QTest::qWaitFor([chooser, &file] { return chooser->directory() == file.absoluteDir(); }, 5000);
-  }
   // The first Enter may go to the completer's list, which then closes; the name is typed again
   // should the folder's listing have replaced it meanwhile.
   for (int tries = 0; tries < 5 && dialog->isVisible(); ++tries) {
-    if (name->text() != parts.last()) {
+    if (name->text() != path) {
       name->selectAll();
-      QTest::keyClicks(name, parts.last());
+      QTest::keyClicks(name, path);
     }
     if (QWidget* completions = QApplication::activePopupWidget()) completions->close();
     QTest::keyClick(name, Qt::Key_Return);
