@@ -6,7 +6,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPixmap>
+#include <QRegion>
+#include <cmath>
 #include <QTimer>
 #include <stdexcept>
 
@@ -294,16 +295,21 @@ void CNetworkLayoutView::DrawDiagram(CDeviceContext& dc, bool withHover) {
 
 void CNetworkLayoutView::OnDraw(CDeviceContext& dc) { DrawDiagram(dc, true); }
 
-void CNetworkLayoutView::GetDiagramBounds(CRect& bounds) {
-  bounds = CRect{};
-  if (Doc() == nullptr) return;
+bool CNetworkLayoutView::MeasureDiagram(const std::function<void(CNetworkLayoutRenderer&, CDeviceContext&)>& measure) {
   CViewPaintLock lock(nullptr, *this);
-  if (!lock.MayPaint()) return;
+  if (!lock.MayPaint()) return false;
   CWidgetDC dc(this);
   OnPrepareDC(dc);
   CNetworkLayoutRenderer renderer(nullptr, nullptr, nullptr, nullptr);
   PrepareRendererWithoutHover(renderer, false);
-  renderer.Render(&dc, &bounds);
+  measure(renderer, dc);
+  return true;
+}
+
+void CNetworkLayoutView::GetDiagramBounds(CRect& bounds) {
+  bounds = CRect{};
+  if (Doc() == nullptr) return;
+  MeasureDiagram([&](CNetworkLayoutRenderer& renderer, CDeviceContext& dc) { renderer.Render(&dc, &bounds); });
 }
 
 bool CNetworkLayoutView::IsWheelZoomReversed() { return Preferences().IsMouseWheelZoomBackwards != 0; }
@@ -312,7 +318,60 @@ bool CNetworkLayoutView::IsWheelZoomReversed() { return Preferences().IsMouseWhe
 
 void CNetworkLayoutView::InvalidateDiagram() {
   m_bDiagramValid = false;
+  m_damage.Reset();
+  m_damaged = QRegion();
   update();
+}
+
+void CNetworkLayoutView::PrepareMoveDamage() {
+  if (m_damage.IsTaken() || !m_bDiagramValid || Doc() == nullptr) return;
+  // The kept picture must show the diagram at the view's present zoom and place.
+  if (GetZoom() != m_diagramZoom || GetPanOffset() != m_diagramPan) return;
+  MeasureDiagram([&](CNetworkLayoutRenderer& renderer, CDeviceContext& dc) { m_damage.Take(renderer, &dc); });
+}
+
+void CNetworkLayoutView::InvalidateMovedItems() {
+  if (!m_damage.IsTaken()) {
+    InvalidateDiagram();
+    return;
+  }
+  // The boxes the step changed, on the screen.
+  QRegion region;
+  bool told = false;
+  const bool measured = MeasureDiagram([&](CNetworkLayoutRenderer& renderer, CDeviceContext& dc) {
+    std::vector<CRect> boxes;
+    told = m_damage.Update(renderer, &dc, boxes);
+    // Measured extents hold every unit an item touches; a pixel more on each side for the pens'
+    // rounding on the screen, and two units for a text's glyphs at large zooms.
+    const int margin = 4 + int(std::ceil(2 * std::abs(dc.ScaleY())));
+    for (CRect box : boxes) {
+      dc.LPtoDP(box);
+      box.Normalize();
+      box.InflateRect(margin, margin);
+      region += ToQRect(box);
+    }
+  });
+  if (!measured || !told) {
+    InvalidateDiagram();
+    return;
+  }
+  // What was taken follows the diagram; the picture is drawn whole or in part.
+  if (!m_bDiagramValid) {
+    update();
+    return;
+  }
+  region &= rect();
+  if (region.isEmpty()) return;
+  m_damaged += region;
+  // A change over much of the view is drawn whole, at no more cost than in pieces.
+  const QRect whole = m_damaged.boundingRect();
+  if (double(whole.width()) * whole.height() > 0.5 * double(width()) * double(height())) {
+    m_bDiagramValid = false;
+    m_damaged = QRegion();
+    update();
+    return;
+  }
+  update(region);
 }
 
 void CNetworkLayoutView::RenderDiagram() {
@@ -345,11 +404,42 @@ void CNetworkLayoutView::RenderDiagram() {
     const QColor grey(200, 200, 200);
     for (const CRect& band : bands) painter.fillRect(ToQRect(band), grey);
   }
-  m_diagram = QPixmap::fromImage(std::move(image));
+  m_diagram = std::move(image);
+  m_damaged = QRegion();
   m_bDiagramValid = drawn;
   m_diagramZoom = GetZoom();
   m_diagramPan = GetPanOffset();
   ++m_renderCount;
+}
+
+void CNetworkLayoutView::RenderDamage() {
+  const QRegion damaged = m_damaged;
+  m_damaged = QRegion();
+  CWidgetDC probe(this);
+  OnPrepareDC(probe);
+  const QRect client = rect();
+  const CRect extent = DiagramExtentOnDevice(probe);
+  QRegion area = damaged & client;
+  if (!OutsideExtentBands(ToCRect(client), extent).empty()) area &= ToQRect(extent);
+  if (area.isEmpty()) return;
+  // Drawn as the whole picture is, within the damage: the same pixels there, the rest untouched.
+  QPainter painter(&m_diagram);
+  painter.setClipRegion(area);
+  const QRect box = area.boundingRect();
+  painter.fillRect(box, palette().color(QPalette::Base));
+  CPainterDC dc(&painter);
+  OnPrepareDC(dc);
+  // The drawing leaves out every item that lies outside the damage.
+  dc.RestoreClip(true, CRect{box.left(), box.top(), box.right() + 1, box.bottom() + 1});
+  CViewPaintLock lock(this, *this);
+  if (!lock.MayPaint()) {
+    m_bDiagramValid = false;
+    m_damage.Reset();
+    return;
+  }
+  DrawDiagram(dc, false);
+  ++m_renderCount;
+  ++m_partRenderCount;
 }
 
 void CNetworkLayoutView::PaintView(QPaintEvent* event) {
@@ -360,8 +450,10 @@ void CNetworkLayoutView::PaintView(QPaintEvent* event) {
   const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
   if (!m_bDiagramValid || m_diagram.size() != pixels || GetZoom() != m_diagramZoom || GetPanOffset() != m_diagramPan)
     RenderDiagram();
+  else if (!m_damaged.isEmpty())
+    RenderDamage();
   QPainter painter(this);
-  painter.drawPixmap(event->rect(), m_diagram,
+  painter.drawImage(event->rect(), m_diagram,
                      QRectF(QPointF(event->rect().topLeft()) * devicePixelRatioF(),
                             QSizeF(event->rect().size()) * devicePixelRatioF()));
   const bool hover = GetHoverLinkNumber() || GetHoverConnectorKey();
@@ -454,6 +546,7 @@ bool CNetworkLayoutView::IsDragging() const {
 
 void CNetworkLayoutView::EndDrag() {
   m_bDragCheckpointTaken = false;
+  m_damage.Reset();
   m_nodeTarget.ClearGrab();
   m_linkTarget.ClearGrab();
   m_connectorTarget.ClearGrab();
@@ -734,6 +827,7 @@ void CNetworkLayoutView::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   DropVanishedTargets();
+  if (IsDragging()) PrepareMoveDamage();
   bool changed = false;
   const bool modeMovesNodes = m_mode == LayoutModeNormal || m_mode == LayoutModeAutoLinkRepositioning;
   if (modeMovesNodes && m_nodeTarget.HasGrab()) changed |= DragNode(point, !(event->modifiers() & Qt::ShiftModifier));
@@ -742,7 +836,7 @@ void CNetworkLayoutView::mouseMoveEvent(QMouseEvent* event) {
   if (m_mode == LayoutModePrintLayout && m_printZoneTarget.HasGrab()) changed |= DragPrintZone(point);
   if (m_keyTarget.HasGrab()) changed |= DragLinkTextKey(point);
   if (changed) {
-    InvalidateDiagram();
+    InvalidateMovedItems();
     doc->UpdateAllViewsWithHint(this, HintGeometry);
   }
 

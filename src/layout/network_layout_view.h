@@ -13,7 +13,8 @@
 // The drawing is kept in a pixmap until the document, the zoom, the pan, the size or the mode
 // changes; the tool tip and the connector's rubber line are painted over it. The window around
 // the view (frame, panes, the display bar and the animation timer) listens to its signals.
-#include <QPixmap>
+#include <QImage>
+#include <QRegion>
 #include <QPointer>
 #include <functional>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "document/command_ids.h"
 #include "document/view_with_undo.h"
 #include "viewcore/hit_targets.h"
+#include "viewcore/layout_damage.h"
 #include "viewcore/network_layout_renderer.h"
 #include "viewkit/diagram_export_commands.h"
 #include "viewkit/scroll_pan_view.h"
@@ -114,6 +116,8 @@ public:
   // How many times the diagram was drawn into the pixmap (the tests check that a plain mouse
   // move does not draw it again).
   int GetDiagramRenderCount() const { return m_renderCount; }
+  // How many of those drew only the part a move changed (a drag step).
+  int GetDiagramPartRenderCount() const { return m_partRenderCount; }
 
   // ---- Commands, placements and context menus (network_layout_commands.cpp) ----
   // The view's commands, by the ids the menus, toolbars and context menus share.
@@ -240,6 +244,10 @@ private:
   void ChangeMode(int mode, bool ask);
   // The diagram is drawn again at the next paint.
   void InvalidateDiagram();
+  // Before a drag step changes geometry: where every item lies, if the kept picture shows the
+  // diagram as it stands. After it: only what the step moved is drawn again (else everything).
+  void PrepareMoveDamage();
+  void InvalidateMovedItems();
 
   // Mouse handling in diagram units.
   void OnLeftButtonDown(CPoint client, CPoint point);
@@ -266,6 +274,11 @@ private:
   // The diagram as the pixmap keeps it (no hover), or as OnDraw draws it.
   void DrawDiagram(CDeviceContext& dc, bool withHover);
   void RenderDiagram();
+  // The diagram's renderer (no hover) with a context under the view's mapping, for measuring under
+  // the document's lock; false when the document cannot be read now.
+  bool MeasureDiagram(const std::function<void(CNetworkLayoutRenderer&, CDeviceContext&)>& measure);
+  // Draws the damaged part of the kept picture again.
+  void RenderDamage();
   void ShowCursor(ECursor cursor);
 
   int m_mode = LayoutModeNormal;
@@ -288,12 +301,16 @@ private:
   CPoint m_lastMouse;  // client pixels
   ECursor m_cursor = CursorDefault;
 
-  // The drawn diagram and what it was drawn for.
-  QPixmap m_diagram;
+  // The drawn diagram and what it was drawn for; a drag step draws again only the part of it
+  // that the step changed (m_damaged, device pixels).
+  QImage m_diagram;
   bool m_bDiagramValid = false;
   double m_diagramZoom = 0;
   CPoint m_diagramPan;
   int m_renderCount = 0;
+  int m_partRenderCount = 0;
+  CLayoutDamage m_damage;
+  QRegion m_damaged;
 
   // ---- Commands, placements and context menus (network_layout_commands.cpp) ----
   void AddLayoutCommands();

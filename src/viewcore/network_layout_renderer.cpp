@@ -286,26 +286,31 @@ void CNetworkLayoutRenderer::DrawBandwidths(CDeviceContext* dc, CRect* bounds) {
 }
 
 void CNetworkLayoutRenderer::DrawFlowBands(CDeviceContext* dc, CRect* bounds, bool filled) {
-  const int fg = m_flowGroup;
   const CRect* cull = Culling(bounds) ? &m_cullBox : nullptr;
   if (m_bDrawLinks && m_linkBandSize > 0 && m_bDrawLinkBands) {
-    const COLORREF colour = filled ? m_linkBandFillColour : m_linkBandOutlineColour;
     CKelvorLinks::CLinkIter it(*m_pNetwork->GetLinks());
-    for (CKelvorLink* link = it.First(); link; link = it.Next()) {
-      const long long flow = link->GetFlowGroup(fg)->m_totalFlow;
-      DrawBand(dc, bounds, cull, link->GetGraphics().GetLine(), static_cast<int>(flow * m_linkBandSize / 1000), 0,
-               100, filled, colour);
-    }
+    for (CKelvorLink* link = it.First(); link; link = it.Next()) DrawLinkFlowBand(dc, bounds, cull, *link, filled);
   }
   if (m_bDrawConnectors && m_connectorBandSize > 0 && m_bDrawConnectorBands) {
-    const COLORREF colour = filled ? m_connectorBandFillColour : m_connectorBandOutlineColour;
     CKelvorLinkConnectors::CLinkConnectorIter it(*m_pNetwork->GetLinkConnectors());
-    for (CKelvorLinkConnector* c = it.First(); c; c = it.Next()) {
-      const long long flow = c->GetFlowGroup(fg)->m_flow;
-      DrawBand(dc, bounds, cull, c->GetGraphics().GetLine(), static_cast<int>(flow * m_connectorBandSize / 1000), 0,
-               100, filled, colour);
-    }
+    for (CKelvorLinkConnector* c = it.First(); c; c = it.Next()) DrawConnectorFlowBand(dc, bounds, cull, *c, filled);
   }
+}
+
+void CNetworkLayoutRenderer::DrawLinkFlowBand(CDeviceContext* dc, CRect* bounds, const CRect* cull, CKelvorLink& link,
+                                              bool filled) {
+  if (!m_bDrawLinks || m_linkBandSize <= 0 || !m_bDrawLinkBands) return;
+  const long long flow = link.GetFlowGroup(m_flowGroup)->m_totalFlow;
+  DrawBand(dc, bounds, cull, link.GetGraphics().GetLine(), static_cast<int>(flow * m_linkBandSize / 1000), 0, 100,
+           filled, filled ? m_linkBandFillColour : m_linkBandOutlineColour);
+}
+
+void CNetworkLayoutRenderer::DrawConnectorFlowBand(CDeviceContext* dc, CRect* bounds, const CRect* cull,
+                                                   CKelvorLinkConnector& c, bool filled) {
+  if (!m_bDrawConnectors || m_connectorBandSize <= 0 || !m_bDrawConnectorBands) return;
+  const long long flow = c.GetFlowGroup(m_flowGroup)->m_flow;
+  DrawBand(dc, bounds, cull, c.GetGraphics().GetLine(), static_cast<int>(flow * m_connectorBandSize / 1000), 0, 100,
+           filled, filled ? m_connectorBandFillColour : m_connectorBandOutlineColour);
 }
 
 void CNetworkLayoutRenderer::DrawQueueBands(CDeviceContext* dc, CRect* bounds, bool filled) {
@@ -313,34 +318,38 @@ void CNetworkLayoutRenderer::DrawQueueBands(CDeviceContext* dc, CRect* bounds, b
   const CRect* cull = Culling(bounds) ? &m_cullBox : nullptr;
   CKelvorLinks::CLinkIter it(*m_pNetwork->GetLinks());
   // Mean max queues, then the animated queues; each from a major link's stop line.
-  if (m_bDrawMMQBands) {
-    const COLORREF first = filled ? m_mmqFillColour : m_mmqOutlineColour;
-    const COLORREF excess = filled ? m_mmqExcessFillColour : m_mmqOutlineColour;
-    for (CKelvorLink* link = it.First(); link; link = it.Next()) {
-      if (!link->IsMajorLink()) continue;
-      CMasterLink& master = *link->AsMasterLink();
-      const std::optional<double> m = MMQPercent(master);
-      if (!m) continue;
-      const CDiagramLine& line = master.GetGraphics().GetLine();
-      const std::optional<double> q = QueueLimitPercent(master);
-      if (master.GetQueuePenalty() > 0 && q && *m > *q) {
-        DrawBand(dc, bounds, cull, line, m_mmqBandThickness, 0, *q, filled, first);
-        DrawBand(dc, bounds, cull, line, m_mmqBandThickness, *q, *m, filled, excess);
-      } else {
-        DrawBand(dc, bounds, cull, line, m_mmqBandThickness, 0, *m, filled, first);
-      }
-    }
+  if (m_bDrawMMQBands)
+    for (CKelvorLink* link = it.First(); link; link = it.Next())
+      if (link->IsMajorLink()) DrawLinkMMQBands(dc, bounds, cull, *link->AsMasterLink(), filled);
+  if (m_bDrawQueueBands)
+    for (CKelvorLink* link = it.First(); link; link = it.Next())
+      if (link->IsMajorLink()) DrawLinkQueueBand(dc, bounds, cull, *link->AsMasterLink(), filled);
+}
+
+void CNetworkLayoutRenderer::DrawLinkMMQBands(CDeviceContext* dc, CRect* bounds, const CRect* cull,
+                                              CMasterLink& master, bool filled) {
+  if (!m_bDrawLinks || !m_bDrawMMQBands) return;
+  const std::optional<double> m = MMQPercent(master);
+  if (!m) return;
+  const COLORREF first = filled ? m_mmqFillColour : m_mmqOutlineColour;
+  const COLORREF excess = filled ? m_mmqExcessFillColour : m_mmqOutlineColour;
+  const CDiagramLine& line = master.GetGraphics().GetLine();
+  const std::optional<double> q = QueueLimitPercent(master);
+  if (master.GetQueuePenalty() > 0 && q && *m > *q) {
+    DrawBand(dc, bounds, cull, line, m_mmqBandThickness, 0, *q, filled, first);
+    DrawBand(dc, bounds, cull, line, m_mmqBandThickness, *q, *m, filled, excess);
+  } else {
+    DrawBand(dc, bounds, cull, line, m_mmqBandThickness, 0, *m, filled, first);
   }
-  if (m_bDrawQueueBands) {
-    for (CKelvorLink* link = it.First(); link; link = it.Next()) {
-      if (!link->IsMajorLink()) continue;
-      CMasterLink& master = *link->AsMasterLink();
-      const auto percents = QueuePercents(master);
-      if (!percents) continue;
-      DrawBand(dc, bounds, cull, master.GetGraphics().GetLine(), m_queueBandThickness, percents->first,
-               percents->second, filled, filled ? m_queueFillColour : m_queueOutlineColour);
-    }
-  }
+}
+
+void CNetworkLayoutRenderer::DrawLinkQueueBand(CDeviceContext* dc, CRect* bounds, const CRect* cull,
+                                               CMasterLink& master, bool filled) {
+  if (!m_bDrawLinks || !m_bDrawQueueBands) return;
+  const auto percents = QueuePercents(master);
+  if (!percents) return;
+  DrawBand(dc, bounds, cull, master.GetGraphics().GetLine(), m_queueBandThickness, percents->first, percents->second,
+           filled, filled ? m_queueFillColour : m_queueOutlineColour);
 }
 
 const CTransytResultSet* CNetworkLayoutRenderer::SelectedResultSet() const {
@@ -503,6 +512,128 @@ void CNetworkLayoutRenderer::DrawHover(CDeviceContext* dc, CRect* bounds) {
       drawShifted(c->GetGraphics().GetLine(),
                   [&](double dx, double dy) { DrawConnector(dc, *c, dx, dy, true, bounds); });
   }
+}
+
+// --- Items one by one ---
+
+namespace {
+
+// FNV-1a over the bytes of the values.
+class CGeometryFingerprint {
+public:
+  template <class T>
+  CGeometryFingerprint& Add(const T& value) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    for (std::size_t i = 0; i < sizeof value; ++i) m_hash = (m_hash ^ bytes[i]) * 0x100000001B3ULL;
+    return *this;
+  }
+  CGeometryFingerprint& Add(const CDiagramLine& line) { return Add(line.startX).Add(line.startY).Add(line.endX).Add(line.endY); }
+  CGeometryFingerprint& Add(const CRect& r) { return Add(r.left).Add(r.top).Add(r.right).Add(r.bottom); }
+  std::uint64_t Value() const { return m_hash; }
+
+private:
+  std::uint64_t m_hash = 0xCBF29CE484222325ULL;
+};
+
+}  // namespace
+
+void CNetworkLayoutRenderer::FingerprintItems(const std::function<void(const CLayoutItemKey&, std::uint64_t)>& sink) {
+  if (m_pNetwork != nullptr) {
+    CKelvorLinks::CLinkIter links(*m_pNetwork->GetLinks());
+    for (CKelvorLink* link = links.First(); link; link = links.Next()) {
+      CGeometryFingerprint f;
+      f.Add(link->GetGraphics().GetLine());
+      // A major link draws its lanes and its stop line with it.
+      if (link->IsMajorLink()) {
+        CChildLinks::CChildLinkIter children(link->AsMasterLink()->GetChildLinks());
+        for (CChildLink* child = children.First(); child; child = children.Next()) f.Add(child->GetGraphics().GetLine());
+      }
+      sink({CLayoutItemKey::Link, link->GetNumber()}, f.Value());
+    }
+    CKelvorLinkConnectors::CLinkConnectorIter connectors(*m_pNetwork->GetLinkConnectors());
+    for (CKelvorLinkConnector* c = connectors.First(); c; c = connectors.Next())
+      sink({CLayoutItemKey::Connector, c->GetKey()}, CGeometryFingerprint().Add(c->GetGraphics().GetLine()).Value());
+    CKelvorNodes::CNodeIter nodes(*m_pNetwork->GetNodes());
+    for (CKelvorNode* node = nodes.First(); node; node = nodes.Next()) {
+      const CNodeGraphics& g = node->GetGraphics();
+      sink({CLayoutItemKey::Node, node->GetNumber()}, CGeometryFingerprint().Add(g.GetCentre()).Add(g.GetDiameter()).Value());
+    }
+  }
+  if (m_pLabels != nullptr) {
+    CLabels::CLabelIter it(*m_pLabels);
+    for (CLabel* label = it.First(); label; label = it.Next()) {
+      const std::string text = label->GetText();
+      CGeometryFingerprint f;
+      f.Add(label->GetBaseLine()).Add(label->GetHeight());
+      for (const char c : text) f.Add(c);
+      sink({CLayoutItemKey::Label, label->GetId()}, f.Value());
+    }
+  }
+  if (m_pPrintPages != nullptr) {
+    // The order counts too: the current page's zone lies on top.
+    CPrintPages::CPageListIter it(*m_pPrintPages);
+    int order = 0;
+    for (CPrintPage* page = it.Last(); page; page = it.Prev())
+      sink({CLayoutItemKey::PrintZone, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(page))},
+           CGeometryFingerprint().Add(page->GetZone().GetRect()).Add(order++).Value());
+  }
+  if (m_pLinkTextKey != nullptr)
+    sink({CLayoutItemKey::LinkTextKey, 0}, CGeometryFingerprint().Add(m_pLinkTextKey->GetRect()).Value());
+}
+
+void CNetworkLayoutRenderer::MeasureItems(CDeviceContext* dc, const std::function<bool(const CLayoutItemKey&)>& wanted,
+                                          const std::function<void(const CLayoutItemKey&, const CRect&)>& sink) {
+  // Measured as a bounds pass measures, with nothing skipped as lying inside the others.
+  m_bCull = false;
+  m_pixelsPerUnit = 0;
+  m_cullReach = TextReach();
+  m_core = CRect{};
+  const auto item = [&](const CLayoutItemKey& key, auto&& measure) {
+    if (wanted && !wanted(key)) return;
+    CRect extent{};
+    measure(&extent);
+    sink(key, extent);
+  };
+  if (m_bDrawPrintZones && m_pPrintPages != nullptr) {
+    CPrintPages::CPageListIter it(*m_pPrintPages);
+    for (CPrintPage* page = it.Last(); page; page = it.Prev())
+      item({CLayoutItemKey::PrintZone, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(page))},
+           [&](CRect* extent) { page->GetZone().Draw(nullptr, extent); });
+  }
+  if (m_pNetwork != nullptr) {
+    CKelvorLinks::CLinkIter links(*m_pNetwork->GetLinks());
+    for (CKelvorLink* link = links.First(); link; link = links.Next())
+      item({CLayoutItemKey::Link, link->GetNumber()}, [&](CRect* extent) {
+        for (const bool filled : {true, false}) DrawLinkFlowBand(nullptr, extent, nullptr, *link, filled);
+        if (!link->IsMajorLink()) return;
+        CMasterLink& master = *link->AsMasterLink();
+        for (const bool filled : {true, false}) {
+          DrawLinkMMQBands(nullptr, extent, nullptr, master, filled);
+          DrawLinkQueueBand(nullptr, extent, nullptr, master, filled);
+        }
+        if (m_bDrawLinks) DrawMasterLink(dc, master, extent);
+      });
+    CKelvorLinkConnectors::CLinkConnectorIter connectors(*m_pNetwork->GetLinkConnectors());
+    for (CKelvorLinkConnector* c = connectors.First(); c; c = connectors.Next())
+      item({CLayoutItemKey::Connector, c->GetKey()}, [&](CRect* extent) {
+        for (const bool filled : {true, false}) DrawConnectorFlowBand(nullptr, extent, nullptr, *c, filled);
+        if (m_bDrawConnectors) DrawConnector(dc, *c, 0, 0, false, extent);
+      });
+    if (m_bDrawNodes) {
+      CKelvorNodes::CNodeIter nodes(*m_pNetwork->GetNodes());
+      for (CKelvorNode* node = nodes.First(); node; node = nodes.Next())
+        item({CLayoutItemKey::Node, node->GetNumber()}, [&](CRect* extent) { DrawNode(dc, *node, extent); });
+    }
+  }
+  if (m_bDrawLabels && m_pLabels != nullptr) {
+    CLabels::CLabelIter it(*m_pLabels);
+    for (CLabel* label = it.First(); label; label = it.Next())
+      item({CLayoutItemKey::Label, label->GetId()}, [&](CRect* extent) { DrawLabel(dc, *label, extent); });
+  }
+  if (m_bDrawLinkTextKey && m_pLinkTextKey != nullptr)
+    item({CLayoutItemKey::LinkTextKey, 0}, [&](CRect* extent) {
+      m_pLinkTextKey->Draw(dc, m_pDisplayFormat, m_linkTextHeight, true, m_bDrawConnectors, extent);
+    });
 }
 
 // --- Settings ---

@@ -7,6 +7,7 @@
 // measures what it would draw. The items draw their own shapes; the renderer chooses the order,
 // colours, pen styles and widths.
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "model/link_connectors.h"
@@ -44,6 +45,15 @@ inline constexpr COLORREF kGridLineColour = 0xEBEBEB;
 // The pale box the hovered item is drawn again in.
 inline constexpr COLORREF kHoverBoxColour = 0xE6FAFA;
 
+// One item of the drawing (a link with what is drawn for it, a connector, a node, a label, a print
+// zone, the link text key), for drawing again only what a change of geometry touched.
+struct CLayoutItemKey {
+  enum EKind : std::int64_t { Link = 1, Connector, Node, Label, PrintZone, LinkTextKey };
+  std::int64_t kind = 0;
+  std::int64_t id = 0;
+  bool operator==(const CLayoutItemKey&) const = default;
+};
+
 class CNetworkLayoutRenderer {
 public:
   // Every other setting cleared and nothing hovered.
@@ -57,6 +67,14 @@ public:
   // without it (the clipboard, DXF and report recordings, whose device is no window) draws all.
   // Texts it draws lie along lines: values of at most 24 characters, or descriptions.
   void Render(CDeviceContext* dc, CRect* bounds);
+
+  // Where each item lies, as a fingerprint of its geometry, without measuring anything: while only
+  // geometry changes, an item whose fingerprint is the same is drawn as before.
+  void FingerprintItems(const std::function<void(const CLayoutItemKey&, std::uint64_t)>& sink);
+  // The extent (logical units) of each item that `wanted` accepts (every item when it is empty),
+  // measured as Render measures the whole; an item may be handed over in several pieces.
+  void MeasureItems(CDeviceContext* dc, const std::function<bool(const CLayoutItemKey&)>& wanted,
+                    const std::function<void(const CLayoutItemKey&, const CRect&)>& sink);
 
   // --- The settings block, copied in before drawing ---
   CKelvorNetwork* m_pNetwork;
@@ -150,6 +168,11 @@ private:
   void DrawBandwidths(CDeviceContext* dc, CRect* bounds);
   void DrawFlowBands(CDeviceContext* dc, CRect* bounds, bool filled);
   void DrawQueueBands(CDeviceContext* dc, CRect* bounds, bool filled);
+  void DrawLinkFlowBand(CDeviceContext* dc, CRect* bounds, const CRect* cull, CKelvorLink& link, bool filled);
+  void DrawConnectorFlowBand(CDeviceContext* dc, CRect* bounds, const CRect* cull, CKelvorLinkConnector& c,
+                             bool filled);
+  void DrawLinkMMQBands(CDeviceContext* dc, CRect* bounds, const CRect* cull, CMasterLink& link, bool filled);
+  void DrawLinkQueueBand(CDeviceContext* dc, CRect* bounds, const CRect* cull, CMasterLink& link, bool filled);
   void DrawMasterLink(CDeviceContext* dc, CMasterLink& link, CRect* bounds);
   void DrawLink(CDeviceContext* dc, CKelvorLink& link, double dx, double dy, bool hovered, CRect* bounds);
   void DrawConnector(CDeviceContext* dc, CKelvorLinkConnector& connector, double dx, double dy, bool hovered,
