@@ -3,12 +3,17 @@
 // offscreen at zoom 1:
 //
 // NodeDragStep: one step of a node drag: the mouse move, the node and its links moved, the hint
-// broadcast and the repaint of the whole view. Within a frame (16 ms): "x_budget" is the share.
+// broadcast, the part of the kept picture that the step changed drawn again (the whole picture
+// when that part is over half the view) and the repaint of the whole view. Within a frame
+// (16 ms): "x_budget" is the share.
 // DragStepAtZoom/<zoom x 1000>: the same step with the node in the middle of the view at every
 // zoom from Zoom To Fit (92) to 4, against half a frame (8 ms); LinkHeadDragStep and
 // LabelDragStep drag a link's head and a label (one added beside the node) likewise, at zoom 1
 // and at Zoom To Fit. Each also reports "draws_per_step", which is 1 when every step moved its
-// item and drew the diagram once.
+// item and drew the diagram (in part or whole) once.
+// PanStepAtZoom/<zoom x 1000>: a step of a pan with the middle button (a few pixels: the kept
+// picture moves and only the uncovered strips and the view's edges are drawn), against half a
+// frame.
 // FirstDragStep: press, the first move (which takes the "Move Node" snapshot of the whole
 // document) with its repaint, and the release.
 // ZoomToFit: the bounds of the whole diagram measured, the zoom set and the view repainted.
@@ -181,6 +186,27 @@ void LabelDragStep(benchmark::State& state) {
   DragSteps(state, w, ClientOf(w, base.GetLinePointAtPercent(50)));
 }
 
+void PanStepAtZoom(benchmark::State& state) {
+  CGridWindow& w = Window();
+  ShowAtZoom(w, int(state.range(0)), w.Node()->GetGraphics().GetCentre());
+  const QPoint start(960, 540);
+  Send(w.view, QEvent::MouseButtonPress, start, Qt::MiddleButton, Qt::MiddleButton);
+  int step = 0;
+  const int rendersBefore = w.view->GetDiagramRenderCount();
+  {
+    CBudget budget(state, kFrameSeconds / 2);
+    for (auto _ : state) {
+      // Round a small square, four pixels a side: every step pans.
+      static const QPoint corners[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+      Send(w.view, QEvent::MouseMove, start + corners[++step % 4], Qt::NoButton, Qt::MiddleButton);
+      w.view->repaint();
+    }
+  }
+  state.counters["draws_per_step"] =
+      double(w.view->GetDiagramRenderCount() - rendersBefore) / double(std::max<std::int64_t>(1, state.iterations()));
+  Send(w.view, QEvent::MouseButtonRelease, start, Qt::MiddleButton, Qt::NoButton);
+}
+
 void FirstDragStep(benchmark::State& state) {
   CGridWindow& w = Window();
   const QPoint start = w.NodePoint();
@@ -228,6 +254,7 @@ BENCHMARK(NodeDragStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(DragStepAtZoom)->Arg(92)->Arg(150)->Arg(200)->Arg(300)->Arg(500)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LinkHeadDragStep)->Arg(92)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LabelDragStep)->Arg(92)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanStepAtZoom)->Arg(92)->Arg(150)->Arg(200)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstDragStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZoomToFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(HoverMove)->Unit(benchmark::kMicrosecond);

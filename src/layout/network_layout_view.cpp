@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <cmath>
+#include <cstring>
 #include <QTimer>
 #include <stdexcept>
 
@@ -319,7 +320,7 @@ bool CNetworkLayoutView::IsWheelZoomReversed() { return Preferences().IsMouseWhe
 void CNetworkLayoutView::InvalidateDiagram() {
   m_bDiagramValid = false;
   m_damage.Reset();
-  m_damaged = QRegion();
+  m_damaged.clear();
   update();
 }
 
@@ -362,16 +363,63 @@ void CNetworkLayoutView::InvalidateMovedItems() {
   }
   region &= rect();
   if (region.isEmpty()) return;
-  m_damaged += region;
+  // The steps of a drag before the next paint make one part.
+  if (m_damaged.empty()) m_damaged.emplace_back();
+  m_damaged.back() += region;
   // A change over much of the view is drawn whole, at no more cost than in pieces.
-  const QRect whole = m_damaged.boundingRect();
+  const QRect whole = m_damaged.back().boundingRect();
   if (double(whole.width()) * whole.height() > 0.5 * double(width()) * double(height())) {
     m_bDiagramValid = false;
-    m_damaged = QRegion();
+    m_damaged.clear();
     update();
     return;
   }
   update(region);
+}
+
+namespace {
+
+// What lies beyond the diagram's extent.
+const QColor kOutsideExtentGrey(200, 200, 200);
+
+// Moves a 32-bit picture's pixels by whole pixels; what is uncovered keeps old pixels.
+void ShiftPicture(QImage& image, int dx, int dy) {
+  const int w = image.width(), h = image.height();
+  const qsizetype rowBytes = qsizetype(w - std::abs(dx)) * 4;
+  if (rowBytes <= 0 || std::abs(dy) >= h) return;
+  uchar* bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  const auto moveRow = [&](int y) {
+    std::memmove(bits + y * stride + std::max(0, dx) * 4, bits + (y - dy) * stride + std::max(0, -dx) * 4,
+                 std::size_t(rowBytes));
+  };
+  if (dy > 0)
+    for (int y = h - 1; y >= dy; --y) moveRow(y);
+  else
+    for (int y = 0; y < h + dy; ++y) moveRow(y);
+}
+
+}  // namespace
+
+bool CNetworkLayoutView::ScrollDiagram() {
+  // Whole pixels on the screen are whole pixels of the picture only at whole ratios.
+  const qreal ratio = devicePixelRatioF();
+  if (ratio != std::floor(ratio) || m_diagram.depth() != 32) return false;
+  const CPoint pan = GetPanOffset();
+  const int dx = pan.x - m_diagramPan.x, dy = pan.y - m_diagramPan.y;
+  if (2 * std::abs(dx) >= width() || 2 * std::abs(dy) >= height()) return false;
+  ShiftPicture(m_diagram, int(dx * ratio), int(dy * ratio));
+  for (QRegion& part : m_damaged) part.translate(dx, dy);
+  // The strips uncovered, and a frame of two pixels round the view: a whole drawing ends lines
+  // that run past the view (and the grid's) a pixel short of its edge, where the moved picture
+  // may hold what lay inside it.
+  const QRect r = rect();
+  for (const QRect& strip : QRegion(r) - QRegion(r.translated(dx, dy))) m_damaged.emplace_back(strip);
+  for (const QRect& edge : {QRect(0, 0, r.width(), 2), QRect(0, r.height() - 2, r.width(), 2), QRect(0, 0, 2, r.height()),
+                            QRect(r.width() - 2, 0, 2, r.height())})
+    m_damaged.emplace_back(edge);
+  m_diagramPan = pan;
+  return true;
 }
 
 void CNetworkLayoutView::RenderDiagram() {
@@ -401,11 +449,10 @@ void CNetworkLayoutView::RenderDiagram() {
       else drawn = false;
     }
     painter.setClipping(false);
-    const QColor grey(200, 200, 200);
-    for (const CRect& band : bands) painter.fillRect(ToQRect(band), grey);
+    for (const CRect& band : bands) painter.fillRect(ToQRect(band), kOutsideExtentGrey);
   }
   m_diagram = std::move(image);
-  m_damaged = QRegion();
+  m_damaged.clear();
   m_bDiagramValid = drawn;
   m_diagramZoom = GetZoom();
   m_diagramPan = GetPanOffset();
@@ -413,33 +460,48 @@ void CNetworkLayoutView::RenderDiagram() {
 }
 
 void CNetworkLayoutView::RenderDamage() {
-  const QRegion damaged = m_damaged;
-  m_damaged = QRegion();
-  CWidgetDC probe(this);
-  OnPrepareDC(probe);
-  const QRect client = rect();
-  const CRect extent = DiagramExtentOnDevice(probe);
-  QRegion area = damaged & client;
-  if (!OutsideExtentBands(ToCRect(client), extent).empty()) area &= ToQRect(extent);
-  if (area.isEmpty()) return;
-  // Drawn as the whole picture is, within the damage: the same pixels there, the rest untouched.
-  QPainter painter(&m_diagram);
-  painter.setClipRegion(area);
-  const QRect box = area.boundingRect();
-  painter.fillRect(box, palette().color(QPalette::Base));
-  CPainterDC dc(&painter);
-  OnPrepareDC(dc);
-  // The drawing leaves out every item that lies outside the damage.
-  dc.RestoreClip(true, CRect{box.left(), box.top(), box.right() + 1, box.bottom() + 1});
-  CViewPaintLock lock(this, *this);
-  if (!lock.MayPaint()) {
-    m_bDiagramValid = false;
-    m_damage.Reset();
-    return;
+  const std::vector<QRegion> parts = std::move(m_damaged);
+  m_damaged.clear();
+  for (const QRegion& part : parts) {
+    if (!m_bDiagramValid) return;
+    RenderDamagedPart(part);
   }
-  DrawDiagram(dc, false);
   ++m_renderCount;
   ++m_partRenderCount;
+}
+
+void CNetworkLayoutView::RenderDamagedPart(const QRegion& part) {
+  const QRect client = rect();
+  const QRegion damaged = part & client;
+  if (damaged.isEmpty()) return;
+  CWidgetDC probe(this);
+  OnPrepareDC(probe);
+  const CRect extent = DiagramExtentOnDevice(probe);
+  const std::vector<CRect> bands = OutsideExtentBands(ToCRect(client), extent);
+  const QRegion area = bands.empty() ? damaged : damaged & ToQRect(extent);
+  // Drawn as the whole picture is, within the damage: the same pixels there, the rest untouched.
+  QPainter painter(&m_diagram);
+  painter.setClipRegion(damaged);
+  painter.fillRect(damaged.boundingRect(), palette().color(QPalette::Base));
+  if (!area.isEmpty()) {
+    painter.setClipRegion(area);
+    CPainterDC dc(&painter);
+    OnPrepareDC(dc);
+    // The drawing leaves out the items outside the damage's box. The box reaches a pixel beyond
+    // the damage (not beyond the view): the grid's lines run across the box and end where a
+    // whole drawing's do only at the view's edges.
+    const QRect box = area.boundingRect().adjusted(-1, -1, 1, 1) & client;
+    dc.RestoreClip(true, CRect{box.left(), box.top(), box.right() + 1, box.bottom() + 1});
+    CViewPaintLock lock(this, *this);
+    if (!lock.MayPaint()) {
+      m_bDiagramValid = false;
+      m_damage.Reset();
+      return;
+    }
+    DrawDiagram(dc, false);
+  }
+  painter.setClipRegion(damaged);
+  for (const CRect& band : bands) painter.fillRect(ToQRect(band), kOutsideExtentGrey);
 }
 
 void CNetworkLayoutView::PaintView(QPaintEvent* event) {
@@ -448,10 +510,9 @@ void CNetworkLayoutView::PaintView(QPaintEvent* event) {
     return;
   }
   const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
-  if (!m_bDiagramValid || m_diagram.size() != pixels || GetZoom() != m_diagramZoom || GetPanOffset() != m_diagramPan)
-    RenderDiagram();
-  else if (!m_damaged.isEmpty())
-    RenderDamage();
+  const bool kept = m_bDiagramValid && m_diagram.size() == pixels && GetZoom() == m_diagramZoom;
+  if (!kept || (GetPanOffset() != m_diagramPan && !ScrollDiagram())) RenderDiagram();
+  else if (!m_damaged.empty()) RenderDamage();
   QPainter painter(this);
   painter.drawImage(event->rect(), m_diagram,
                      QRectF(QPointF(event->rect().topLeft()) * devicePixelRatioF(),

@@ -277,8 +277,12 @@ private:
   // The diagram's renderer (no hover) with a context under the view's mapping, for measuring under
   // the document's lock; false when the document cannot be read now.
   bool MeasureDiagram(const std::function<void(CNetworkLayoutRenderer&, CDeviceContext&)>& measure);
-  // Draws the damaged part of the kept picture again.
+  // Draws the damaged parts of the kept picture again.
   void RenderDamage();
+  void RenderDamagedPart(const QRegion& part);
+  // After a pan by less than half the view: the kept picture moved with it and the strips it
+  // uncovered marked as damaged; false when it must be drawn whole.
+  bool ScrollDiagram();
   void ShowCursor(ECursor cursor);
 
   int m_mode = LayoutModeNormal;
@@ -302,7 +306,8 @@ private:
   ECursor m_cursor = CursorDefault;
 
   // The drawn diagram and what it was drawn for; a drag step draws again only the part of it
-  // that the step changed (m_damaged, device pixels).
+  // that the step changed, a pan the strips it uncovered (m_damaged: parts drawn one by one,
+  // each leaving out the items outside its box; client pixels).
   QImage m_diagram;
   bool m_bDiagramValid = false;
   double m_diagramZoom = 0;
@@ -310,7 +315,7 @@ private:
   int m_renderCount = 0;
   int m_partRenderCount = 0;
   CLayoutDamage m_damage;
-  QRegion m_damaged;
+  std::vector<QRegion> m_damaged;
 
   // ---- Commands, placements and context menus (network_layout_commands.cpp) ----
   void AddLayoutCommands();

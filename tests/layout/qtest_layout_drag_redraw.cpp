@@ -17,6 +17,7 @@
 
 #include "../app/undo_test_support.h"
 #include "../diagram/layout_fixtures.h"
+#include "document/change_hints.h"
 #include "layout/network_layout_view.h"
 #include "model/labels.h"
 #include "model/link_text_key_graphics.h"
@@ -28,6 +29,9 @@ using namespace layout_fixtures;
 namespace {
 
 constexpr QSize kViewSize(900, 640);
+// After a pan, the pixels of lines crossing the view's edge that may fall the other way (see the
+// pan test).
+constexpr int kEdgeCrossingPixels = 3;
 
 void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -54,6 +58,10 @@ int Differences(const QImage& drawn, const QImage& whole, const QString& name) {
       map.setPixel(x, y, same ? (qGray(a.pixel(x, y)) > 128 ? 0xFFFFFF : 0xC0C0C0) : 0xFF0000);
     }
   if (differ > 0) {
+    for (int y = 0, shown = 0; y < a.height() && shown < 5; ++y)
+      for (int x = 0; x < a.width() && shown < 5; ++x)
+        if (a.pixel(x, y) != b.pixel(x, y) && ++shown)
+          qWarning("%s: (%d, %d) is %08x, whole %08x", qPrintable(name), x, y, a.pixel(x, y), b.pixel(x, y));
     a.save(ArtefactFolder() + "/drag_redraw_" + name + "_part.png");
     b.save(ArtefactFolder() + "/drag_redraw_" + name + "_whole.png");
     map.save(ArtefactFolder() + "/drag_redraw_" + name + "_differs.png");
@@ -145,7 +153,9 @@ private slots:
       for (const double zoom : {0.12, 0.33, 1.0, 3.0})
         QTest::newRow(qPrintable(QString("%1 at %2").arg(item.name).arg(zoom)))
             << int(item.what) << zoom << false << int(LayoutModeNormal);
-    QTest::newRow("node at 0.33 on the grid") << int(NodeWithLinks) << 0.33 << true << int(LayoutModeNormal);
+    for (const double zoom : {0.33, 3.0})
+      QTest::newRow(qPrintable(QString("node at %1 on the grid").arg(zoom)))
+          << int(NodeWithLinks) << zoom << true << int(LayoutModeNormal);
     QTest::newRow("node at 0.33 in auto layout")
         << int(NodeWithLinks) << 0.33 << false << int(LayoutModeAutoLinkRepositioning);
   }
@@ -204,6 +214,71 @@ private slots:
     QCOMPARE(bed.doc->CountUndoSteps(), 1);
     // The steps were drawn in part at the zooms where a step changes a small part of the view.
     if (zoom <= 0.33) QVERIFY(bed.dragged->GetDiagramPartRenderCount() - partsBefore >= 4);
+  }
+
+  // A pan with the middle button moves the kept picture and draws only the strips it uncovers:
+  // after every step the picture is the one a whole drawing at the new place gives, beyond the
+  // diagram's extent (grey) too. One allowance: Qt cuts a line that runs past the view's edge at
+  // the edge, and steps along it from there, so a line that crosses the edge at another place
+  // after the pan can fall a pixel the other way where it runs within a hair of a pixel's middle
+  // (a pixel or two in a whole view, where they do at all).
+  void panStepsDrawTheSamePixelsAsAWholeDrawing_data() {
+    QTest::addColumn<double>("zoom");
+    for (const double zoom : {0.12, 0.33, 1.0, 3.0}) QTest::newRow(qPrintable(QString::number(zoom))) << zoom;
+  }
+  void panStepsDrawTheSamePixelsAsAWholeDrawing() {
+    QFETCH(double, zoom);
+    CTwoViews bed(true);
+    CKelvorNode* node = bed.Junction();
+    QVERIFY(node != nullptr);
+    bed.ShowAt(zoom, node->GetGraphics().GetCentre());
+    const QPoint from(450, 320);
+    const int partsBefore = bed.dragged->GetDiagramPartRenderCount();
+    SendMouse(bed.dragged, QEvent::MouseButtonPress, from, Qt::MiddleButton, Qt::MiddleButton);
+    const QPoint steps[] = {{5, 0}, {40, 25}, {-60, 90}, {-300, -200}, {200, 150}, {-8, -3}};
+    int step = 0;
+    for (const QPoint& offset : steps) {
+      SendMouse(bed.dragged, QEvent::MouseMove, from + offset, Qt::NoButton, Qt::MiddleButton);
+      const QImage part = bed.dragged->grab().toImage();
+      double z = 0;
+      CPoint pan;
+      QVERIFY(bed.dragged->GetZoomAndPan(z, pan));
+      bed.watching->SetZoomAndPan(z, pan);
+      bed.watching->OnUpdate(nullptr, HintDisplay);  // drawn whole
+      const QImage whole = bed.watching->grab().toImage();
+      const QString name = "pan_" + QString(QTest::currentDataTag()) + QString("_step%1").arg(++step);
+      const int differ = Differences(part, whole, name);
+      QVERIFY2(differ <= kEdgeCrossingPixels, qPrintable(QString("step %1: %2 pixels differ").arg(step).arg(differ)));
+    }
+    SendMouse(bed.dragged, QEvent::MouseButtonRelease, from + steps[5], Qt::MiddleButton, Qt::NoButton);
+    QVERIFY(bed.dragged->GetDiagramPartRenderCount() - partsBefore >= 4);
+    QCOMPARE(bed.doc->CountUndoSteps(), 0);
+  }
+
+  // Zoomed right out, the view shows the diagram's extent with grey beyond it: a pan moves both.
+  void panBeyondTheExtent() {
+    CTwoViews bed(false);
+    double minZoom = bed.dragged->GetMinZoom();
+    bed.ShowAt(minZoom, {0, 0});
+    const QPoint from(450, 320);
+    SendMouse(bed.dragged, QEvent::MouseButtonPress, from, Qt::MiddleButton, Qt::MiddleButton);
+    for (const QPoint& offset : {QPoint(30, 10), QPoint(-40, -60), QPoint(100, 20)}) {
+      SendMouse(bed.dragged, QEvent::MouseMove, from + offset, Qt::NoButton, Qt::MiddleButton);
+      const QImage part = bed.dragged->grab().toImage();
+      double z = 0;
+      CPoint pan;
+      QVERIFY(bed.dragged->GetZoomAndPan(z, pan));
+      bed.watching->SetZoomAndPan(z, pan);
+      bed.watching->OnUpdate(nullptr, HintDisplay);
+      const QImage whole = bed.watching->grab().toImage();
+      QVERIFY(Differences(part, whole, "pan_beyond_extent") <= kEdgeCrossingPixels);
+    }
+    SendMouse(bed.dragged, QEvent::MouseButtonRelease, from, Qt::MiddleButton, Qt::NoButton);
+    // The grey beyond the extent shows in the picture.
+    const QImage picture = bed.dragged->grab().toImage();
+    bool grey = false;
+    for (int x = 0; x < picture.width() && !grey; x += 7) grey = picture.pixel(x, 2) == qRgb(200, 200, 200);
+    QVERIFY(grey);
   }
 };
 
