@@ -130,6 +130,15 @@ struct CTwoViews : UndoApp {
       if (link->IsMajorLink() && !link->AsMasterLink()->IsPedestrian()) return link;
     return nullptr;
   }
+  // The second view at the first's zoom and place, its picture drawn whole.
+  QImage WholeDrawingLikeTheDragged() {
+    double zoom = 0;
+    CPoint pan;
+    dragged->GetZoomAndPan(zoom, pan);
+    watching->SetZoomAndPan(zoom, pan);
+    watching->OnUpdate(nullptr, HintDisplay);
+    return watching->grab().toImage();
+  }
   CLabel* FirstLabel() const { return CLabels::CLabelIter(doc->GetDocData().GetLabels()).First(); }
 };
 
@@ -240,12 +249,7 @@ private slots:
     for (const QPoint& offset : steps) {
       SendMouse(bed.dragged, QEvent::MouseMove, from + offset, Qt::NoButton, Qt::MiddleButton);
       const QImage part = bed.dragged->grab().toImage();
-      double z = 0;
-      CPoint pan;
-      QVERIFY(bed.dragged->GetZoomAndPan(z, pan));
-      bed.watching->SetZoomAndPan(z, pan);
-      bed.watching->OnUpdate(nullptr, HintDisplay);  // drawn whole
-      const QImage whole = bed.watching->grab().toImage();
+      const QImage whole = bed.WholeDrawingLikeTheDragged();
       const QString name = "pan_" + QString(QTest::currentDataTag()) + QString("_step%1").arg(++step);
       const int differ = Differences(part, whole, name);
       QVERIFY2(differ <= kEdgeCrossingPixels, qPrintable(QString("step %1: %2 pixels differ").arg(step).arg(differ)));
@@ -265,12 +269,7 @@ private slots:
     for (const QPoint& offset : {QPoint(30, 10), QPoint(-40, -60), QPoint(100, 20)}) {
       SendMouse(bed.dragged, QEvent::MouseMove, from + offset, Qt::NoButton, Qt::MiddleButton);
       const QImage part = bed.dragged->grab().toImage();
-      double z = 0;
-      CPoint pan;
-      QVERIFY(bed.dragged->GetZoomAndPan(z, pan));
-      bed.watching->SetZoomAndPan(z, pan);
-      bed.watching->OnUpdate(nullptr, HintDisplay);
-      const QImage whole = bed.watching->grab().toImage();
+      const QImage whole = bed.WholeDrawingLikeTheDragged();
       QVERIFY(Differences(part, whole, "pan_beyond_extent") <= kEdgeCrossingPixels);
     }
     SendMouse(bed.dragged, QEvent::MouseButtonRelease, from, Qt::MiddleButton, Qt::NoButton);
