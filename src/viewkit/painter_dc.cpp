@@ -253,9 +253,11 @@ const QPen& CPainterDC::CurrentPen() {
                                  [&](const CMadePen& m) { return m.used && m.desc == desc; });
   if (made != m_madePens.end()) {
     m_pen = made->pen;
+    m_penVersion = made->version;
   } else {
     m_pen = MakePen();
-    m_madePens[m_nextMadePen] = {desc, m_pen, true};
+    m_penVersion = ++m_lastPenVersion;
+    m_madePens[m_nextMadePen] = {desc, m_pen, true, m_penVersion};
     m_nextMadePen = (m_nextMadePen + 1) % m_madePens.size();
   }
   m_madePen = desc;
@@ -329,16 +331,25 @@ bool CPainterDC::DrawsAsRows(int width, int height) {
 }
 
 void CPainterDC::AddLine(QPoint from, QPoint to) {
+  // The next line of the pen the last one had joins the batch at once.
+  if (!m_lines.empty() && m_linesPenVersion == m_penVersion) {
+    m_lines.emplace_back(from, to);
+    return;
+  }
   // Lines and rows of one colour cover the same pixels in any order.
   if (m_pen.color() != m_batchColour || (!m_lines.empty() && !(m_linesPen == m_pen))) FlushLines();
   m_linesPen = m_pen;
+  m_linesPenVersion = m_penVersion;
   m_batchColour = m_pen.color();
   m_lines.emplace_back(from, to);
 }
 
 void CPainterDC::AddRow(int left, int right, int y) {
-  if (m_pen.color() != m_batchColour) FlushLines();
-  m_batchColour = m_pen.color();
+  if (m_rows.empty() || m_rowsPenVersion != m_penVersion) {
+    if (m_pen.color() != m_batchColour) FlushLines();
+    m_batchColour = m_pen.color();
+    m_rowsPenVersion = m_penVersion;
+  }
   // A row just below the last one and as wide extends it: a dot or an upright arrowhead of a few
   // pixels is one rectangle rather than one for each row.
   if (!m_rows.empty()) {
