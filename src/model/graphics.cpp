@@ -81,15 +81,14 @@ CDiagramLine CStopLineGraphics::GetStopLine() const {
   return CDiagramLine(a.x, a.y, b.x, b.y);
 }
 
-CDiagramLine CStopLineGraphics::GetLeftTick() const {
-  CDiagramLine tick = GetStopLine();
+CDiagramLine CStopLineGraphics::LeftTickOf(const CDiagramLine& stop) {
+  CDiagramLine tick = stop;
   tick.SetLineLength(10);
   tick.RotateLine(90);
   return tick;
 }
 
-CDiagramLine CStopLineGraphics::GetRightTick() const {
-  const CDiagramLine stop = GetStopLine();
+CDiagramLine CStopLineGraphics::RightTickOf(const CDiagramLine& stop) {
   CDiagramLine tick(stop.endX, stop.endY, stop.startX, stop.startY);
   tick.SetLineLength(10);
   tick.RotateLine(270);

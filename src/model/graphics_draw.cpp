@@ -108,7 +108,7 @@ void CStopLineGraphics::Draw(CDeviceContext* dc, const std::string& text, int te
                              std::uint32_t colour, CRect* bounds) const {
   const CKeepDrawingState keep(bounds ? nullptr : dc);
   const CDiagramLine stop = GetStopLine();
-  for (const CDiagramLine& part : {stop, GetLeftTick(), GetRightTick()})
+  for (const CDiagramLine& part : {stop, LeftTickOf(stop), RightTickOf(stop)})
     part.DrawArrowLine(dc, bounds, colour, penStyle, penWidth, -1, 20, 19);
   if (!text.empty())
     stop.DrawTextAlongLine(dc, bounds, text, textHeight, NetworkTextColour(), LineTextRightOfTravel | LineTextAtStart,

@@ -49,8 +49,11 @@ public:
   virtual ~CStopLineGraphics() = default;
 
   CDiagramLine GetStopLine() const;
-  CDiagramLine GetLeftTick() const;
-  CDiagramLine GetRightTick() const;
+  CDiagramLine GetLeftTick() const { return LeftTickOf(GetStopLine()); }
+  CDiagramLine GetRightTick() const { return RightTickOf(GetStopLine()); }
+  // The ticks at the two ends of a stop line (finding the stop line is most of the work).
+  static CDiagramLine LeftTickOf(const CDiagramLine& stop);
+  static CDiagramLine RightTickOf(const CDiagramLine& stop);
   CMasterLink* GetLink() const { return m_link; }
 
   // The stop line with its two ticks, and the text on its downstream side at its left end.

@@ -200,9 +200,12 @@ void CDeviceContext::DPtoLP(CRect& r) const {
 
 // ---- objects and text state ----
 
+// Items select and put back the same few objects and settings around every shape and text:
+// a selection that changes nothing is not passed on to the back end. (The background mode and
+// colour always are: a back end may end a batch of shapes there.)
 CPen CDeviceContext::SelectObject(const CPen& pen) {
   CPen old(m_pen);
-  if (!pen.IsCreated()) return old;
+  if (!pen.IsCreated() || pen.Desc() == m_pen) return old;
   m_pen = pen.Desc();
   OnStateChanged(EDcState::Pen);
   return old;
@@ -210,6 +213,7 @@ CPen CDeviceContext::SelectObject(const CPen& pen) {
 
 CBrush CDeviceContext::SelectObject(const CBrush& brush) {
   CBrush old(m_brush);
+  if (brush.Desc() == m_brush) return old;
   m_brush = brush.Desc();
   OnStateChanged(EDcState::Brush);
   return old;
@@ -217,6 +221,7 @@ CBrush CDeviceContext::SelectObject(const CBrush& brush) {
 
 CFont CDeviceContext::SelectObject(const CFont& font) {
   CFont old(m_font);
+  if (font.Desc() == m_font) return old;
   m_font = font.Desc();
   OnStateChanged(EDcState::Font);
   return old;
@@ -237,6 +242,7 @@ void CDeviceContext::SelectStockObject(int stock) {
 
 COLORREF CDeviceContext::SetTextColor(COLORREF c) {
   const COLORREF old = m_textColor;
+  if ((c & 0xFFFFFF) == old) return old;
   m_textColor = c & 0xFFFFFF;
   OnStateChanged(EDcState::TextColor);
   return old;
@@ -259,6 +265,7 @@ int CDeviceContext::SetBkMode(int mode) {
 
 unsigned CDeviceContext::SetTextAlign(unsigned align) {
   const unsigned old = m_textAlign;
+  if (align == old) return old;
   m_textAlign = align;
   OnStateChanged(EDcState::TextAlign);
   return old;

@@ -64,6 +64,13 @@ int CPenExt::NextLength(int& index) const {
 
 void CPenExt::DrawLine(CDeviceContext* dc, CPoint from, CPoint to) const {
   if (!m_extended || m_style == PS_SOLID) {
+    // Callers mostly have this pen selected already: copying pen descriptions back and forth is a
+    // good part of drawing a short line.
+    if (dc->GetCurrentPen() == Desc()) {
+      dc->MoveTo(from);
+      dc->LineTo(to);
+      return;
+    }
     const CPen old = dc->SelectObject(*this);
     dc->MoveTo(from);
     dc->LineTo(to);

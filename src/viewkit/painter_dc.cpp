@@ -253,9 +253,11 @@ const QPen& CPainterDC::CurrentPen() {
                                  [&](const CMadePen& m) { return m.used && m.desc == desc; });
   if (made != m_madePens.end()) {
     m_pen = made->pen;
+    m_penVersion = made->version;
   } else {
     m_pen = MakePen();
-    m_madePens[m_nextMadePen] = {desc, m_pen, true};
+    m_penVersion = ++m_lastPenVersion;
+    m_madePens[m_nextMadePen] = {desc, m_pen, true, m_penVersion};
     m_nextMadePen = (m_nextMadePen + 1) % m_madePens.size();
   }
   m_madePen = desc;
@@ -329,16 +331,34 @@ bool CPainterDC::DrawsAsRows(int width, int height) {
 }
 
 void CPainterDC::AddLine(QPoint from, QPoint to) {
+  // The next line of the pen the last one had joins the batch at once.
+  if (!m_lines.empty() && m_linesPenVersion == m_penVersion) {
+    m_lines.emplace_back(from, to);
+    return;
+  }
   // Lines and rows of one colour cover the same pixels in any order.
   if (m_pen.color() != m_batchColour || (!m_lines.empty() && !(m_linesPen == m_pen))) FlushLines();
   m_linesPen = m_pen;
+  m_linesPenVersion = m_penVersion;
   m_batchColour = m_pen.color();
   m_lines.emplace_back(from, to);
 }
 
 void CPainterDC::AddRow(int left, int right, int y) {
-  if (m_pen.color() != m_batchColour) FlushLines();
-  m_batchColour = m_pen.color();
+  if (m_rows.empty() || m_rowsPenVersion != m_penVersion) {
+    if (m_pen.color() != m_batchColour) FlushLines();
+    m_batchColour = m_pen.color();
+    m_rowsPenVersion = m_penVersion;
+  }
+  // A row just below the last one and as wide extends it: a dot or an upright arrowhead of a few
+  // pixels is one rectangle rather than one for each row.
+  if (!m_rows.empty()) {
+    QRect& last = m_rows.back();
+    if (last.left() == left && last.right() == right && y >= last.top() && y <= last.bottom() + 1) {
+      if (y > last.bottom()) last.setBottom(y);
+      return;
+    }
+  }
   m_rows.emplace_back(left, y, right - left + 1, 1);
 }
 
@@ -585,16 +605,18 @@ void CPainterDC::DoTextOut(CPoint, unsigned options, const CRect* rect, std::str
 
 void CPainterDC::DrawKeptText(const QGlyphRun& run, const CTextPlacement& placement) {
   const QTransform base = m_painter->worldTransform();
-  const Qt::BGMode mode = m_painter->backgroundMode();
   const bool antialiased = m_painter->testRenderHint(QPainter::Antialiasing);
-  m_painter->setBackgroundMode(Qt::TransparentMode);
+  // Texts between items mostly find the painter transparent already.
+  const Qt::BGMode mode = m_painter->backgroundMode();
+  if (mode != Qt::TransparentMode) m_painter->setBackgroundMode(Qt::TransparentMode);
   // Glyphs from Qt's glyph cache are drawn the same with or without antialiasing; glyphs too big
   // for it are filled as outlines, and lines under or through a text are drawn, both following
   // the hint. Setting it costs more than drawing a short text, so it is set only where it counts.
   const CFontDesc& font = GetCurrentFont();
   const double pixelSize = run.rawFont().pixelSize();
-  const bool hinted = font.underline || font.strikeOut ||
-                      pixelSize * pixelSize * std::abs(m_painter->combinedTransform().determinant()) >= 48.0 * 48.0;
+  const double determinant =
+      m_painter->viewTransformEnabled() ? m_painter->combinedTransform().determinant() : base.determinant();
+  const bool hinted = font.underline || font.strikeOut || pixelSize * pixelSize * std::abs(determinant) >= 48.0 * 48.0;
   if (hinted && !antialiased) m_painter->setRenderHint(QPainter::Antialiasing, true);
   // The transform a save, translate and rotate would make.
   const CDblPoint origin = LPtoDPExact(placement.baselineStart);
@@ -612,7 +634,7 @@ void CPainterDC::DrawKeptText(const QGlyphRun& run, const CTextPlacement& placem
   m_painter->drawGlyphRun(QPointF(0, 0), run);
   m_painter->setWorldTransform(base);
   if (hinted && !antialiased) m_painter->setRenderHint(QPainter::Antialiasing, false);
-  m_painter->setBackgroundMode(mode);
+  if (mode != Qt::TransparentMode) m_painter->setBackgroundMode(mode);
 }
 
 void CPainterDC::DoPatBlt(const CRect& r, std::uint32_t rop, const CRect&) {

@@ -93,11 +93,15 @@ private:
   bool m_penDirty = true;
   QPen m_pen;
   CPenDesc m_madePen;  // what m_pen was made from
+  // Which of the pens made m_pen is (each made pen has its own number): a batch knows its pen is
+  // still the one without comparing.
+  std::uint64_t m_penVersion = 0, m_lastPenVersion = 0;
   // Pens made lately: items select the same few over and over, in turn.
   struct CMadePen {
     CPenDesc desc;
     QPen pen;
     bool used = false;
+    std::uint64_t version = 0;
   };
   std::array<CMadePen, 8> m_madePens;
   std::size_t m_nextMadePen = 0;
@@ -106,6 +110,7 @@ private:
   // Waiting to be drawn, all in one colour: lines with m_linesPen, rows filled.
   std::vector<QLine> m_lines;
   QPen m_linesPen;
+  std::uint64_t m_linesPenVersion = 0, m_rowsPenVersion = 0;  // 0: none yet
   std::vector<QRect> m_rows;
   QColor m_batchColour;
   bool m_brushDirty = true;
