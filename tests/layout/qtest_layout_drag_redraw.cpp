@@ -1,8 +1,8 @@
 // A drag step in the network layout view draws again only the part of its kept picture that the
 // step changed. These tests hold that to the pixels: the small town (bands, stop lines, connectors,
 // labels, the key, the grid) is shown in two views of one document, side by side and alike; the
-// mouse drags a node (with its links, and alone with Shift), a link's head and body, a label and
-// the key in the first, while the second is told of each change as every other view is and draws
+// mouse drags a node (with its links, and alone with Shift), a link's head and body, a label, the
+// key and a print zone (in Print Layout mode) in the first, while the second is told of each change as every other view is and draws
 // its picture whole. After every step both pictures must be the same, pixel for pixel, at zooms
 // from a whole-town view to close up, in the normal mode and in Auto Link Repositioning (where a
 // node's move lays every link out again). A picture that differs is kept in build/test-artefacts/
@@ -23,6 +23,7 @@
 #include "model/link_text_key_graphics.h"
 #include "model/master_link.h"
 #include "model/preferences.h"
+#include "printing/print_pages.h"
 
 using namespace layout_fixtures;
 
@@ -69,7 +70,7 @@ int Differences(const QImage& drawn, const QImage& whole, const QString& name) {
   return differ;
 }
 
-enum EWhat { NodeWithLinks, NodeAlone, LinkHead, LinkBody, Label, Key };
+enum EWhat { NodeWithLinks, NodeAlone, LinkHead, LinkBody, Label, Key, PrintZone };
 
 // The program with the small town (with results) in one document shown in two views.
 struct CTwoViews : UndoApp {
@@ -167,6 +168,9 @@ private slots:
           << int(NodeWithLinks) << zoom << true << int(LayoutModeNormal);
     QTest::newRow("node at 0.33 in auto layout")
         << int(NodeWithLinks) << 0.33 << false << int(LayoutModeAutoLinkRepositioning);
+    for (const double zoom : {0.12, 0.33})
+      QTest::newRow(qPrintable(QString("print zone at %1").arg(zoom)))
+          << int(PrintZone) << zoom << false << int(LayoutModePrintLayout);
   }
   void dragStepsDrawTheSamePixelsAsAWholeDrawing() {
     QFETCH(int, what);
@@ -197,6 +201,16 @@ private slots:
       }
       case LinkBody: grab = link->GetGraphics().GetLine().GetLinePointAtPercent(50); break;
       case Label: grab = bed.FirstLabel()->GetBaseLine().GetLinePointAtPercent(50); break;
+      case PrintZone: {
+        // The second page's zone, by its middle.
+        CPrintPages::CPageListIter it(bed.doc->GetDocData().GetPrintPages());
+        CPrintPage* page = it.First();
+        page = it.Next();
+        QVERIFY(page != nullptr);
+        const CRect r = page->GetZone().GetRect().Normalized();
+        grab = {r.left + r.Width() / 2.0, r.top + r.Height() / 2.0};
+        break;
+      }
       case Key: {
         const CRect r = bed.doc->GetDocData().GetLinkTextKey().GetRect().Normalized();
         grab = {r.left + r.Width() / 2.0, r.top + r.Height() / 2.0};
