@@ -3,10 +3,11 @@
 // labels, the key, the grid) is shown in two views of one document, side by side and alike; the
 // mouse drags a node (with its links, and alone with Shift), a link's head and body, a label, the
 // key and a print zone (in Print Layout mode) in the first, while the second is told of each change
-// as every other view is and draws its picture whole. After every step both pictures must be the same, pixel for pixel, at zooms
-// from a whole-town view to close up, in the normal mode and in Auto Link Repositioning (where a
-// node's move lays every link out again). A picture that differs is kept in build/test-artefacts/
-// with a map of the pixels that differ (red).
+// as every other view is and draws its picture whole. After every step both pictures must be the
+// same, pixel for pixel, at zooms from a whole-town view to close up, in the normal mode and in Auto
+// Link Repositioning (where a node's move lays every link out again). Pans with the middle button
+// likewise. A picture that differs is kept in build/test-artefacts/ with a map of the pixels that
+// differ (red).
 #include <QApplication>
 #include <QDir>
 #include <QImage>
