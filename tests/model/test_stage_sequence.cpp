@@ -247,6 +247,51 @@ TEST_F(SignalTest, OverlapsIncludingWrapAndWholeCycle) {
   EXPECT_TRUE(run(a)->Overlaps(run(b)));
 }
 
+// The green worked out at once (for checking every pair of links) is the one its parts give, with
+// lags, bonus greens both ways, a start lag that eats the green, a wrap and a whole cycle.
+TEST_F(SignalTest, GreenWorkedOutAtOnceAgreesWithItsParts) {
+  CMasterLink* a = SigLink(1);
+  CMasterLink* b = SigLink(2);
+  CMasterLink* wrap = SigLink(3);
+  CMasterLink* whole = SigLink(4);
+  CStage* s1 = Stage();
+  CStage* s2 = Stage();
+  CStage* s3 = Stage();
+  s1->AddLink(wrap, false);
+  s2->AddLink(a, false);
+  s3->AddLink(b, false);
+  for (CStage* s : {s1, s2, s3}) s->AddLink(whole, false);
+  control->GetLinkIntergreens().SetIntergreen(wrap, a, 4, false);
+  control->GetLinkIntergreens().SetIntergreen(a, b, 3, false);
+  const auto expectAgreement = [&](const char* what) {
+    for (CMasterLink* l : {a, b, wrap, whole}) {
+      const CLinkRuns* runs = Seq().FindLinkRuns(l);
+      ASSERT_TRUE(runs) << what;
+      for (int i = 1; i <= runs->GetCount(); ++i) {
+        const CLinkRun* run = runs->GetLinkRun(i);
+        const CLinkRun::CGreen green = run->GetGreen();
+        EXPECT_EQ(green.duration, run->GetDuration(true)) << what << " link " << l->GetNumber();
+        EXPECT_EQ(green.start, run->GetStartTime(true)) << what << " link " << l->GetNumber();
+        EXPECT_EQ(green.end, run->GetEndTime(true)) << what << " link " << l->GetNumber();
+        for (CMasterLink* k : {a, b, wrap, whole})
+          EXPECT_EQ(CLinkRun::GreensOverlap(green, Seq().FindLinkRuns(k)->GetLinkRun(1)->GetGreen(), run->GetCycleTime()),
+                    run->Overlaps(Seq().FindLinkRuns(k)->GetLinkRun(1)))
+              << what << " links " << l->GetNumber() << ", " << k->GetNumber();
+      }
+    }
+  };
+  Runs({s1, s2, s3, s1}, {10, 20, 20, 10}, 7);
+  expectAgreement("plain");
+  control->GetBonusGreens().AddDelay(s1, s2, wrap)->SetValue(5);
+  control->GetBonusGreens().AddDelay(s2, s3, a)->SetValue(-3);
+  control->GetLinkDelays().AddDelay(s2, s3, b)->SetValue(2);
+  expectAgreement("bonus greens and a delay");
+  control->GetLinkDelays().AddDelay(s1, s2, a)->SetValue(25);
+  expectAgreement("a start lag longer than the green");
+  Runs({s1, s2, s3}, {0, 30, 30}, 59);
+  expectAgreement("a zero-length run and an offset");
+}
+
 TEST_F(SignalTest, SignalStateAtTime) {
   CMasterLink* l = SigLink(1);
   CStage* s1 = Stage();
