@@ -104,22 +104,26 @@ void BM_UndoThenRedo(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoThenRedo)->Unit(benchmark::kMillisecond);
 
+// Fills the list with 100 checkpoints, each followed by a node moved, as edits leave it.
+void TakeCheckpointsOfMoves(CKelvorDoc& doc, int& moved) {
+  for (int i = 0; i < CKelvorDoc::kMaxUndoCheckpoints; ++i) {
+    doc.AddCheckpoint("Move Node");
+    CKelvorNode* node = doc.GetNetwork().GetNodes()->FindNode(1 + (moved++ % 500));
+    const CDblPoint c = node->GetGraphics().GetCentre();
+    node->GetGraphics().SetCentre(c.x + 10, c.y);
+  }
+}
+
 // The first Undo after an edit, with 100 checkpoints taken by edits before it: the present state
 // is written, the oldest checkpoint dropped and the newest reloaded. The list is filled again
 // between the timed steps.
 void BM_FirstUndoAfterCheckpoints(benchmark::State& state) {
   CKelvorDoc& doc = *Large().doc;
-  CKelvorNode* node = nullptr;
   double total = 0.0;
   int moved = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    for (int i = 0; i < CKelvorDoc::kMaxUndoCheckpoints; ++i) {
-      doc.AddCheckpoint("Move Node");
-      node = doc.GetNetwork().GetNodes()->FindNode(1 + (moved++ % 500));
-      const CDblPoint c = node->GetGraphics().GetCentre();
-      node->GetGraphics().SetCentre(c.x + 10, c.y);
-    }
+    TakeCheckpointsOfMoves(doc, moved);
     state.ResumeTiming();
     const double start = Now();
     doc.Step(1);
@@ -129,6 +133,9 @@ void BM_FirstUndoAfterCheckpoints(benchmark::State& state) {
   state.counters["checkpoints"] = double(doc.GetCheckpoints().size());
 }
 BENCHMARK(BM_FirstUndoAfterCheckpoints)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The first Undo after 100 checkpoints, for instruction counts (see main).
+[[gnu::noinline]] void ProfiledFirstUndo(CKelvorDoc& doc) { doc.Step(1); }
 
 // Undo and Redo in turn, for instruction counts (see main).
 [[gnu::noinline]] void ProfiledSteps(CKelvorDoc& doc, int count) {
@@ -141,7 +148,9 @@ BENCHMARK(BM_FirstUndoAfterCheckpoints)->Iterations(10)->Unit(benchmark::kMillis
 }  // namespace
 
 // "bench_undo profile <count>" only steps back and forth, for instruction counts under callgrind:
-// --toggle-collect='*ProfiledSteps*', then divide by twice the count.
+// --toggle-collect='*ProfiledSteps*', then divide by twice the count. "bench_undo profile-first
+// <count>" times the first Undo after 100 checkpoints that many times: --toggle-collect=
+// '*ProfiledFirstUndo*', then divide by the count.
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);  // the document is a Qt object
   if (argc > 1 && std::string(argv[1]) == "profile") {
@@ -150,6 +159,15 @@ int main(int argc, char** argv) {
     doc.Step(1);
     doc.Step(-1);
     ProfiledSteps(doc, argc > 2 ? std::atoi(argv[2]) : 5);
+    return 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "profile-first") {
+    CKelvorDoc& doc = *Large().doc;
+    int moved = 0;
+    for (int i = argc > 2 ? std::atoi(argv[2]) : 3; i > 0; --i) {
+      TakeCheckpointsOfMoves(doc, moved);
+      ProfiledFirstUndo(doc);
+    }
     return 0;
   }
   benchmark::Initialize(&argc, argv);

@@ -79,7 +79,10 @@ public:
   std::string WriteSnapshot(CKelvorDoc& doc) override {
     return WriteKelvorSnapshot(doc.GetDocData().GetContent(), CKelvorAppBase::GetProgramVersion());
   }
-  void ReadSnapshot(CKelvorDoc& doc, const std::string& snapshot) override {
+  void AppendSnapshot(CKelvorDoc& doc, std::string& out) override {
+    AppendKelvorSnapshot(doc.GetDocData().GetContent(), CKelvorAppBase::GetProgramVersion(), out);
+  }
+  void ReadSnapshot(CKelvorDoc& doc, std::string_view snapshot) override {
     RestoreKelvorSnapshot(snapshot, doc.GetDocData().GetContent());
   }
 

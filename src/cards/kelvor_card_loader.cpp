@@ -494,7 +494,7 @@ void OpenKelvorFile(const std::string& path, CKelvorDocContent& document, CFileD
   if (views) *views = reader.GetViewPlacements();
 }
 
-void RestoreKelvorSnapshot(const std::string& snapshot, CKelvorDocContent& document) {
+void RestoreKelvorSnapshot(std::string_view snapshot, CKelvorDocContent& document) {
   CCardStreamMemory stream(snapshot);
   CKelvorFileReader reader(document, stream);
   reader.Read(true);

@@ -28,6 +28,7 @@
 // ±kDiagramExtent (POINT, VECT, LABEL) and a cycle time below kMinimumCycleTime (NETFG). The
 // integrity card (FITGR) is written for other programs: only its absence is reported.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cards/card_view_position.h"
@@ -102,4 +103,4 @@ void OpenKelvorFile(const std::string& path, CKelvorDocContent& document, CFileD
                     std::vector<CViewPlacement>* views = nullptr, CStoredResultCards* results = nullptr);
 
 // Restores an undo snapshot (WriteKelvorSnapshot) into `document`, replaced only on success.
-void RestoreKelvorSnapshot(const std::string& snapshot, CKelvorDocContent& document);
+void RestoreKelvorSnapshot(std::string_view snapshot, CKelvorDocContent& document);

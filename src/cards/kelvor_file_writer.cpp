@@ -256,9 +256,13 @@ void SaveKelvorFile(const std::string& path, CKelvorDocContent& document, std::s
 
 std::string WriteKelvorSnapshot(CKelvorDocContent& document, std::string_view programVersion) {
   std::string bytes;
-  bytes.reserve(EstimatedBytes(document));
+  AppendKelvorSnapshot(document, programVersion, bytes);
+  return bytes;
+}
+
+void AppendKelvorSnapshot(CKelvorDocContent& document, std::string_view programVersion, std::string& bytes) {
+  bytes.reserve(bytes.size() + EstimatedBytes(document));
   CCardOutputMemory output(bytes);
   CKelvorFileWriterV1 writer(document, output, std::string(programVersion));
   writer.Write(true, false, SaveTypeDocument);
-  return bytes;
 }

@@ -110,3 +110,5 @@ bool WriteCardFileAtomically(const std::string& path, const std::function<void(C
 
 // The undo snapshot of the document: the current schema in undo mode, without views or results.
 std::string WriteKelvorSnapshot(CKelvorDocContent& document, std::string_view programVersion);
+// The same appended to `bytes`.
+void AppendKelvorSnapshot(CKelvorDocContent& document, std::string_view programVersion, std::string& bytes);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -40,7 +41,10 @@ public:
   // Whole-document snapshots in memory for undo and redo, and their restore into the reset
   // document.
   virtual std::string WriteSnapshot(CKelvorDoc& doc) = 0;
-  virtual void ReadSnapshot(CKelvorDoc& doc, const std::string& snapshot) = 0;
+  virtual void ReadSnapshot(CKelvorDoc& doc, std::string_view snapshot) = 0;
+  // The snapshot appended to `out`, where the document keeps it: a format may write it there
+  // straight away rather than through a copy.
+  virtual void AppendSnapshot(CKelvorDoc& doc, std::string& out) { out += WriteSnapshot(doc); }
   // Reads a second file into content of its own that no document shows (the coordinates
   // import): a document file (transytFile false) through the card reader, a TRANSYT or
   // version-1 data file through the import without the card-error review.

@@ -88,7 +88,7 @@ public:
   std::string WriteDocument(CKelvorDoc&, int, bool, CFileDataErrors&) override { Fail(); }
   std::string WriteTransytFile(CKelvorDoc&, int, bool) override { Fail(); }
   std::string WriteSnapshot(CKelvorDoc&) override { Fail(); }
-  void ReadSnapshot(CKelvorDoc&, const std::string&) override { Fail(); }
+  void ReadSnapshot(CKelvorDoc&, std::string_view) override { Fail(); }
 
 private:
   [[noreturn]] static void Fail() { throw std::runtime_error("No file formats are available."); }
@@ -324,13 +324,14 @@ bool IsLoose(const std::string& snapshot) {
 }
 }  // namespace
 
+// The cards are written straight behind the head, whose length is filled in afterwards.
 bool CKelvorDoc::SaveState(std::string& snapshot) {
-  const std::string cards = m_files->WriteSnapshot(*this);
-  if (cards.empty()) return false;
-  snapshot.reserve(kLooseHead + cards.size());
   snapshot.assign(kLooseMark, sizeof kLooseMark);
-  for (int shift = 56; shift >= 0; shift -= 8) snapshot += char((std::uint64_t(cards.size()) >> shift) & 0xFF);
-  snapshot += cards;
+  snapshot.append(kLooseHead - sizeof kLooseMark, '\0');
+  m_files->AppendSnapshot(*this, snapshot);
+  const std::uint64_t length = snapshot.size() - kLooseHead;
+  if (length == 0) return false;
+  for (std::size_t i = 0; i < 8; ++i) snapshot[sizeof kLooseMark + i] = char((length >> (56 - 8 * i)) & 0xFF);
   return true;
 }
 
@@ -344,17 +345,9 @@ void CKelvorDoc::CompactSnapshot(std::string& snapshot) {
 }
 
 namespace {
-// The card lines of a loose or compressed snapshot; empty when it is neither, or cut short. The
-// length a compressed one claims is checked against what zlib can reach before anything is
-// allocated for it.
-std::string UnpackSnapshot(const std::string& snapshot) {
-  if (IsLoose(snapshot)) {
-    std::uint64_t length = 0;
-    for (std::size_t i = sizeof kLooseMark; i < kLooseHead; ++i)
-      length = (length << 8) | static_cast<unsigned char>(snapshot[i]);
-    if (length == 0 || length != snapshot.size() - kLooseHead) return {};
-    return snapshot.substr(kLooseHead);
-  }
+// A compressed snapshot's card lines; empty when it is cut short. The length it claims is
+// checked against what zlib can reach before anything is allocated for it.
+std::string ExpandSnapshot(const std::string& snapshot) {
   if (snapshot.size() < 5) return {};
   const auto byte = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(snapshot[i])); };
   const std::uint64_t claimed = (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
@@ -363,13 +356,29 @@ std::string UnpackSnapshot(const std::string& snapshot) {
   const QByteArray cards = qUncompress(reinterpret_cast<const uchar*>(snapshot.data()), qsizetype(snapshot.size()));
   return std::string(cards.constData(), std::size_t(cards.size()));
 }
+
+// The card lines of a loose or compressed snapshot; empty when it is neither, or cut short. A
+// loose one's lines are read where they lie; a compressed one is expanded into `expanded`.
+std::string_view UnpackSnapshot(const std::string& snapshot, std::string& expanded) {
+  if (IsLoose(snapshot)) {
+    std::uint64_t length = 0;
+    for (std::size_t i = sizeof kLooseMark; i < kLooseHead; ++i)
+      length = (length << 8) | static_cast<unsigned char>(snapshot[i]);
+    if (length == 0 || length != snapshot.size() - kLooseHead) return {};
+    return std::string_view(snapshot).substr(kLooseHead);
+  }
+  expanded = ExpandSnapshot(snapshot);
+  return expanded;
+}
+
 }  // namespace
 
 // The snapshot is read into fresh content that replaces the document's only when the whole
 // read succeeded, so a snapshot that cannot be read leaves the document as it was.
 bool CKelvorDoc::RestoreState(const std::string& snapshot, int stateTag) {
   CScopedWaitCursor wait;
-  const std::string cards = UnpackSnapshot(snapshot);
+  std::string expanded;
+  const std::string_view cards = UnpackSnapshot(snapshot, expanded);
   m_data.SaveSelection();
   try {
     if (cards.empty()) throw std::runtime_error("not an undo snapshot");

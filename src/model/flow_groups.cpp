@@ -55,7 +55,7 @@ bool CFlowGroups::DeleteFlowGroup(int position) {
   m_byId.erase(id);
   m_groups.erase(m_groups.begin() + (position - 1));
   delete group;
-  if (m_network) {
+  if (m_network && !m_bLinksGoToo) {
     if (CKelvorLinks* links = m_network->GetLinks()) {
       for (auto& [number, l] : links->ByNumber()) {
         auto* link = static_cast<CKelvorLink*>(l);
@@ -69,6 +69,8 @@ bool CFlowGroups::DeleteFlowGroup(int position) {
     }
     if (CKelvorLinkConnectors* connectors = m_network->GetLinkConnectors())
       for (auto& [key, c] : connectors->Entries()) static_cast<CKelvorLinkConnector*>(c)->GetFlowGroups().Remove(id);
+  }
+  if (m_network) {
     m_network->GetNetworkFlowGroups().Remove(id);
     m_network->GetCycleTimeOptCombinationsFlowGroups().Remove(id);
     // Every signalled node forgets the flow group's timings, so no record can point at stages
@@ -107,6 +109,12 @@ CFlowGroup* CFlowGroups::FindFlowGroupById(int id) const {
 
 void CFlowGroups::RemoveAll() {
   while (!m_groups.empty()) DeleteFlowGroup(GetCount());
+}
+
+void CFlowGroups::RemoveAllBeforeLinks() {
+  m_bLinksGoToo = true;
+  RemoveAll();
+  m_bLinksGoToo = false;
 }
 
 bool CFlowGroups::IsColourUsed(COLORREF colour) const {

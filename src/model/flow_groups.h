@@ -60,6 +60,9 @@ public:
   CFlowGroup* FindFlowGroupById(int id) const;
   int GetCount() const { return static_cast<int>(m_groups.size()); }
   void RemoveAll();
+  // Every flow group, when the network's links and connectors are deleted straight after: their
+  // records of the flow groups go with them rather than one flow group at a time.
+  void RemoveAllBeforeLinks();
   COLORREF GetUnusedColour() const;
   bool IsColourUsed(COLORREF colour) const;
   void CopyFlowGroupData(CFlowGroup* target, CFlowGroup* source, bool copyFlows);
@@ -78,4 +81,5 @@ private:
   std::map<int, CFlowGroup*> m_byId;
   CKelvorNetwork* m_network;
   int m_nextId = 1001;
+  bool m_bLinksGoToo = false;
 };

@@ -76,9 +76,10 @@ void CKelvorNetwork::BuildCollections() {
 }
 
 CKelvorNetwork::~CKelvorNetwork() {
-  // Per-flow-group records go while links and connectors still exist; links go while their
-  // nodes, pages and routes still exist, nodes while the node list still exists.
-  DeleteAllFlowGroups();
+  // Per-flow-group records go while links and connectors still exist (those the links and
+  // connectors hold go with them); links go while their nodes, pages and routes still exist,
+  // nodes while the node list still exists.
+  m_flowGroups.RemoveAllBeforeLinks();
   DeleteCollections();
 }
 

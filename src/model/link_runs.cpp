@@ -58,15 +58,17 @@ int CLinkRun::GetEndLag(bool withBonusGreens) const {
   return GetEndDelay() + (withBonusGreens ? GetEndBonusGreen() : 0);
 }
 
-int CLinkRun::GetDuration(bool withBonusGreens) const {
+int CLinkRun::DurationWithLags(int startLag, int endLag, int cycle) const {
   int sum = 0;
   for (CStageRun* x = m_first;; x = x->GetNext()) {
     sum += x->GetLength();
     if (x == m_last) break;
   }
-  const int cycle = GetCycleTime();
-  const int d = sum - GetStartLag(withBonusGreens) + GetEndLag(withBonusGreens);
-  return std::clamp(d, 0, std::max(cycle, 0));
+  return std::clamp(sum - startLag + endLag, 0, std::max(cycle, 0));
+}
+
+int CLinkRun::GetDuration(bool withBonusGreens) const {
+  return DurationWithLags(GetStartLag(withBonusGreens), GetEndLag(withBonusGreens), GetCycleTime());
 }
 
 int CLinkRun::GetStartTime(bool withBonusGreens) const {
@@ -83,38 +85,63 @@ int CLinkRun::GetEndTime(bool withBonusGreens) const {
   return CStageSequence::NormaliseTime(GetEndStageChangeTime() + GetEndLag(withBonusGreens), cycle);
 }
 
-bool CLinkRun::Overlaps(const CLinkRun* other) const {
-  const int d1 = GetDuration(true), d2 = other->GetDuration(true);
-  if (d1 == 0 || d2 == 0) return false;
+CLinkRun::CGreen CLinkRun::GetGreen() const {
   const int cycle = GetCycleTime();
+  const bool allCycle = RunsAllCycle();
+  const int startLag = GetStartLag(true), endLag = GetEndLag(true);
+  CGreen green;
+  green.duration = DurationWithLags(startLag, endLag, cycle);
+  const bool full = allCycle || green.duration >= cycle;
+  green.start = full ? 0 : CStageSequence::NormaliseTime(GetStartStageChangeTime() + startLag, cycle);
+  if (green.duration == 0)
+    green.end = green.start;
+  else
+    green.end = full ? cycle : CStageSequence::NormaliseTime(GetEndStageChangeTime() + endLag, cycle);
+  return green;
+}
+
+bool CLinkRun::GreensOverlap(const CGreen& a, const CGreen& b, int cycle) {
+  if (a.duration == 0 || b.duration == 0) return false;
   if (cycle == 0) return false;
   // A green that fills the whole cycle overlaps every other green, whichever is asked.
-  if (d1 >= cycle || d2 >= cycle) return true;
-  const int b = GetStartTime(true);
-  const int e1 = CStageSequence::NormaliseTime(GetEndTime(true) - b, cycle);
-  const int s2 = CStageSequence::NormaliseTime(other->GetStartTime(true) - b, cycle);
-  int e2 = CStageSequence::NormaliseTime(other->GetEndTime(true) - b, cycle);
+  if (a.duration >= cycle || b.duration >= cycle) return true;
+  const int e1 = CStageSequence::NormaliseTime(a.end - a.start, cycle);
+  const int s2 = CStageSequence::NormaliseTime(b.start - a.start, cycle);
+  int e2 = CStageSequence::NormaliseTime(b.end - a.start, cycle);
   // A green that ends exactly where this one starts does not wrap past it.
   if (e2 == 0) e2 = cycle;
   if (s2 < e2) return s2 < e1;
   return e2 > 0;
 }
 
-void CLinkRun::Validate(int, CNetworkValidationErrors* errors) const {
+bool CLinkRun::Overlaps(const CLinkRun* other) const {
+  return GreensOverlap(GetGreen(), other->GetGreen(), GetCycleTime());
+}
+
+void CLinkRun::Validate(int flowGroupId, CNetworkValidationErrors* errors) const {
+  CStageRunMinimums minimums;
+  Validate(flowGroupId, errors, minimums);
+}
+
+void CLinkRun::Validate(int, CNetworkValidationErrors* errors, CStageRunMinimums& minimums) const {
   if (RunsAllCycle()) return;
   const int node = m_link->GetNode() ? m_link->GetNode()->GetNumber() : 0;
   const int number = m_link->GetNumber();
   auto add = [&](const std::string& text, int severity, int page) {
     AddValidationError(errors, text, severity, CategoryNode, page, node);
   };
+  const auto minimumOf = [&](CStageRun* run) {
+    return minimums.Get(run->GetPrevious()->GetStage(), run->GetStage(), run->GetNext()->GetStage());
+  };
   CStageRun* after = RunAfterLast();
   const int endLag = GetEndLag(true);
+  // A stage run's minimum is never negative, so a lag of zero never passes it.
   if (endLag < 0)
     add(FormatMessage("A negative End Bonus Green results in link %d ending before the stage change point, and "
                       "therefore cannot be run in TRANSYT.",
                       number),
         SeverityCannotCreateTransytFile, 8);
-  else if (endLag > after->GetMinimumLength())
+  else if (endLag > 0 && endLag > minimumOf(after))
     add(FormatMessage("An End Bonus Green results in link %d ending after the stage minimum.", number), SeverityWarning,
         8);
   const int startLag = GetStartLag(true);
@@ -123,12 +150,12 @@ void CLinkRun::Validate(int, CNetworkValidationErrors* errors) const {
                       "cannot be run in TRANSYT.",
                       number),
         SeverityCannotCreateTransytFile, 8);
-  else if (startLag > m_first->GetMinimumLength())
+  else if (startLag > 0 && startLag > minimumOf(m_first))
     add(FormatMessage("A negative Start Bonus Green results in link %d starting after the stage minimum, and "
                       "therefore cannot be run in TRANSYT.",
                       number),
         SeverityCannotRunTransyt, 8);
-  const int duration = GetDuration(true);
+  const int duration = DurationWithLags(startLag, endLag, GetCycleTime());
   const int fromStage = m_first->GetStage()->GetNumber(), toStage = after->GetStage()->GetNumber();
   if (duration == 0)
     add(FormatMessage("Link %d has no green time from stage %d to %d.", number, fromStage, toStage), SeverityWarning, 9);
@@ -139,9 +166,14 @@ void CLinkRun::Validate(int, CNetworkValidationErrors* errors) const {
 }
 
 void CLinkRuns::Validate(int flowGroupId, CNetworkValidationErrors* errors) const {
+  CStageRunMinimums minimums;
+  Validate(flowGroupId, errors, minimums);
+}
+
+void CLinkRuns::Validate(int flowGroupId, CNetworkValidationErrors* errors, CStageRunMinimums& minimums) const {
   if (m_link->IsIgnoredInTransyt(flowGroupId)) return;
   if (GetCount() >= 3)
     AddValidationError(errors, "A link cannot have more than two green periods.", SeverityCannotCreateTransytFile,
                        CategoryNode, 10, m_link->GetNode() ? m_link->GetNode()->GetNumber() : 0);
-  for (int i = 1; i <= GetCount(); ++i) GetLinkRun(i)->Validate(flowGroupId, errors);
+  for (int i = 1; i <= GetCount(); ++i) GetLinkRun(i)->Validate(flowGroupId, errors, minimums);
 }

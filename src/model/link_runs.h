@@ -7,6 +7,7 @@
 
 class CKelvorLink;
 class CStageRun;
+class CStageRunMinimums;
 class CNetworkValidationErrors;
 
 class CLinkRun {
@@ -26,7 +27,19 @@ public:
   int GetStartTime(bool withBonusGreens) const;
   int GetEndTime(bool withBonusGreens) const;
   void Validate(int flowGroupId, CNetworkValidationErrors* errors) const;
+  // As above, with the stage runs' minimums shared across the sequence's link runs.
+  void Validate(int flowGroupId, CNetworkValidationErrors* errors, CStageRunMinimums& minimums) const;
   bool Overlaps(const CLinkRun* other) const;
+
+  // The green with bonus greens, as GetDuration, GetStartTime and GetEndTime give it, worked out
+  // once: a sequence's check of every pair of links compares each green many times.
+  struct CGreen {
+    int duration = 0;
+    int start = 0;
+    int end = 0;
+  };
+  CGreen GetGreen() const;
+  static bool GreensOverlap(const CGreen& a, const CGreen& b, int cycle);
 
   CKelvorLink* GetLink() const { return m_link; }
   CStageRun* GetFirstRun() const { return m_first; }
@@ -36,6 +49,7 @@ public:
 private:
   CStageRun* RunBeforeFirst() const;
   CStageRun* RunAfterLast() const;
+  int DurationWithLags(int startLag, int endLag, int cycle) const;
   CKelvorLink* m_link;
   CStageRun* m_first;
   CStageRun* m_last;
@@ -60,6 +74,7 @@ public:
   }
   int GetCount() const { return static_cast<int>(m_count); }
   void Validate(int flowGroupId, CNetworkValidationErrors* errors) const;
+  void Validate(int flowGroupId, CNetworkValidationErrors* errors, CStageRunMinimums& minimums) const;
   CKelvorLink* GetLink() const { return m_link; }
 
   class CLinkRunIter {

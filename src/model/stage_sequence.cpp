@@ -469,17 +469,35 @@ void CStageSequence::Validate(int flowGroupId, CNetworkValidationErrors* errors)
         SeverityCannotRunTransyt, 9);
   else if (zeroLength)
     add("The stage sequence contains a zero length stage.", SeverityWarning, 9);
-  for (const CLinkRuns& runs : m_linkRuns) runs.Validate(flowGroupId, errors);
+  CStageRunMinimums minimums;
+  for (const CLinkRuns& runs : m_linkRuns) runs.Validate(flowGroupId, errors, minimums);
+  // Links with an intergreen between them whose greens overlap. Each green is worked out once,
+  // and only when a pair has an intergreen.
   const CLinkIntergreens& intergreens = m_node->GetSignalNodeControl()->GetLinkIntergreens();
-  for (auto a = m_linkRuns.begin(); a != m_linkRuns.end(); ++a) {
-    for (auto b = std::next(a); b != m_linkRuns.end(); ++b) {
-      CKelvorLink* la = a->GetLink();
-      CKelvorLink* lb = b->GetLink();
+  if (intergreens.GetCount() == 0) return;
+  const int cycle = GetCycleTime();
+  // The greens of link a are greens[first[a]] up to greens[first[a + 1]].
+  std::vector<std::size_t> first(m_linkRuns.size() + 1, 0);
+  for (std::size_t a = 0; a < m_linkRuns.size(); ++a) first[a + 1] = first[a] + std::size_t(m_linkRuns[a].GetCount());
+  std::vector<CLinkRun::CGreen> greens(first.back());
+  std::vector<bool> known(m_linkRuns.size(), false);
+  const auto workOut = [&](std::size_t a) {
+    if (known[a]) return;
+    known[a] = true;
+    for (int i = 1; i <= m_linkRuns[a].GetCount(); ++i)
+      greens[first[a] + std::size_t(i - 1)] = m_linkRuns[a].GetLinkRun(i)->GetGreen();
+  };
+  for (std::size_t a = 0; a < m_linkRuns.size(); ++a) {
+    for (std::size_t b = a + 1; b < m_linkRuns.size(); ++b) {
+      CKelvorLink* la = m_linkRuns[a].GetLink();
+      CKelvorLink* lb = m_linkRuns[b].GetLink();
       if (intergreens.GetIntergreenValue(la, lb) == -1 && intergreens.GetIntergreenValue(lb, la) == -1) continue;
+      workOut(a);
+      workOut(b);
       bool overlap = false;
-      for (int i = 1; i <= a->GetCount() && !overlap; ++i)
-        for (int j = 1; j <= b->GetCount() && !overlap; ++j)
-          overlap = a->GetLinkRun(i)->Overlaps(b->GetLinkRun(j));
+      for (std::size_t i = first[a]; i < first[a + 1] && !overlap; ++i)
+        for (std::size_t j = first[b]; j < first[b + 1] && !overlap; ++j)
+          overlap = CLinkRun::GreensOverlap(greens[i], greens[j], cycle);
       if (overlap)
         add(FormatMessage("Bonus Greens result in links %d and %d running at the same, even though they have an "
                           "intergreen together",

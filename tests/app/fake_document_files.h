@@ -48,10 +48,10 @@ public:
     return s + Body(doc);
   }
   std::string WriteSnapshot(CKelvorDoc& doc) override { return "SCHEMA 2.13\n" + Body(doc); }
-  void ReadSnapshot(CKelvorDoc& doc, const std::string& snapshot) override {
+  void ReadSnapshot(CKelvorDoc& doc, std::string_view snapshot) override {
     doc.GetDocData().GetContent().Reset();
     CFileDataErrors problems;
-    Parse(doc, snapshot, problems);
+    Parse(doc, std::string(snapshot), problems);
   }
 
   static std::string Body(CKelvorDoc& doc) {

@@ -4,9 +4,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
 #include <stdexcept>
 
+#include "../cards/document_fixture.h"
 #include "app/kelvor_document_files.h"
+#include "cards/file_data_errors.h"
+#include "cards/kelvor_file_writer.h"
 #include "document/document_files.h"
 #include "model/preferences.h"
 #include "model/transyt_results.h"
@@ -42,13 +46,35 @@ public:
     if (failWrite) throw std::runtime_error("Value too wide for its field");
     return real->WriteSnapshot(doc);
   }
-  void ReadSnapshot(CKelvorDoc& doc, const std::string& snapshot) override {
+  void ReadSnapshot(CKelvorDoc& doc, std::string_view snapshot) override {
     if (failRead) throw std::runtime_error("Corrupt card");
     real->ReadSnapshot(doc, snapshot);
   }
   std::unique_ptr<CDocumentFiles> real = MakeDocumentFiles();
   bool failRead = false, failWrite = false;
 };
+
+// The document as Save writes it, and what validation reports for the current flow group (the
+// list that every edit's broadcast keeps up to date).
+std::string Saved(CKelvorDoc& doc, bool withReport = true) {
+  CFileDataErrors warnings;
+  std::string bytes = MakeDocumentFiles()->WriteDocument(doc, SaveTypeDocument, false, warnings);
+  if (!withReport) return bytes;
+  const CNetworkValidationErrors* errors = doc.GetValidationErrors(doc.GetNetwork().GetCurrentFlowGroupId());
+  for (int i = 0; i < errors->GetCount(); ++i)
+    bytes += "\n" + std::to_string(errors->GetError(i)->GetSeverity()) + " " +
+             std::to_string(errors->GetError(i)->GetPageCode()) + " " + errors->GetError(i)->GetText();
+  return bytes;
+}
+
+// Where two saves part, for the failure message.
+QByteArray Difference(const std::string& now, const std::string& before) {
+  std::size_t at = 0;
+  while (at < now.size() && at < before.size() && now[at] == before[at]) ++at;
+  const std::size_t from = at > 80 ? at - 80 : 0;
+  return QByteArray::fromStdString("at byte " + std::to_string(at) + ", now:\n" + now.substr(from, 240) +
+                                   "\nbefore:\n" + before.substr(from, 240));
+}
 
 // The document's snapshot now, for comparing whole documents.
 std::string Snapshot(CKelvorDoc* doc) {
@@ -122,6 +148,63 @@ private slots:
     QCOMPARE(redo->text(), QStringLiteral("Can't Redo"));
     QVERIFY(!redo->isEnabled());
     QVERIFY(a.Prompts().messages.empty());
+  }
+
+  // A large network through more edits than the list holds: every state Undo and Redo come back
+  // to, from loose and from compacted snapshots, saves byte for byte as it did and validates to
+  // the same report.
+  void largeNetworkSavesTheSameAfterUndoAndRedo() {
+    CKelvorDoc doc{std::shared_ptr<CDocumentFiles>(MakeDocumentFiles())};
+    {
+      // Built, saved and opened again, as a user has it (the build leaves minor links' lines as
+      // they were made).
+      CKelvorDoc built{std::shared_ptr<CDocumentFiles>(MakeDocumentFiles())};
+      document_fixture::BuildLargeNetwork(built.GetDocData().GetContent(), 40, 2);
+      document_fixture::AddEveryCardKind(built.GetDocData().GetContent());
+      CFileDataErrors problems;
+      MakeDocumentFiles()->ReadDocument(doc, Saved(built, false), problems);
+      QCOMPARE(problems.GetCount(), 0);
+    }
+    CKelvorNetwork& net = doc.GetNetwork();
+    constexpr int kEdits = 120;
+    std::map<int, std::string> saved{{0, Saved(doc)}};
+    for (int edit = 1; edit <= kEdits; ++edit) {
+      doc.AddCheckpoint("Edit");
+      CKelvorNode* node = net.GetNodes()->FindNode(1 + edit % 40);
+      const CDblPoint centre = node->GetGraphics().GetCentre();
+      node->GetGraphics().SetCentre(centre.x + 10, centre.y - 5);
+      // Some edits change timings, so that the report changes too: a bonus green that makes two
+      // links with an intergreen run together, and a longer cycle.
+      if (edit % 9 == 0) {
+        CSignalNodeControl* control = node->GetSignalNodeControl();
+        control->GetBonusGreens()
+            .AddDelay(control->GetStages().GetStage(1), control->GetStages().GetStage(2),
+                      net.GetLinks()->FindLink(node->GetNumber() * 10)->AsMasterLink())
+            ->SetValue(edit % 2 == 0 ? 8 : -4);
+        control->RebuildAllLinkRuns();
+      }
+      if (edit % 25 == 0) net.SetCycleTime(net.GetCurrentFlowGroupId(), 90 + edit / 25 * 2, false);
+      doc.UpdateAllViewsWithHint(nullptr, HintNetworkData);
+      if (edit % 10 == 0 || edit >= kEdits - 3) saved[edit] = Saved(doc);
+    }
+    QVERIFY(saved[kEdits] != saved[30]);
+    QVERIFY(saved[kEdits].find("running at the same") != std::string::npos);
+    // The oldest state still held: the list keeps 100 entries, the present state among them.
+    const int oldest = kEdits - (CKelvorDoc::kMaxUndoCheckpoints - 1);
+    int state = kEdits;
+    while (state > oldest) {
+      QVERIFY(doc.CanUndo());
+      doc.OnEditUndo();
+      --state;
+      if (saved.count(state)) QVERIFY2(Saved(doc) == saved[state], Difference(Saved(doc), saved[state]).constData());
+    }
+    QVERIFY(!doc.CanUndo());
+    while (state < kEdits) {
+      QVERIFY(doc.CanRedo());
+      doc.OnEditRedo();
+      ++state;
+      if (saved.count(state)) QVERIFY2(Saved(doc) == saved[state], Difference(Saved(doc), saved[state]).constData());
+    }
   }
 
   // A snapshot that cannot be read leaves the document, the list and the menu as they were; a

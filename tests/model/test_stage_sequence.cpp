@@ -218,33 +218,74 @@ TEST_F(SignalTest, StartLagLongerThanGreenGivesNoGreenTime) {
   EXPECT_TRUE(found);
 }
 
-TEST_F(SignalTest, OverlapsIncludingWrapAndWholeCycle) {
-  CMasterLink* a = SigLink(1);
-  CMasterLink* b = SigLink(2);
-  CMasterLink* wrap = SigLink(3);
-  CMasterLink* whole = SigLink(4);
-  CStage* s1 = Stage();
-  CStage* s2 = Stage();
-  CStage* s3 = Stage();
-  s1->AddLink(wrap, false);
-  s2->AddLink(a, false);
-  s3->AddLink(b, false);
-  for (CStage* s : {s1, s2, s3}) s->AddLink(whole, false);
+// Link a runs in stage 2, b in stage 3, wrap in stage 1 and whole in every stage.
+class WrapAndWholeCycleTest : public SignalTest {
+protected:
+  CMasterLink *a = nullptr, *b = nullptr, *wrap = nullptr, *whole = nullptr;
+  CStage *s1 = nullptr, *s2 = nullptr, *s3 = nullptr;
+
+  void SetUp() override {
+    SignalTest::SetUp();
+    a = SigLink(1);
+    b = SigLink(2);
+    wrap = SigLink(3);
+    whole = SigLink(4);
+    s1 = Stage();
+    s2 = Stage();
+    s3 = Stage();
+    s1->AddLink(wrap, false);
+    s2->AddLink(a, false);
+    s3->AddLink(b, false);
+    for (CStage* s : {s1, s2, s3}) s->AddLink(whole, false);
+  }
+  CLinkRun* FirstRun(CMasterLink* l) { return Seq().FindLinkRuns(l)->GetLinkRun(1); }
+};
+
+TEST_F(WrapAndWholeCycleTest, OverlapsIncludingWrapAndWholeCycle) {
   Runs({s1, s2, s3, s1}, {10, 20, 20, 10});  // a [10,30), b [30,50), wrap [50,10)
-  auto run = [&](CMasterLink* l) { return Seq().FindLinkRuns(l)->GetLinkRun(1); };
-  EXPECT_FALSE(run(a)->Overlaps(run(b)));
-  EXPECT_FALSE(run(b)->Overlaps(run(a)));
-  EXPECT_FALSE(run(wrap)->Overlaps(run(a)));
+  EXPECT_FALSE(FirstRun(a)->Overlaps(FirstRun(b)));
+  EXPECT_FALSE(FirstRun(b)->Overlaps(FirstRun(a)));
+  EXPECT_FALSE(FirstRun(wrap)->Overlaps(FirstRun(a)));
   // A green filling the cycle overlaps every green, in both orders.
   for (CMasterLink* l : {a, b, wrap}) {
-    EXPECT_TRUE(run(whole)->Overlaps(run(l)));
-    EXPECT_TRUE(run(l)->Overlaps(run(whole)));
+    EXPECT_TRUE(FirstRun(whole)->Overlaps(FirstRun(l)));
+    EXPECT_TRUE(FirstRun(l)->Overlaps(FirstRun(whole)));
   }
   control->GetBonusGreens().AddDelay(s1, s2, wrap)->SetValue(5);  // wrap now ends at 15
-  EXPECT_TRUE(run(wrap)->Overlaps(run(a)));
-  EXPECT_TRUE(run(a)->Overlaps(run(wrap)));
+  EXPECT_TRUE(FirstRun(wrap)->Overlaps(FirstRun(a)));
+  EXPECT_TRUE(FirstRun(a)->Overlaps(FirstRun(wrap)));
   control->GetBonusGreens().AddDelay(s2, s3, a)->SetValue(5);  // a [10,35) against b [30,50)
-  EXPECT_TRUE(run(a)->Overlaps(run(b)));
+  EXPECT_TRUE(FirstRun(a)->Overlaps(FirstRun(b)));
+}
+
+// The green worked out at once (for checking every pair of links) is the one its parts give, with
+// lags, bonus greens both ways, a start lag that eats the green, a wrap and a whole cycle.
+TEST_F(WrapAndWholeCycleTest, GreenWorkedOutAtOnceAgreesWithItsParts) {
+  control->GetLinkIntergreens().SetIntergreen(wrap, a, 4, false);
+  control->GetLinkIntergreens().SetIntergreen(a, b, 3, false);
+  const auto expectAgreement = [&](const char* what) {
+    for (CMasterLink* l : {a, b, wrap, whole}) {
+      const CLinkRuns* runs = Seq().FindLinkRuns(l);
+      ASSERT_TRUE(runs) << what;
+      for (int i = 1; i <= runs->GetCount(); ++i) {
+        const CLinkRun* run = runs->GetLinkRun(i);
+        const CLinkRun::CGreen green = run->GetGreen();
+        EXPECT_EQ(green.duration, run->GetDuration(true)) << what << " link " << l->GetNumber();
+        EXPECT_EQ(green.start, run->GetStartTime(true)) << what << " link " << l->GetNumber();
+        EXPECT_EQ(green.end, run->GetEndTime(true)) << what << " link " << l->GetNumber();
+      }
+    }
+  };
+  Runs({s1, s2, s3, s1}, {10, 20, 20, 10}, 7);
+  expectAgreement("plain");
+  control->GetBonusGreens().AddDelay(s1, s2, wrap)->SetValue(5);
+  control->GetBonusGreens().AddDelay(s2, s3, a)->SetValue(-3);
+  control->GetLinkDelays().AddDelay(s2, s3, b)->SetValue(2);
+  expectAgreement("bonus greens and a delay");
+  control->GetLinkDelays().AddDelay(s1, s2, a)->SetValue(25);
+  expectAgreement("a start lag longer than the green");
+  Runs({s1, s2, s3}, {0, 30, 30}, 59);
+  expectAgreement("a zero-length run and an offset");
 }
 
 TEST_F(SignalTest, SignalStateAtTime) {
