@@ -128,7 +128,8 @@ bool TypeFileName(QWidget* dialog, const QString& path) {
     }
     if (QWidget* completions = QApplication::activePopupWidget()) completions->close();
     QTest::keyClick(name, Qt::Key_Return);
-    QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 500);
+    // Whether it closed is answered below.
+    static_cast<void>(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 500));
   }
   return !dialog->isVisible();
 }
@@ -139,7 +140,8 @@ void ActivateWindowOf(QWidget* widget) {
   QWidget* window = widget->window();
   if (window->isActiveWindow()) return;
   window->activateWindow();
-  QTest::qWaitForWindowActive(window);
+  // Offscreen a window may never report itself active: the test goes on either way.
+  static_cast<void>(QTest::qWaitForWindowActive(window));
 }
 
 // Types into a box as a person does: a click into it, its text selected, the new text, Tab.
