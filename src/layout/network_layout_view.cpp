@@ -460,12 +460,12 @@ void CNetworkLayoutView::RenderDiagram() {
 }
 
 void CNetworkLayoutView::RenderDamage() {
+  // Put off (the damage kept, the picture untouched) while the document cannot be read.
+  CViewPaintLock lock(this, *this);
+  if (!lock.MayPaint()) return;
   const std::vector<QRegion> parts = std::move(m_damaged);
   m_damaged.clear();
-  for (const QRegion& part : parts) {
-    if (!m_bDiagramValid) return;
-    RenderDamagedPart(part);
-  }
+  for (const QRegion& part : parts) RenderDamagedPart(part);
   ++m_renderCount;
   ++m_partRenderCount;
 }
@@ -492,12 +492,6 @@ void CNetworkLayoutView::RenderDamagedPart(const QRegion& part) {
     // whole drawing's do only at the view's edges.
     const QRect box = area.boundingRect().adjusted(-1, -1, 1, 1) & client;
     dc.RestoreClip(true, CRect{box.left(), box.top(), box.right() + 1, box.bottom() + 1});
-    CViewPaintLock lock(this, *this);
-    if (!lock.MayPaint()) {
-      m_bDiagramValid = false;
-      m_damage.Reset();
-      return;
-    }
     DrawDiagram(dc, false);
   }
   painter.setClipRegion(damaged);

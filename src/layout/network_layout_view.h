@@ -279,6 +279,7 @@ private:
   bool MeasureDiagram(const std::function<void(CNetworkLayoutRenderer&, CDeviceContext&)>& measure);
   // Draws the damaged parts of the kept picture again.
   void RenderDamage();
+  // One part, under the document's lock taken by RenderDamage.
   void RenderDamagedPart(const QRegion& part);
   // After a pan by less than half the view: the kept picture moved with it and the strips it
   // uncovered marked as damaged; false when it must be drawn whole.
