@@ -7,9 +7,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QTimer>
 #include <cmath>
 #include <cstring>
-#include <QTimer>
 #include <stdexcept>
 
 #include "document/change_hints.h"
