@@ -116,13 +116,17 @@ void TakeCheckpointsOfMoves(CKelvorDoc& doc, int& moved) {
 
 // The first Undo after an edit, with 100 checkpoints taken by edits before it: the present state
 // is written, the oldest checkpoint dropped and the newest reloaded. The list is filled again
-// between the timed steps.
+// between the timed steps, and what the program does when it next idles is done there too (as
+// the event loop does it between a user's edits and the Undo): the network an Undo replaced is
+// freed then, after the views are drawn. Steps back to back (BM_UndoThenRedo) free it at the next
+// step, inside the time.
 void BM_FirstUndoAfterCheckpoints(benchmark::State& state) {
   CKelvorDoc& doc = *Large().doc;
   double total = 0.0;
   int moved = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    QCoreApplication::sendPostedEvents();
     TakeCheckpointsOfMoves(doc, moved);
     state.ResumeTiming();
     const double start = Now();
@@ -165,6 +169,7 @@ int main(int argc, char** argv) {
     CKelvorDoc& doc = *Large().doc;
     int moved = 0;
     for (int i = argc > 2 ? std::atoi(argv[2]) : 3; i > 0; --i) {
+      QCoreApplication::sendPostedEvents();
       TakeCheckpointsOfMoves(doc, moved);
       ProfiledFirstUndo(doc);
     }

@@ -83,7 +83,7 @@ public:
     AppendKelvorSnapshot(doc.GetDocData().GetContent(), CKelvorAppBase::GetProgramVersion(), out);
   }
   void ReadSnapshot(CKelvorDoc& doc, std::string_view snapshot) override {
-    RestoreKelvorSnapshot(snapshot, doc.GetDocData().GetContent());
+    doc.KeepReplacedContent(RestoreKelvorSnapshotKeepingPrevious(snapshot, doc.GetDocData().GetContent()));
   }
 
 private:

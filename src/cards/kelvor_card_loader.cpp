@@ -127,6 +127,8 @@ CKelvorCardLoader::CKelvorCardLoader(CKelvorDocContent& document) : m_document(d
 
 CKelvorCardLoader::~CKelvorCardLoader() = default;
 
+std::unique_ptr<CKelvorDocContent> CKelvorCardLoader::TakePreviousContent() { return std::move(m_previous); }
+
 void CKelvorCardLoader::AddFileDataError(const std::string& message, int cardNumber, int key) {
   m_errors.AddError(message, CFileDataError::Error, cardNumber, key);
 }
@@ -424,7 +426,8 @@ void CKelvorCardLoader::Load(CCardStream* source, bool undoMode) {
   // The new document's objects are handed out in the order they are read.
   kelvor::CLoadArenaScope arena;
   m_views.clear();
-  CKelvorDocContent fresh(m_document.GetPrintPages().GetOwner());
+  auto made = std::make_unique<CKelvorDocContent>(m_document.GetPrintPages().GetOwner());
+  CKelvorDocContent& fresh = *made;
   fresh.MatchReportBlock(m_document);
   m_document.PrepareNewNetwork(fresh.GetNetwork());
   if (undoMode) fresh.Selection = m_document.Selection;
@@ -472,6 +475,8 @@ void CKelvorCardLoader::Load(CCardStream* source, bool undoMode) {
     throw errCorruptCardData(error.what());
   }
   m_document.SwapContent(fresh);
+  // `made` now holds what the document held before.
+  m_previous = std::move(made);
 }
 
 void OpenKelvorFile(const std::string& path, CKelvorDocContent& document, CFileDataErrors* problems,
@@ -495,7 +500,13 @@ void OpenKelvorFile(const std::string& path, CKelvorDocContent& document, CFileD
 }
 
 void RestoreKelvorSnapshot(std::string_view snapshot, CKelvorDocContent& document) {
+  RestoreKelvorSnapshotKeepingPrevious(snapshot, document);
+}
+
+std::unique_ptr<CKelvorDocContent> RestoreKelvorSnapshotKeepingPrevious(std::string_view snapshot,
+                                                                         CKelvorDocContent& document) {
   CCardStreamMemory stream(snapshot);
   CKelvorFileReader reader(document, stream);
   reader.Read(true);
+  return reader.TakePreviousContent();
 }

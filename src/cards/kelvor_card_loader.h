@@ -27,6 +27,7 @@
 // writer clamps are clamped on reading with a warning: diagram coordinates beyond
 // ±kDiagramExtent (POINT, VECT, LABEL) and a cycle time below kMinimumCycleTime (NETFG). The
 // integrity card (FITGR) is written for other programs: only its absence is reported.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,10 +75,14 @@ public:
   // The schema and version texts of the file.
   const std::string& GetSchema() const { return m_schema; }
   const std::string& GetVersion() const { return m_version; }
+  // What the document held before a load swapped the fresh content in (null before a load): the
+  // caller may free it when it likes, else it goes with the loader.
+  std::unique_ptr<CKelvorDocContent> TakePreviousContent();
 
 private:
   struct CLoad;
   CKelvorDocContent& m_document;
+  std::unique_ptr<CKelvorDocContent> m_previous;
   CFileDataErrors m_errors;
   CStoredResultCards* m_results = nullptr;
   std::vector<CViewPlacement> m_views;
@@ -104,3 +109,7 @@ void OpenKelvorFile(const std::string& path, CKelvorDocContent& document, CFileD
 
 // Restores an undo snapshot (WriteKelvorSnapshot) into `document`, replaced only on success.
 void RestoreKelvorSnapshot(std::string_view snapshot, CKelvorDocContent& document);
+// The same, handing back what `document` held before, for the caller to free when it likes (a
+// large network's teardown need not hold up the views).
+std::unique_ptr<CKelvorDocContent> RestoreKelvorSnapshotKeepingPrevious(std::string_view snapshot,
+                                                                         CKelvorDocContent& document);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCursor>
+#include <QTimer>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -146,7 +147,10 @@ void CKelvorDoc::SetDefaultDocumentFiles(DocumentFilesFactory factory) { Default
 
 CDocumentFileChoice* CKelvorDoc::FileChoice() { return dynamic_cast<CDocumentFileChoice*>(CMultiViewApp::Instance()); }
 
-CKelvorDoc::~CKelvorDoc() = default;
+CKelvorDoc::~CKelvorDoc() {
+  // Its print pages tell the document's data of their removal while it is whole.
+  m_replacedContent.reset();
+}
 
 void CKelvorDoc::ShowMessage(const std::string& text) {
   if (CMultiViewApp* app = CMultiViewApp::Instance()) app->Prompts().ShowMessage(text);
@@ -379,6 +383,8 @@ bool CKelvorDoc::RestoreState(const std::string& snapshot, int stateTag) {
   CScopedWaitCursor wait;
   std::string expanded;
   const std::string_view cards = UnpackSnapshot(snapshot, expanded);
+  // Never two networks kept: the one an earlier step replaced goes now if it is still here.
+  m_replacedContent.reset();
   m_data.SaveSelection();
   try {
     if (cards.empty()) throw std::runtime_error("not an undo snapshot");
@@ -392,7 +398,13 @@ bool CKelvorDoc::RestoreState(const std::string& snapshot, int stateTag) {
   if (stateTag == 1 && Preferences().RunTransytAfterUndo) RunTransytQuietly();
   // The broadcast validates the reloaded network (its hint carries the network-data bit).
   UpdateAllViewsWithHint(nullptr, HintUndoRefresh);
+  // Queued behind the views' repaints, which the broadcast asked for.
+  if (m_replacedContent) QTimer::singleShot(0, this, [this] { m_replacedContent.reset(); });
   return true;
+}
+
+void CKelvorDoc::KeepReplacedContent(std::unique_ptr<CKelvorDocContent> replaced) {
+  m_replacedContent = std::move(replaced);
 }
 
 int CKelvorDoc::GetStateTag() {

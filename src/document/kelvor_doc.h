@@ -101,6 +101,11 @@ public:
   // RunTransytAfterUndo setting, TRANSYT runs again when the snapshot was taken with results.
   // False, after "Cannot Undo\n", with the document as it was, when the snapshot cannot be read.
   bool RestoreState(const std::string& snapshot, int stateTag) override;
+  // What a restore replaced (the network before the Undo or Redo), freed once the views have been
+  // drawn again, at the next restore or with the document, whichever comes first: a large
+  // network's teardown does not hold up the step.
+  void KeepReplacedContent(std::unique_ptr<CKelvorDocContent> replaced);
+  bool HoldsReplacedContent() const { return m_replacedContent != nullptr; }
   // The newest snapshots stay loose (written, not compressed); older ones are compressed.
   int GetLooseSnapshots() const override { return kLooseUndoSnapshots; }
   void CompactSnapshot(std::string& snapshot) override;
@@ -213,6 +218,8 @@ private:
 
   std::shared_ptr<CDocumentFiles> m_files;
   CKelvorDocData m_data;
+  // Owned by m_data's print pages through their owner: declared after it, so freed before it.
+  std::unique_ptr<CKelvorDocContent> m_replacedContent;
   std::vector<CViewPlacement> m_savedViews;
   bool m_bLockingEnabled = false;
   // While the broadcast's status bar update runs, just after its validation refresh.

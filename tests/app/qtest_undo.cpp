@@ -15,6 +15,7 @@
 #include "model/preferences.h"
 #include "model/transyt_results.h"
 #include "platform/file_system.h"
+#include "printing/print_pages.h"
 #include "transyt/transyt_runner.h"
 #include "../transyt/runnable_network.h"
 #include "undo_test_support.h"
@@ -147,6 +148,47 @@ private slots:
     QCOMPARE(undo->text(), QStringLiteral("Undo Edit Cycle Time"));
     QCOMPARE(redo->text(), QStringLiteral("Can't Redo"));
     QVERIFY(!redo->isEnabled());
+    QVERIFY(a.Prompts().messages.empty());
+  }
+
+  // The network an Undo or Redo replaced is freed when the program next idles (after the views'
+  // repaints), never two are kept, and a document closed before then frees it with itself; the
+  // replaced print pages' going leaves the restored document's current page alone.
+  void replacedNetworkIsFreedWhenTheProgramIdles() {
+    UndoApp a;
+    QVERIFY(a.app->OpenDocumentFile(KELVOR_TEST_DATA "/cards/rich_2_13.kvr"));
+    CKelvorDoc* doc = a.Doc();
+    QVERIFY(doc);
+    CKelvorDocData& data = doc->GetDocData();
+    const auto isPresentPage = [&data](CPrintPage* page) {
+      CPrintPages::CPageListIter it(data.GetPrintPages());
+      for (CPrintPage* p = it.First(); p; p = it.Next())
+        if (p == page) return true;
+      return false;
+    };
+    CPrintPages::CPageListIter pages(data.GetPrintPages());
+    QVERIFY(data.SetCurrentPrintPage(pages.First()));
+    const int original = a.CycleTime();
+    a.SetCycleTime("Edit Cycle Time", original + 10);
+    a.SetCycleTime("Set Cycle Time Again", original + 20);
+    QVERIFY(!doc->HoldsReplacedContent());
+
+    doc->OnEditUndo();
+    QVERIFY(doc->HoldsReplacedContent());
+    QVERIFY(isPresentPage(data.GetCurrentPrintPage()));
+    // A second step at once frees the first one's before it replaces the network again.
+    doc->OnEditUndo();
+    QVERIFY(doc->HoldsReplacedContent());
+    QCOMPARE(a.CycleTime(), original);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!doc->HoldsReplacedContent());
+    QVERIFY(isPresentPage(data.GetCurrentPrintPage()));
+    QCOMPARE(a.CycleTime(), original);
+
+    // Closed before the program idles: the replaced network goes with the document.
+    doc->OnEditRedo();
+    QVERIFY(doc->HoldsReplacedContent());
+    QCOMPARE(a.CycleTime(), original + 10);
     QVERIFY(a.Prompts().messages.empty());
   }
 
