@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "../tests/diagram/layout_fixtures.h"
 #include "app/kelvor_document_files.h"
@@ -102,27 +103,39 @@ CGridWindow& Window() {
   return *window;
 }
 
-void NodeDragStep(benchmark::State& state) {
-  CGridWindow& w = Window();
-  const QPoint start = w.NodePoint();
-  Send(w.view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-  Send(w.view, QEvent::MouseMove, start + QPoint(3, 0), Qt::NoButton, Qt::LeftButton);
+// Steps of a press-and-move from the point with the button, timed against the budget: a first move
+// to the last offset (a drag's checkpoint), then round the offsets, each step repainted. A drag
+// (left button) is undone at the end, so that the next benchmark finds the grid as it was.
+void MouseSteps(benchmark::State& state, CGridWindow& w, QPoint start, Qt::MouseButton button,
+                std::initializer_list<QPoint> offsets, double budgetSeconds) {
+  const std::vector<QPoint> round(offsets);
+  Send(w.view, QEvent::MouseButtonPress, start, button, button);
+  Send(w.view, QEvent::MouseMove, start + round.back(), Qt::NoButton, button);
   w.view->repaint();
-  int step = 0;
+  std::size_t step = 0;
   const int rendersBefore = w.view->GetDiagramRenderCount();
   {
-    CBudget budget(state, kFrameSeconds);
+    CBudget budget(state, budgetSeconds);
     for (auto _ : state) {
-      // Back and forth by three pixels: every step moves the node.
-      const QPoint p = start + QPoint((++step % 2) ? 0 : 3, 0);
-      Send(w.view, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+      Send(w.view, QEvent::MouseMove, start + round[step++ % round.size()], Qt::NoButton, button);
       w.view->repaint();
     }
   }
-  // Each step drew the diagram once: the node moved every time.
+  // 1 when every step moved its item (or panned) and drew the diagram once.
   state.counters["draws_per_step"] =
       double(w.view->GetDiagramRenderCount() - rendersBefore) / double(std::max<std::int64_t>(1, state.iterations()));
-  Send(w.view, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+  Send(w.view, QEvent::MouseButtonRelease, start, button, Qt::NoButton);
+  if (button == Qt::LeftButton) w.doc->OnEditUndo();
+}
+
+// Back and forth by three pixels: every step moves the dragged item.
+void DragSteps(benchmark::State& state, CGridWindow& w, QPoint start, double budgetSeconds = kFrameSeconds / 2) {
+  MouseSteps(state, w, start, Qt::LeftButton, {{0, 0}, {3, 0}}, budgetSeconds);
+}
+
+void NodeDragStep(benchmark::State& state) {
+  CGridWindow& w = Window();
+  DragSteps(state, w, w.NodePoint(), kFrameSeconds);
 }
 
 // The view at the zoom (times 1,000; 92 is Zoom To Fit) with the point in its middle.
@@ -135,27 +148,6 @@ void ShowAtZoom(CGridWindow& w, int zoomTimes1000, CDblPoint middle) {
     w.view->SetZoomAndPan(zoomTimes1000 / 1000.0, {960 - p.x, 540 - p.y});
   }
   w.view->repaint();
-}
-
-// Steps of a drag from the point, back and forth by three pixels, against half a frame.
-void DragSteps(benchmark::State& state, CGridWindow& w, QPoint start) {
-  Send(w.view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-  Send(w.view, QEvent::MouseMove, start + QPoint(3, 0), Qt::NoButton, Qt::LeftButton);
-  w.view->repaint();
-  int step = 0;
-  const int rendersBefore = w.view->GetDiagramRenderCount();
-  {
-    CBudget budget(state, kFrameSeconds / 2);
-    for (auto _ : state) {
-      const QPoint p = start + QPoint((++step % 2) ? 0 : 3, 0);
-      Send(w.view, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
-      w.view->repaint();
-    }
-  }
-  state.counters["draws_per_step"] =
-      double(w.view->GetDiagramRenderCount() - rendersBefore) / double(std::max<std::int64_t>(1, state.iterations()));
-  Send(w.view, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
-  w.doc->OnEditUndo();  // the grid as it was for the next benchmark
 }
 
 QPoint ClientOf(CGridWindow& w, CDblPoint diagram) {
@@ -189,22 +181,8 @@ void LabelDragStep(benchmark::State& state) {
 void PanStepAtZoom(benchmark::State& state) {
   CGridWindow& w = Window();
   ShowAtZoom(w, int(state.range(0)), w.Node()->GetGraphics().GetCentre());
-  const QPoint start(960, 540);
-  Send(w.view, QEvent::MouseButtonPress, start, Qt::MiddleButton, Qt::MiddleButton);
-  int step = 0;
-  const int rendersBefore = w.view->GetDiagramRenderCount();
-  {
-    CBudget budget(state, kFrameSeconds / 2);
-    for (auto _ : state) {
-      // Round a small square, four pixels a side: every step pans.
-      static const QPoint corners[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
-      Send(w.view, QEvent::MouseMove, start + corners[++step % 4], Qt::NoButton, Qt::MiddleButton);
-      w.view->repaint();
-    }
-  }
-  state.counters["draws_per_step"] =
-      double(w.view->GetDiagramRenderCount() - rendersBefore) / double(std::max<std::int64_t>(1, state.iterations()));
-  Send(w.view, QEvent::MouseButtonRelease, start, Qt::MiddleButton, Qt::NoButton);
+  // Round a small square, four pixels a side: every step pans.
+  MouseSteps(state, w, QPoint(960, 540), Qt::MiddleButton, {{0, 0}, {4, 0}, {4, 4}, {0, 4}}, kFrameSeconds / 2);
 }
 
 void FirstDragStep(benchmark::State& state) {

@@ -429,13 +429,9 @@ void CNetworkLayoutView::RenderDiagram() {
   // The image measures like the screen the view is on, so the mapping is the view's.
   image.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
   image.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
-  CWidgetDC probe(this);
-  OnPrepareDC(probe);
   const QRect client = rect();
-  const CRect extent = DiagramExtentOnDevice(probe);
-  const std::vector<CRect> bands = OutsideExtentBands(ToCRect(client), extent);
-  QRect area = client;
-  if (!bands.empty()) area &= ToQRect(extent);
+  std::vector<CRect> bands;
+  const QRect area = DrawingArea(bands);
   bool drawn = true;
   {
     QPainter painter(&image);
@@ -459,26 +455,33 @@ void CNetworkLayoutView::RenderDiagram() {
   ++m_renderCount;
 }
 
+QRect CNetworkLayoutView::DrawingArea(std::vector<CRect>& bands) {
+  CWidgetDC probe(this);
+  OnPrepareDC(probe);
+  const QRect client = rect();
+  const CRect extent = DiagramExtentOnDevice(probe);
+  bands = OutsideExtentBands(ToCRect(client), extent);
+  return bands.empty() ? client : client & ToQRect(extent);
+}
+
 void CNetworkLayoutView::RenderDamage() {
   // Put off (the damage kept, the picture untouched) while the document cannot be read.
   CViewPaintLock lock(this, *this);
   if (!lock.MayPaint()) return;
   const std::vector<QRegion> parts = std::move(m_damaged);
   m_damaged.clear();
-  for (const QRegion& part : parts) RenderDamagedPart(part);
+  std::vector<CRect> bands;
+  const QRect drawing = DrawingArea(bands);
+  for (const QRegion& part : parts) RenderDamagedPart(part, drawing, bands);
   ++m_renderCount;
   ++m_partRenderCount;
 }
 
-void CNetworkLayoutView::RenderDamagedPart(const QRegion& part) {
+void CNetworkLayoutView::RenderDamagedPart(const QRegion& part, const QRect& drawing, const std::vector<CRect>& bands) {
   const QRect client = rect();
   const QRegion damaged = part & client;
   if (damaged.isEmpty()) return;
-  CWidgetDC probe(this);
-  OnPrepareDC(probe);
-  const CRect extent = DiagramExtentOnDevice(probe);
-  const std::vector<CRect> bands = OutsideExtentBands(ToCRect(client), extent);
-  const QRegion area = bands.empty() ? damaged : damaged & ToQRect(extent);
+  const QRegion area = damaged & drawing;
   // Drawn as the whole picture is, within the damage: the same pixels there, the rest untouched.
   QPainter painter(&m_diagram);
   painter.setClipRegion(damaged);

@@ -279,8 +279,11 @@ private:
   bool MeasureDiagram(const std::function<void(CNetworkLayoutRenderer&, CDeviceContext&)>& measure);
   // Draws the damaged parts of the kept picture again.
   void RenderDamage();
-  // One part, under the document's lock taken by RenderDamage.
-  void RenderDamagedPart(const QRegion& part);
+  // One part, under the document's lock taken by RenderDamage, within the drawing area (client
+  // pixels) with the grey bands beyond the diagram's extent.
+  void RenderDamagedPart(const QRegion& part, const QRect& drawing, const std::vector<CRect>& bands);
+  // The part of the view the diagram's extent covers; the bands beyond it go into `bands`.
+  QRect DrawingArea(std::vector<CRect>& bands);
   // After a pan by less than half the view: the kept picture moved with it and the strips it
   // uncovered marked as damaged; false when it must be drawn whole.
   bool ScrollDiagram();

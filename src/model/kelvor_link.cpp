@@ -76,29 +76,24 @@ std::string CKelvorLink::LengthError(int metres) const {
 }
 void CKelvorLink::CheckLength(int metres) const { RefuseIf(LengthError(metres)); }
 std::string CKelvorLink::StopWeightError(int value) {
-  if (value < -9999 || value > 99999) return "Stop weight must be in the range -9999 to 99999";
-  return {};
+  return RangeMessage(value, -9999, 99999, "Stop weight must be in the range -9999 to 99999");
 }
 void CKelvorLink::CheckStopWeight(int value) { RefuseIf(StopWeightError(value)); }
 std::string CKelvorLink::DelayWeightError(int value) {
-  if (value < -9999 || value > 99999) return "Delay weight must be in the range -9999 to 99999";
-  return {};
+  return RangeMessage(value, -9999, 99999, "Delay weight must be in the range -9999 to 99999");
 }
 void CKelvorLink::CheckDelayWeight(int value) { RefuseIf(DelayWeightError(value)); }
 // The factor travels in a five-character field, like the weights beside it.
 std::string CKelvorLink::PlatoonDispersionFactorError(int value) {
-  if (value < -9999 || value > 99999) return "Platoon dispersion factor must be in the range -9999 to 99999";
-  return {};
+  return RangeMessage(value, -9999, 99999, "Platoon dispersion factor must be in the range -9999 to 99999");
 }
 void CKelvorLink::CheckPlatoonDispersionFactor(int value) { RefuseIf(PlatoonDispersionFactorError(value)); }
 std::string CKelvorLink::QueueLimitError(int value) {
-  if (value < 0 || value > 200) return "Queue limit must be in the range 0 to 200";
-  return {};
+  return RangeMessage(value, 0, 200, "Queue limit must be in the range 0 to 200");
 }
 void CKelvorLink::CheckQueueLimit(int value) { RefuseIf(QueueLimitError(value)); }
 std::string CKelvorLink::QueuePenaltyError(int value) {
-  if (value < 0 || value > 99999) return "Queue penalty must be in the range 0 to 99999";
-  return {};
+  return RangeMessage(value, 0, 99999, "Queue penalty must be in the range 0 to 99999");
 }
 void CKelvorLink::CheckQueuePenalty(int value) { RefuseIf(QueuePenaltyError(value)); }
 std::string CKelvorLink::InflowCountError(int count) {
@@ -149,8 +144,7 @@ std::string CKelvorLink::TotalFlowError(int flowGroupId, int value) const {
 }
 void CKelvorLink::CheckTotalFlow(int flowGroupId, int value) const { RefuseIf(TotalFlowError(flowGroupId, value)); }
 std::string CKelvorLink::UniformFlowRangeError(int value) {
-  if (value < 0 || value > 15000) return "Uniform flow must be in the range 0 to 15000";
-  return {};
+  return RangeMessage(value, 0, 15000, "Uniform flow must be in the range 0 to 15000");
 }
 void CKelvorLink::CheckUniformFlowRange(int value) { RefuseIf(UniformFlowRangeError(value)); }
 void CKelvorLink::CheckUniformFlow(int flowGroupId, int value) const {

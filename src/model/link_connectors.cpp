@@ -17,23 +17,19 @@ CKelvorLink* CKelvorLinkConnector::GetInLink() const { return static_cast<CKelvo
 CKelvorLink* CKelvorLinkConnector::GetOutLink() const { return static_cast<CKelvorLink*>(m_out); }
 
 std::string CKelvorLinkConnector::FlowError(int value) {
-  if (value < 10 || value > 15000) return "Flow must be in the range 10 to 15000";
-  return {};
+  return RangeMessage(value, 10, 15000, "Flow must be in the range 10 to 15000");
 }
 void CKelvorLinkConnector::CheckFlow(int value) { RefuseIf(FlowError(value)); }
 std::string CKelvorLinkConnector::CruiseSpeedOrTimeError(int value) {
-  if (value < 1 || value > 150) return "Cruise speed or time must be in the range 1 to 150";
-  return {};
+  return RangeMessage(value, 1, 150, "Cruise speed or time must be in the range 1 to 150");
 }
 void CKelvorLinkConnector::CheckCruiseSpeedOrTime(int value) { RefuseIf(CruiseSpeedOrTimeError(value)); }
 std::string CKelvorLinkConnector::BusSpeedError(int value) {
-  if (value < 15 || value > 50) return "Average free-running speed of buses must be in the range 15 to 50 km/h";
-  return {};
+  return RangeMessage(value, 15, 50, "Average free-running speed of buses must be in the range 15 to 50 km/h");
 }
 void CKelvorLinkConnector::CheckBusSpeed(int value) { RefuseIf(BusSpeedError(value)); }
 std::string CKelvorLinkConnector::BusStopTimeError(int value) {
-  if (value < 0 || value > 99) return "Average time stationary at bus stops must be in the range 0 to 99";
-  return {};
+  return RangeMessage(value, 0, 99, "Average time stationary at bus stops must be in the range 0 to 99");
 }
 void CKelvorLinkConnector::CheckBusStopTime(int value) { RefuseIf(BusStopTimeError(value)); }
 

@@ -20,8 +20,7 @@ CSignalLinkControl::CSignalLinkControl(CMasterLink* link)
     : m_link(link), m_minimumGreen(Preferences().DefLinkMinimumGreen) {}
 
 std::string CSignalLinkControl::MinimumGreenError(int seconds) {
-  if (seconds < 0 || seconds > 300) return "Link minimum green time must be in the range 0 to 300";
-  return {};
+  return RangeMessage(seconds, 0, 300, "Link minimum green time must be in the range 0 to 300");
 }
 void CSignalLinkControl::CheckMinimumGreen(int seconds) { RefuseIf(MinimumGreenError(seconds)); }
 
@@ -70,13 +69,11 @@ void CPriorityLinkControl::SetSecondOpposingLink(int number, bool check) {
 }
 
 std::string CPriorityLinkControl::CoefficientA1Error(int value) {
-  if (value < 0 || value > 200) return "Coefficient A1 must be in the range 0 to 200";
-  return {};
+  return RangeMessage(value, 0, 200, "Coefficient A1 must be in the range 0 to 200");
 }
 void CPriorityLinkControl::CheckCoefficientA1(int value) { RefuseIf(CoefficientA1Error(value)); }
 std::string CPriorityLinkControl::CoefficientA2Error(int value) {
-  if (value < 0 || value > 200) return "Coefficient A2 must be in the range 0 to 200";
-  return {};
+  return RangeMessage(value, 0, 200, "Coefficient A2 must be in the range 0 to 200");
 }
 void CPriorityLinkControl::CheckCoefficientA2(int value) { RefuseIf(CoefficientA2Error(value)); }
 void CPriorityLinkControl::SetCoefficientA1(int value, bool check) {
@@ -89,8 +86,7 @@ void CPriorityLinkControl::SetCoefficientA2(int value, bool check) {
 }
 
 std::string CPriorityLinkControl::MaxOpposedFlowError(int value) {
-  if (value < 500 || value > 20000) return "Maximum opposed flow must be in the range 500 to 20000";
-  return {};
+  return RangeMessage(value, 500, 20000, "Maximum opposed flow must be in the range 500 to 20000");
 }
 void CPriorityLinkControl::CheckMaxOpposedFlow(int value) { RefuseIf(MaxOpposedFlowError(value)); }
 bool CPriorityLinkControl::SetMaxOpposedFlow(int value, bool check) {

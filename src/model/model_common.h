@@ -48,6 +48,10 @@ std::string FormatTenths(long long tenths);
 inline void RefuseIf(const std::string& message) {
   if (!message.empty()) ThrowRange(message);
 }
+// The message of a rule that allows low to high (both included), or empty.
+inline std::string RangeMessage(long long value, long long low, long long high, const char* message) {
+  return value < low || value > high ? std::string(message) : std::string();
+}
 
 // The element a map value points at, whether the map holds raw or owning pointers.
 template <class P>

@@ -4,10 +4,7 @@
 #include "model/preferences.h"
 
 namespace {
-// The message when the value lies outside low..high, else nothing.
-std::string RangeMessage(int value, int low, int high, const char* message) {
-  return value < low || value > high ? std::string(message) : std::string();
-}
+// Refuses a value outside low..high with the message.
 void Range(int value, int low, int high, const char* message) { RefuseIf(RangeMessage(value, low, high, message)); }
 }  // namespace
 

@@ -28,8 +28,7 @@ bool CLayoutDamage::Update(CNetworkLayoutRenderer& renderer, CDeviceContext* mea
   boxes.clear();
   if (!m_taken) return false;
   for (auto& [key, item] : m_items) item.seen = false;
-  struct CKeySet : std::unordered_set<CLayoutItemKey, CKeyHash> {};
-  CKeySet changed;
+  std::unordered_set<CLayoutItemKey, CKeyHash> changed;
   renderer.FingerprintItems([&](const CLayoutItemKey& key, std::uint64_t fingerprint) {
     auto [it, added] = m_items.try_emplace(key);
     CItem& item = it->second;

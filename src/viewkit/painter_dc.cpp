@@ -525,14 +525,7 @@ QRawFont CPainterDC::RawFont(double pixelSize) {
   if (m_rawFontSize == pixelSize && f.faceName == m_rawFontDesc.faceName && f.weight == m_rawFontDesc.weight &&
       f.italic == m_rawFontDesc.italic && kelvor::IsFixedPitchFace(f) == kelvor::IsFixedPitchFace(m_rawFontDesc))
     return m_rawFont;
-  QFont font = FontFaceOf(f);
-  font.setPixelSize(64);
-  font.setWeight(f.weight >= 600 ? QFont::Bold : QFont::Normal);
-  font.setItalic(f.italic);
-  font.setKerning(false);
-  font.setHintingPreference(QFont::PreferNoHinting);
-  m_rawFont = QRawFont::fromFont(font);
-  m_rawFont.setPixelSize(pixelSize);
+  m_rawFont = painter_text_cache::MakeRawFont(f, pixelSize);
   m_rawFontDesc = f;
   m_rawFontSize = pixelSize;
   return m_rawFont;
@@ -576,23 +569,7 @@ void CPainterDC::DoTextOut(CPoint, unsigned options, const CRect* rect, std::str
       m_painter->drawPolygon(cell);
     }
     const CFontDesc& font = GetCurrentFont();
-    QRawFont raw = RawFont(kelvor::FontEmHeight(font) * sy);
-    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-    const std::vector<int> advances = kelvor::GetCharAdvances(font, kelvor::Utf8ToUtf32(utf8));
-    // Glyphs go where the fixed metrics put them, along the baseline in the text's own frame.
-    QList<QPointF> positions;
-    double x = 0;
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-      positions.push_back(QPointF(x, 0));
-      if (std::size_t(i) < advances.size()) x += advances[std::size_t(i)] * sx;
-    }
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    run.setUnderline(font.underline);
-    run.setStrikeOut(font.strikeOut);
+    const QGlyphRun run = painter_text_cache::MakeGlyphRun(RawFont(kelvor::FontEmHeight(font) * sy), font, sx, utf8);
     const CDblPoint origin = LPtoDPExact(placement.baselineStart);
     m_painter->setRenderHint(QPainter::Antialiasing, true);
     m_painter->translate(origin.x, origin.y);

@@ -88,10 +88,7 @@ void Clear() {
   Cache().fonts.Clear();
 }
 
-namespace {
-
-// Made as the painter context made its one font before texts were kept: at 64 pixels, then
-// sized, which gives the size its own font engine.
+// Made at 64 pixels, then sized, which gives the size its own font engine.
 QRawFont MakeRawFont(const CFontDesc& f, double pixelSize) {
   QFont font = FontFaceOf(f);
   font.setPixelSize(64);
@@ -104,7 +101,26 @@ QRawFont MakeRawFont(const CFontDesc& f, double pixelSize) {
   return raw;
 }
 
-}  // namespace
+QGlyphRun MakeGlyphRun(const QRawFont& raw, const CFontDesc& font, double advanceScale, std::string_view utf8) {
+  const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+  const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+  const std::vector<int> advances = kelvor::GetCharAdvances(font, kelvor::Utf8ToUtf32(utf8));
+  // Glyphs go where the fixed metrics put them, along the baseline in the text's own frame.
+  QList<QPointF> positions;
+  positions.reserve(glyphs.size());
+  double x = 0;
+  for (qsizetype i = 0; i < glyphs.size(); ++i) {
+    positions.push_back(QPointF(x, 0));
+    if (std::size_t(i) < advances.size()) x += advances[std::size_t(i)] * advanceScale;
+  }
+  QGlyphRun run;
+  run.setRawFont(raw);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  run.setUnderline(font.underline);
+  run.setStrikeOut(font.strikeOut);
+  return run;
+}
 
 const QGlyphRun* FindGlyphRun(const CFontDesc& font, double pixelSize, double advanceScale, std::string_view utf8) {
   QCoreApplication* app = QCoreApplication::instance();
@@ -140,24 +156,7 @@ const QGlyphRun* FindGlyphRun(const CFontDesc& font, double pixelSize, double ad
   QRawFont* raw = cache.fonts.Find(key);
   if (raw == nullptr) raw = &cache.fonts.Insert(key, MakeRawFont(font, pixelSize));
 
-  const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-  const QList<quint32> glyphs = raw->glyphIndexesForString(text);
-  const std::vector<int> advances = kelvor::GetCharAdvances(font, kelvor::Utf8ToUtf32(utf8));
-  // Glyphs go where the fixed metrics put them, along the baseline in the text's own frame.
-  QList<QPointF> positions;
-  positions.reserve(glyphs.size());
-  double x = 0;
-  for (qsizetype i = 0; i < glyphs.size(); ++i) {
-    positions.push_back(QPointF(x, 0));
-    if (std::size_t(i) < advances.size()) x += advances[std::size_t(i)] * advanceScale;
-  }
-  QGlyphRun run;
-  run.setRawFont(*raw);
-  run.setGlyphIndexes(glyphs);
-  run.setPositions(positions);
-  run.setUnderline(font.underline);
-  run.setStrikeOut(font.strikeOut);
-  return &cache.runs.Insert(runKey, std::move(run));
+  return &cache.runs.Insert(runKey, MakeGlyphRun(*raw, font, advanceScale, utf8));
 }
 
 }  // namespace painter_text_cache

@@ -5,6 +5,7 @@
 // engine: with an engine for every angle a turned text is rendered once, not at every drawing.
 // Glyphs are made exactly as before, so the pixels are the same.
 #include <QGlyphRun>
+#include <QRawFont>
 
 #include <string_view>
 
@@ -17,6 +18,12 @@ namespace painter_text_cache {
 // from (0, 0); null when the cache is not to be used here (another thread than the application's).
 // The run stays valid until the next call.
 const QGlyphRun* FindGlyphRun(const CFontDesc& font, double pixelSize, double advanceScale, std::string_view utf8);
+
+// The raw font of the face, weight and slant at the pixel size, and a text's glyph run in it with
+// the fixed metrics' advances scaled by advanceScale: what the cache keeps, and what the painter
+// context makes afresh where the cache is not used, so that both draw the same pixels.
+QRawFont MakeRawFont(const CFontDesc& font, double pixelSize);
+QGlyphRun MakeGlyphRun(const QRawFont& raw, const CFontDesc& font, double advanceScale, std::string_view utf8);
 
 // Forgets every font and run (at the application's end).
 void Clear();
