@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPaintDevice>
@@ -18,6 +19,7 @@
 
 #include "platform/text_encoding.h"
 #include "platform/text_metrics.h"
+#include "viewkit/painter_lines.h"
 #include "viewkit/painter_text_cache.h"
 
 namespace {
@@ -70,6 +72,13 @@ CPainterDC::CPainterDC(QPainter* painter) : m_painter(painter) {
   m_painter->save();
   m_baseClipping = m_painter->hasClipping();
   if (m_baseClipping) m_baseClip = m_painter->clipRegion();
+  if (QPaintDevice* device = m_painter->device(); device && device->devType() == QInternal::Image) {
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if ((format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied) &&
+        image->devicePixelRatio() == 1.0)
+      m_lineImage = image;
+  }
   UpdateCullRect();
   m_painter->setRenderHint(QPainter::Antialiasing, false);
   m_painter->setRenderHint(QPainter::TextAntialiasing, true);
@@ -172,6 +181,15 @@ void CPainterDC::ApplyRop2() {
 void CPainterDC::UpdateCullRect() {
   m_culling = m_painter->hasClipping();
   if (m_culling) m_cullRect = m_painter->clipBoundingRect().toAlignedRect().adjusted(-2, -2, 2, 2);
+  m_lineClipKnown = false;
+  if (m_lineImage == nullptr || !m_painter->transform().isIdentity() || m_painter->viewTransformEnabled()) return;
+  m_lineClip = m_lineImage->rect();
+  if (m_culling) {
+    const QRegion clip = m_painter->clipRegion();
+    if (clip.rectCount() > 1) return;
+    m_lineClip &= clip.boundingRect();
+  }
+  m_lineClipKnown = true;
 }
 
 bool CPainterDC::IsCulled(const CRect& deviceBounds) const {
@@ -392,10 +410,38 @@ void CPainterDC::AddRows(const QPoint* points, int count) {
   }
 }
 
+bool CPainterDC::SetLinesIntoPixels() {
+  if (!m_lineClipKnown) return false;
+  const QPen& pen = m_linesPen;
+  if (pen.style() != Qt::SolidLine || !pen.isCosmetic() || pen.widthF() > 1.0 ||
+      pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255)
+    return false;
+  if (m_painter->compositionMode() != QPainter::CompositionMode_SourceOver || m_painter->opacity() != 1.0 ||
+      m_painter->testRenderHint(QPainter::Antialiasing) || !m_painter->transform().isIdentity() ||
+      m_painter->viewTransformEnabled())
+    return false;
+  // A gradient or picture brush puts Qt's painter on another way of drawing, even for lines.
+  if (m_painter->brush().style() > Qt::DiagCrossPattern) return false;
+  painter_lines::CPixelTarget target;
+  // The pixels the painter draws into: it took them when it began, and writes there even if the
+  // image has been copied since.
+  target.pixels = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(m_lineImage->constBits()));
+  target.stride = int(m_lineImage->bytesPerLine() / 4);
+  target.width = m_lineImage->width();
+  target.height = m_lineImage->height();
+  target.clip = m_lineClip;
+  target.colour = pen.color().rgba();
+  target.asPaths = m_painter->backgroundMode() == Qt::OpaqueMode;
+  painter_lines::DrawLines(target, m_lines.data(), int(m_lines.size()));
+  return true;
+}
+
 void CPainterDC::FlushLines() {
   if (!m_lines.empty()) {
-    m_painter->setPen(m_linesPen);
-    m_painter->drawLines(m_lines.data(), int(m_lines.size()));
+    if (!SetLinesIntoPixels()) {
+      m_painter->setPen(m_linesPen);
+      m_painter->drawLines(m_lines.data(), int(m_lines.size()));
+    }
     m_lines.clear();
   }
   if (!m_rows.empty()) {

@@ -18,6 +18,7 @@
 
 class QFont;
 class QGlyphRun;
+class QImage;
 class QPainter;
 
 // The desktop font that draws a font description's face: the desktop's fixed-pitch font for the
@@ -83,6 +84,9 @@ private:
   // outline could light.
   void AddRows(const QPoint* points, int count);
   void FlushLines();
+  // Sets the waiting lines straight into the image's pixels where Qt would draw them the same
+  // (see painter_lines.h); false where Qt must draw them.
+  bool SetLinesIntoPixels();
 
   QPainter* m_painter;
   int m_baseComposition = 0;
@@ -113,6 +117,11 @@ private:
   std::uint64_t m_linesPenVersion = 0, m_rowsPenVersion = 0;  // 0: none yet
   std::vector<QRect> m_rows;
   QColor m_batchColour;
+  // The image whose pixels lines may be set into (32-bit, one pixel a unit), and the painter's
+  // clip on it when that is one rectangle (m_lineClipKnown).
+  QImage* m_lineImage = nullptr;
+  QRect m_lineClip;
+  bool m_lineClipKnown = false;
   bool m_brushDirty = true;
   QBrush m_brush;
   CBrushDesc m_madeBrush;
