@@ -410,29 +410,40 @@ void CPainterDC::AddRows(const QPoint* points, int count) {
   }
 }
 
-bool CPainterDC::SetLinesIntoPixels() {
-  if (!m_lineClipKnown) return false;
-  const QPen& pen = m_linesPen;
-  if (pen.style() != Qt::SolidLine || !pen.isCosmetic() || pen.widthF() > 1.0 ||
-      pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255)
-    return false;
+bool CPainterDC::PixelTarget(const QColor& colour, painter_lines::CPixelTarget& target) const {
+  if (!m_lineClipKnown || colour.alpha() != 255) return false;
   if (m_painter->compositionMode() != QPainter::CompositionMode_SourceOver || m_painter->opacity() != 1.0 ||
       m_painter->testRenderHint(QPainter::Antialiasing) || !m_painter->transform().isIdentity() ||
       m_painter->viewTransformEnabled())
     return false;
   // A gradient or picture brush puts Qt's painter on another way of drawing, even for lines.
   if (m_painter->brush().style() > Qt::DiagCrossPattern) return false;
-  painter_lines::CPixelTarget target;
-  // The pixels the painter draws into: it took them when it began, and writes there even if the
-  // image has been copied since.
+  // The pixels the painter draws into: it took them when it began.
   target.pixels = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(m_lineImage->constBits()));
   target.stride = int(m_lineImage->bytesPerLine() / 4);
   target.width = m_lineImage->width();
   target.height = m_lineImage->height();
   target.clip = m_lineClip;
-  target.colour = pen.color().rgba();
+  target.colour = colour.rgba();
   target.asPaths = m_painter->backgroundMode() == Qt::OpaqueMode;
+  return true;
+}
+
+bool CPainterDC::SetLinesIntoPixels() {
+  const QPen& pen = m_linesPen;
+  if (pen.style() != Qt::SolidLine || !pen.isCosmetic() || pen.widthF() > 1.0 ||
+      pen.brush().style() != Qt::SolidPattern)
+    return false;
+  painter_lines::CPixelTarget target;
+  if (!PixelTarget(pen.color(), target)) return false;
   painter_lines::DrawLines(target, m_lines.data(), int(m_lines.size()));
+  return true;
+}
+
+bool CPainterDC::SetRowsIntoPixels() {
+  painter_lines::CPixelTarget target;
+  if (!PixelTarget(m_batchColour, target)) return false;
+  painter_lines::FillRects(target, m_rows.data(), int(m_rows.size()));
   return true;
 }
 
@@ -445,9 +456,11 @@ void CPainterDC::FlushLines() {
     m_lines.clear();
   }
   if (!m_rows.empty()) {
-    m_painter->setPen(Qt::NoPen);
-    m_painter->setBrush(m_batchColour);
-    m_painter->drawRects(m_rows.data(), int(m_rows.size()));
+    if (!SetRowsIntoPixels()) {
+      m_painter->setPen(Qt::NoPen);
+      m_painter->setBrush(m_batchColour);
+      m_painter->drawRects(m_rows.data(), int(m_rows.size()));
+    }
     m_rows.clear();
   }
   m_batchColour = QColor();

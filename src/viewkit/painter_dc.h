@@ -19,6 +19,9 @@
 class QFont;
 class QGlyphRun;
 class QImage;
+namespace painter_lines {
+struct CPixelTarget;
+}
 class QPainter;
 
 // The desktop font that draws a font description's face: the desktop's fixed-pitch font for the
@@ -84,9 +87,12 @@ private:
   // outline could light.
   void AddRows(const QPoint* points, int count);
   void FlushLines();
-  // Sets the waiting lines straight into the image's pixels where Qt would draw them the same
-  // (see painter_lines.h); false where Qt must draw them.
+  // Sets the waiting lines and rows straight into the image's pixels where Qt would draw them
+  // the same (see painter_lines.h); false where Qt must draw them.
   bool SetLinesIntoPixels();
+  bool SetRowsIntoPixels();
+  // The image's pixels as the painter stands, in the colour; false if Qt must draw.
+  bool PixelTarget(const QColor& colour, painter_lines::CPixelTarget& target) const;
 
   QPainter* m_painter;
   int m_baseComposition = 0;

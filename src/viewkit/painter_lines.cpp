@@ -1,5 +1,6 @@
 #include "viewkit/painter_lines.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -157,6 +158,16 @@ void DrawLines(const CPixelTarget& target, const QLine* lines, int count) {
   for (int i = 0; i < count; ++i) {
     if (target.asPaths && i % kPathLines == 0) setter.StartPath();
     setter.Draw(lines[i]);
+  }
+}
+
+void FillRects(const CPixelTarget& target, const QRect* rects, int count) {
+  for (int i = 0; i < count; ++i) {
+    const QRect r = rects[i].normalized() & target.clip;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      std::uint32_t* row = target.pixels + std::ptrdiff_t(y) * target.stride;
+      std::fill(row + r.left(), row + r.right() + 1, target.colour);
+    }
   }
 }
 

@@ -29,4 +29,8 @@ struct CPixelTarget {
 
 void DrawLines(const CPixelTarget& target, const QLine* lines, int count);
 
+// Fills rectangles of whole pixels in the target's colour, as Qt fills them with a solid brush
+// and no pen (the rows of small shapes drawn in their pen's colour).
+void FillRects(const CPixelTarget& target, const QRect* rects, int count);
+
 }  // namespace painter_lines

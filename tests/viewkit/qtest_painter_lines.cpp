@@ -1,7 +1,7 @@
 // Lines set straight into an image's pixels give exactly Qt's pixels: random batches of lines
 // (across the image's edges, of no length, level, upright, running back over each other) under
-// no clip and rectangular clips, and the painter context's own line batches on the image kinds
-// that take the short way against one that Qt draws.
+// no clip and rectangular clips, and the painter context's own batches of lines and small shapes
+// on the image kinds that take the short way against one that Qt draws.
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -92,7 +92,8 @@ QString FirstDifference(const QImage& a, const QImage& b) {
   return {};
 }
 
-// Draws lines through the painter context inside a shape batch, the way items draw them.
+// Draws lines through the painter context inside a shape batch, the way items draw them, with
+// an arrowhead of a few pixels in the pen's colour (drawn as rows) at the start of every third.
 void DrawThroughContext(QImage& image, const QRect& clip, const std::vector<QLine>& lines, COLORREF colour,
                         int backgroundMode) {
   QPainter painter(&image);
@@ -101,12 +102,20 @@ void DrawThroughContext(QImage& image, const QRect& clip, const std::vector<QLin
   dc.SetBkMode(backgroundMode);
   CPen pen(PS_SOLID, 0, colour);
   const CPen old = dc.SelectObject(pen);
+  const CBrush oldBrush = dc.SelectObject(CBrush(colour));
   dc.BeginShapeBatch();
+  int n = 0;
   for (const QLine& l : lines) {
     dc.MoveTo(l.x1(), l.y1());
     dc.LineTo(l.x2(), l.y2());
+    if (n++ % 3 == 0) {
+      const int size = 1 + n % 4;
+      const CPoint head[3] = {{l.x1(), l.y1()}, {l.x1() + size, l.y1() + size / 2}, {l.x1() + size / 2, l.y1() + size}};
+      dc.Polygon(head, 3);
+    }
   }
   dc.EndShapeBatch();
+  dc.SelectObject(oldBrush);
   dc.SelectObject(old);
 }
 
