@@ -116,6 +116,7 @@ int CDeviceContext::SetMapMode(int mode) {
     case MM_ISOTROPIC: FixIsotropic(); break;
     default: break;
   }
+  UpdateScale();
   OnStateChanged(EDcState::Mapping);
   return old;
 }
@@ -141,6 +142,7 @@ CSize CDeviceContext::SetWindowExt(int cx, int cy) {
   if ((m_mapMode != MM_ISOTROPIC && m_mapMode != MM_ANISOTROPIC) || cx == 0 || cy == 0) return old;
   m_windowExt = {cx, cy};
   FixIsotropic();
+  UpdateScale();
   OnStateChanged(EDcState::Mapping);
   return old;
 }
@@ -150,6 +152,7 @@ CSize CDeviceContext::SetViewportExt(int cx, int cy) {
   if ((m_mapMode != MM_ISOTROPIC && m_mapMode != MM_ANISOTROPIC) || cx == 0 || cy == 0) return old;
   m_viewportExt = {cx, cy};
   FixIsotropic();
+  UpdateScale();
   OnStateChanged(EDcState::Mapping);
   return old;
 }
@@ -158,6 +161,7 @@ CSize CDeviceContext::SetViewportExt(int cx, int cy) {
 // larger scale is shrunk to the other one.
 void CDeviceContext::FixIsotropic() {
   if (m_mapMode != MM_ISOTROPIC) return;
+  UpdateScale();
   const double sx = std::abs(ScaleX()), sy = std::abs(ScaleY());
   if (sx > sy)
     m_viewportExt.cx = (m_viewportExt.cx < 0 ? -1 : 1) * std::max(1, Round(std::abs(m_windowExt.cx) * sy));
@@ -165,11 +169,9 @@ void CDeviceContext::FixIsotropic() {
     m_viewportExt.cy = (m_viewportExt.cy < 0 ? -1 : 1) * std::max(1, Round(std::abs(m_windowExt.cy) * sx));
 }
 
-double CDeviceContext::ScaleX() const { return double(m_viewportExt.cx) / m_windowExt.cx; }
-double CDeviceContext::ScaleY() const { return double(m_viewportExt.cy) / m_windowExt.cy; }
-
-CDblPoint CDeviceContext::LPtoDPExact(CDblPoint p) const {
-  return {(p.x - m_windowOrg.x) * ScaleX() + m_viewportOrg.x, (p.y - m_windowOrg.y) * ScaleY() + m_viewportOrg.y};
+void CDeviceContext::UpdateScale() {
+  m_scaleX = double(m_viewportExt.cx) / m_windowExt.cx;
+  m_scaleY = double(m_viewportExt.cy) / m_windowExt.cy;
 }
 
 void CDeviceContext::LPtoDP(CPoint* points, int count) const {

@@ -199,9 +199,11 @@ public:
   void LPtoDP(CRect& r) const;
   void DPtoLP(CPoint* points, int count = 1) const;
   void DPtoLP(CRect& r) const;
-  CDblPoint LPtoDPExact(CDblPoint p) const;
-  double ScaleX() const;  // device units per logical unit, signed
-  double ScaleY() const;
+  CDblPoint LPtoDPExact(CDblPoint p) const {
+    return {(p.x - m_windowOrg.x) * m_scaleX + m_viewportOrg.x, (p.y - m_windowOrg.y) * m_scaleY + m_viewportOrg.y};
+  }
+  double ScaleX() const { return m_scaleX; }  // device units per logical unit, signed
+  double ScaleY() const { return m_scaleY; }
 
   // Objects: selecting returns what was selected before, so that it can be put back.
   CPen SelectObject(const CPen& pen);
@@ -310,10 +312,13 @@ private:
   CRect AccumulateDevice(const CDblPoint* logical, int count);
   int PenOutset() const;
   void FixIsotropic();
+  // The scales follow the extents (every point drawn is mapped with them).
+  void UpdateScale();
 
   int m_mapMode = MM_TEXT;
   CPoint m_windowOrg, m_viewportOrg;
   CSize m_windowExt{1, 1}, m_viewportExt{1, 1};
+  double m_scaleX = 1.0, m_scaleY = 1.0;
   CPenDesc m_pen;
   CBrushDesc m_brush;
   CFontDesc m_font;
