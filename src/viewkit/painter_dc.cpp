@@ -272,10 +272,14 @@ const QPen& CPainterDC::CurrentPen() {
   if (made != m_madePens.end()) {
     m_pen = made->pen;
     m_penVersion = made->version;
+    m_penSolid = made->solid;
+    m_penThin = made->thin;
   } else {
     m_pen = MakePen();
     m_penVersion = ++m_lastPenVersion;
-    m_madePens[m_nextMadePen] = {desc, m_pen, true, m_penVersion};
+    m_penSolid = m_pen.style() == Qt::SolidLine;
+    m_penThin = m_pen.isCosmetic() && m_pen.width() <= 1;
+    m_madePens[m_nextMadePen] = {desc, m_pen, true, m_penVersion, m_penSolid, m_penThin};
     m_nextMadePen = (m_nextMadePen + 1) % m_madePens.size();
   }
   m_madePen = desc;
@@ -335,14 +339,17 @@ void CPainterDC::EndShapeBatch() {
 bool CPainterDC::BatchesLines() {
   // Exclusive-or and other ways of combining would treat a pixel that two lines of one call
   // share differently from two calls.
-  return m_batchDepth > 0 && GetROP2() != R2_NOTXORPEN &&
-         m_baseComposition == int(QPainter::CompositionMode_SourceOver) && CurrentPen().style() == Qt::SolidLine;
+  if (m_batchDepth == 0 || GetROP2() == R2_NOTXORPEN ||
+      m_baseComposition != int(QPainter::CompositionMode_SourceOver))
+    return false;
+  CurrentPen();  // brings m_penSolid up to date
+  return m_penSolid;
 }
 
 bool CPainterDC::DrawsAsRows(int width, int height) {
   constexpr int kMostPixels = 4;
   if (!m_pixelDevice || width > kMostPixels || height > kMostPixels || width < 1 || height < 1) return false;
-  if (!BatchesLines() || !CurrentPen().isCosmetic() || CurrentPen().width() > 1) return false;
+  if (!BatchesLines() || !m_penThin) return false;
   const CBrushDesc& brush = GetCurrentBrush();
   if (brush.style == BS_NULL) return width <= 2 && height <= 2;
   return brush.style == BS_SOLID && brush.color == GetCurrentPen().color;

@@ -112,7 +112,10 @@ private:
     QPen pen;
     bool used = false;
     std::uint64_t version = 0;
+    bool solid = false, thin = false;  // solid style; cosmetic and one pixel wide
   };
+  // What the batches ask of m_pen, known when it is made or found (Qt's getters are calls).
+  bool m_penSolid = false, m_penThin = false;
   std::array<CMadePen, 8> m_madePens;
   std::size_t m_nextMadePen = 0;
   int m_batchDepth = 0;
