@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -80,6 +81,39 @@ TEST(DeviceContext, ArialMetricsFromTheFixedTable) {
   for (int a : kelvor::GetCharAdvances(f, text)) sum += a;
   EXPECT_EQ(sum, int(std::floor(40 * 455 * kelvor::FontEmHeight(f) / 2048 + 0.5)));
   EXPECT_EQ(kelvor::GetTextExtentOf(f, "").cx, 0);
+}
+
+// At an em height of the table's own units each character's width is its advance, so a text's
+// width is the sum of its characters' widths, wherever characters beyond ASCII stand in it.
+TEST(DeviceContext, WidthOfTextsMixingAsciiAndOtherCharacters) {
+  const std::vector<std::vector<std::string>> texts = {
+      {"L", "i", "n", "k", " ", "1", "2"},
+      {"\xE2\x82\xAC", "1", "2"},                  // first
+      {"A", "\xC3\xA9", "t", "a", "g", "e"},        // within
+      {"4", "0", " ", "k", "m", "/", "h", "\xC2\xB0"},  // last
+      {"\xE4\xB8\xAD", "x", "\xE2\x82\xAC", "\xE2\x82\xAC", "y"},
+  };
+  for (int face = 0; face < 3; ++face) {
+    CFontDesc f;
+    f.height = -2048;
+    if (face == 1) f.weight = FW_BOLD;
+    if (face == 2) {
+      f.faceName.clear();
+      f.pitchAndFamily = FF_MODERN | FIXED_PITCH;
+    }
+    for (const auto& chars : texts) {
+      std::string text;
+      int sum = 0;
+      for (const std::string& c : chars) {
+        text += c;
+        sum += kelvor::GetTextExtentOf(f, c).cx;
+      }
+      EXPECT_EQ(kelvor::GetTextExtentOf(f, text).cx, sum) << face << " " << text;
+      CMeasureDC dc;
+      dc.SelectObject(CFont(f));
+      EXPECT_EQ(dc.GetTextExtent(text).cx, sum) << face << " " << text;
+    }
+  }
 }
 
 TEST(DeviceContext, FixedPitchFaceFromItsOwnTable) {
