@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <QString>
+
 #include "bench_budget.h"
 #include "platform/diagram_line.h"
 #include "viewcore/sample_network_renderer.h"
@@ -75,11 +77,20 @@ double Repaint(benchmark::State& state, EWhat what, bool strip) {
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   image.setDotsPerMeterX(3780);
   image.setDotsPerMeterY(3780);
+  image.fill(Qt::white);  // a pan strip's picture is white beyond the strip
   const QRect area = strip ? QRect(kWidth - 20, 0, 20, kHeight) : QRect(0, 0, kWidth, kHeight);
   const double start = ProcessorSeconds();
   for (auto _ : state) {
     Paint(image, zoom, what, area);
     benchmark::DoNotOptimize(image.constBits());
+  }
+  // KELVOR_BENCH_PICTURES names a folder for the last picture drawn, to compare or look at.
+  if (const char* folder = std::getenv("KELVOR_BENCH_PICTURES")) {
+    static const char* const kNames[] = {"all", "lines", "texts", "nothing"};
+    image.save(QStringLiteral("%1/view_paint-%2-%3%4.png")
+                   .arg(QString::fromUtf8(folder), QString::fromLatin1(kNames[what]))
+                   .arg(state.range(0))
+                   .arg(strip ? QStringLiteral("-strip") : QString()));
   }
   return (ProcessorSeconds() - start) / double(std::max<std::int64_t>(1, state.iterations()));
 }

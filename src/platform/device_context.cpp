@@ -395,15 +395,41 @@ bool CDeviceContext::PatBlt(int x, int y, int width, int height, std::uint32_t r
   return true;
 }
 
+const kelvor::CFontMeasure& CDeviceContext::FontMeasure() const {
+  CTextFont& t = m_textFont;
+  const bool fixedPitch = kelvor::IsFixedPitchFace(m_font);
+  if (!t.measured || t.height != m_font.height || t.weight != m_font.weight || t.fixedPitch != fixedPitch) {
+    t.measure = kelvor::MeasureFont(m_font);
+    t.height = m_font.height;
+    t.weight = m_font.weight;
+    t.fixedPitch = fixedPitch;
+    t.measured = true;
+  }
+  return t.measure;
+}
+
+const CDeviceContext::CTextFont& CDeviceContext::TurnedFont() const {
+  FontMeasure();
+  CTextFont& t = m_textFont;
+  if (!t.turned || t.escapement != m_font.escapement) {
+    const double theta = m_font.escapement * kPi / 1800.0;
+    t.cos = std::cos(theta);
+    t.sin = std::sin(theta);
+    t.escapement = m_font.escapement;
+    t.turned = true;
+  }
+  return t;
+}
+
 CTextPlacement CDeviceContext::PlaceText(int x, int y, std::string_view utf8) const {
   CTextPlacement p;
-  const CTextMetrics tm = GetTextMetrics();
-  p.width = GetTextExtent(utf8).cx;
+  const CTextFont& font = TurnedFont();
+  const CTextMetrics& tm = font.measure.metrics;
+  p.width = kelvor::TextWidthOf(font.measure, utf8);
   p.ascent = tm.ascent;
   p.descent = tm.descent;
-  const double theta = m_font.escapement * kPi / 1800.0;
   const double sgx = ScaleX() < 0 ? -1.0 : 1.0, sgy = ScaleY() < 0 ? -1.0 : 1.0;
-  const double c = std::cos(theta), s = std::sin(theta);
+  const double c = font.cos, s = font.sin;
   p.direction = {c * sgx, -s * sgy};
   p.up = {-s * sgx, -c * sgy};
   double along = 0;
@@ -468,9 +494,12 @@ void CDeviceContext::FillSolidRect(const CRect& r, COLORREF color) {
   SetBkColor(old);
 }
 
-CSize CDeviceContext::GetTextExtent(std::string_view utf8) const { return kelvor::GetTextExtentOf(m_font, utf8); }
+CSize CDeviceContext::GetTextExtent(std::string_view utf8) const {
+  const kelvor::CFontMeasure& measure = FontMeasure();
+  return {kelvor::TextWidthOf(measure, utf8), measure.metrics.height};
+}
 
-CTextMetrics CDeviceContext::GetTextMetrics() const { return kelvor::GetFontTextMetrics(m_font); }
+CTextMetrics CDeviceContext::GetTextMetrics() const { return FontMeasure().metrics; }
 
 // ---- clipping ----
 

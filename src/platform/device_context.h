@@ -315,6 +315,20 @@ private:
   // The scales follow the extents (every point drawn is mapped with them).
   void UpdateScale();
 
+  // The selected font's measures and the cosine and sine of its escapement, kept from text to
+  // text: a diagram draws thousands of texts in a few heights, each text of a link at its angle.
+  struct CTextFont {
+    bool measured = false;
+    int height = 0, weight = 0;
+    bool fixedPitch = false;
+    kelvor::CFontMeasure measure;
+    bool turned = false;
+    int escapement = 0;
+    double cos = 1, sin = 0;
+  };
+  const kelvor::CFontMeasure& FontMeasure() const;
+  const CTextFont& TurnedFont() const;  // with the measure, the cosine and sine
+
   int m_mapMode = MM_TEXT;
   CPoint m_windowOrg, m_viewportOrg;
   CSize m_windowExt{1, 1}, m_viewportExt{1, 1};
@@ -322,6 +336,7 @@ private:
   CPenDesc m_pen;
   CBrushDesc m_brush;
   CFontDesc m_font;
+  mutable CTextFont m_textFont;
   COLORREF m_textColor = 0;
   COLORREF m_bkColor = RGB(255, 255, 255);
   int m_bkMode = OPAQUE;

@@ -40,7 +40,11 @@ void CDiagramLine::SetLineBearing(double bearing) {
 }
 
 CDblPoint CDiagramLine::GetLineOffsetPoint(double across, double along) const {
-  const double r = DegToRad(GetLineBearing());
+  return GetLineOffsetPoint(across, along, GetLineBearing());
+}
+
+CDblPoint CDiagramLine::GetLineOffsetPoint(double across, double along, double bearing) const {
+  const double r = DegToRad(bearing);
   const double s = std::sin(r), c = std::cos(r);
   return {startX - s * along - c * across + 0.5, startY + c * along - s * across + 0.5};
 }

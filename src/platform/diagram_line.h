@@ -64,6 +64,8 @@ public:
   // Point 'along' from the start towards the end and 'across' to the left of the line,
   // each coordinate carrying +0.5 so that a later truncation rounds.
   CDblPoint GetLineOffsetPoint(double across, double along) const;
+  // The same, for a caller that already has the line's bearing.
+  CDblPoint GetLineOffsetPoint(double across, double along, double bearing) const;
   void MoveLineStartTo(double x, double y);
   void MoveLineEndTo(double x, double y);
   void ShiftLineSideways(int side, double distance);

@@ -152,15 +152,15 @@ void CDiagramLine::DrawTextAlongLine(CDeviceContext* dc, CRect* bounds, std::str
   unsigned horizontal;
   switch ((placement >> 2) & 3) {
     case 1:
-      point = GetLineOffsetPoint(across, offset);
+      point = GetLineOffsetPoint(across, offset, bearing);
       horizontal = turned ? TA_LEFT : TA_RIGHT;
       break;
     case 2:
-      point = GetLineOffsetPoint(across, length - offset);
+      point = GetLineOffsetPoint(across, length - offset, bearing);
       horizontal = turned ? TA_RIGHT : TA_LEFT;
       break;
     default:
-      point = GetLineOffsetPoint(across, length * 0.5);
+      point = GetLineOffsetPoint(across, length * 0.5, bearing);
       horizontal = TA_CENTER;
       break;
   }

@@ -39,13 +39,15 @@ struct CAsciiAdvances {
   }
 };
 
+const int* AsciiAdvances(bool bold, bool fixedPitch) {
+  static const CAsciiAdvances arial(false);
+  static const CAsciiAdvances fixed(true);
+  const CAsciiAdvances& ascii = fixedPitch ? fixed : arial;
+  return bold ? ascii.bold : ascii.regular;
+}
+
 int AdvanceUnits(char32_t cp, bool bold, bool fixedPitch) {
-  if (cp < 128) {
-    static const CAsciiAdvances arial(false);
-    static const CAsciiAdvances fixed(true);
-    const CAsciiAdvances& ascii = fixedPitch ? fixed : arial;
-    return bold ? ascii.bold[cp] : ascii.regular[cp];
-  }
+  if (cp < 128) return AsciiAdvances(bold, fixedPitch)[cp];
   return SearchAdvanceUnits(cp, bold, fixedPitch);
 }
 
@@ -103,19 +105,36 @@ std::vector<int> GetCharAdvances(const CFontDesc& font, std::u32string_view text
   return out;
 }
 
-CSize GetTextExtentOf(const CFontDesc& font, std::string_view utf8) {
+CFontMeasure MeasureFont(const CFontDesc& font) {
+  CFontMeasure m;
+  m.bold = font.weight >= 600;
+  m.fixedPitch = IsFixedPitchFace(font);
+  m.scale = FontEmHeight(font) / DesignOf(font).unitsPerEm;
+  m.metrics = GetFontTextMetrics(font);
+  return m;
+}
+
+int TextWidthOf(const CFontMeasure& font, std::string_view utf8) {
   // The width is the sum of the characters' rounded advances, which is the rounded sum of their
   // design units: no list of advances is needed. Diagrams measure thousands of short texts, most
   // of them plain ASCII, which is summed without decoding.
-  const auto& d = DesignOf(font);
-  const bool bold = font.weight >= 600, fixedPitch = IsFixedPitchFace(font);
+  const int* ascii = AsciiAdvances(font.bold, font.fixedPitch);
   long units = 0;
-  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    for (char c : utf8) units += AdvanceUnits(static_cast<char32_t>(c), bold, fixedPitch);
-  } else {
-    for (char32_t cp : Utf8ToUtf32(utf8)) units += AdvanceUnits(cp, bold, fixedPitch);
+  for (char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      units = 0;
+      for (char32_t cp : Utf8ToUtf32(utf8)) units += AdvanceUnits(cp, font.bold, font.fixedPitch);
+      break;
+    }
+    units += ascii[byte];
   }
-  return {Round(units * (FontEmHeight(font) / d.unitsPerEm)), GetFontTextMetrics(font).height};
+  return Round(units * font.scale);
+}
+
+CSize GetTextExtentOf(const CFontDesc& font, std::string_view utf8) {
+  const CFontMeasure measure = MeasureFont(font);
+  return {TextWidthOf(measure, utf8), measure.metrics.height};
 }
 
 }  // namespace kelvor

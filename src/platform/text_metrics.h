@@ -66,4 +66,16 @@ extern const CGlyphAdvance kFixedPitchAdvances[];
 extern const std::size_t kFixedPitchAdvanceCount;
 }  // namespace detail
 
+// What measuring texts in a font needs, worked out once for the font: a device context keeps it
+// for its selected font, as a diagram draws thousands of texts in fonts of one height.
+struct CFontMeasure {
+  bool bold = false;
+  bool fixedPitch = false;
+  double scale = 0;  // logical units per design unit
+  CTextMetrics metrics;
+};
+CFontMeasure MeasureFont(const CFontDesc& font);
+// Width of the text in the measured font, as GetTextExtentOf gives it.
+int TextWidthOf(const CFontMeasure& font, std::string_view utf8);
+
 }  // namespace kelvor

@@ -661,12 +661,6 @@ void CPainterDC::DrawKeptText(const QGlyphRun& run, const CTextPlacement& placem
       m_painter->viewTransformEnabled() ? m_painter->combinedTransform().determinant() : base.determinant();
   const bool hinted = font.underline || font.strikeOut || pixelSize * pixelSize * std::abs(determinant) >= 48.0 * 48.0;
   if (hinted && !antialiased) m_painter->setRenderHint(QPainter::Antialiasing, true);
-  // The transform a save, translate and rotate would make.
-  const CDblPoint origin = LPtoDPExact(placement.baselineStart);
-  QTransform turned = base;
-  turned.translate(origin.x, origin.y);
-  turned.rotate(-font.escapement / 10.0);
-  m_painter->setWorldTransform(turned);
   const COLORREF colour = GetTextColor();
   if (!m_textPenMade || colour != m_textPenColour) {
     m_textPen = QPen(ToQColor(colour));
@@ -674,8 +668,24 @@ void CPainterDC::DrawKeptText(const QGlyphRun& run, const CTextPlacement& placem
     m_textPenMade = true;
   }
   m_painter->setPen(m_textPen);
-  m_painter->drawGlyphRun(QPointF(0, 0), run);
-  m_painter->setWorldTransform(base);
+  const CDblPoint origin = LPtoDPExact(placement.baselineStart);
+  // A level text of glyphs from the glyph cache, on a painter that draws in device pixels, is drawn
+  // at its place: Qt adds the place to each glyph's position, the same sum that moving the painter
+  // there makes, and takes the same glyph images. On a moved or scaled painter the sums would be
+  // rounded in another order, so such a painter is turned as before. Setting and putting back the
+  // painter's transform costs more than drawing a short text.
+  if (font.escapement == 0 && !hinted && base.type() == QTransform::TxNone &&
+      m_painter->deviceTransform().type() == QTransform::TxNone) {
+    m_painter->drawGlyphRun(QPointF(origin.x, origin.y), run);
+  } else {
+    // The transform a save, translate and rotate would make.
+    QTransform turned = base;
+    turned.translate(origin.x, origin.y);
+    turned.rotate(-font.escapement / 10.0);
+    m_painter->setWorldTransform(turned);
+    m_painter->drawGlyphRun(QPointF(0, 0), run);
+    m_painter->setWorldTransform(base);
+  }
   if (hinted && !antialiased) m_painter->setRenderHint(QPainter::Antialiasing, false);
   if (mode != Qt::TransparentMode) m_painter->setBackgroundMode(mode);
 }

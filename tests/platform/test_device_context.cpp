@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/text_metrics.h"
@@ -80,6 +83,39 @@ TEST(DeviceContext, ArialMetricsFromTheFixedTable) {
   EXPECT_EQ(kelvor::GetTextExtentOf(f, "").cx, 0);
 }
 
+// At an em height of the table's own units each character's width is its advance, so a text's
+// width is the sum of its characters' widths, wherever characters beyond ASCII stand in it.
+TEST(DeviceContext, WidthOfTextsMixingAsciiAndOtherCharacters) {
+  const std::vector<std::vector<std::string>> texts = {
+      {"L", "i", "n", "k", " ", "1", "2"},
+      {"\xE2\x82\xAC", "1", "2"},                  // first
+      {"A", "\xC3\xA9", "t", "a", "g", "e"},        // within
+      {"4", "0", " ", "k", "m", "/", "h", "\xC2\xB0"},  // last
+      {"\xE4\xB8\xAD", "x", "\xE2\x82\xAC", "\xE2\x82\xAC", "y"},
+  };
+  for (int face = 0; face < 3; ++face) {
+    CFontDesc f;
+    f.height = -2048;
+    if (face == 1) f.weight = FW_BOLD;
+    if (face == 2) {
+      f.faceName.clear();
+      f.pitchAndFamily = FF_MODERN | FIXED_PITCH;
+    }
+    for (const auto& chars : texts) {
+      std::string text;
+      int sum = 0;
+      for (const std::string& c : chars) {
+        text += c;
+        sum += kelvor::GetTextExtentOf(f, c).cx;
+      }
+      EXPECT_EQ(kelvor::GetTextExtentOf(f, text).cx, sum) << face << " " << text;
+      CMeasureDC dc;
+      dc.SelectObject(CFont(f));
+      EXPECT_EQ(dc.GetTextExtent(text).cx, sum) << face << " " << text;
+    }
+  }
+}
+
 TEST(DeviceContext, FixedPitchFaceFromItsOwnTable) {
   // Fixed pitch without a face name is the grids' face; a named face, or no name without fixed
   // pitch, stays Arial.
@@ -140,6 +176,67 @@ TEST(DeviceContext, TextPlacementFollowsAlignmentAndEscapement) {
   // On a y-up mapping the same escapement still reads upwards on the device.
   dc.SetMapMode(MM_LOMETRIC);
   EXPECT_NEAR(dc.PlaceText(0, 0, "x").direction.y, 1, 1e-12);
+}
+
+// A context keeps its selected font's measures from text to text: each font selected after
+// another, differing in one thing, measures and places its text as in a context of its own.
+TEST(DeviceContext, TextMeasuresFollowEachNewFont) {
+  CFontDesc arial;
+  arial.height = 40;
+  CFontDesc emHeight = arial;
+  emHeight.height = -40;
+  CFontDesc bold = arial;
+  bold.weight = FW_BOLD;
+  CFontDesc semiBold = arial;
+  semiBold.weight = 600;
+  CFontDesc fixedPitch = arial;
+  fixedPitch.faceName.clear();
+  fixedPitch.pitchAndFamily = FIXED_PITCH | FF_MODERN;
+  CFontDesc turned = arial;
+  turned.escapement = 450;
+  CFontDesc turnedBack = arial;
+  turnedBack.escapement = -1350;
+  CFontDesc small = turned;
+  small.height = 9;
+  const CFontDesc fonts[] = {arial, emHeight, bold, semiBold, fixedPitch, turned, turnedBack, small, arial, turned};
+
+  CMeasureDC dc;
+  dc.SetTextAlign(TA_CENTER | TA_BOTTOM);
+  const std::string_view text = "Link 12: 1800 pcu/h";
+  int index = 0;
+  const auto expectSame = [&](CDeviceContext& fresh) {
+    fresh.SetTextAlign(TA_CENTER | TA_BOTTOM);
+    EXPECT_EQ(dc.GetTextExtent(text), fresh.GetTextExtent(text)) << index;
+    const CTextMetrics a = dc.GetTextMetrics(), b = fresh.GetTextMetrics();
+    EXPECT_EQ(std::tie(a.height, a.ascent, a.descent, a.internalLeading, a.aveCharWidth, a.weight),
+              std::tie(b.height, b.ascent, b.descent, b.internalLeading, b.aveCharWidth, b.weight))
+        << index;
+    const CTextPlacement p = dc.PlaceText(500, 300, text), q = fresh.PlaceText(500, 300, text);
+    EXPECT_EQ(p.width, q.width) << index;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(p.corners[i].x, q.corners[i].x) << index << " corner " << i;
+      EXPECT_EQ(p.corners[i].y, q.corners[i].y) << index << " corner " << i;
+    }
+  };
+  for (const CFontDesc& f : fonts) {
+    dc.SelectObject(CFont(f));
+    CMeasureDC fresh;
+    fresh.SelectObject(CFont(f));
+    expectSame(fresh);
+    ++index;
+  }
+  // A stock font selected after a text.
+  dc.SelectStockObject(ANSI_FIXED_FONT);
+  CMeasureDC fresh;
+  fresh.SelectStockObject(ANSI_FIXED_FONT);
+  expectSame(fresh);
+  // The measures differ where the fonts do, so the comparisons above could fail.
+  dc.SelectObject(CFont(arial));
+  const int arialWidth = dc.GetTextExtent(text).cx;
+  dc.SelectObject(CFont(bold));
+  EXPECT_NE(dc.GetTextExtent(text).cx, arialWidth);
+  dc.SelectObject(CFont(small));
+  EXPECT_LT(dc.GetTextMetrics().height, 12);
 }
 
 TEST(DeviceContext, MeasureOnlyContextCollectsBoundsOfEverything) {

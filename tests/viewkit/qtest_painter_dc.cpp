@@ -16,6 +16,7 @@
 #include "platform/pen_ext.h"
 #include "platform/sample_drawing.h"
 #include "viewkit/painter_dc.h"
+#include "viewkit/painter_text_cache.h"
 #include "viewkit/renderer_clipboard.h"
 
 namespace {
@@ -235,6 +236,70 @@ private slots:
       }
       QVERIFY2(dots >= 40 && dotGaps >= 40, qPrintable(QString("mode %1: %2 dots, %3 gaps").arg(mode).arg(dots).arg(dotGaps)));
     }
+  }
+
+  // A text taken from those kept draws the same pixels as the text made afresh, whatever its place
+  // (fractions of a pixel, near and across the clip's edges), size, angle, lines, colour and what
+  // lies below; on a painter that is moved, or that draws two pixels to the unit, as well.
+  void keptTextsDrawAsMadeAfresh_data() {
+    QTest::addColumn<int>("painterSetup");
+    QTest::newRow("device pixels") << 0;
+    QTest::newRow("clipped") << 1;
+    QTest::newRow("moved by a fraction") << 2;
+    QTest::newRow("two pixels to the unit") << 3;
+  }
+  void keptTextsDrawAsMadeAfresh() {
+    QFETCH(int, painterSetup);
+    const auto draw = [&](bool kept) {
+      painter_text_cache::SetEnabled(kept);
+      QImage img(420, 320, QImage::Format_ARGB32_Premultiplied);
+      if (painterSetup == 3) img = QImage(840, 640, QImage::Format_ARGB32_Premultiplied);
+      img.fill(Qt::white);
+      if (painterSetup == 3) img.setDevicePixelRatio(2);
+      QPainter painter(&img);
+      // Coloured bands below some of the texts.
+      for (int y = 0; y < 320; y += 40) painter.fillRect(QRect(0, y, 420, 13), QColor(40 + y / 2, 200, 90));
+      if (painterSetup == 1) painter.setClipRect(QRect(37, 23, 301, 251));
+      if (painterSetup == 2) painter.translate(0.37, 0.61);
+      {
+        CPainterDC dc(&painter);
+        // 3 device pixels to 10 units: the texts' places fall on every fraction of a pixel.
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(1000, 1000);
+        dc.SetViewportExt(300, 300);
+        dc.SetBkMode(TRANSPARENT);
+        const int heights[] = {-11, -27, -40, -63, -100, -190};
+        const int escapements[] = {0, 0, 900, -450, 1800, 2700, 3150, 0};
+        const COLORREF colours[] = {RGB(0, 0, 0), RGB(200, 0, 0), RGB(0, 90, 255), RGB(255, 255, 255)};
+        int n = 0;
+        for (int row = 0; row < 14; ++row)
+          for (int col = 0; col < 6; ++col, ++n) {
+            CFontDesc f;
+            f.height = heights[(row + col) % 6];
+            f.escapement = escapements[n % 8];
+            f.weight = n % 5 == 0 ? FW_BOLD : FW_NORMAL;
+            f.italic = n % 7 == 3;
+            f.underline = n % 11 == 4;
+            dc.SelectObject(CFont(f));
+            dc.SetTextColor(colours[n % 4]);
+            dc.SetTextAlign(n % 3 == 0 ? TA_BASELINE : n % 3 == 1 ? TA_TOP | TA_CENTER : TA_BOTTOM | TA_RIGHT);
+            dc.TextOut(col * 233 + row * 7 + 3, row * 77 + col * 5 + 31, n % 2 ? "Link 12: 1800" : "Wgx 3/4");
+          }
+      }
+      painter_text_cache::SetEnabled(true);
+      return img;
+    };
+    const QImage afresh = draw(false), kept = draw(true);
+    int differing = 0, inked = 0;
+    for (int y = 0; y < afresh.height(); ++y)
+      for (int x = 0; x < afresh.width(); ++x) {
+        differing += afresh.pixel(x, y) != kept.pixel(x, y);
+        inked += qRed(afresh.pixel(x, y)) < 100 || qBlue(afresh.pixel(x, y)) > 200;
+      }
+    if (differing > 0) kept.save(ArtefactFolder() + QString("/painter_dc_kept_texts_%1.png").arg(painterSetup));
+    QCOMPARE(differing, 0);
+    QVERIFY(inked > 5000);  // the texts were drawn
+    afresh.save(ArtefactFolder() + QString("/painter_dc_texts_%1.png").arg(painterSetup));
   }
 
   void svgAndPdf() {
