@@ -387,6 +387,23 @@ void CPainterDC::AddRow(int left, int right, int y) {
   m_rows.emplace_back(left, y, right - left + 1, 1);
 }
 
+namespace {
+
+// An edge's x at a height given in half pixels, rounded half-way away from zero: worked out in
+// whole numbers, which gives what rounding the quotient in floating point gives for shapes of a
+// few pixels, without the library call.
+int EdgeXAt(QPoint a, QPoint b, std::int64_t twiceY) {
+  const std::int64_t dy = b.y() - a.y(), dx = b.x() - a.x();
+  std::int64_t d = 2 * dy, n = 2 * std::int64_t(a.x()) * dy + (twiceY - 2 * std::int64_t(a.y())) * dx;
+  if (d < 0) {
+    d = -d;
+    n = -n;
+  }
+  return int(n >= 0 ? (2 * n + d) / (2 * d) : -((d - 2 * n) / (2 * d)));
+}
+
+}  // namespace
+
 void CPainterDC::AddRows(const QPoint* points, int count) {
   int top = points[0].y(), bottom = top;
   for (int i = 1; i < count; ++i) {
@@ -396,19 +413,15 @@ void CPainterDC::AddRows(const QPoint* points, int count) {
   for (int y = top; y <= bottom; ++y) {
     int left = INT_MAX, right = INT_MIN;
     for (int i = 0; i < count; ++i) {
-      const QPoint a = points[i], b = points[(i + 1) % count];
-      if (y < std::min(a.y(), b.y()) || y > std::max(a.y(), b.y())) continue;
+      const QPoint a = points[i], b = points[i + 1 < count ? i + 1 : 0];
+      const int low = std::min(a.y(), b.y()), high = std::max(a.y(), b.y());
+      if (y < low || y > high) continue;
       int x1 = a.x(), x2 = b.x();
-      if (a.y() != b.y()) {
+      if (low != high) {
         // Where the edge runs within the row's half pixel above and below: every pixel its
         // outline could light in this row.
-        const auto xAt = [&](double yy) {
-          return int(std::lround(a.x() + (yy - a.y()) * (b.x() - a.x()) / (b.y() - a.y())));
-        };
-        const double low = std::max(y - 0.5, double(std::min(a.y(), b.y())));
-        const double high = std::min(y + 0.5, double(std::max(a.y(), b.y())));
-        x1 = xAt(low);
-        x2 = xAt(high);
+        x1 = EdgeXAt(a, b, std::max(2 * std::int64_t(y) - 1, 2 * std::int64_t(low)));
+        x2 = EdgeXAt(a, b, std::min(2 * std::int64_t(y) + 1, 2 * std::int64_t(high)));
       }
       left = std::min({left, x1, x2});
       right = std::max({right, x1, x2});
