@@ -5,8 +5,9 @@
 // exposes. Budgets ("x_budget"): a full repaint within a frame (16 ms); a text within 5 us
 // ("us_per_text": the time over the texts that lie in the view, each 18 to 21 characters, 40
 // units high along its link). These are goals, not what is met: the figures measured are in
-// ARCHITECTURE.md ("Speed of the layout drawing"); a full repaint at zoom 1 takes two to three
-// frames on the shared machine, mostly the texts.
+// docs/figures.md ("Speed of the layout drawing"); a full repaint at zoom 1 takes about one and a
+// half frames on the shared machine, two fifths of it Qt filling and outlining the node circles
+// and two fifths the texts, three quarters of whose cost is Qt blending glyph pixels.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
