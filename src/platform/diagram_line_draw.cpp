@@ -82,12 +82,12 @@ void CDiagramLine::DrawArrowLine(CDeviceContext* dc, CRect* bounds, std::uint32_
   }
 
   const CPenExt pen(penStyle, penWidth, color);
-  const CPen thin(PS_SOLID, 0, color);
   CPen oldPen;
   CBrush oldBrush;
+  // The brush fills the arrowhead only.
   if (bounds == nullptr) {
     oldPen = dc->SelectObject(pen);
-    oldBrush = dc->SelectObject(CBrush(color));
+    if (head) oldBrush = dc->SelectObject(CBrush(color));
   }
 
   CDiagramLine work = *this;
@@ -112,7 +112,7 @@ void CDiagramLine::DrawArrowLine(CDeviceContext* dc, CRect* bounds, std::uint32_
     Unite(bounds, RectOf(tip.x, tip.y, barb1.endX, barb1.endY));
     Unite(bounds, RectOf(barb1.endX, barb1.endY, barb2.endX, barb2.endY));
   } else if (head) {
-    dc->SelectObject(thin);
+    dc->SelectObject(CPen(PS_SOLID, 0, color));
     const CPoint points[3] = {{int(tip.x), int(tip.y)}, {int(barb1.endX), int(barb1.endY)},
                               {int(barb2.endX), int(barb2.endY)}};
     dc->Polygon(points, 3);
@@ -120,7 +120,7 @@ void CDiagramLine::DrawArrowLine(CDeviceContext* dc, CRect* bounds, std::uint32_
 
   if (bounds == nullptr) {
     dc->SelectObject(oldPen);
-    dc->SelectObject(oldBrush);
+    if (head) dc->SelectObject(oldBrush);
   }
 }
 

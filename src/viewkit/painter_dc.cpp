@@ -573,8 +573,7 @@ void CPainterDC::DoEllipse(const CRect& r, const CRect& deviceBounds) {
   const int left = std::min(d.left, d.right - 1), right = std::max(d.left, d.right - 1);
   const int top = std::min(d.top, d.bottom - 1), bottom = std::max(d.top, d.bottom - 1);
   if (right - left < 3 && bottom - top < 3 && DrawsAsRows(right - left + 1, bottom - top + 1)) {
-    const QPoint corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-    AddRows(corners, 4);
+    for (int y = top; y <= bottom; ++y) AddRow(left, right, y);
     return;
   }
   Prepare(true);
