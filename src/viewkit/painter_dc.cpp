@@ -75,9 +75,14 @@ CPainterDC::CPainterDC(QPainter* painter) : m_painter(painter) {
   if (QPaintDevice* device = m_painter->device(); device && device->devType() == QInternal::Image) {
     auto* image = static_cast<QImage*>(device);
     const QImage::Format format = image->format();
-    if ((format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied) &&
-        image->devicePixelRatio() == 1.0)
+    // A screen at two or three times the pixels gives the picture a whole ratio: Qt then scales
+    // every point by it, exactly.
+    const qreal ratio = image->devicePixelRatio();
+    if ((format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied) && ratio >= 1.0 &&
+        ratio <= 4.0 && ratio == std::floor(ratio)) {
       m_lineImage = image;
+      m_lineScale = int(ratio);
+    }
   }
   UpdateCullRect();
   m_painter->setRenderHint(QPainter::Antialiasing, false);
@@ -187,7 +192,8 @@ void CPainterDC::UpdateCullRect() {
   if (m_culling) {
     const QRegion clip = m_painter->clipRegion();
     if (clip.rectCount() > 1) return;
-    m_lineClip &= clip.boundingRect();
+    const QRect box = clip.boundingRect();
+    m_lineClip &= QRect(box.topLeft() * m_lineScale, box.size() * m_lineScale);
   }
   m_lineClipKnown = true;
 }
@@ -444,6 +450,7 @@ bool CPainterDC::PixelTarget(const QColor& colour, painter_lines::CPixelTarget& 
   target.width = m_lineImage->width();
   target.height = m_lineImage->height();
   target.clip = m_lineClip;
+  target.scale = m_lineScale;
   target.colour = colour.rgba();
   target.asPaths = m_painter->backgroundMode() == Qt::OpaqueMode;
   return true;

@@ -126,9 +126,10 @@ private:
   std::uint64_t m_linesPenVersion = 0, m_rowsPenVersion = 0;  // 0: none yet
   std::vector<QRect> m_rows;
   QColor m_batchColour;
-  // The image whose pixels lines may be set into (32-bit, one pixel a unit), and the painter's
-  // clip on it when that is one rectangle (m_lineClipKnown).
+  // The image whose pixels lines may be set into (32-bit, a whole number of pixels a unit), and
+  // the painter's clip on it in pixels when that is one rectangle (m_lineClipKnown).
   QImage* m_lineImage = nullptr;
+  int m_lineScale = 1;
   QRect m_lineClip;
   bool m_lineClipKnown = false;
   bool m_brushDirty = true;

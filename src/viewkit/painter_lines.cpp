@@ -17,11 +17,15 @@ public:
       : m_t(t), m_xmin(-1.0), m_xmax(t.width + 1.0), m_ymin(-1.0), m_ymax(t.height + 1.0) {}
 
   void Draw(const QLine& line) {
+    const double s = m_t.scale;
+    double rx1 = line.x1() * s, ry1 = line.y1() * s, rx2 = line.x2() * s, ry2 = line.y2() * s;
     if (line.p1() == line.p2()) {
-      if (!m_t.asPaths) Set(line.x1(), line.y1());
+      // (compared before it becomes an int, which a far point would not fit)
+      if (!m_t.asPaths && rx1 >= m_t.clip.left() && rx1 <= m_t.clip.right() && ry1 >= m_t.clip.top() &&
+          ry1 <= m_t.clip.bottom())
+        Set(int(rx1), int(ry1));
       return;
     }
-    double rx1 = line.x1(), ry1 = line.y1(), rx2 = line.x2(), ry2 = line.y2();
     if (!Cut(rx1, ry1, rx2, ry2)) return;
     int x1 = int(rx1 * 64.0), y1 = int(ry1 * 64.0), x2 = int(rx2 * 64.0), y2 = int(ry2 * 64.0);
     if (std::abs(x2 - x1) < std::abs(y2 - y1))
@@ -163,7 +167,8 @@ void DrawLines(const CPixelTarget& target, const QLine* lines, int count) {
 
 void FillRects(const CPixelTarget& target, const QRect* rects, int count) {
   for (int i = 0; i < count; ++i) {
-    const QRect r = rects[i].normalized() & target.clip;
+    const QRect given = rects[i].normalized();
+    const QRect r = QRect(given.topLeft() * target.scale, given.size() * target.scale) & target.clip;
     for (int y = r.top(); y <= r.bottom(); ++y) {
       std::uint32_t* row = target.pixels + std::ptrdiff_t(y) * target.stride;
       std::fill(row + r.left(), row + r.right() + 1, target.colour);

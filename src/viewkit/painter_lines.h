@@ -25,6 +25,7 @@ struct CPixelTarget {
   QRect clip;                       // the pixels that may change, within the image
   std::uint32_t colour = 0;         // opaque 0xffRRGGBB
   bool asPaths = false;             // the painter's background is opaque
+  int scale = 1;                    // pixels a unit of the lines and rectangles (the image's ratio)
 };
 
 void DrawLines(const CPixelTarget& target, const QLine* lines, int count);

@@ -26,10 +26,11 @@ QPen ThinPen(QColor colour) {
 }
 
 // A background that shows every pixel set, whatever the colour.
-QImage Background(QImage::Format format) {
-  QImage image(kWidth, kHeight, format);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) image.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) & 0xff));
+QImage Background(QImage::Format format, int ratio = 1) {
+  QImage image(kWidth * ratio, kHeight * ratio, format);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) & 0xff));
+  image.setDevicePixelRatio(ratio);
   return image;
 }
 
@@ -166,18 +167,25 @@ private slots:
   }
 
   // The painter context sets lines into RGB32 and premultiplied images, under an opaque or a
-  // transparent background, and leaves every other image to Qt: the same pixels.
+  // transparent background, at one pixel a unit and on a screen of twice the pixels, and leaves
+  // every other image to Qt: the same pixels.
+  void contextBatchesMatchQt_data() {
+    QTest::addColumn<int>("ratio");
+    QTest::newRow("one pixel a unit") << 1;
+    QTest::newRow("two pixels a unit") << 2;
+  }
   void contextBatchesMatchQt() {
+    QFETCH(int, ratio);
     QRandomGenerator random(2026);
     for (int round = 0; round < 600; ++round) {
       const std::vector<QLine> lines = RandomBatch(random);
       const QRect clip = RandomClip(random);
       const COLORREF colour = RGB(random.bounded(256), random.bounded(256), random.bounded(256));
       const int mode = round % 2 ? OPAQUE : TRANSPARENT;
-      QImage reference = Background(QImage::Format_ARGB32);  // drawn by Qt
+      QImage reference = Background(QImage::Format_ARGB32, ratio);  // drawn by Qt
       DrawThroughContext(reference, clip, lines, colour, mode);
       for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
-        QImage image = Background(format);
+        QImage image = Background(format, ratio);
         DrawThroughContext(image, clip, lines, colour, mode);
         const QString difference = FirstDifference(reference.convertToFormat(QImage::Format_RGB32),
                                                    image.convertToFormat(QImage::Format_RGB32));
