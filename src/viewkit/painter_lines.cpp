@@ -9,7 +9,7 @@ namespace painter_lines {
 namespace {
 
 // The way the last line that set a pixel ran.
-enum EDirection { kNone = 0, kDown = 1, kUp = 2, kRight = 4, kLeft = 8, kUpright = kDown | kUp, kLevel = kRight | kLeft };
+enum EDirection { kNone = 0, kDown = 1, kUp = 2, kRight = 4, kLeft = 8 };
 
 class CLineSetter {
 public:
@@ -46,107 +46,74 @@ private:
   // Cuts the line to the box a pixel larger than the image, in floating point as the engine
   // does (the cut ends are where its stepping starts); false when nothing is left.
   bool Cut(double& x1, double& y1, double& x2, double& y2) const {
-    if (x1 < m_xmin) {
-      if (x2 <= m_xmin) return false;
-      y1 += (y2 - y1) / (x2 - x1) * (m_xmin - x1);
-      x1 = m_xmin;
-    } else if (x1 > m_xmax) {
-      if (x2 >= m_xmax) return false;
-      y1 += (y2 - y1) / (x2 - x1) * (m_xmax - x1);
-      x1 = m_xmax;
+    return CutAxis(x1, y1, x2, y2, m_xmin, m_xmax) && CutAxis(y1, x1, y2, x2, m_ymin, m_ymax);
+  }
+
+  // Cuts the line to lo..hi on one axis (a), moving the other (b) along it.
+  static bool CutAxis(double& a1, double& b1, double& a2, double& b2, double lo, double hi) {
+    if (a1 < lo) {
+      if (a2 <= lo) return false;
+      b1 += (b2 - b1) / (a2 - a1) * (lo - a1);
+      a1 = lo;
+    } else if (a1 > hi) {
+      if (a2 >= hi) return false;
+      b1 += (b2 - b1) / (a2 - a1) * (hi - a1);
+      a1 = hi;
     }
-    if (x2 < m_xmin) {
-      y2 += (y2 - y1) / (x2 - x1) * (m_xmin - x2);
-      x2 = m_xmin;
-    } else if (x2 > m_xmax) {
-      y2 += (y2 - y1) / (x2 - x1) * (m_xmax - x2);
-      x2 = m_xmax;
-    }
-    if (y1 < m_ymin) {
-      if (y2 <= m_ymin) return false;
-      x1 += (x2 - x1) / (y2 - y1) * (m_ymin - y1);
-      y1 = m_ymin;
-    } else if (y1 > m_ymax) {
-      if (y2 >= m_ymax) return false;
-      x1 += (x2 - x1) / (y2 - y1) * (m_ymax - y1);
-      y1 = m_ymax;
-    }
-    if (y2 < m_ymin) {
-      x2 += (x2 - x1) / (y2 - y1) * (m_ymin - y2);
-      y2 = m_ymin;
-    } else if (y2 > m_ymax) {
-      x2 += (x2 - x1) / (y2 - y1) * (m_ymax - y2);
-      y2 = m_ymax;
+    if (a2 < lo) {
+      b2 += (b2 - b1) / (a2 - a1) * (lo - a2);
+      a2 = lo;
+    } else if (a2 > hi) {
+      b2 += (b2 - b1) / (a2 - a1) * (hi - a2);
+      a2 = hi;
     }
     return true;
   }
 
-  // A line that runs back along the way the last one ran starts half a pixel earlier.
-  bool Reverses(EDirection dir, EDirection axis) const { return (m_last ^ axis) == dir; }
-
-  // More rows than columns: one pixel a row, x stepped in 16.16.
-  void Upright(int x1, int y1, int x2, int y2) {
-    EDirection dir = kDown;
+  // Steps one pixel at a time along the line's longer axis ("along", a1 to a2) and moves across
+  // it in 16.16 (c1 to c2), all from 26.6 ends; `set(along, across)` sets a pixel. A line that
+  // runs back along the way the last one ran starts half a pixel earlier.
+  template <class SetPixel>
+  void Step(int a1, int c1, int a2, int c2, EDirection forward, EDirection back, SetPixel set) {
+    if (a1 == a2) return;
+    EDirection dir = forward;
     bool swapped = false;
-    if (y1 > y2) {
-      std::swap(y1, y2);
-      std::swap(x1, x2);
+    if (a1 > a2) {
+      std::swap(a1, a2);
+      std::swap(c1, c2);
       swapped = true;
-      dir = kUp;
+      dir = back;
     }
-    const std::int64_t inc = std::int64_t(x2 - x1) * 65536 / (y2 - y1);
-    std::int64_t x = std::int64_t(x1) * 1024;
-    if (Reverses(dir, kUpright)) {
+    const std::int64_t inc = std::int64_t(c2 - c1) * 65536 / (a2 - a1);
+    std::int64_t c = std::int64_t(c1) * 1024;
+    if ((m_last ^ (forward | back)) == dir) {
       if (swapped) {
-        y2 += 32;
+        a2 += 32;
       } else {
-        y1 -= 32;
-        x -= inc >> 1;
+        a1 -= 32;
+        c -= inc >> 1;
       }
     }
-    int y = (y1 + 32) >> 6;
-    const int end = (y2 + 32) >> 6;
+    int a = (a1 + 32) >> 6;
+    const int end = (a2 + 32) >> 6;
     const int round = inc > 0 ? 32 : 0;
-    if (y == end) return;
-    x += std::int64_t(y * 64 + round - y1) * inc >> 6;
+    if (a == end) return;
+    c += std::int64_t(a * 64 + round - a1) * inc >> 6;
     m_last = dir;
     do {
-      Set(int(x >> 16), y);
-      x += inc;
-    } while (++y < end);
+      set(a, int(c >> 16));
+      c += inc;
+    } while (++a < end);
   }
 
-  // At least as many columns as rows: one pixel a column, y stepped in 16.16.
+  // More rows than columns: one pixel a row.
+  void Upright(int x1, int y1, int x2, int y2) {
+    Step(y1, x1, y2, x2, kDown, kUp, [this](int y, int x) { Set(x, y); });
+  }
+
+  // At least as many columns as rows: one pixel a column.
   void Level(int x1, int y1, int x2, int y2) {
-    if (x1 == x2) return;
-    EDirection dir = kRight;
-    bool swapped = false;
-    if (x1 > x2) {
-      std::swap(x1, x2);
-      std::swap(y1, y2);
-      swapped = true;
-      dir = kLeft;
-    }
-    const std::int64_t inc = std::int64_t(y2 - y1) * 65536 / (x2 - x1);
-    std::int64_t y = std::int64_t(y1) * 1024;
-    if (Reverses(dir, kLevel)) {
-      if (swapped) {
-        x2 += 32;
-      } else {
-        x1 -= 32;
-        y -= inc >> 1;
-      }
-    }
-    int x = (x1 + 32) >> 6;
-    const int end = (x2 + 32) >> 6;
-    const int round = inc > 0 ? 32 : 0;
-    if (x == end) return;
-    y += std::int64_t(x * 64 + round - x1) * inc >> 6;
-    m_last = dir;
-    do {
-      Set(x, int(y >> 16));
-      y += inc;
-    } while (++x < end);
+    Step(x1, y1, x2, y2, kRight, kLeft, [this](int x, int y) { Set(x, y); });
   }
 
   const CPixelTarget& m_t;
