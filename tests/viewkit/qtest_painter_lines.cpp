@@ -12,6 +12,7 @@
 #include "platform/pen_ext.h"
 #include "viewkit/painter_dc.h"
 #include "viewkit/painter_lines.h"
+#include "view_test_support.h"
 
 namespace {
 
@@ -84,12 +85,19 @@ QString Describe(const std::vector<QLine>& lines, const QRect& clip) {
   return text;
 }
 
-// The first pixel where two images differ, or an empty text.
-QString FirstDifference(const QImage& a, const QImage& b) {
+// The first pixel where Qt's picture and ours differ, or an empty text. Differing pictures are
+// kept, eight times enlarged, as painter_lines/<name>-qt.png and -set.png among the artefacts.
+QString FirstDifference(const QImage& byQt, const QImage& bySetting, const QString& name = QStringLiteral("clip")) {
+  const QImage a = byQt.convertToFormat(QImage::Format_RGB32), b = bySetting.convertToFormat(QImage::Format_RGB32);
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y))
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        const QString folder = ArtefactFolder() + "/painter_lines";
+        QDir().mkpath(folder);
+        a.scaled(a.size() * 8).save(folder + "/" + name + "-qt.png");
+        b.scaled(b.size() * 8).save(folder + "/" + name + "-set.png");
         return QStringLiteral("pixel %1,%2: %3 against %4").arg(x).arg(y).arg(a.pixel(x, y), 8, 16).arg(b.pixel(x, y), 8, 16);
+      }
   return {};
 }
 
@@ -161,7 +169,7 @@ private slots:
       target.colour = colour.rgba();
       target.asPaths = opaque;
       painter_lines::DrawLines(target, lines.data(), int(lines.size()));
-      const QString difference = FirstDifference(byQt, bySetting);
+      const QString difference = FirstDifference(byQt, bySetting, QStringLiteral("random"));
       if (!difference.isEmpty()) QFAIL(qPrintable(difference + " after " + Describe(lines, clip)));
     }
   }
@@ -187,8 +195,7 @@ private slots:
       for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         QImage image = Background(format, ratio);
         DrawThroughContext(image, clip, lines, colour, mode);
-        const QString difference = FirstDifference(reference.convertToFormat(QImage::Format_RGB32),
-                                                   image.convertToFormat(QImage::Format_RGB32));
+        const QString difference = FirstDifference(reference, image, QStringLiteral("context"));
         if (!difference.isEmpty()) QFAIL(qPrintable(difference + " after " + Describe(lines, clip)));
       }
     }
@@ -212,8 +219,7 @@ private slots:
       dc.EndShapeBatch();
       dc.SelectObject(old);
     }
-    QCOMPARE(FirstDifference(reference.convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32)),
-             QString());
+    QCOMPARE(FirstDifference(reference, image), QString());
   }
 };
 
