@@ -3,6 +3,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QCoreApplication>
@@ -24,7 +25,20 @@ struct TestServices {
   CKelvorAppBase::Services services;
 };
 
+// The program's own cache folder, named by its process number. Process numbers come round again,
+// so a folder of this number that an earlier program left (with its recovery copy, which would be
+// offered at start-up) is emptied before this program first uses it, and removed when it ends.
+struct CTestCacheFolder {
+  explicit CTestCacheFolder(QString path) : folder(std::move(path)) { QDir(folder).removeRecursively(); }
+  ~CTestCacheFolder() { QDir(folder).removeRecursively(); }
+  CTestCacheFolder(const CTestCacheFolder&) = delete;
+  CTestCacheFolder& operator=(const CTestCacheFolder&) = delete;
+  QString folder;
+};
+
 inline TestServices MakeTestServices() {
+  static const CTestCacheFolder cache(
+      QDir::temp().filePath(QStringLiteral("kelvor-test-cache-%1/").arg(QCoreApplication::applicationPid())));
   TestServices t;
   auto prompts = std::make_unique<FakePrompts>();
   auto shell = std::make_unique<FakeShell>();
@@ -39,8 +53,7 @@ inline TestServices MakeTestServices() {
   t.services.userSettings = std::move(user);
   t.services.machineSettings = std::move(machine);
   // Each test program's own: recovery copies are looked for and written there.
-  t.services.environment.tempFolder =
-      QDir::temp().filePath(QStringLiteral("kelvor-test-cache-%1/").arg(QCoreApplication::applicationPid())).toStdString();
+  t.services.environment.tempFolder = cache.folder.toStdString();
   t.services.environment.transytProgramFolder = "/opt/transyt/";
   t.services.executableFolder = "/opt/kelvor/bin";
   return t;

@@ -58,6 +58,16 @@ struct TestApp {
 class TestApplication : public QObject {
   Q_OBJECT
 private slots:
+  // A test program that ran before with this process number left its recovery copy in the cache
+  // folder the test services name by that number.
+  void initTestCase() {
+    const QString folder =
+        QDir::temp().filePath(QStringLiteral("kelvor-test-cache-%1/").arg(QCoreApplication::applicationPid()));
+    QVERIFY(QDir().mkpath(folder));
+    QFile left(folder + "KelvorAutoRecover0.kvr");
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.write("left by an earlier program\n");
+  }
   void init() {
     Preferences() = CPreferences();
     FakeDocument::openable = {"/a/net.kvr", "/a/net.dat", "/a/netdata", "/a/other.kvr",
@@ -70,6 +80,7 @@ private slots:
   void commandLineFileIsOpened() {
     TestApp a;
     QVERIFY(a.app->InitInstance({"/a/net.kvr"}));
+    QVERIFY(a.t.prompts->questions.empty());  // the earlier program's copy is not offered
     QVERIFY(a.app->GetDocument());
     QCOMPARE(a.app->GetDocument()->GetPathName(), std::string("/a/net.kvr"));
     QCOMPARE(a.app->GetDocument()->GetTitle(), std::string("net.kvr"));
