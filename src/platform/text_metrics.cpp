@@ -89,9 +89,9 @@ CTextMetrics GetFontTextMetrics(const CFontDesc& font) {
 }
 
 std::vector<int> GetCharAdvances(const CFontDesc& font, std::u32string_view text) {
-  const auto& d = DesignOf(font);
-  const bool bold = font.weight >= 600, fixedPitch = IsFixedPitchFace(font);
-  const double scale = FontEmHeight(font) / d.unitsPerEm;
+  const CFontMeasure measure = MeasureFont(font);
+  const bool bold = measure.bold, fixedPitch = measure.fixedPitch;
+  const double scale = measure.scale;
   std::vector<int> out;
   out.reserve(text.size());
   long units = 0;

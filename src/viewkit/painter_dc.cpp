@@ -187,7 +187,7 @@ void CPainterDC::UpdateCullRect() {
   m_culling = m_painter->hasClipping();
   if (m_culling) m_cullRect = m_painter->clipBoundingRect().toAlignedRect().adjusted(-2, -2, 2, 2);
   m_lineClipKnown = false;
-  if (m_lineImage == nullptr || !m_painter->transform().isIdentity() || m_painter->viewTransformEnabled()) return;
+  if (m_lineImage == nullptr || !Unmoved()) return;
   m_lineClip = m_lineImage->rect();
   if (m_culling) {
     const QRegion clip = m_painter->clipRegion();
@@ -436,11 +436,14 @@ void CPainterDC::AddRows(const QPoint* points, int count) {
   }
 }
 
+bool CPainterDC::Unmoved() const {
+  return m_painter->transform().isIdentity() && !m_painter->viewTransformEnabled();
+}
+
 bool CPainterDC::PixelTarget(const QColor& colour, painter_lines::CPixelTarget& target) const {
   if (!m_lineClipKnown || colour.alpha() != 255) return false;
   if (m_painter->compositionMode() != QPainter::CompositionMode_SourceOver || m_painter->opacity() != 1.0 ||
-      m_painter->testRenderHint(QPainter::Antialiasing) || !m_painter->transform().isIdentity() ||
-      m_painter->viewTransformEnabled())
+      m_painter->testRenderHint(QPainter::Antialiasing) || !Unmoved())
     return false;
   // A gradient or picture brush puts Qt's painter on another way of drawing, even for lines.
   if (m_painter->brush().style() > Qt::DiagCrossPattern) return false;

@@ -91,6 +91,8 @@ private:
   // the same (see painter_lines.h); false where Qt must draw them.
   bool SetLinesIntoPixels();
   bool SetRowsIntoPixels();
+  // The painter neither moved, turned nor scaled by the caller (a screen's ratio aside).
+  bool Unmoved() const;
   // The image's pixels as the painter stands, in the colour; false if Qt must draw.
   bool PixelTarget(const QColor& colour, painter_lines::CPixelTarget& target) const;
 
