@@ -19,6 +19,7 @@
 
 #include "platform/text_encoding.h"
 #include "platform/text_metrics.h"
+#include "viewkit/painter_glyphs.h"
 #include "viewkit/painter_lines.h"
 #include "viewkit/painter_text_cache.h"
 
@@ -134,13 +135,16 @@ int CPainterDC::GetDeviceCaps(int index) const {
 }
 
 // In opaque mode the gaps of hatched brushes and styled pens show the background colour.
-// Items switch the mode back and forth around every text: the painter is told only of a change.
-void CPainterDC::ApplyBackground() {
-  if (m_backgroundApplied && m_appliedBkMode == GetBkMode() && m_appliedBkColor == GetBkColor()) return;
-  m_painter->setBackgroundMode(GetBkMode() == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-  m_painter->setBackground(QBrush(ToQColor(GetBkColor())));
-  m_appliedBkMode = GetBkMode();
-  m_appliedBkColor = GetBkColor();
+// Items switch the mode back and forth around every text: the painter is told just before Qt
+// draws, and only of a change.
+void CPainterDC::ApplyBackground() { ApplyBackground(GetBkMode(), GetBkColor()); }
+
+void CPainterDC::ApplyBackground(int mode, COLORREF colour) {
+  if (!m_backgroundApplied || m_appliedBkMode != mode)
+    m_painter->setBackgroundMode(mode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+  if (!m_backgroundApplied || m_appliedBkColor != colour) m_painter->setBackground(QBrush(ToQColor(colour)));
+  m_appliedBkMode = mode;
+  m_appliedBkColor = colour;
   m_backgroundApplied = true;
 }
 
@@ -155,7 +159,6 @@ void CPainterDC::OnStateChanged(EDcState what) {
   if (what == EDcState::BkMode || what == EDcState::BkColor || what == EDcState::Clip || what == EDcState::Rop2)
     FlushLines();
   if (what == EDcState::Brush && !(GetCurrentBrush() == m_madeBrush)) m_brushDirty = true;
-  if (what == EDcState::BkMode || what == EDcState::BkColor) ApplyBackground();
   if (what == EDcState::Clip) {
     if (m_baseClipping) m_painter->setClipRegion(m_baseClip);
     else m_painter->setClipping(false);
@@ -295,6 +298,7 @@ const QPen& CPainterDC::CurrentPen() {
 
 void CPainterDC::Prepare(bool withBrush) {
   FlushLines();
+  ApplyBackground();
   m_painter->setPen(CurrentPen());
   if (!withBrush) {
     m_painter->setBrush(Qt::NoBrush);
@@ -372,6 +376,8 @@ void CPainterDC::AddLine(QPoint from, QPoint to) {
   m_linesPen = m_pen;
   m_linesPenVersion = m_penVersion;
   m_batchColour = m_pen.color();
+  // A change of background mode draws the batch first, so its lines all have this one.
+  m_linesOpaque = GetBkMode() == OPAQUE;
   m_lines.emplace_back(from, to);
 }
 
@@ -455,7 +461,7 @@ bool CPainterDC::PixelTarget(const QColor& colour, painter_lines::CPixelTarget& 
   target.clip = m_lineClip;
   target.scale = m_lineScale;
   target.colour = colour.rgba();
-  target.asPaths = m_painter->backgroundMode() == Qt::OpaqueMode;
+  target.asPaths = m_linesOpaque;
   return true;
 }
 
@@ -480,6 +486,7 @@ bool CPainterDC::SetRowsIntoPixels() {
 void CPainterDC::FlushLines() {
   if (!m_lines.empty()) {
     if (!SetLinesIntoPixels()) {
+      ApplyBackground(m_linesOpaque ? OPAQUE : TRANSPARENT, GetBkColor());
       m_painter->setPen(m_linesPen);
       m_painter->drawLines(m_lines.data(), int(m_lines.size()));
     }
@@ -628,7 +635,7 @@ void CPainterDC::DoTextOut(CPoint, unsigned options, const CRect* rect, std::str
   if (!utf8.empty() && GetBkMode() != OPAQUE && (rect == nullptr || !(options & (ETO_OPAQUE | ETO_CLIPPED)))) {
     const CFontDesc& font = GetCurrentFont();
     const double sx = std::abs(ScaleX()), sy = std::abs(ScaleY());
-    if (const QGlyphRun* run = painter_text_cache::FindGlyphRun(font, kelvor::FontEmHeight(font) * sy, sx, utf8)) {
+    if (const auto* run = painter_text_cache::FindGlyphRun(font, kelvor::FontEmHeight(font) * sy, sx, utf8)) {
       DrawKeptText(*run, placement);
       return;
     }
@@ -668,12 +675,9 @@ void CPainterDC::DoTextOut(CPoint, unsigned options, const CRect* rect, std::str
   m_painter->restore();
 }
 
-void CPainterDC::DrawKeptText(const QGlyphRun& run, const CTextPlacement& placement) {
+void CPainterDC::DrawKeptText(const painter_text_cache::CKeptRun& kept, const CTextPlacement& placement) {
+  const QGlyphRun& run = kept.run;
   const QTransform base = m_painter->worldTransform();
-  const bool antialiased = m_painter->testRenderHint(QPainter::Antialiasing);
-  // Texts between items mostly find the painter transparent already.
-  const Qt::BGMode mode = m_painter->backgroundMode();
-  if (mode != Qt::TransparentMode) m_painter->setBackgroundMode(Qt::TransparentMode);
   // Glyphs from Qt's glyph cache are drawn the same with or without antialiasing; glyphs too big
   // for it are filled as outlines, and lines under or through a text are drawn, both following
   // the hint. Setting it costs more than drawing a short text, so it is set only where it counts.
@@ -682,28 +686,39 @@ void CPainterDC::DrawKeptText(const QGlyphRun& run, const CTextPlacement& placem
   const double determinant =
       m_painter->viewTransformEnabled() ? m_painter->combinedTransform().determinant() : base.determinant();
   const bool hinted = font.underline || font.strikeOut || pixelSize * pixelSize * std::abs(determinant) >= 48.0 * 48.0;
-  if (hinted && !antialiased) m_painter->setRenderHint(QPainter::Antialiasing, true);
-  const COLORREF colour = GetTextColor();
-  if (!m_textPenMade || colour != m_textPenColour) {
-    m_textPen = QPen(ToQColor(colour));
-    m_textPenColour = colour;
-    m_textPenMade = true;
-  }
-  m_painter->setPen(m_textPen);
   const CDblPoint origin = LPtoDPExact(placement.baselineStart);
   // A level text of glyphs from the glyph cache, on a painter that draws in device pixels, is drawn
   // at its place: Qt adds the place to each glyph's position, the same sum that moving the painter
   // there makes, and takes the same glyph images. On a moved or scaled painter the sums would be
   // rounded in another order, so such a painter is turned as before. Setting and putting back the
   // painter's transform costs more than drawing a short text.
-  if (font.escapement == 0 && !hinted && base.type() == QTransform::TxNone &&
-      m_painter->deviceTransform().type() == QTransform::TxNone) {
-    m_painter->drawGlyphRun(QPointF(origin.x, origin.y), run);
-  } else {
-    // The transform a save, translate and rotate would make.
-    QTransform turned = base;
+  const bool level = font.escapement == 0 && !hinted && base.type() == QTransform::TxNone &&
+                     m_painter->deviceTransform().type() == QTransform::TxNone;
+  // The transform a save, translate and rotate would make.
+  QTransform turned;
+  if (!level) {
+    turned = base;
     turned.translate(origin.x, origin.y);
     turned.rotate(-font.escapement / 10.0);
+  }
+  const COLORREF colour = GetTextColor();
+  const QPointF position = level ? QPointF(origin.x, origin.y) : QPointF(0, 0);
+  if (!hinted && SetGlyphsIntoPixels(kept, level ? QTransform() : turned, position, colour)) return;
+
+  const bool antialiased = m_painter->testRenderHint(QPainter::Antialiasing);
+  // Texts between items mostly find the painter transparent already.
+  const Qt::BGMode mode = m_painter->backgroundMode();
+  if (mode != Qt::TransparentMode) m_painter->setBackgroundMode(Qt::TransparentMode);
+  if (hinted && !antialiased) m_painter->setRenderHint(QPainter::Antialiasing, true);
+  if (!m_textPenMade || colour != m_textPenColour) {
+    m_textPen = QPen(ToQColor(colour));
+    m_textPenColour = colour;
+    m_textPenMade = true;
+  }
+  m_painter->setPen(m_textPen);
+  if (level) {
+    m_painter->drawGlyphRun(QPointF(origin.x, origin.y), run);
+  } else {
     m_painter->setWorldTransform(turned);
     m_painter->drawGlyphRun(QPointF(0, 0), run);
     m_painter->setWorldTransform(base);
@@ -712,9 +727,44 @@ void CPainterDC::DrawKeptText(const QGlyphRun& run, const CTextPlacement& placem
   if (mode != Qt::TransparentMode) m_painter->setBackgroundMode(mode);
 }
 
+bool CPainterDC::SetGlyphsIntoPixels(const painter_text_cache::CKeptRun& kept, const QTransform& world,
+                                     QPointF position, COLORREF colour) {
+  if (!m_lineClipKnown || !painter_glyphs::IsEnabled()) return false;
+  if (m_painter->compositionMode() != QPainter::CompositionMode_SourceOver || m_painter->opacity() != 1.0 ||
+      m_painter->testRenderHint(QPainter::VerticalSubpixelPositioning))
+    return false;
+  // The matrix Qt would draw with: the painter's world transform, then the screen's ratio.
+  QTransform matrix = world;
+  const QTransform& device = m_painter->deviceTransform();
+  if (device.type() != QTransform::TxNone) {
+    if (device.type() != QTransform::TxScale || device.m11() != m_lineScale || device.m22() != m_lineScale ||
+        device.dx() != 0 || device.dy() != 0)
+      return false;
+    matrix *= device;
+  }
+  painter_glyphs::CTextTarget target;
+  target.pixels = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(m_lineImage->constBits()));
+  target.stride = int(m_lineImage->bytesPerLine() / 4);
+  target.format = int(m_lineImage->format());
+  target.clip = m_lineClip;
+  target.colour = ToQColor(colour).rgba();
+  painter_glyphs::CRun run;
+  run.font = &m_keptFont;
+  if (m_keptFontSerial != kept.fontSerial) {
+    m_keptFont = kept.run.rawFont();
+    m_keptFontSerial = kept.fontSerial;
+  }
+  run.fontSerial = kept.fontSerial;
+  run.glyphs = kept.glyphs.data();
+  run.positions = kept.positions.data();
+  run.count = int(std::min(kept.glyphs.size(), kept.positions.size()));
+  return painter_glyphs::DrawRun(target, run, matrix, position);
+}
+
 void CPainterDC::DoPatBlt(const CRect& r, std::uint32_t rop, const CRect&) {
   if (rop != PATCOPY) return;
   FlushLines();
+  ApplyBackground();
   CRect d = r;
   LPtoDP(d);
   d.Normalize();

@@ -22,6 +22,9 @@ class QImage;
 namespace painter_lines {
 struct CPixelTarget;
 }
+namespace painter_text_cache {
+struct CKeptRun;
+}
 class QPainter;
 
 // The desktop font that draws a font description's face: the desktop's fixed-pitch font for the
@@ -69,10 +72,16 @@ private:
   void UpdateCullRect();
   bool IsCulled(const CRect& deviceBounds) const;
   void Prepare(bool withBrush);
+  // Gives the painter the context's background mode and colour (or these) if it has others.
   void ApplyBackground();
+  void ApplyBackground(int mode, COLORREF colour);
   QRawFont RawFont(double pixelSize);
   // Draws a kept glyph run at the text's place (see painter_text_cache.h).
-  void DrawKeptText(const QGlyphRun& run, const CTextPlacement& placement);
+  void DrawKeptText(const painter_text_cache::CKeptRun& kept, const CTextPlacement& placement);
+  // Sets the run's glyphs straight into the image's pixels where Qt would draw them the same (see
+  // painter_glyphs.h), drawn from position under the world transform; false where Qt must draw.
+  bool SetGlyphsIntoPixels(const painter_text_cache::CKeptRun& kept, const QTransform& world, QPointF position,
+                           COLORREF colour);
   void ApplyRop2();
   const QPen& CurrentPen();
   // Whether lines of the current pen may wait in the batch: solid, drawn over what is below.
@@ -125,6 +134,7 @@ private:
   // Waiting to be drawn, all in one colour: lines with m_linesPen, rows filled.
   std::vector<QLine> m_lines;
   QPen m_linesPen;
+  bool m_linesOpaque = false;  // the background mode the lines were drawn under
   std::uint64_t m_linesPenVersion = 0, m_rowsPenVersion = 0;  // 0: none yet
   std::vector<QRect> m_rows;
   QColor m_batchColour;
@@ -145,6 +155,9 @@ private:
   QPen m_textPen;
   COLORREF m_textPenColour = 0;
   bool m_textPenMade = false;
+  // The raw font of the last text set into pixels (a copy is a reference count).
+  QRawFont m_keptFont;
+  std::uint64_t m_keptFontSerial = 0;
   // The last font used for text, kept because making a font is slow next to drawing.
   QRawFont m_rawFont;
   CFontDesc m_rawFontDesc;

@@ -17,6 +17,7 @@
 #include "platform/text_encoding.h"
 #include "platform/text_metrics.h"
 #include "viewkit/painter_dc.h"
+#include "viewkit/painter_glyphs.h"
 
 namespace painter_text_cache {
 
@@ -66,9 +67,15 @@ private:
 
 bool g_enabled = true;
 
+struct CKeptFont {
+  QRawFont raw;
+  std::uint64_t serial = 0;
+};
+
 struct CCache {
-  CRecentMap<QRawFont> fonts{kMostFonts};
-  CRecentMap<QGlyphRun> runs{kMostRuns};
+  CRecentMap<CKeptFont> fonts{kMostFonts};
+  CRecentMap<CKeptRun> runs{kMostRuns};
+  std::uint64_t fontsMade = 0;
   std::string key;  // reused, so that a lookup allocates nothing
   bool cleanupRegistered = false;
 };
@@ -86,6 +93,7 @@ bool IsEnabled() { return g_enabled; }
 void Clear() {
   Cache().runs.Clear();
   Cache().fonts.Clear();
+  painter_glyphs::Clear();
 }
 
 // Made at 64 pixels, then sized, which gives the size its own font engine.
@@ -122,7 +130,7 @@ QGlyphRun MakeGlyphRun(const QRawFont& raw, const CFontDesc& font, double advanc
   return run;
 }
 
-const QGlyphRun* FindGlyphRun(const CFontDesc& font, double pixelSize, double advanceScale, std::string_view utf8) {
+const CKeptRun* FindGlyphRun(const CFontDesc& font, double pixelSize, double advanceScale, std::string_view utf8) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!g_enabled || app == nullptr || QThread::currentThread() != app->thread()) return nullptr;
   CCache& cache = Cache();
@@ -149,14 +157,21 @@ const QGlyphRun* FindGlyphRun(const CFontDesc& font, double pixelSize, double ad
   key += font.underline ? 'u' : '-';
   key += font.strikeOut ? 's' : '-';
   key.append(utf8.data(), utf8.size());
-  if (QGlyphRun* run = cache.runs.Find(key)) return run;
+  if (CKeptRun* run = cache.runs.Find(key)) return run;
 
   const std::string runKey = key;
   key.resize(fontKeySize);
-  QRawFont* raw = cache.fonts.Find(key);
-  if (raw == nullptr) raw = &cache.fonts.Insert(key, MakeRawFont(font, pixelSize));
+  CKeptFont* kept = cache.fonts.Find(key);
+  if (kept == nullptr) kept = &cache.fonts.Insert(key, CKeptFont{MakeRawFont(font, pixelSize), ++cache.fontsMade});
 
-  return &cache.runs.Insert(runKey, MakeGlyphRun(*raw, font, advanceScale, utf8));
+  CKeptRun made;
+  made.run = MakeGlyphRun(kept->raw, font, advanceScale, utf8);
+  made.fontSerial = kept->serial;
+  const QList<quint32> glyphs = made.run.glyphIndexes();
+  const QList<QPointF> positions = made.run.positions();
+  made.glyphs.assign(glyphs.begin(), glyphs.end());
+  made.positions.assign(positions.begin(), positions.end());
+  return &cache.runs.Insert(runKey, std::move(made));
 }
 
 }  // namespace painter_text_cache

@@ -5,19 +5,31 @@
 // engine: with an engine for every angle a turned text is rendered once, not at every drawing.
 // Glyphs are made exactly as before, so the pixels are the same.
 #include <QGlyphRun>
+#include <QPointF>
 #include <QRawFont>
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 struct CFontDesc;
 
 namespace painter_text_cache {
 
+// A kept text: its glyph run, the run's glyphs and places as plain arrays, and the number of its
+// raw font (each font made has its own, so glyph images taken from it are told apart).
+struct CKeptRun {
+  QGlyphRun run;
+  std::uint64_t fontSerial = 0;
+  std::vector<std::uint32_t> glyphs;
+  std::vector<QPointF> positions;
+};
+
 // The text's glyph run in the font at the pixel size (em height on the device) with the advances
 // scaled by advanceScale (device units per logical unit), its glyphs placed along the baseline
 // from (0, 0); null when the cache is not to be used here (another thread than the application's).
 // The run stays valid until the next call.
-const QGlyphRun* FindGlyphRun(const CFontDesc& font, double pixelSize, double advanceScale, std::string_view utf8);
+const CKeptRun* FindGlyphRun(const CFontDesc& font, double pixelSize, double advanceScale, std::string_view utf8);
 
 // The raw font of the face, weight and slant at the pixel size, and a text's glyph run in it with
 // the fixed metrics' advances scaled by advanceScale: what the cache keeps, and what the painter

@@ -1,0 +1,410 @@
+#include "viewkit/painter_glyphs.h"
+
+#include <QColor>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace painter_glyphs {
+
+namespace {
+
+// The engine's multiplication of each byte of a pixel by a (0 to 255), rounding as it does.
+inline std::uint32_t ByteMul(std::uint32_t x, std::uint32_t a) {
+  std::uint64_t t = ((std::uint64_t(x) | (std::uint64_t(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+  t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+  t &= 0x00ff00ff00ff00ffULL;
+  return std::uint32_t(t) | std::uint32_t(t >> 24);
+}
+
+// A row's run of covered pixels in a glyph's image.
+struct CSpan {
+  std::int16_t x, y, length;  // from the pixel the glyph is drawn from
+  std::uint32_t first;         // its first coverage in the glyph's coverages
+};
+
+// One glyph's coverage at one sub-pixel variant: its runs of covered pixels, row by row, left
+// to right, as the engine blends them.
+struct CMask {
+  int left = 0, top = 0, width = 0, height = 0;  // the box of its covered pixels
+  bool partial = false;                          // some pixel neither empty nor full
+  std::vector<CSpan> spans;
+  std::vector<std::uint8_t> coverage;
+};
+
+// The glyph images of one font under one matrix (its translation aside).
+struct CSetKey {
+  std::uint64_t font = 0;
+  double m11 = 0, m12 = 0, m21 = 0, m22 = 0;
+  bool operator==(const CSetKey& o) const {
+    return font == o.font && m11 == o.m11 && m12 == o.m12 && m21 == o.m21 && m22 == o.m22;
+  }
+};
+
+struct CSetKeyHash {
+  std::size_t operator()(const CSetKey& k) const {
+    std::size_t h = std::hash<std::uint64_t>()(k.font);
+    for (double v : {k.m11, k.m12, k.m21, k.m22}) {
+      v += 0.0;  // one zero
+      std::uint64_t bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      h ^= std::hash<std::uint64_t>()(bits) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    }
+    return h;
+  }
+};
+
+enum class EBlending { Unknown, Ours, Qts };
+
+// A set's glyph images lie one after another in one block, each as its box (left, top, right
+// and bottom, the last two beyond it), its number of runs, then each run as x, y and length
+// followed by its coverages: a text's drawing reads them in order.
+struct CSet {
+  EBlending blending = EBlending::Unknown;
+  std::vector<std::uint8_t> images;
+  // Open addressing: (glyph x 8 + variant + 1) << 32 | where its image begins; 0 is empty.
+  std::vector<std::uint64_t> index = std::vector<std::uint64_t>(32, 0);
+  std::size_t entries = 0;
+
+  static std::size_t Slot(std::uint32_t id, std::size_t size) { return (id * 0x9e3779b1u) & (size - 1); }
+  // Where the image begins, or -1.
+  std::int64_t Find(std::uint32_t id) const {
+    const std::uint64_t tag = std::uint64_t(id) + 1;
+    for (std::size_t i = Slot(id, index.size());; i = (i + 1) & (index.size() - 1)) {
+      const std::uint64_t entry = index[i];
+      if (entry == 0) return -1;
+      if ((entry >> 32) == tag) return std::int64_t(entry & 0xffffffffu);
+    }
+  }
+  void Put(std::uint32_t id, std::uint32_t at) {
+    if (2 * (entries + 1) > index.size()) {
+      std::vector<std::uint64_t> old(index.size() * 2, 0);
+      old.swap(index);
+      for (const std::uint64_t entry : old)
+        if (entry != 0)
+          for (std::size_t i = Slot(std::uint32_t((entry >> 32) - 1), index.size());; i = (i + 1) & (index.size() - 1))
+            if (index[i] == 0) {
+              index[i] = entry;
+              break;
+            }
+    }
+    for (std::size_t i = Slot(id, index.size());; i = (i + 1) & (index.size() - 1))
+      if (index[i] == 0) {
+        index[i] = (std::uint64_t(id) + 1) << 32 | at;
+        break;
+      }
+    ++entries;
+  }
+  // Appends the mask's image; where it begins.
+  std::uint32_t Add(const CMask& mask) {
+    const std::size_t at = images.size();
+    auto put16 = [this](int v) {
+      const std::int16_t value = std::int16_t(v);
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+      images.insert(images.end(), bytes, bytes + 2);
+    };
+    put16(mask.left);
+    put16(mask.top);
+    put16(mask.left + mask.width);
+    put16(mask.top + mask.height);
+    put16(int(mask.spans.size()));
+    for (const CSpan& span : mask.spans) {
+      put16(span.x);
+      put16(span.y);
+      put16(span.length);
+      images.insert(images.end(), mask.coverage.begin() + span.first, mask.coverage.begin() + span.first + span.length);
+    }
+    return std::uint32_t(at);
+  }
+};
+
+inline int Read16(const std::uint8_t* at) {
+  std::int16_t value;
+  std::memcpy(&value, at, 2);
+  return value;
+}
+
+// The text's colour by each coverage, on its own and over white (the most usual background).
+struct CColourTables {
+  std::uint32_t byCoverage[256];
+  std::uint32_t overWhite[256];
+  void Make(std::uint32_t colour) {
+    for (std::uint32_t c = 0; c < 256; ++c) {
+      byCoverage[c] = ByteMul(colour, c);
+      overWhite[c] = byCoverage[c] + ByteMul(0xffffffffu, 255 - c);
+    }
+  }
+};
+
+// Beyond this many bytes of glyph images all are dropped and taken again as needed.
+constexpr std::size_t kMostBytes = std::size_t(48) << 20;
+
+struct CCache {
+  std::unordered_map<CSetKey, std::unique_ptr<CSet>, CSetKeyHash> sets;
+  CSetKey lastKey;
+  CSet* last = nullptr;
+  std::size_t bytes = 0;
+  QImage scratch;
+  // The colour of the last run.
+  std::uint32_t colour = 0;
+  bool colourKnown = false;
+  CColourTables tables;
+};
+
+CCache& Cache() {
+  static CCache cache;
+  return cache;
+}
+
+bool g_enabled = true;
+
+// Sub-pixel variants are drawn from these 26.6 fractions (one of each variant's fractions).
+constexpr int kVariantFraction[5] = {0, 16, 32, 48, 63};
+
+// The matrix's linear part moved to (x, y).
+QTransform Moved(const CSetKey& key, double x, double y) {
+  return QTransform(key.m11, key.m12, key.m21, key.m22, x, y);
+}
+
+QGlyphRun OneGlyph(const QRawFont& font, std::uint32_t glyph) {
+  QGlyphRun run;
+  run.setRawFont(font);
+  run.setGlyphIndexes({glyph});
+  run.setPositions({QPointF(0, 0)});
+  return run;
+}
+
+// Half the side of a clear square that holds any glyph of the font under the matrix.
+int HalfSide(const QRawFont& font, const CSetKey& key) {
+  const double scale = std::sqrt(std::abs(key.m11 * key.m22 - key.m12 * key.m21));
+  return int(std::ceil(font.pixelSize() * scale * 2)) + 8;
+}
+
+// Takes the glyph's image from Qt: drawn alone in opaque black on a clear image, each pixel's
+// alpha is its coverage. False if the glyph is not drawn that way (in colour, or larger than
+// the square).
+bool Capture(CCache& cache, const QRawFont& font, const CSetKey& key, std::uint32_t glyph, int variant, CMask& mask) {
+  for (int half = HalfSide(font, key); half <= 2048; half *= 2) {
+    const int side = 2 * half;
+    if (cache.scratch.width() < side || cache.scratch.height() < side) {
+      cache.scratch = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+      cache.scratch.fill(0);
+    }
+    {
+      QPainter painter(&cache.scratch);
+      painter.setPen(QColor(0, 0, 0));
+      painter.setWorldTransform(Moved(key, half + kVariantFraction[variant] / 64.0, half));
+      painter.drawGlyphRun(QPointF(0, 0), OneGlyph(font, glyph));
+    }
+    int left = side, right = -1, top = side, bottom = -1;
+    bool coloured = false;
+    const int stride = int(cache.scratch.bytesPerLine() / 4);
+    auto* bits = reinterpret_cast<std::uint32_t*>(cache.scratch.bits());
+    for (int y = 0; y < side; ++y) {
+      const std::uint32_t* row = bits + std::ptrdiff_t(y) * stride;
+      for (int x = 0; x < side; ++x) {
+        if (row[x] == 0) continue;
+        coloured |= (row[x] & 0x00ffffffu) != 0;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    mask = CMask();
+    if (right >= 0) {
+      mask.left = left - half;
+      mask.top = top - half;
+      mask.width = right - left + 1;
+      mask.height = bottom - top + 1;
+      for (int y = top; y <= bottom; ++y) {
+        std::uint32_t* row = bits + std::ptrdiff_t(y) * stride;
+        for (int x = left; x <= right; ++x) {
+          const std::uint8_t c = std::uint8_t(row[x] >> 24);
+          row[x] = 0;
+          if (c == 0) continue;
+          mask.partial |= c != 255;
+          CSpan* last = mask.spans.empty() ? nullptr : &mask.spans.back();
+          if (last != nullptr && last->y == y - half && last->x + last->length == x - half) {
+            ++last->length;
+          } else {
+            mask.spans.push_back(CSpan{std::int16_t(x - half), std::int16_t(y - half), 1,
+                                       std::uint32_t(mask.coverage.size())});
+          }
+          mask.coverage.push_back(c);
+        }
+      }
+    }
+    if (coloured) return false;
+    if (right < 0 || (left > 0 && top > 0 && right < side - 1 && bottom < side - 1)) return true;
+    // A glyph reaching the square's edge may go beyond it: the image cleared, a larger square.
+    cache.scratch.fill(0);
+  }
+  return false;
+}
+
+// Blends a glyph's image (as a set keeps it) from the pixel (x, y).
+void Blit(const CColourTables& tables, const CTextTarget& target, const std::uint8_t* image, int x, int y) {
+  const QRect& clip = target.clip;
+  // Most glyphs lie wholly within the clip.
+  const bool inside = x + Read16(image) >= clip.left() && x + Read16(image + 4) <= clip.right() + 1 &&
+                      y + Read16(image + 2) >= clip.top() && y + Read16(image + 6) <= clip.bottom() + 1;
+  const int spans = Read16(image + 8);
+  const std::uint8_t* at = image + 10;
+  const std::uint32_t* const overWhite = tables.overWhite;
+  const std::uint32_t* const byCoverage = tables.byCoverage;
+  for (int s = 0; s < spans; ++s) {
+    const int py = y + Read16(at + 2);
+    int x0 = x + Read16(at), x1 = x0 + Read16(at + 4);
+    const std::uint8_t* cover = at + 6;
+    at = cover + (x1 - x0);
+    if (!inside) {
+      if (py < clip.top() || py > clip.bottom()) continue;
+      if (x0 < clip.left()) {
+        cover += clip.left() - x0;
+        x0 = clip.left();
+      }
+      x1 = std::min(x1, clip.right() + 1);
+      if (x1 <= x0) continue;
+    }
+    std::uint32_t* out = target.pixels + std::ptrdiff_t(py) * target.stride + x0;
+    std::uint32_t* const end = out + (x1 - x0);
+    // Full coverage gives the colour and nothing of what is below, by the same sum.
+    for (; out < end; ++out, ++cover) {
+      const std::uint32_t c = *cover;
+      const std::uint32_t below = *out;
+      *out = below == 0xffffffffu ? overWhite[c] : byCoverage[c] + ByteMul(below, 255 - c);
+    }
+  }
+}
+
+// Whether Qt blends the glyph's partly covered pixels as they are blended here: the glyph drawn
+// by Qt and here over an opaque grey in the target's format.
+bool BlendsAsOurs(const CTextTarget& target, const QRawFont& font, const CSetKey& key, std::uint32_t glyph,
+                  int variant, const CMask& mask) {
+  const int reach = std::max({-mask.left, -mask.top, mask.left + mask.width, mask.top + mask.height});
+  const int half = std::max(HalfSide(font, key), reach + 2);
+  const QImage::Format format = QImage::Format(target.format);
+  QImage qts(2 * half, 2 * half, format);
+  qts.fill(QColor(138, 138, 138));
+  QImage ours = qts.copy();
+  const QColor colour(31, 95, 191);
+  {
+    QPainter painter(&qts);
+    painter.setPen(colour);
+    painter.setWorldTransform(Moved(key, half + kVariantFraction[variant] / 64.0, half));
+    painter.drawGlyphRun(QPointF(0, 0), OneGlyph(font, glyph));
+  }
+  CTextTarget probe;
+  probe.pixels = reinterpret_cast<std::uint32_t*>(ours.bits());
+  probe.stride = int(ours.bytesPerLine() / 4);
+  probe.format = target.format;
+  probe.clip = ours.rect();
+  probe.colour = colour.rgba();
+  CColourTables tables;
+  tables.Make(probe.colour);
+  CSet one;
+  const std::uint32_t at = one.Add(mask);
+  Blit(tables, probe, one.images.data() + at, half, half);
+  return qts == ours;
+}
+
+}  // namespace
+
+int SubPixelVariant(int fixedX) { return fixedX == 0 ? 0 : ((fixedX & 63) + 1) >> 4; }
+
+void Clear() {
+  CCache& cache = Cache();
+  cache.sets.clear();
+  cache.last = nullptr;
+  cache.bytes = 0;
+  cache.scratch = QImage();
+}
+
+void SetEnabled(bool enabled) { g_enabled = enabled; }
+bool IsEnabled() { return g_enabled; }
+
+bool DrawRun(const CTextTarget& target, const CRun& run, const QTransform& matrix, QPointF position) {
+  if (!g_enabled || run.font == nullptr || run.count <= 0 || matrix.type() > QTransform::TxShear) return false;
+  // Only glyphs Qt takes from its glyph cache (larger ones it fills as outlines).
+  const double size = run.font->pixelSize();
+  if (!(size * size * std::abs(matrix.determinant()) < 48.0 * 48.0)) return false;
+  CCache& cache = Cache();
+  const CSetKey key{run.fontSerial, matrix.m11(), matrix.m12(), matrix.m21(), matrix.m22()};
+  if (cache.last == nullptr || !(cache.lastKey == key)) {
+    std::unique_ptr<CSet>& set = cache.sets[key];
+    if (!set) {
+      set = std::make_unique<CSet>();
+      cache.bytes += sizeof(CSet) + set->index.size() * sizeof(std::uint64_t) + 64;
+    }
+    cache.last = set.get();
+    cache.lastKey = key;
+  }
+  CSet& set = *cache.last;
+  if (set.blending == EBlending::Qts) return false;
+
+  // Where each glyph falls and which image it takes, before a pixel changes.
+  struct CPlace {
+    int x, y;
+    std::uint32_t mask;
+  };
+  constexpr int kLocal = 64;
+  CPlace local[kLocal];
+  std::vector<CPlace> heap;
+  CPlace* places = local;
+  if (run.count > kLocal) {
+    heap.resize(std::size_t(run.count));
+    places = heap.data();
+  }
+  for (int i = 0; i < run.count; ++i) {
+    const QPointF device = matrix.map(position + run.positions[i]);
+    // Far beyond any image, where the engine's fixed point would overflow.
+    if (!(std::abs(device.x()) < 1.0e7 && std::abs(device.y()) < 1.0e7)) return false;
+    const int fx = int(device.x() * 64);
+    const int fy = int(device.y() * 64);
+    const int variant = SubPixelVariant(fx);
+    const std::uint32_t id = run.glyphs[i] * 8u + std::uint32_t(variant);
+    std::int64_t found = set.Find(id);
+    if (found < 0) {
+      CMask mask;
+      if (!Capture(cache, *run.font, key, run.glyphs[i], variant, mask)) {
+        set.blending = EBlending::Qts;
+        return false;
+      }
+      if (set.blending == EBlending::Unknown && mask.partial)
+        set.blending =
+            BlendsAsOurs(target, *run.font, key, run.glyphs[i], variant, mask) ? EBlending::Ours : EBlending::Qts;
+      if (set.blending == EBlending::Qts) return false;
+      const std::size_t before = set.images.size();
+      found = set.Add(mask);
+      set.Put(id, std::uint32_t(found));
+      cache.bytes += set.images.size() - before + 2 * sizeof(std::uint64_t);
+    }
+    places[i] = CPlace{fx >> 6, (fy + 32) >> 6, std::uint32_t(found)};
+  }
+
+  if (!cache.colourKnown || cache.colour != target.colour) {
+    cache.tables.Make(target.colour);
+    cache.colour = target.colour;
+    cache.colourKnown = true;
+  }
+  const std::uint8_t* images = set.images.data();
+  for (int i = 0; i < run.count; ++i) Blit(cache.tables, target, images + places[i].mask, places[i].x, places[i].y);
+
+  if (cache.bytes > kMostBytes) {
+    cache.sets.clear();
+    cache.last = nullptr;
+    cache.bytes = 0;
+  }
+  return true;
+}
+
+}  // namespace painter_glyphs
