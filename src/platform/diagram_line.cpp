@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/trig_memo.h"
+
 void CDiagramLine::InitLineFromPoints(double sx, double sy, double ex, double ey) {
   startX = sx;
   startY = sy;
@@ -10,8 +12,9 @@ void CDiagramLine::InitLineFromPoints(double sx, double sy, double ex, double ey
 }
 
 void CDiagramLine::InitLineFromBearing(double sx, double sy, double bearing, double length) {
-  const double r = DegToRad(bearing);
-  InitLineFromPoints(sx, sy, sx - std::sin(r) * length, sy + std::cos(r) * length);
+  double s, c;
+  kelvor::SinCosOf(DegToRad(bearing), s, c);
+  InitLineFromPoints(sx, sy, sx - s * length, sy + c * length);
 }
 
 double CDiagramLine::GetLineLength() const {
@@ -20,13 +23,14 @@ double CDiagramLine::GetLineLength() const {
 }
 
 void CDiagramLine::SetLineLength(double length) {
-  const double r = DegToRad(GetLineBearing());
-  endX = startX - std::sin(r) * length;
-  endY = startY + std::cos(r) * length;
+  double s, c;
+  kelvor::SinCosOf(DegToRad(GetLineBearing()), s, c);
+  endX = startX - s * length;
+  endY = startY + c * length;
 }
 
 double CDiagramLine::GetLineBearing() const {
-  double b = std::atan2(startY - endY, startX - endX) * 180.0 / kLinePi + 90.0;
+  double b = kelvor::Atan2Of(startY - endY, startX - endX) * 180.0 / kLinePi + 90.0;
   while (b < 0.0) b += 360.0;
   while (b >= 360.0) b -= 360.0;
   return b;
@@ -34,9 +38,10 @@ double CDiagramLine::GetLineBearing() const {
 
 void CDiagramLine::SetLineBearing(double bearing) {
   const double length = GetLineLength();
-  const double r = DegToRad(bearing);
-  endX = startX - std::sin(r) * length;
-  endY = startY + std::cos(r) * length;
+  double s, c;
+  kelvor::SinCosOf(DegToRad(bearing), s, c);
+  endX = startX - s * length;
+  endY = startY + c * length;
 }
 
 CDblPoint CDiagramLine::GetLineOffsetPoint(double across, double along) const {
@@ -44,8 +49,8 @@ CDblPoint CDiagramLine::GetLineOffsetPoint(double across, double along) const {
 }
 
 CDblPoint CDiagramLine::GetLineOffsetPoint(double across, double along, double bearing) const {
-  const double r = DegToRad(bearing);
-  const double s = std::sin(r), c = std::cos(r);
+  double s, c;
+  kelvor::SinCosOf(DegToRad(bearing), s, c);
   return {startX - s * along - c * across + 0.5, startY + c * along - s * across + 0.5};
 }
 
@@ -66,9 +71,10 @@ void CDiagramLine::ShiftLineSideways(int side, double distance) {
 }
 
 CDblPoint CDiagramLine::GetLinePercentVector(double percent) const {
-  const double r = DegToRad(GetLineBearing());
+  double s, c;
+  kelvor::SinCosOf(DegToRad(GetLineBearing()), s, c);
   const double length = GetLineLength();
-  return {length * std::sin(r) * percent * 0.01, -length * std::cos(r) * percent * 0.01};
+  return {length * s * percent * 0.01, -length * c * percent * 0.01};
 }
 
 CDblPoint CDiagramLine::GetLinePointAtPercent(double percent) const {
@@ -85,8 +91,8 @@ double CDiagramLine::GetDistanceToLineEnd(double x, double y) const {
 }
 
 CLineProjection CDiagramLine::ProjectPointOntoLine(double x, double y) const {
-  const double r = DegToRad(GetLineBearing());
-  const double s = std::sin(r), c = std::cos(r);
+  double s, c;
+  kelvor::SinCosOf(DegToRad(GetLineBearing()), s, c);
   const double length = GetLineLength();
   CLineProjection p;
   // A zero-length line has no direction along it: nothing projects inside it.
@@ -96,8 +102,8 @@ CLineProjection CDiagramLine::ProjectPointOntoLine(double x, double y) const {
 }
 
 CDblPoint CDiagramLine::ToLineCoordinates(double x, double y) const {
-  const double r = DegToRad(GetLineBearing());
-  const double s = std::sin(r), c = std::cos(r);
+  double s, c;
+  kelvor::SinCosOf(DegToRad(GetLineBearing()), s, c);
   const double dx = startX - x, dy = startY - y;
   return {dx * s - dy * c, dx * c + dy * s};
 }

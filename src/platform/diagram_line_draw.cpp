@@ -4,6 +4,7 @@
 #include "platform/device_context.h"
 #include "platform/diagram_line.h"
 #include "platform/pen_ext.h"
+#include "platform/trig_memo.h"
 
 namespace {
 
@@ -70,7 +71,8 @@ void CDiagramLine::DrawArrowLine(CDeviceContext* dc, CRect* bounds, std::uint32_
   bool head = false;
   CDblPoint tip;
   CDiagramLine barb1, barb2;
-  const double cosine = std::cos(DegToRad(arrowAngle));
+  double sine, cosine;
+  kelvor::SinCosOf(DegToRad(arrowAngle), sine, cosine);
   if (arrowPercent >= 0 && std::fabs(cosine) * kLongestBarb >= 1.0) {
     tip = GetLinePointAtPercent(100.0 - arrowPercent);
     const double side = arrowLength / cosine;
@@ -184,8 +186,8 @@ void CDiagramLine::DrawTextAlongLine(CDeviceContext* dc, CRect* bounds, std::str
   if (horizontal == TA_RIGHT) { x0 = -w; x1 = 0; }
   else if (horizontal == TA_CENTER) { x0 = -(w / 2) - 1; x1 = (w / 2) + 1; }
   const double y0 = vertical == TA_TOP ? 0 : -h, y1 = vertical == TA_TOP ? h : 0;
-  const double theta = DegToRad((turned ? 270.0 : 90.0) - bearing);
-  const double c = std::cos(theta), s = std::sin(theta);
+  double s, c;
+  kelvor::SinCosOf(DegToRad((turned ? 270.0 : 90.0) - bearing), s, c);
   const double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
   for (int i = 0; i < 4; ++i) {
