@@ -20,7 +20,7 @@ int CeilToInt(double v) {
   return v > i ? i + 1 : i;
 }
 
-int Round(double v) { return FloorToInt(v + 0.5); }
+int Round(double v) { return CDeviceContext::RoundHalfUp(v); }
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -175,10 +175,7 @@ void CDeviceContext::UpdateScale() {
 }
 
 void CDeviceContext::LPtoDP(CPoint* points, int count) const {
-  for (int i = 0; i < count; ++i) {
-    const CDblPoint d = LPtoDPExact({double(points[i].x), double(points[i].y)});
-    points[i] = {Round(d.x), Round(d.y)};
-  }
+  for (int i = 0; i < count; ++i) points[i] = LPtoDPPoint(points[i]);
 }
 
 void CDeviceContext::DPtoLP(CPoint* points, int count) const {

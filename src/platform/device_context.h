@@ -202,6 +202,17 @@ public:
   CDblPoint LPtoDPExact(CDblPoint p) const {
     return {(p.x - m_windowOrg.x) * m_scaleX + m_viewportOrg.x, (p.y - m_windowOrg.y) * m_scaleY + m_viewportOrg.y};
   }
+  // One point, rounded half up as LPtoDP rounds (inline: every line drawn maps its two ends).
+  CPoint LPtoDPPoint(CPoint p) const {
+    const CDblPoint d = LPtoDPExact({double(p.x), double(p.y)});
+    return {RoundHalfUp(d.x), RoundHalfUp(d.y)};
+  }
+  // The whole number nearest above v - 0.5, for values an int holds, without a library call.
+  static int RoundHalfUp(double v) {
+    const double w = v + 0.5;
+    const int i = static_cast<int>(w);
+    return w < i ? i - 1 : i;
+  }
   double ScaleX() const { return m_scaleX; }  // device units per logical unit, signed
   double ScaleY() const { return m_scaleY; }
 

@@ -11,8 +11,9 @@ namespace {
 
 constexpr int kBits = 14;  // 16,384 entries each: the bearings of a large diagram's lines
 
-// Mixes all of the bits into the top ones (a sign alone must move an argument to another entry:
-// a line and the same line reversed ask for opposite arguments).
+// Mixes all of the bits into the top ones: a sign alone must move an argument to another entry
+// (a line and the same line reversed ask for opposite arguments). Sines and cosines mix their one
+// argument alike.
 inline std::size_t Slot(std::uint64_t a, std::uint64_t b) {
   std::uint64_t h = a * 0x9e3779b97f4a7c15ULL;
   h ^= h >> 29;
@@ -44,12 +45,18 @@ struct CTables {
   CSinCosEntry sinCos[1 << kBits];
 };
 
-// Made when a thread first asks (threads that never draw take no room).
-CTables& Tables() {
-  thread_local std::unique_ptr<CTables> tables;
-  if (!tables) tables = std::make_unique<CTables>();
-  return *tables;
+// Made when a thread first asks (threads that never draw take no room) and freed when it ends;
+// the plain pointer is what every lookup reads.
+thread_local CTables* t_tables = nullptr;
+
+[[gnu::noinline]] CTables& NewTables() {
+  thread_local std::unique_ptr<CTables> owner;
+  owner = std::make_unique<CTables>();
+  t_tables = owner.get();
+  return *t_tables;
 }
+
+inline CTables& Tables() { return t_tables != nullptr ? *t_tables : NewTables(); }
 
 [[gnu::noinline]] double NewAtan2(CAtan2Entry& e, double y, double x) {
   e = CAtan2Entry{Bits(y), Bits(x), std::atan2(y, x)};
@@ -72,7 +79,9 @@ double Atan2Of(double y, double x) {
 void SinCosOf(double radians, double& sine, double& cosine) {
   // Every finite argument's key differs from an empty entry's.
   const std::uint64_t key = Bits(radians) + 1;
-  CSinCosEntry& e = Tables().sinCos[Slot(key, 0)];
+  std::uint64_t h = key * 0x9e3779b97f4a7c15ULL;
+  h ^= h >> 29;
+  CSinCosEntry& e = Tables().sinCos[(h * 0xc2b2ae3d27d4eb4fULL) >> (64 - kBits)];
   if (e.key != key || !std::isfinite(radians)) NewSinCos(e, key, radians);
   sine = e.sine;
   cosine = e.cosine;

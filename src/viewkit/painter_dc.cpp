@@ -151,7 +151,8 @@ void CPainterDC::ApplyBackground(int mode, COLORREF colour) {
 void CPainterDC::OnStateChanged(EDcState what) {
   // Making Qt pens and brushes is a good part of drawing many small shapes: they are made again
   // only when what they are made from changes (items select the same few over and over).
-  if (what == EDcState::Mapping || (what == EDcState::Pen && !(GetCurrentPen() == m_madePen))) m_penDirty = true;
+  if (what == EDcState::Mapping || (what == EDcState::Pen && !(GetCurrentPen() == m_madePens[m_penIndex].desc)))
+    m_penDirty = true;
   // Pen widths on the device follow the mapping.
   if (what == EDcState::Mapping)
     for (CMadePen& made : m_madePens) made.used = false;
@@ -274,26 +275,25 @@ QBrush CPainterDC::MakeBrush() const {
 }
 
 const QPen& CPainterDC::CurrentPen() {
-  if (!m_penDirty) return m_pen;
+  if (!m_penDirty) return m_madePens[m_penIndex].pen;
   const CPenDesc& desc = GetCurrentPen();
   const auto made = std::find_if(m_madePens.begin(), m_madePens.end(),
                                  [&](const CMadePen& m) { return m.used && m.desc == desc; });
   if (made != m_madePens.end()) {
-    m_pen = made->pen;
-    m_penVersion = made->version;
-    m_penSolid = made->solid;
-    m_penThin = made->thin;
+    m_penIndex = std::size_t(made - m_madePens.begin());
   } else {
-    m_pen = MakePen();
-    m_penVersion = ++m_lastPenVersion;
-    m_penSolid = m_pen.style() == Qt::SolidLine;
-    m_penThin = m_pen.isCosmetic() && m_pen.width() <= 1;
-    m_madePens[m_nextMadePen] = {desc, m_pen, true, m_penVersion, m_penSolid, m_penThin};
+    const QPen pen = MakePen();
+    m_penIndex = m_nextMadePen;
+    m_madePens[m_penIndex] = {desc, pen, true, ++m_lastPenVersion, pen.style() == Qt::SolidLine,
+                              pen.isCosmetic() && pen.width() <= 1};
     m_nextMadePen = (m_nextMadePen + 1) % m_madePens.size();
   }
-  m_madePen = desc;
+  const CMadePen& current = m_madePens[m_penIndex];
+  m_penVersion = current.version;
+  m_penSolid = current.solid;
+  m_penThin = current.thin;
   m_penDirty = false;
-  return m_pen;
+  return current.pen;
 }
 
 void CPainterDC::Prepare(bool withBrush) {
@@ -313,7 +313,7 @@ void CPainterDC::Prepare(bool withBrush) {
 }
 
 QPoint CPainterDC::Device(CPoint p) const {
-  LPtoDP(&p);
+  p = LPtoDPPoint(p);
   return {p.x, p.y};
 }
 
@@ -372,10 +372,11 @@ void CPainterDC::AddLine(QPoint from, QPoint to) {
     return;
   }
   // Lines and rows of one colour cover the same pixels in any order.
-  if (m_pen.color() != m_batchColour || (!m_lines.empty() && !(m_linesPen == m_pen))) FlushLines();
-  m_linesPen = m_pen;
+  const QPen& pen = m_madePens[m_penIndex].pen;
+  if (pen.color() != m_batchColour || (!m_lines.empty() && !(m_linesPen == pen))) FlushLines();
+  m_linesPen = pen;
   m_linesPenVersion = m_penVersion;
-  m_batchColour = m_pen.color();
+  m_batchColour = pen.color();
   // A change of background mode draws the batch first, so its lines all have this one.
   m_linesOpaque = GetBkMode() == OPAQUE;
   m_lines.emplace_back(from, to);
@@ -383,8 +384,9 @@ void CPainterDC::AddLine(QPoint from, QPoint to) {
 
 void CPainterDC::AddRow(int left, int right, int y) {
   if (m_rows.empty() || m_rowsPenVersion != m_penVersion) {
-    if (m_pen.color() != m_batchColour) FlushLines();
-    m_batchColour = m_pen.color();
+    const QColor& colour = m_madePens[m_penIndex].pen.color();
+    if (colour != m_batchColour) FlushLines();
+    m_batchColour = colour;
     m_rowsPenVersion = m_penVersion;
   }
   // A row just below the last one and as wide extends it: a dot or an upright arrowhead of a few

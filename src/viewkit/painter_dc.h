@@ -112,10 +112,9 @@ private:
   QRect m_cullRect;
   bool m_culling = false;
   bool m_penDirty = true;
-  QPen m_pen;
-  CPenDesc m_madePen;  // what m_pen was made from
-  // Which of the pens made m_pen is (each made pen has its own number): a batch knows its pen is
-  // still the one without comparing.
+  // The made pen that draws the selected pen (CurrentPen), and its number (each made pen has its
+  // own): a batch knows its pen is still the one without comparing.
+  std::size_t m_penIndex = 0;
   std::uint64_t m_penVersion = 0, m_lastPenVersion = 0;
   // Pens made lately: items select the same few over and over, in turn.
   struct CMadePen {
@@ -125,7 +124,8 @@ private:
     std::uint64_t version = 0;
     bool solid = false, thin = false;  // solid style; cosmetic and one pixel wide
   };
-  // What the batches ask of m_pen, known when it is made or found (Qt's getters are calls).
+  // What the batches ask of the current pen, known when it is made or found (Qt's getters are
+  // calls).
   bool m_penSolid = false, m_penThin = false;
   std::array<CMadePen, 8> m_madePens;
   std::size_t m_nextMadePen = 0;
