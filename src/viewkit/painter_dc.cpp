@@ -149,28 +149,45 @@ void CPainterDC::ApplyBackground(int mode, COLORREF colour) {
 }
 
 void CPainterDC::OnStateChanged(EDcState what) {
-  // Making Qt pens and brushes is a good part of drawing many small shapes: they are made again
-  // only when what they are made from changes (items select the same few over and over).
-  if (what == EDcState::Mapping || (what == EDcState::Pen && !(GetCurrentPen() == m_madePens[m_penIndex].desc)))
-    m_penDirty = true;
-  // Pen widths on the device follow the mapping.
-  if (what == EDcState::Mapping)
-    for (CMadePen& made : m_madePens) made.used = false;
-  // Lines waiting in a batch are drawn under the settings they were drawn with.
-  if (what == EDcState::BkMode || what == EDcState::BkColor || what == EDcState::Clip || what == EDcState::Rop2)
-    FlushLines();
-  if (what == EDcState::Brush && !(GetCurrentBrush() == m_madeBrush)) m_brushDirty = true;
-  if (what == EDcState::Clip) {
-    if (m_baseClipping) m_painter->setClipRegion(m_baseClip);
-    else m_painter->setClipping(false);
-    if (HasClip()) {
-      const CRect c = GetDeviceClip();
-      m_painter->setClipRect(QRect(c.left, c.top, c.Width(), c.Height()),
-                             m_baseClipping ? Qt::IntersectClip : Qt::ReplaceClip);
-    }
-    UpdateCullRect();
+  // Items change one setting after another around every shape and text: one jump by the
+  // setting, rather than a test for each.
+  switch (what) {
+    case EDcState::Mapping:
+      // Pen widths on the device follow the mapping.
+      for (CMadePen& made : m_madePens) made.used = false;
+      m_penDirty = true;
+      break;
+    case EDcState::Pen:
+      // Making Qt pens and brushes is a good part of drawing many small shapes: they are made
+      // again only when what they are made from changes (items select the same few over and over).
+      if (!(GetCurrentPen() == m_madePens[m_penIndex].desc)) m_penDirty = true;
+      break;
+    case EDcState::Brush:
+      if (!(GetCurrentBrush() == m_madeBrush)) m_brushDirty = true;
+      break;
+    // Lines waiting in a batch are drawn under the settings they were drawn with.
+    case EDcState::BkMode:
+    case EDcState::BkColor:
+      FlushLines();
+      break;
+    case EDcState::Clip:
+      FlushLines();
+      if (m_baseClipping) m_painter->setClipRegion(m_baseClip);
+      else m_painter->setClipping(false);
+      if (HasClip()) {
+        const CRect c = GetDeviceClip();
+        m_painter->setClipRect(QRect(c.left, c.top, c.Width(), c.Height()),
+                               m_baseClipping ? Qt::IntersectClip : Qt::ReplaceClip);
+      }
+      UpdateCullRect();
+      break;
+    case EDcState::Rop2:
+      FlushLines();
+      ApplyRop2();
+      break;
+    default:
+      break;
   }
-  if (what == EDcState::Rop2) ApplyRop2();
 }
 
 void CPainterDC::ApplyRop2() {
@@ -405,10 +422,13 @@ namespace {
 
 // An edge's x at a height given in half pixels, rounded half-way away from zero: worked out in
 // whole numbers, which gives what rounding the quotient in floating point gives for shapes of a
-// few pixels, without the library call.
-int EdgeXAt(QPoint a, QPoint b, std::int64_t twiceY) {
-  const std::int64_t dy = b.y() - a.y(), dx = b.x() - a.x();
-  std::int64_t d = 2 * dy, n = 2 * std::int64_t(a.x()) * dy + (twiceY - 2 * std::int64_t(a.y())) * dx;
+// few pixels, without the library call. In 32 bits where the shape's points allow (a 64-bit
+// division takes several times as long, and a diagram's arrowheads and dots make tens of
+// thousands a drawing).
+template <class Int>
+int EdgeXAt(QPoint a, QPoint b, Int twiceY) {
+  const Int dy = Int(b.y() - a.y()), dx = Int(b.x() - a.x());
+  Int d = 2 * dy, n = 2 * Int(a.x()) * dy + (twiceY - 2 * Int(a.y())) * dx;
   if (d < 0) {
     d = -d;
     n = -n;
@@ -419,11 +439,17 @@ int EdgeXAt(QPoint a, QPoint b, std::int64_t twiceY) {
 }  // namespace
 
 void CPainterDC::AddRows(const QPoint* points, int count) {
-  int top = points[0].y(), bottom = top;
+  int top = points[0].y(), bottom = top, leftmost = points[0].x(), rightmost = leftmost;
   for (int i = 1; i < count; ++i) {
     top = std::min(top, points[i].y());
     bottom = std::max(bottom, points[i].y());
+    leftmost = std::min(leftmost, points[i].x());
+    rightmost = std::max(rightmost, points[i].x());
   }
+  // Every sum in EdgeXAt fits 32 bits for a shape this small this near the origin.
+  constexpr int kNear = 1 << 20, kSmall = 64;
+  const bool small = top > -kNear && bottom < kNear && leftmost > -kNear && rightmost < kNear &&
+                     bottom - top <= kSmall && rightmost - leftmost <= kSmall;
   for (int y = top; y <= bottom; ++y) {
     int left = INT_MAX, right = INT_MIN;
     for (int i = 0; i < count; ++i) {
@@ -434,11 +460,16 @@ void CPainterDC::AddRows(const QPoint* points, int count) {
       if (low != high) {
         // Where the edge runs within the row's half pixel above and below: every pixel its
         // outline could light in this row.
-        x1 = EdgeXAt(a, b, std::max(2 * std::int64_t(y) - 1, 2 * std::int64_t(low)));
-        x2 = EdgeXAt(a, b, std::min(2 * std::int64_t(y) + 1, 2 * std::int64_t(high)));
+        if (small) {
+          x1 = EdgeXAt<std::int32_t>(a, b, std::max(2 * y - 1, 2 * low));
+          x2 = EdgeXAt<std::int32_t>(a, b, std::min(2 * y + 1, 2 * high));
+        } else {
+          x1 = EdgeXAt<std::int64_t>(a, b, std::max(2 * std::int64_t(y) - 1, 2 * std::int64_t(low)));
+          x2 = EdgeXAt<std::int64_t>(a, b, std::min(2 * std::int64_t(y) + 1, 2 * std::int64_t(high)));
+        }
       }
-      left = std::min({left, x1, x2});
-      right = std::max({right, x1, x2});
+      left = std::min(left, std::min(x1, x2));
+      right = std::max(right, std::max(x1, x2));
     }
     if (left <= right) AddRow(left, right, y);
   }
