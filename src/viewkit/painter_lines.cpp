@@ -84,7 +84,12 @@ private:
       swapped = true;
       dir = back;
     }
-    const std::int64_t inc = std::int64_t(c2 - c1) * 65536 / (a2 - a1);
+    // The step across in 16.16; in 32 bits where it fits (a 64-bit division takes several times
+    // as long, and most lines of a diagram are short).
+    const std::int64_t across = std::int64_t(c2 - c1) * 65536;
+    const std::int64_t inc = across > -(std::int64_t(1) << 31) && across < (std::int64_t(1) << 31)
+                                 ? std::int64_t(std::int32_t(across) / (a2 - a1))
+                                 : across / (a2 - a1);
     std::int64_t c = std::int64_t(c1) * 1024;
     if ((m_last ^ (forward | back)) == dir) {
       if (swapped) {
