@@ -6,6 +6,10 @@
 #include <QPainter>
 #include <QRawFont>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -25,14 +29,13 @@ inline std::uint32_t ByteMul(std::uint32_t x, std::uint32_t a) {
   return std::uint32_t(t) | std::uint32_t(t >> 24);
 }
 
-// A row's run of covered pixels in a glyph's image.
+// A row of a glyph's image, from its first covered pixel to its last.
 struct CSpan {
   std::int16_t x, y, length;  // from the pixel the glyph is drawn from
   std::uint32_t first;         // its first coverage in the glyph's coverages
 };
 
-// One glyph's coverage at one sub-pixel variant: its runs of covered pixels, row by row, left
-// to right, as the engine blends them.
+// One glyph's coverage at one sub-pixel variant: its rows, top down, as the engine blends them.
 struct CMask {
   int left = 0, top = 0, width = 0, height = 0;  // the box of its covered pixels
   bool partial = false;                          // some pixel neither empty nor full
@@ -103,7 +106,9 @@ struct CSet {
       }
     ++entries;
   }
-  // Appends the mask's image; where it begins.
+  // Appends the mask's image; where it begins. Each row is made a whole number of fours long
+  // with empty pixels at its right (they blend to what is below), so that it blends four pixels
+  // at a time throughout; the box takes them in.
   std::uint32_t Add(const CMask& mask) {
     const std::size_t at = images.size();
     auto put16 = [this](int v) {
@@ -111,16 +116,20 @@ struct CSet {
       const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
       images.insert(images.end(), bytes, bytes + 2);
     };
+    int right = mask.left + mask.width;
+    for (const CSpan& span : mask.spans) right = std::max(right, span.x + (span.length + 3) / 4 * 4);
     put16(mask.left);
     put16(mask.top);
-    put16(mask.left + mask.width);
+    put16(right);
     put16(mask.top + mask.height);
     put16(int(mask.spans.size()));
     for (const CSpan& span : mask.spans) {
+      const int length = (span.length + 3) / 4 * 4;
       put16(span.x);
       put16(span.y);
-      put16(span.length);
+      put16(length);
       images.insert(images.end(), mask.coverage.begin() + span.first, mask.coverage.begin() + span.first + span.length);
+      images.insert(images.end(), std::size_t(length - span.length), std::uint8_t(0));
     }
     return std::uint32_t(at);
   }
@@ -225,22 +234,26 @@ bool Capture(CCache& cache, const QRawFont& font, const CSetKey& key, std::uint3
       mask.top = top - half;
       mask.width = right - left + 1;
       mask.height = bottom - top + 1;
+      // A row's run goes from its first covered pixel to its last: an empty pixel between them
+      // blends to what is below, exactly, and long runs blend four pixels at a time.
       for (int y = top; y <= bottom; ++y) {
         std::uint32_t* row = bits + std::ptrdiff_t(y) * stride;
-        for (int x = left; x <= right; ++x) {
-          const std::uint8_t c = std::uint8_t(row[x] >> 24);
-          row[x] = 0;
-          if (c == 0) continue;
-          mask.partial |= c != 255;
-          CSpan* last = mask.spans.empty() ? nullptr : &mask.spans.back();
-          if (last != nullptr && last->y == y - half && last->x + last->length == x - half) {
-            ++last->length;
-          } else {
-            mask.spans.push_back(CSpan{std::int16_t(x - half), std::int16_t(y - half), 1,
-                                       std::uint32_t(mask.coverage.size())});
+        int first = right + 1, last = left - 1;
+        for (int x = left; x <= right; ++x)
+          if (row[x] != 0) {
+            first = std::min(first, x);
+            last = x;
           }
-          mask.coverage.push_back(c);
+        if (first <= last) {
+          mask.spans.push_back(CSpan{std::int16_t(first - half), std::int16_t(y - half),
+                                     std::int16_t(last - first + 1), std::uint32_t(mask.coverage.size())});
+          for (int x = first; x <= last; ++x) {
+            const std::uint8_t c = std::uint8_t(row[x] >> 24);
+            mask.partial |= c != 0 && c != 255;
+            mask.coverage.push_back(c);
+          }
         }
+        std::fill(row + left, row + right + 1, 0u);
       }
     }
     if (coloured) return false;
@@ -277,6 +290,27 @@ void Blit(const CColourTables& tables, const CTextTarget& target, const std::uin
     }
     std::uint32_t* out = target.pixels + std::ptrdiff_t(py) * target.stride + x0;
     std::uint32_t* const end = out + (x1 - x0);
+#if defined(__SSE2__)
+    // Four pixels at a time: the same sums in 16-bit lanes (a byte times a byte and the
+    // rounding fit 16 bits), then the colour's part added as whole pixels.
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(0x80);
+    for (; end - out >= 4; out += 4, cover += 4) {
+      std::uint32_t four;
+      std::memcpy(&four, cover, 4);
+      __m128i c = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);
+      c = _mm_unpacklo_epi16(c, c);
+      const __m128i restLow = _mm_sub_epi16(full, _mm_unpacklo_epi32(c, c));
+      const __m128i restHigh = _mm_sub_epi16(full, _mm_unpackhi_epi32(c, c));
+      const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+      __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(below, zero), restLow);
+      __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(below, zero), restHigh);
+      low = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(low, _mm_srli_epi16(low, 8)), half), 8);
+      high = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, _mm_srli_epi16(high, 8)), half), 8);
+      const __m128i colour = _mm_setr_epi32(int(byCoverage[cover[0]]), int(byCoverage[cover[1]]),
+                                            int(byCoverage[cover[2]]), int(byCoverage[cover[3]]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi32(colour, _mm_packus_epi16(low, high)));
+    }
+#endif
     // Full coverage gives the colour and nothing of what is below, by the same sum.
     for (; out < end; ++out, ++cover) {
       const std::uint32_t c = *cover;
@@ -291,7 +325,7 @@ void Blit(const CColourTables& tables, const CTextTarget& target, const std::uin
 bool BlendsAsOurs(const CTextTarget& target, const QRawFont& font, const CSetKey& key, std::uint32_t glyph,
                   int variant, const CMask& mask) {
   const int reach = std::max({-mask.left, -mask.top, mask.left + mask.width, mask.top + mask.height});
-  const int half = std::max(HalfSide(font, key), reach + 2);
+  const int half = std::max(HalfSide(font, key), reach + 6);
   const QImage::Format format = QImage::Format(target.format);
   QImage qts(2 * half, 2 * half, format);
   qts.fill(QColor(138, 138, 138));
