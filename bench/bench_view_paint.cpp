@@ -5,9 +5,11 @@
 // exposes. Budgets ("x_budget"): a full repaint within a frame (16 ms); a text within 5 us
 // ("us_per_text": the time over the texts that lie in the view, each 18 to 21 characters, 40
 // units high along its link). These are goals, not what is met: the figures measured are in
-// docs/figures.md ("Speed of the layout drawing"); a full repaint at zoom 1 takes about one and a
-// half frames on the shared machine, two fifths of it Qt filling and outlining the node circles
-// and two fifths the texts, three quarters of whose cost is Qt blending glyph pixels.
+// docs/figures.md ("Speed of the layout drawing"). The painter context sets the texts' glyphs into
+// the picture itself (viewkit/painter_glyphs.h); at zoom 1 a text is about five to nine
+// microseconds on the shared machine, most of it blending the pixels of glyphs that overlap other
+// texts in this dense network, and a full repaint a frame and a quarter or more, half of it Qt
+// filling and outlining the node circles.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
