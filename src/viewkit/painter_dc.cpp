@@ -83,6 +83,7 @@ CPainterDC::CPainterDC(QPainter* painter) : m_painter(painter) {
         ratio <= 4.0 && ratio == std::floor(ratio)) {
       m_lineImage = image;
       m_lineScale = int(ratio);
+      painter_glyphs::NewDrawing();
     }
   }
   UpdateCullRect();

@@ -9,8 +9,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -72,6 +76,7 @@ enum class EBlending { Unknown, Ours, Qts };
 // followed by its coverages: a text's drawing reads them in order.
 struct CSet {
   EBlending blending = EBlending::Unknown;
+  std::uint64_t firstDrawing = 0;  // the drawing that met it first
   std::vector<std::uint8_t> images;
   // Open addressing: (glyph x 8 + variant + 1) << 32 | where its image begins; 0 is empty.
   std::vector<std::uint64_t> index = std::vector<std::uint64_t>(32, 0);
@@ -162,6 +167,7 @@ struct CCache {
   CSet* last = nullptr;
   std::size_t bytes = 0;
   QImage scratch;
+  std::unique_ptr<QPainter> painter;  // on the scratch image while a drawing takes glyphs
   // The colour of the last run.
   std::uint32_t colour = 0;
   bool colourKnown = false;
@@ -174,6 +180,8 @@ CCache& Cache() {
 }
 
 bool g_enabled = true;
+bool g_takeAtOnce = false;
+std::atomic<std::uint64_t> g_drawing{1};
 
 // Sub-pixel variants are drawn from these 26.6 fractions (one of each variant's fractions).
 constexpr int kVariantFraction[5] = {0, 16, 32, 48, 63};
@@ -191,36 +199,53 @@ QGlyphRun OneGlyph(const QRawFont& font, std::uint32_t glyph) {
   return run;
 }
 
-// Half the side of a clear square that holds any glyph of the font under the matrix.
+// Half the side of a clear square that holds the glyphs of the font under the matrix, drawn at
+// its middle: an em and a half, turned any way, and a few pixels (a glyph that reaches the edge
+// is taken again in a square twice the size).
 int HalfSide(const QRawFont& font, const CSetKey& key) {
   const double scale = std::sqrt(std::abs(key.m11 * key.m22 - key.m12 * key.m21));
-  return int(std::ceil(font.pixelSize() * scale * 2)) + 8;
+  return int(std::ceil(font.pixelSize() * scale * 1.5)) + 4;
 }
 
 // Takes the glyph's image from Qt: drawn alone in opaque black on a clear image, each pixel's
 // alpha is its coverage. False if the glyph is not drawn that way (in colour, or larger than
 // the square).
+// Whether a row of pixels from x holds any that is not zero; where the first such is.
+int FirstSet(const std::uint32_t* row, int x, int end) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - x >= 4; x += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, zero)) != 0xffff) break;
+  }
+#endif
+  for (; x < end; ++x)
+    if (row[x] != 0) return x;
+  return end;
+}
+
 bool Capture(CCache& cache, const QRawFont& font, const CSetKey& key, std::uint32_t glyph, int variant, CMask& mask) {
   for (int half = HalfSide(font, key); half <= 2048; half *= 2) {
     const int side = 2 * half;
     if (cache.scratch.width() < side || cache.scratch.height() < side) {
+      cache.painter.reset();
       cache.scratch = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
       cache.scratch.fill(0);
     }
-    {
-      QPainter painter(&cache.scratch);
-      painter.setPen(QColor(0, 0, 0));
-      painter.setWorldTransform(Moved(key, half + kVariantFraction[variant] / 64.0, half));
-      painter.drawGlyphRun(QPointF(0, 0), OneGlyph(font, glyph));
+    // One painter for all the glyphs a drawing takes (DrawRun ends it).
+    if (!cache.painter) {
+      cache.painter = std::make_unique<QPainter>(&cache.scratch);
+      cache.painter->setPen(QColor(0, 0, 0));
     }
+    cache.painter->setWorldTransform(Moved(key, half + kVariantFraction[variant] / 64.0, half));
+    cache.painter->drawGlyphRun(QPointF(0, 0), OneGlyph(font, glyph));
     int left = side, right = -1, top = side, bottom = -1;
     bool coloured = false;
     const int stride = int(cache.scratch.bytesPerLine() / 4);
     auto* bits = reinterpret_cast<std::uint32_t*>(cache.scratch.bits());
     for (int y = 0; y < side; ++y) {
       const std::uint32_t* row = bits + std::ptrdiff_t(y) * stride;
-      for (int x = 0; x < side; ++x) {
-        if (row[x] == 0) continue;
+      for (int x = FirstSet(row, 0, side); x < side; x = FirstSet(row, x + 1, side)) {
         coloured |= (row[x] & 0x00ffffffu) != 0;
         left = std::min(left, x);
         right = std::max(right, x);
@@ -259,10 +284,54 @@ bool Capture(CCache& cache, const QRawFont& font, const CSetKey& key, std::uint3
     if (coloured) return false;
     if (right < 0 || (left > 0 && top > 0 && right < side - 1 && bottom < side - 1)) return true;
     // A glyph reaching the square's edge may go beyond it: the image cleared, a larger square.
+    cache.painter.reset();
     cache.scratch.fill(0);
   }
   return false;
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels at a time where the processor has 256-bit integer lanes: each pixel's coverage
+// spread over its four bytes, so that it unpacks beside the pixel's own channels, and the colour's
+// part worked out the same way rather than looked up. The same sums as one pixel at a time.
+// Returns how many pixels it blended (a multiple of eight).
+__attribute__((target("avx2"), always_inline)) inline __m256i RoundedHigh(__m256i t, __m256i half) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), half), 8);
+}
+
+__attribute__((target("avx2"))) int BlendEight(std::uint32_t* out, const std::uint8_t* cover, int count,
+                                               std::uint32_t colour) {
+  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(0x80);
+  const __m256i spread = _mm256_set1_epi32(0x01010101), all = _mm256_set1_epi32(-1);
+  const __m256i colourChannels = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), zero);
+  int done = 0;
+  for (; count - done >= 8; done += 8) {
+    const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cover + done));
+    const __m256i c = _mm256_mullo_epi32(_mm256_cvtepu8_epi32(eight), spread);
+    const __m256i rest = _mm256_xor_si256(c, all);
+    const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + done));
+    const __m256i low =
+        RoundedHigh(_mm256_mullo_epi16(_mm256_unpacklo_epi8(below, zero), _mm256_unpacklo_epi8(rest, zero)), half);
+    const __m256i high =
+        RoundedHigh(_mm256_mullo_epi16(_mm256_unpackhi_epi8(below, zero), _mm256_unpackhi_epi8(rest, zero)), half);
+    const __m256i ownLow = RoundedHigh(_mm256_mullo_epi16(colourChannels, _mm256_unpacklo_epi8(c, zero)), half);
+    const __m256i ownHigh = RoundedHigh(_mm256_mullo_epi16(colourChannels, _mm256_unpackhi_epi8(c, zero)), half);
+    const __m256i blended = _mm256_add_epi32(_mm256_packus_epi16(ownLow, ownHigh), _mm256_packus_epi16(low, high));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), blended);
+  }
+  return done;
+}
+
+bool CanBlendEight() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+#else
+int BlendEight(std::uint32_t*, const std::uint8_t*, int, std::uint32_t) { return 0; }
+bool CanBlendEight() { return false; }
+#endif
+
+bool g_blendEight = CanBlendEight();
 
 // Blends a glyph's image (as a set keeps it) from the pixel (x, y).
 void Blit(const CColourTables& tables, const CTextTarget& target, const std::uint8_t* image, int x, int y) {
@@ -290,6 +359,11 @@ void Blit(const CColourTables& tables, const CTextTarget& target, const std::uin
     }
     std::uint32_t* out = target.pixels + std::ptrdiff_t(py) * target.stride + x0;
     std::uint32_t* const end = out + (x1 - x0);
+    if (g_blendEight) {
+      const int done = BlendEight(out, cover, int(end - out), target.colour);
+      out += done;
+      cover += done;
+    }
 #if defined(__SSE2__)
     // Four pixels at a time: the same sums in 16-bit lanes (a byte times a byte and the
     // rounding fit 16 bits), then the colour's part added as whole pixels.
@@ -360,10 +434,19 @@ void Clear() {
   cache.sets.clear();
   cache.last = nullptr;
   cache.bytes = 0;
+  cache.painter.reset();
   cache.scratch = QImage();
 }
 
 void SetEnabled(bool enabled) { g_enabled = enabled; }
+
+void NewDrawing() { g_drawing.fetch_add(1, std::memory_order_relaxed); }
+void SetTakeAtOnce(bool atOnce) { g_takeAtOnce = atOnce; }
+
+bool SetEightAtATime(bool eight) {
+  g_blendEight = eight && CanBlendEight();
+  return g_blendEight;
+}
 bool IsEnabled() { return g_enabled; }
 
 bool DrawRun(const CTextTarget& target, const CRun& run, const QTransform& matrix, QPointF position) {
@@ -384,6 +467,16 @@ bool DrawRun(const CTextTarget& target, const CRun& run, const QTransform& matri
   }
   CSet& set = *cache.last;
   if (set.blending == EBlending::Qts) return false;
+  // A font and turn met first in this drawing is left to Qt: zooming meets new sizes at every
+  // drawing, and taking their glyphs' images would cost more than Qt's drawing them once.
+  const std::uint64_t drawing = g_drawing.load(std::memory_order_relaxed);
+  if (set.firstDrawing == 0) set.firstDrawing = drawing;
+  if (!g_takeAtOnce && set.firstDrawing == drawing && set.entries == 0) return false;
+  // Glyph images taken for this run share one painter on the scratch image, ended here.
+  struct CEndPainter {
+    CCache& cache;
+    ~CEndPainter() { cache.painter.reset(); }
+  } endPainter{cache};
 
   // Where each glyph falls and which image it takes, before a pixel changes.
   struct CPlace {

@@ -50,10 +50,20 @@ bool DrawRun(const CTextTarget& target, const CRun& run, const QTransform& matri
 // The sub-pixel variant (0 to 4) of a glyph whose device x is the 26.6 value.
 int SubPixelVariant(int fixedX);
 
+// A drawing begins (the painter context calls this). A font and turn's glyph images are taken
+// from the second drawing that meets them: until then Qt draws them, so that zooming, where each
+// drawing meets new sizes, costs what it did, and redrawing at one zoom takes the short way.
+void NewDrawing();
+// Tests take glyph images at the first meeting, to compare them with Qt's drawing at once.
+void SetTakeAtOnce(bool atOnce);
+
 // Drops every glyph image taken (fonts going, or for tests).
 void Clear();
 // Whether runs are drawn here at all (tests and benchmarks compare with Qt's own drawing).
 void SetEnabled(bool enabled);
 bool IsEnabled();
+// Whether pixels are blended eight at a time where the processor can (the default); four at a
+// time otherwise. Returns whether eight at a time is now used (tests try both).
+bool SetEightAtATime(bool eight);
 
 }  // namespace painter_glyphs

@@ -1,8 +1,8 @@
 // Glyph runs set straight into an image's pixels give exactly Qt's pixels: random runs (faces
 // TrueType and CFF, sizes of two to forty pixels, level, upright, upside down and at any angle,
 // at any place to the 64th of a pixel, partly outside the image) over backgrounds of every kind
-// under no clip and rectangular clips, at one and two pixels a unit; a glyph at every fraction of
-// a pixel; and the runs left to Qt draw nothing here.
+// under no clip and rectangular clips, at one and two pixels a unit, blending eight pixels at a
+// time and four; a glyph at every fraction of a pixel; and the runs left to Qt draw nothing here.
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <vector>
@@ -131,25 +132,49 @@ void SetText(QRandomGenerator& random, CCase& c, const QString& text) {
   }
 }
 
+// A black text in Liberation Sans of the size, font number one.
+CCase BlackText(double pixelSize, const QString& text) {
+  QRandomGenerator random(5);
+  CCase c;
+  c.font = RawFont(QStringLiteral("Liberation Sans"), pixelSize, false, false);
+  c.serial = 1;
+  SetText(random, c, text);
+  c.colour = qRgb(0, 0, 0);
+  return c;
+}
+
+QImage White() {
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  return image;
+}
+
 }  // namespace
 
 class PainterGlyphsTest : public QObject {
   Q_OBJECT
 
 private slots:
+  void initTestCase() { painter_glyphs::SetTakeAtOnce(true); }
   void init() { painter_glyphs::Clear(); }
 
   void randomRunsMatchQt_data() {
     QTest::addColumn<int>("format");
     QTest::addColumn<int>("ratio");
-    QTest::newRow("opaque") << int(QImage::Format_RGB32) << 1;
-    QTest::newRow("premultiplied") << int(QImage::Format_ARGB32_Premultiplied) << 1;
-    QTest::newRow("premultiplied, two pixels a unit") << int(QImage::Format_ARGB32_Premultiplied) << 2;
+    QTest::addColumn<bool>("eight");
+    QTest::newRow("opaque") << int(QImage::Format_RGB32) << 1 << true;
+    QTest::newRow("premultiplied") << int(QImage::Format_ARGB32_Premultiplied) << 1 << true;
+    QTest::newRow("premultiplied, two pixels a unit") << int(QImage::Format_ARGB32_Premultiplied) << 2 << true;
+    QTest::newRow("opaque, four pixels at a time") << int(QImage::Format_RGB32) << 1 << false;
   }
   void randomRunsMatchQt() {
     QFETCH(int, format);
     QFETCH(int, ratio);
-    QRandomGenerator random(7919u + unsigned(format) * 31u + unsigned(ratio));
+    QFETCH(bool, eight);
+    // Where the processor cannot blend eight pixels at a time, both rows blend four.
+    painter_glyphs::SetEightAtATime(eight);
+    const auto restore = qScopeGuard([] { painter_glyphs::SetEightAtATime(true); });
+    QRandomGenerator random(7919u + unsigned(format) * 31u + unsigned(ratio) + (eight ? 0u : 101u));
     const QString faces[] = {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
                              QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), QStringLiteral("C059")};
     std::vector<QRawFont> fonts;
@@ -238,20 +263,14 @@ private slots:
 
   // Glyphs Qt fills as outlines, a projecting matrix and switching off leave the picture alone.
   void runsLeftToQtDrawNothing() {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image = White();
     const QImage before = image.copy();
-    QRandomGenerator random(5);
-    CCase c;
-    c.font = RawFont(QStringLiteral("Liberation Sans"), 60.0, false, false);
-    c.serial = 1;
-    SetText(random, c, QStringLiteral("Big"));
+    CCase c = BlackText(60.0, QStringLiteral("Big"));
     c.position = QPointF(5, 60);
-    c.colour = qRgb(0, 0, 0);
     QVERIFY(!DrawBySetting(image, c));
-    c.font = RawFont(QStringLiteral("Liberation Sans"), 30.0, false, false);
+    c = BlackText(30.0, QStringLiteral("Turned"));
     c.serial = 2;
-    SetText(random, c, QStringLiteral("Turned"));
+    c.position = QPointF(5, 60);
     c.world = QTransform(1, 0, 0.001, 0, 1, 0.001, 0, 0, 1);  // projecting
     QVERIFY(!DrawBySetting(image, c));
     c.world = QTransform::fromScale(2, 2);  // 30 pixels at twice the size: outlines
@@ -263,6 +282,26 @@ private slots:
     QCOMPARE(image, before);
     QVERIFY(DrawBySetting(image, c));
     QVERIFY(image != before);
+  }
+
+  // A font and turn are left to Qt in the drawing that meets them first, and taken the next.
+  void takenFromTheSecondDrawing() {
+    painter_glyphs::SetTakeAtOnce(false);
+    const auto restore = qScopeGuard([] { painter_glyphs::SetTakeAtOnce(true); });
+    QImage image = White();
+    const QImage before = image.copy();
+    CCase c = BlackText(12.0, QStringLiteral("1800"));
+    c.world.translate(20.3, 40.7);
+    c.world.rotate(31);
+    painter_glyphs::NewDrawing();
+    QVERIFY(!DrawBySetting(image, c));
+    QVERIFY(!DrawBySetting(image, c));
+    QCOMPARE(image, before);
+    painter_glyphs::NewDrawing();
+    QVERIFY(DrawBySetting(image, c));
+    QImage byQt = before.copy();
+    DrawByQt(byQt, c);
+    QVERIFY2(FirstDifference(byQt, image, QStringLiteral("second-drawing")).isEmpty(), "taken late, drawn otherwise");
   }
 };
 
