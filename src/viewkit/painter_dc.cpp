@@ -480,15 +480,23 @@ bool CPainterDC::Unmoved() const {
   return m_painter->transform().isIdentity() && !m_painter->viewTransformEnabled();
 }
 
+bool CPainterDC::SetsOwnPixels() const {
+  return m_lineClipKnown && m_painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+         m_painter->opacity() == 1.0;
+}
+
+std::uint32_t* CPainterDC::OwnPixels() const {
+  // The pixels the painter draws into: it took them when it began.
+  return reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(m_lineImage->constBits()));
+}
+
 bool CPainterDC::PixelTarget(const QColor& colour, painter_lines::CPixelTarget& target) const {
-  if (!m_lineClipKnown || colour.alpha() != 255) return false;
-  if (m_painter->compositionMode() != QPainter::CompositionMode_SourceOver || m_painter->opacity() != 1.0 ||
-      m_painter->testRenderHint(QPainter::Antialiasing) || !Unmoved())
+  if (colour.alpha() != 255 || !SetsOwnPixels() || m_painter->testRenderHint(QPainter::Antialiasing) ||
+      !Unmoved())
     return false;
   // A gradient or picture brush puts Qt's painter on another way of drawing, even for lines.
   if (m_painter->brush().style() > Qt::DiagCrossPattern) return false;
-  // The pixels the painter draws into: it took them when it began.
-  target.pixels = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(m_lineImage->constBits()));
+  target.pixels = OwnPixels();
   target.stride = int(m_lineImage->bytesPerLine() / 4);
   target.width = m_lineImage->width();
   target.height = m_lineImage->height();
@@ -763,8 +771,7 @@ void CPainterDC::DrawKeptText(const painter_text_cache::CKeptRun& kept, const CT
 
 bool CPainterDC::SetGlyphsIntoPixels(const painter_text_cache::CKeptRun& kept, const QTransform& world,
                                      QPointF position, COLORREF colour) {
-  if (!m_lineClipKnown || !painter_glyphs::IsEnabled()) return false;
-  if (m_painter->compositionMode() != QPainter::CompositionMode_SourceOver || m_painter->opacity() != 1.0 ||
+  if (!painter_glyphs::IsEnabled() || !SetsOwnPixels() ||
       m_painter->testRenderHint(QPainter::VerticalSubpixelPositioning))
     return false;
   // The matrix Qt would draw with: the painter's world transform, then the screen's ratio.
@@ -777,17 +784,13 @@ bool CPainterDC::SetGlyphsIntoPixels(const painter_text_cache::CKeptRun& kept, c
     matrix *= device;
   }
   painter_glyphs::CTextTarget target;
-  target.pixels = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(m_lineImage->constBits()));
+  target.pixels = OwnPixels();
   target.stride = int(m_lineImage->bytesPerLine() / 4);
   target.format = int(m_lineImage->format());
   target.clip = m_lineClip;
   target.colour = ToQColor(colour).rgba();
   painter_glyphs::CRun run;
-  run.font = &m_keptFont;
-  if (m_keptFontSerial != kept.fontSerial) {
-    m_keptFont = kept.run.rawFont();
-    m_keptFontSerial = kept.fontSerial;
-  }
+  run.font = &kept.font;
   run.fontSerial = kept.fontSerial;
   run.glyphs = kept.glyphs.data();
   run.positions = kept.positions.data();

@@ -102,6 +102,10 @@ private:
   bool SetRowsIntoPixels();
   // The painter neither moved, turned nor scaled by the caller (a screen's ratio aside).
   bool Unmoved() const;
+  // Whether pixels may be set into the image here: its clip is known, and the painter draws
+  // opaquely over what is below. The image's pixels.
+  bool SetsOwnPixels() const;
+  std::uint32_t* OwnPixels() const;
   // The image's pixels as the painter stands, in the colour; false if Qt must draw.
   bool PixelTarget(const QColor& colour, painter_lines::CPixelTarget& target) const;
 
@@ -155,9 +159,6 @@ private:
   QPen m_textPen;
   COLORREF m_textPenColour = 0;
   bool m_textPenMade = false;
-  // The raw font of the last text set into pixels (a copy is a reference count).
-  QRawFont m_keptFont;
-  std::uint64_t m_keptFontSerial = 0;
   // The last font used for text, kept because making a font is slow next to drawing.
   QRawFont m_rawFont;
   CFontDesc m_rawFontDesc;

@@ -146,15 +146,11 @@ inline int Read16(const std::uint8_t* at) {
   return value;
 }
 
-// The text's colour by each coverage, on its own and over white (the most usual background).
+// The text's colour by each coverage: the colour's part of a blended pixel.
 struct CColourTables {
   std::uint32_t byCoverage[256];
-  std::uint32_t overWhite[256];
   void Make(std::uint32_t colour) {
-    for (std::uint32_t c = 0; c < 256; ++c) {
-      byCoverage[c] = ByteMul(colour, c);
-      overWhite[c] = byCoverage[c] + ByteMul(0xffffffffu, 255 - c);
-    }
+    for (std::uint32_t c = 0; c < 256; ++c) byCoverage[c] = ByteMul(colour, c);
   }
 };
 
@@ -341,7 +337,6 @@ void Blit(const CColourTables& tables, const CTextTarget& target, const std::uin
                       y + Read16(image + 2) >= clip.top() && y + Read16(image + 6) <= clip.bottom() + 1;
   const int spans = Read16(image + 8);
   const std::uint8_t* at = image + 10;
-  const std::uint32_t* const overWhite = tables.overWhite;
   const std::uint32_t* const byCoverage = tables.byCoverage;
   for (int s = 0; s < spans; ++s) {
     const int py = y + Read16(at + 2);
@@ -386,11 +381,7 @@ void Blit(const CColourTables& tables, const CTextTarget& target, const std::uin
     }
 #endif
     // Full coverage gives the colour and nothing of what is below, by the same sum.
-    for (; out < end; ++out, ++cover) {
-      const std::uint32_t c = *cover;
-      const std::uint32_t below = *out;
-      *out = below == 0xffffffffu ? overWhite[c] : byCoverage[c] + ByteMul(below, 255 - c);
-    }
+    for (; out < end; ++out, ++cover) *out = byCoverage[*cover] + ByteMul(*out, 255u - *cover);
   }
 }
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-class QImage;
 class QRawFont;
 
 // Glyph runs set straight into an image's pixels, pixel for pixel as Qt's raster engine draws

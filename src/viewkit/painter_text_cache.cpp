@@ -166,6 +166,7 @@ const CKeptRun* FindGlyphRun(const CFontDesc& font, double pixelSize, double adv
 
   CKeptRun made;
   made.run = MakeGlyphRun(kept->raw, font, advanceScale, utf8);
+  made.font = kept->raw;
   made.fontSerial = kept->serial;
   const QList<quint32> glyphs = made.run.glyphIndexes();
   const QList<QPointF> positions = made.run.positions();

@@ -16,10 +16,12 @@ struct CFontDesc;
 
 namespace painter_text_cache {
 
-// A kept text: its glyph run, the run's glyphs and places as plain arrays, and the number of its
-// raw font (each font made has its own, so glyph images taken from it are told apart).
+// A kept text: its glyph run, the run's raw font, glyphs and places as they are drawn without Qt,
+// and the number of its raw font (each font made has its own, so glyph images taken from it are
+// told apart).
 struct CKeptRun {
   QGlyphRun run;
+  QRawFont font;
   std::uint64_t fontSerial = 0;
   std::vector<std::uint32_t> glyphs;
   std::vector<QPointF> positions;
