@@ -66,13 +66,13 @@ bool CPen::CreatePen(int style, int width, COLORREF color, int count, const std:
   const bool geometric = (s & PS_TYPE_MASK) == PS_GEOMETRIC;
   if (!geometric && width != 1) return false;
   if (width < 0) return false;
-  std::vector<std::uint32_t> pattern;
+  CDashPattern pattern;
   if ((s & PS_STYLE_MASK) == PS_USERSTYLE) {
-    if (count < 1 || count > 16 || dashes == nullptr) return false;
+    if (count < 1 || count > CDashPattern::kMost || dashes == nullptr) return false;
     pattern.assign(dashes, dashes + count);
     if (std::all_of(pattern.begin(), pattern.end(), [](std::uint32_t d) { return d == 0; })) return false;
   }
-  m_desc = {s, width, color, std::move(pattern), -1};
+  m_desc = {s, width, color, pattern, -1};
   m_created = true;
   return true;
 }
@@ -117,6 +117,7 @@ int CDeviceContext::SetMapMode(int mode) {
     default: break;
   }
   UpdateScale();
+  m_clipBoxKnown = false;
   OnStateChanged(EDcState::Mapping);
   return old;
 }
@@ -124,6 +125,7 @@ int CDeviceContext::SetMapMode(int mode) {
 CPoint CDeviceContext::SetWindowOrg(int x, int y) {
   const CPoint old = m_windowOrg;
   m_windowOrg = {x, y};
+  m_clipBoxKnown = false;
   OnStateChanged(EDcState::Mapping);
   return old;
 }
@@ -131,6 +133,7 @@ CPoint CDeviceContext::SetWindowOrg(int x, int y) {
 CPoint CDeviceContext::SetViewportOrg(int x, int y) {
   const CPoint old = m_viewportOrg;
   m_viewportOrg = {x, y};
+  m_clipBoxKnown = false;
   OnStateChanged(EDcState::Mapping);
   return old;
 }
@@ -143,6 +146,7 @@ CSize CDeviceContext::SetWindowExt(int cx, int cy) {
   m_windowExt = {cx, cy};
   FixIsotropic();
   UpdateScale();
+  m_clipBoxKnown = false;
   OnStateChanged(EDcState::Mapping);
   return old;
 }
@@ -153,6 +157,7 @@ CSize CDeviceContext::SetViewportExt(int cx, int cy) {
   m_viewportExt = {cx, cy};
   FixIsotropic();
   UpdateScale();
+  m_clipBoxKnown = false;
   OnStateChanged(EDcState::Mapping);
   return old;
 }
@@ -313,7 +318,10 @@ CRect CDeviceContext::AccumulateDevice(const CDblPoint* logical, int count) {
     dlo = {std::min(dlo.x, d.x), std::min(dlo.y, d.y)};
     dhi = {std::max(dhi.x, d.x), std::max(dhi.y, d.y)};
   }
-  CRect lb{FloorToInt(lo.x), FloorToInt(lo.y), CeilToInt(hi.x), CeilToInt(hi.y)};
+  return AccumulateBoxes({FloorToInt(lo.x), FloorToInt(lo.y), CeilToInt(hi.x), CeilToInt(hi.y)}, dlo, dhi);
+}
+
+CRect CDeviceContext::AccumulateBoxes(CRect lb, CDblPoint dlo, CDblPoint dhi) {
   CRect db{FloorToInt(dlo.x), FloorToInt(dlo.y), CeilToInt(dhi.x), CeilToInt(dhi.y)};
   // What the clip region hides is no part of the drawing's extent (a metafile's frame is what
   // shows, not what a clipped drawing sent past its clip).
@@ -322,7 +330,11 @@ CRect CDeviceContext::AccumulateDevice(const CDblPoint* logical, int count) {
     db = {std::max(db.left, m_clip.left), std::max(db.top, m_clip.top), std::min(db.right, m_clip.right - 1),
           std::min(db.bottom, m_clip.bottom - 1)};
     if (db.left > db.right || db.top > db.bottom) return drawn;
-    const CRect shown = GetClipBox();
+    if (!m_clipBoxKnown) {
+      m_clipBox = GetClipBox();
+      m_clipBoxKnown = true;
+    }
+    const CRect& shown = m_clipBox;
     lb = {std::max(lb.left, shown.left), std::max(lb.top, shown.top), std::min(lb.right, shown.right),
           std::min(lb.bottom, shown.bottom)};
   }
@@ -339,6 +351,38 @@ CRect CDeviceContext::AccumulateDevice(const CDblPoint* logical, int count) {
   return drawn;
 }
 
+CRect CDeviceContext::MapPoints(const CPoint* points, int count, int outset) {
+  CPoint* out = m_deviceLocal;
+  if (count > kLocalDevicePoints) {
+    m_deviceHeap.resize(std::size_t(count));
+    out = m_deviceHeap.data();
+  }
+  m_devicePoints = out;
+  CRect lb{points[0].x, points[0].y, points[0].x, points[0].y};
+  const CDblPoint d0 = LPtoDPExact({double(points[0].x), double(points[0].y)});
+  CDblPoint dlo = d0, dhi = d0;
+  out[0] = {RoundHalfUp(d0.x), RoundHalfUp(d0.y)};
+  for (int i = 1; i < count; ++i) {
+    const CPoint p = points[i];
+    lb = {std::min(lb.left, p.x), std::min(lb.top, p.y), std::max(lb.right, p.x), std::max(lb.bottom, p.y)};
+    const CDblPoint d = LPtoDPExact({double(p.x), double(p.y)});
+    dlo = {std::min(dlo.x, d.x), std::min(dlo.y, d.y)};
+    dhi = {std::max(dhi.x, d.x), std::max(dhi.y, d.y)};
+    out[i] = {RoundHalfUp(d.x), RoundHalfUp(d.y)};
+  }
+  // Mapping keeps the order of coordinates (or turns it round, for a negative scale), so the
+  // extremes of the mapped points are the mapped corners of their box. A pen's width widens the
+  // box: its corners are mapped then.
+  if (outset != 0) {
+    lb.InflateRect(outset, outset);
+    const CDblPoint a = LPtoDPExact({double(lb.left), double(lb.top)});
+    const CDblPoint b = LPtoDPExact({double(lb.right), double(lb.bottom)});
+    dlo = {std::min(a.x, b.x), std::min(a.y, b.y)};
+    dhi = {std::max(a.x, b.x), std::max(a.y, b.y)};
+  }
+  return AccumulateBoxes(lb, dlo, dhi);
+}
+
 // ---- drawing ----
 
 CPoint CDeviceContext::MoveTo(int x, int y) {
@@ -350,7 +394,7 @@ CPoint CDeviceContext::MoveTo(int x, int y) {
 
 bool CDeviceContext::LineTo(int x, int y) {
   const CPoint pts[2] = {m_pos, {x, y}};
-  const CRect b = Accumulate(pts, 2, PenOutset());
+  const CRect b = MapPoints(pts, 2, PenOutset());
   m_pos = {x, y};
   DoLineTo(pts[0], pts[1], b);
   return true;
@@ -358,13 +402,13 @@ bool CDeviceContext::LineTo(int x, int y) {
 
 bool CDeviceContext::Polyline(const CPoint* points, int count) {
   if (points == nullptr || count < 2) return false;
-  DoPolyline(points, count, Accumulate(points, count, PenOutset()));
+  DoPolyline(points, count, MapPoints(points, count, PenOutset()));
   return true;
 }
 
 bool CDeviceContext::Polygon(const CPoint* points, int count) {
   if (points == nullptr || count < 2) return false;
-  DoPolygon(points, count, Accumulate(points, count, PenOutset()));
+  DoPolygon(points, count, MapPoints(points, count, PenOutset()));
   return true;
 }
 
@@ -511,18 +555,21 @@ void CDeviceContext::IntersectClipRect(int l, int t, int r, int b) {
   }
   m_clip = d;
   m_hasClip = true;
+  m_clipBoxKnown = false;
   OnStateChanged(EDcState::Clip);
 }
 
 void CDeviceContext::SelectClipRgn(std::nullptr_t) {
   m_hasClip = false;
   m_clip = {};
+  m_clipBoxKnown = false;
   OnStateChanged(EDcState::Clip);
 }
 
 void CDeviceContext::RestoreClip(bool hasClip, const CRect& deviceClip) {
   m_hasClip = hasClip;
   m_clip = hasClip ? deviceClip : CRect{};
+  m_clipBoxKnown = false;
   OnStateChanged(EDcState::Clip);
 }
 

@@ -8,7 +8,9 @@
 // The base class keeps the state, maps coordinates, measures text from the fixed metric table
 // and records the extent of everything drawn; back ends (QPainter, metafile recorder) override
 // the Do... hooks. The base itself draws nothing, so it serves as a measure-only context.
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,11 +65,41 @@ enum : int { R2_NOTXORPEN = 10, R2_COPYPEN = 13 };
 enum : int { FW_NORMAL = 400, FW_BOLD = 700 };
 inline constexpr std::uint32_t PATCOPY = 0x00F00021;
 
+// The user dash pattern of a pen: at most 16 entries, kept in the pen itself, as pens are
+// selected and put back around every shape a diagram draws.
+class CDashPattern {
+public:
+  static constexpr int kMost = 16;
+  CDashPattern() = default;
+  CDashPattern(std::initializer_list<std::uint32_t> entries) { assign(entries.begin(), entries.end()); }
+  // Keeps the first 16 entries.
+  void assign(const std::uint32_t* first, const std::uint32_t* last) {
+    m_count = 0;
+    for (; first != last && m_count < kMost; ++first) m_entries[m_count++] = *first;
+  }
+  std::size_t size() const { return m_count; }
+  bool empty() const { return m_count == 0; }
+  const std::uint32_t* data() const { return m_entries; }
+  const std::uint32_t* begin() const { return m_entries; }
+  const std::uint32_t* end() const { return m_entries + m_count; }
+  std::uint32_t operator[](std::size_t i) const { return m_entries[i]; }
+  friend bool operator==(const CDashPattern& a, const CDashPattern& b) {
+    if (a.m_count != b.m_count) return false;
+    for (int i = 0; i < a.m_count; ++i)
+      if (a.m_entries[i] != b.m_entries[i]) return false;
+    return true;
+  }
+
+private:
+  int m_count = 0;
+  std::uint32_t m_entries[kMost] = {};
+};
+
 struct CPenDesc {
   std::uint32_t style = PS_SOLID;      // style, end cap, join and type bits
   int width = 0;                       // logical units; 0 is one device pixel
   COLORREF color = 0;
-  std::vector<std::uint32_t> dashes;   // the user dash pattern of PS_USERSTYLE
+  CDashPattern dashes;                 // the user dash pattern of PS_USERSTYLE
   int stock = -1;                      // stock object number, or -1
 
   std::uint32_t BaseStyle() const { return style & PS_STYLE_MASK; }
@@ -317,10 +349,18 @@ protected:
 
   // Pen width on the device, at least one pixel.
   int DevicePenWidth() const;
+  // The points of the line, polyline or polygon being drawn, on the device and rounded as LPtoDP
+  // rounds them: valid within DoLineTo (its two ends), DoPolyline and DoPolygon.
+  const CPoint* DevicePoints() const { return m_devicePoints; }
 
 private:
   CRect Accumulate(const CPoint* points, int count, int outset);
   CRect AccumulateDevice(const CDblPoint* logical, int count);
+  // Unites the boxes into both bounds (the device box in exact device units); returns the
+  // device box rounded outwards.
+  CRect AccumulateBoxes(CRect logical, CDblPoint deviceLow, CDblPoint deviceHigh);
+  // Maps the points for DevicePoints and returns their device bounds, as Accumulate does.
+  CRect MapPoints(const CPoint* points, int count, int outset);
   int PenOutset() const;
   void FixIsotropic();
   // The scales follow the extents (every point drawn is mapped with them).
@@ -354,6 +394,14 @@ private:
   unsigned m_textAlign = 0;
   int m_rop2 = R2_COPYPEN;
   CPoint m_pos;
+  static constexpr int kLocalDevicePoints = 8;
+  CPoint m_deviceLocal[kLocalDevicePoints];
+  std::vector<CPoint> m_deviceHeap;
+  const CPoint* m_devicePoints = m_deviceLocal;
+  // The clip's logical box, which every shape drawn under a clip is cut to: known until the
+  // mapping or the clip changes.
+  CRect m_clipBox;
+  bool m_clipBoxKnown = false;
   bool m_hasClip = false;
   CRect m_clip;
   bool m_hasBounds = false;

@@ -155,7 +155,7 @@ void CPainterDC::OnStateChanged(EDcState what) {
   switch (what) {
     case EDcState::Mapping:
       // Pen widths on the device follow the mapping.
-      for (CMadePen& made : m_madePens) made.used = false;
+      for (CMadePen& made : m_madePens) made.key = 0;
       m_penDirty = true;
       break;
     case EDcState::Pen:
@@ -295,14 +295,16 @@ QBrush CPainterDC::MakeBrush() const {
 const QPen& CPainterDC::CurrentPen() {
   if (!m_penDirty) return m_madePens[m_penIndex].pen;
   const CPenDesc& desc = GetCurrentPen();
+  // Items select pens by turns around every shape: the search compares one word first.
+  const std::uint64_t key = MadePenKey(desc);
   const auto made = std::find_if(m_madePens.begin(), m_madePens.end(),
-                                 [&](const CMadePen& m) { return m.used && m.desc == desc; });
+                                 [&](const CMadePen& m) { return m.key == key && m.desc == desc; });
   if (made != m_madePens.end()) {
     m_penIndex = std::size_t(made - m_madePens.begin());
   } else {
     const QPen pen = MakePen();
     m_penIndex = m_nextMadePen;
-    m_madePens[m_penIndex] = {desc, pen, true, ++m_lastPenVersion, pen.style() == Qt::SolidLine,
+    m_madePens[m_penIndex] = {desc, pen, key, ++m_lastPenVersion, pen.style() == Qt::SolidLine,
                               pen.isCosmetic() && pen.width() <= 1};
     m_nextMadePen = (m_nextMadePen + 1) % m_madePens.size();
   }
@@ -339,13 +341,14 @@ QPoint CPainterDC::Device(CPoint p) const {
 // on the stack, as the diagram draws thousands of them.
 class CPainterDC::CDevicePoints {
 public:
-  CDevicePoints(const CPainterDC& dc, const CPoint* points, int count) {
+  // From the points the context has mapped for the shape being drawn.
+  CDevicePoints(const CPoint* device, int count) {
     QPoint* out = m_local;
     if (count > kLocal) {
       m_heap.resize(std::size_t(count));
       out = m_heap.data();
     }
-    for (int i = 0; i < count; ++i) out[i] = dc.Device(points[i]);
+    for (int i = 0; i < count; ++i) out[i] = {device[i].x, device[i].y};
     m_data = out;
   }
   const QPoint* Data() const { return m_data; }
@@ -447,6 +450,11 @@ void CPainterDC::AddRows(const QPoint* points, int count) {
     leftmost = std::min(leftmost, points[i].x());
     rightmost = std::max(rightmost, points[i].x());
   }
+  // A shape within one row or one column (an arrowhead at a small zoom) lights all of it.
+  if (top == bottom || leftmost == rightmost) {
+    for (int y = top; y <= bottom; ++y) AddRow(leftmost, rightmost, y);
+    return;
+  }
   // Every sum in EdgeXAt fits 32 bits for a shape this small this near the origin.
   constexpr int kNear = 1 << 20, kSmall = 64;
   const bool small = top > -kNear && bottom < kNear && leftmost > -kNear && rightmost < kNear &&
@@ -545,19 +553,21 @@ void CPainterDC::FlushLines() {
   m_batchColour = QColor();
 }
 
-void CPainterDC::DoLineTo(CPoint from, CPoint to, const CRect& deviceBounds) {
+void CPainterDC::DoLineTo(CPoint, CPoint, const CRect& deviceBounds) {
   if (IsCulled(deviceBounds)) return;
+  const CPoint* ends = DevicePoints();
+  const QPoint from(ends[0].x, ends[0].y), to(ends[1].x, ends[1].y);
   if (BatchesLines()) {
-    AddLine(Device(from), Device(to));
+    AddLine(from, to);
     return;
   }
   Prepare(false);
-  m_painter->drawLine(Device(from), Device(to));
+  m_painter->drawLine(from, to);
 }
 
-void CPainterDC::DoPolyline(const CPoint* points, int count, const CRect& deviceBounds) {
+void CPainterDC::DoPolyline(const CPoint*, int count, const CRect& deviceBounds) {
   if (IsCulled(deviceBounds)) return;
-  const CDevicePoints device(*this, points, count);
+  const CDevicePoints device(DevicePoints(), count);
   if (BatchesLines()) {
     // Each segment leaves out its last point, which the next one draws first.
     for (int i = 0; i + 1 < count; ++i) AddLine(device.Data()[i], device.Data()[i + 1]);
@@ -567,9 +577,9 @@ void CPainterDC::DoPolyline(const CPoint* points, int count, const CRect& device
   m_painter->drawPolyline(device.Data(), count);
 }
 
-void CPainterDC::DoPolygon(const CPoint* points, int count, const CRect& deviceBounds) {
+void CPainterDC::DoPolygon(const CPoint*, int count, const CRect& deviceBounds) {
   if (IsCulled(deviceBounds)) return;
-  const CDevicePoints device(*this, points, count);
+  const CDevicePoints device(DevicePoints(), count);
   if (count >= 3) {
     int left = device.Data()[0].x(), right = left, top = device.Data()[0].y(), bottom = top;
     for (int i = 1; i < count; ++i) {

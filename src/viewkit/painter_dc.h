@@ -84,6 +84,11 @@ private:
                            COLORREF colour);
   void ApplyRop2();
   const QPen& CurrentPen();
+  // Style, colour and width in one word, never 0.
+  static std::uint64_t MadePenKey(const CPenDesc& desc) {
+    return (std::uint64_t(desc.color & 0xFFFFFF) << 32) ^ (std::uint64_t(std::uint32_t(desc.width)) << 20) ^ desc.style ^
+           (std::uint64_t(1) << 63);
+  }
   // Whether lines of the current pen may wait in the batch: solid, drawn over what is below.
   bool BatchesLines();
   // A filled shape in its pen's colour that is small enough on a pixel device to be drawn as
@@ -124,7 +129,7 @@ private:
   struct CMadePen {
     CPenDesc desc;
     QPen pen;
-    bool used = false;
+    std::uint64_t key = 0;  // MadePenKey of desc; 0 for none
     std::uint64_t version = 0;
     bool solid = false, thin = false;  // solid style; cosmetic and one pixel wide
   };

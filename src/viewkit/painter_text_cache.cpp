@@ -48,6 +48,7 @@ public:
     if (m_map.size() >= m_most) {
       m_map.erase(m_order.back().first);
       m_order.pop_back();
+      ++m_dropped;
     }
     m_order.emplace_front(key, std::move(value));
     m_map.emplace(key, m_order.begin());
@@ -56,11 +57,15 @@ public:
   void Clear() {
     m_map.clear();
     m_order.clear();
+    ++m_dropped;
   }
+  // Counts the times values were dropped: a pointer to one found earlier is good while it stands.
+  std::uint64_t Dropped() const { return m_dropped; }
 
 private:
   using List = std::list<std::pair<std::string, Value>>;
   std::size_t m_most;
+  std::uint64_t m_dropped = 0;
   List m_order;
   std::unordered_map<std::string, typename List::iterator> m_map;
 };
@@ -72,9 +77,24 @@ struct CKeptFont {
   std::uint64_t serial = 0;
 };
 
+// A run found lately, by what its key is made of, so that the next drawing of the same text finds
+// it without making and hashing the whole key (a diagram draws thousands of short texts). Texts
+// and faces too long to keep here take the long way.
+struct CRecentRun {
+  double pixelSize = 0, advanceScale = 0, emHeight = 0;
+  int escapement = 0;
+  std::uint8_t flags = 0, faceLength = 0, textLength = 0;
+  char face[15] = {};
+  char text[24] = {};
+  const CKeptRun* run = nullptr;
+  std::uint64_t dropped = 0;  // the runs' Dropped() when it was found
+};
+constexpr std::size_t kRecentSlots = 1 << 13;
+
 struct CCache {
   CRecentMap<CKeptFont> fonts{kMostFonts};
   CRecentMap<CKeptRun> runs{kMostRuns};
+  std::vector<CRecentRun> recent = std::vector<CRecentRun>(2 * kRecentSlots);
   std::uint64_t fontsMade = 0;
   std::string key;  // reused, so that a lookup allocates nothing
   bool cleanupRegistered = false;
@@ -130,10 +150,78 @@ QGlyphRun MakeGlyphRun(const QRawFont& raw, const CFontDesc& font, double advanc
   return run;
 }
 
+namespace {
+
+std::uint64_t Bits(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// Where a run is looked for among the recent ones.
+std::size_t RecentSlot(double pixelSize, double advanceScale, int escapement, std::string_view utf8) {
+  std::uint64_t h = Bits(pixelSize) * 0x9E3779B97F4A7C15ull ^ Bits(advanceScale) ^ std::uint64_t(escapement) << 32;
+  for (const char c : utf8) h = (h ^ std::uint8_t(c)) * 0x100000001B3ull;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return std::size_t(h >> 51) & (kRecentSlots - 1);
+}
+
+// The run of the text in the font, kept or made: the long way, by the whole key.
+const CKeptRun* FindGlyphRunByKey(CCache& cache, const CFontDesc& font, double pixelSize, double advanceScale,
+                                  std::string_view utf8);
+
+// Whether the thread is the application's: the cache is the drawing thread's alone.
+bool OnApplicationThread(QCoreApplication* app) {
+  static thread_local QCoreApplication* knownApp = nullptr;
+  static thread_local bool onIt = false;
+  if (app != knownApp) {
+    onIt = QThread::currentThread() == app->thread();
+    knownApp = app;
+  }
+  return onIt;
+}
+
+}  // namespace
+
 const CKeptRun* FindGlyphRun(const CFontDesc& font, double pixelSize, double advanceScale, std::string_view utf8) {
   QCoreApplication* app = QCoreApplication::instance();
-  if (!g_enabled || app == nullptr || QThread::currentThread() != app->thread()) return nullptr;
+  if (!g_enabled || app == nullptr || !OnApplicationThread(app)) return nullptr;
   CCache& cache = Cache();
+  const double emHeight = kelvor::FontEmHeight(font);
+  const std::uint8_t flags = std::uint8_t((font.weight >= 600 ? 1 : 0) | (font.italic ? 2 : 0) |
+                                          (kelvor::IsFixedPitchFace(font) ? 4 : 0) |
+                                          (font.underline ? 8 : 0) | (font.strikeOut ? 16 : 0));
+  const bool keepsRecent = utf8.size() <= sizeof CRecentRun::text && font.faceName.size() <= sizeof CRecentRun::face;
+  CRecentRun* recent = nullptr;
+  if (keepsRecent) {
+    // Two places for each slot, the one found or made last first.
+    recent = &cache.recent[2 * RecentSlot(pixelSize, advanceScale, font.escapement, utf8)];
+    for (int way = 0; way < 2; ++way) {
+      const CRecentRun& r = recent[way];
+      if (r.run != nullptr && r.dropped == cache.runs.Dropped() && r.pixelSize == pixelSize &&
+          r.advanceScale == advanceScale && r.emHeight == emHeight && r.escapement == font.escapement &&
+          r.flags == flags && r.textLength == utf8.size() && r.faceLength == font.faceName.size() &&
+          std::memcmp(r.text, utf8.data(), utf8.size()) == 0 &&
+          std::memcmp(r.face, font.faceName.data(), font.faceName.size()) == 0)
+        return r.run;
+    }
+  }
+  const CKeptRun* run = FindGlyphRunByKey(cache, font, pixelSize, advanceScale, utf8);
+  if (recent != nullptr && run != nullptr) {
+    recent[1] = recent[0];
+    *recent = {pixelSize, advanceScale, emHeight, font.escapement, flags, std::uint8_t(font.faceName.size()),
+               std::uint8_t(utf8.size()), {}, {}, run, cache.runs.Dropped()};
+    std::memcpy(recent->face, font.faceName.data(), font.faceName.size());
+    std::memcpy(recent->text, utf8.data(), utf8.size());
+  }
+  return run;
+}
+
+namespace {
+
+const CKeptRun* FindGlyphRunByKey(CCache& cache, const CFontDesc& font, double pixelSize, double advanceScale,
+                                  std::string_view utf8) {
   if (!cache.cleanupRegistered) {
     // Fonts go before the application's font database does.
     qAddPostRoutine(Clear);
@@ -174,5 +262,7 @@ const CKeptRun* FindGlyphRun(const CFontDesc& font, double pixelSize, double adv
   made.positions.assign(positions.begin(), positions.end());
   return &cache.runs.Insert(runKey, std::move(made));
 }
+
+}  // namespace
 
 }  // namespace painter_text_cache

@@ -28,7 +28,7 @@ TEST(PenExt, WidePensAreGeometricWithFlatEndsAndDashTables) {
   const CPenExt dashDot(PS_DASHDOT | 0x30, 4, 0);  // only the low four bits count
   EXPECT_EQ(dashDot.GetStyle(), PS_DASHDOT);
   EXPECT_EQ(dashDot.Desc().style, std::uint32_t(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT));
-  EXPECT_EQ(dashDot.Desc().dashes, (std::vector<std::uint32_t>{40, 10, 10, 10}));
+  EXPECT_EQ(dashDot.Desc().dashes, (CDashPattern{40, 10, 10, 10}));
   const CPenExt null(PS_NULL, 3, 0);  // other styles: an ordinary pen
   EXPECT_EQ(null.Desc().style, std::uint32_t(PS_NULL));
   EXPECT_EQ(null.Desc().width, 3);

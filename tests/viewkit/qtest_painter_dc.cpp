@@ -307,6 +307,67 @@ private slots:
     afresh.save(ArtefactFolder() + QString("/painter_dc_texts_%1.png").arg(painterSetup));
   }
 
+  // A text is found again by every part of what it was kept by, and by no fewer: each text and font
+  // below differs from the first in one thing only, and each finds a run of its own, the same one
+  // each time it is asked for, even after the others were asked for in between.
+  void keptRunsToldApartByEveryPartOfTheirKey() {
+    CFontDesc base;
+    base.height = -20;
+    struct CCase {
+      const char* name;
+      CFontDesc font;
+      double pixelSize, advanceScale;
+      const char* text;
+    };
+    std::vector<CCase> cases = {{"base", base, 20, 1, "A12"}};
+    const auto with = [&](const char* name, auto change) {
+      CCase c{name, base, 20, 1, "A12"};
+      change(c);
+      cases.push_back(c);
+    };
+    with("pixel size", [](CCase& c) { c.pixelSize = 21; });
+    with("advance scale", [](CCase& c) { c.advanceScale = 1.5; });
+    with("text", [](CCase& c) { c.text = "A13"; });
+    with("longer text", [](CCase& c) { c.text = "A12 and a text longer than a few words"; });
+    with("angle", [](CCase& c) { c.font.escapement = 900; });
+    with("bold", [](CCase& c) { c.font.weight = FW_BOLD; });
+    with("italic", [](CCase& c) { c.font.italic = 1; });
+    with("underlined", [](CCase& c) { c.font.underline = 1; });
+    with("struck out", [](CCase& c) { c.font.strikeOut = 1; });
+    with("face", [](CCase& c) { c.font.faceName = "Courier New"; });
+    with("em height", [](CCase& c) { c.font.height = 20; });
+    std::vector<const painter_text_cache::CKeptRun*> first;
+    for (int round = 0; round < 3; ++round)
+      for (std::size_t i = 0; i < cases.size(); ++i) {
+        const CCase& c = cases[i];
+        // The first text just before: what differs from it in one thing must not be taken for it.
+        const auto* before = painter_text_cache::FindGlyphRun(base, 20, 1, "A12");
+        QVERIFY(before != nullptr && (first.empty() || before == first[0]));
+        const auto* run = painter_text_cache::FindGlyphRun(c.font, c.pixelSize, c.advanceScale, c.text);
+        QVERIFY2(run != nullptr, c.name);
+        if (round == 0) {
+          for (const auto* other : first) QVERIFY2(run != other, c.name);
+          first.push_back(run);
+        } else {
+          QVERIFY2(run == first[i], c.name);
+        }
+        // What was found is what the text in that font makes.
+        const QGlyphRun made = painter_text_cache::MakeGlyphRun(
+            painter_text_cache::MakeRawFont(c.font, c.pixelSize), c.font, c.advanceScale, c.text);
+        QCOMPARE(run->run.glyphIndexes(), made.glyphIndexes());
+        QCOMPARE(run->run.positions(), made.positions());
+        QCOMPARE(run->run.underline(), bool(c.font.underline));
+        QCOMPARE(run->run.rawFont().pixelSize(), c.pixelSize);
+      }
+    // Forgotten runs are not found again: each is made anew.
+    painter_text_cache::Clear();
+    for (const CCase& c : cases) {
+      const auto* run = painter_text_cache::FindGlyphRun(c.font, c.pixelSize, c.advanceScale, c.text);
+      QVERIFY2(run != nullptr, c.name);
+      QCOMPARE(run->run.glyphIndexes().size(), qsizetype(std::string_view(c.text).size()));
+    }
+  }
+
   void svgAndPdf() {
     const QString folder = ArtefactFolder();
     {
