@@ -13,11 +13,11 @@ namespace {
 // an int holds, without the library calls.
 int FloorToInt(double v) {
   const int i = static_cast<int>(v);
-  return v < i ? i - 1 : i;
+  return i - int(v < i);
 }
 int CeilToInt(double v) {
   const int i = static_cast<int>(v);
-  return v > i ? i + 1 : i;
+  return i + int(v > i);
 }
 
 int Round(double v) { return CDeviceContext::RoundHalfUp(v); }
@@ -321,34 +321,39 @@ CRect CDeviceContext::AccumulateDevice(const CDblPoint* logical, int count) {
   return AccumulateBoxes({FloorToInt(lo.x), FloorToInt(lo.y), CeilToInt(hi.x), CeilToInt(hi.y)}, dlo, dhi);
 }
 
-CRect CDeviceContext::AccumulateBoxes(CRect lb, CDblPoint dlo, CDblPoint dhi) {
-  CRect db{FloorToInt(dlo.x), FloorToInt(dlo.y), CeilToInt(dhi.x), CeilToInt(dhi.y)};
-  // What the clip region hides is no part of the drawing's extent (a metafile's frame is what
-  // shows, not what a clipped drawing sent past its clip).
-  const CRect drawn = db;
+// Every shape drawn comes here: the common way, without a clip, is kept short and inline.
+[[gnu::always_inline]] inline CRect CDeviceContext::AccumulateBoxes(CRect lb, CDblPoint dlo, CDblPoint dhi) {
+  const CRect drawn{FloorToInt(dlo.x), FloorToInt(dlo.y), CeilToInt(dhi.x), CeilToInt(dhi.y)};
   if (m_hasClip) {
-    db = {std::max(db.left, m_clip.left), std::max(db.top, m_clip.top), std::min(db.right, m_clip.right - 1),
-          std::min(db.bottom, m_clip.bottom - 1)};
-    if (db.left > db.right || db.top > db.bottom) return drawn;
-    if (!m_clipBoxKnown) {
-      m_clipBox = GetClipBox();
-      m_clipBoxKnown = true;
-    }
-    const CRect& shown = m_clipBox;
-    lb = {std::max(lb.left, shown.left), std::max(lb.top, shown.top), std::min(lb.right, shown.right),
-          std::min(lb.bottom, shown.bottom)};
+    AccumulateClipped(lb, drawn);
+    return drawn;
   }
-  if (!m_hasBounds) {
-    m_logicalBounds = lb;
-    m_deviceBounds = db;
-    m_hasBounds = true;
-  } else {
-    m_logicalBounds = {std::min(m_logicalBounds.left, lb.left), std::min(m_logicalBounds.top, lb.top),
-                       std::max(m_logicalBounds.right, lb.right), std::max(m_logicalBounds.bottom, lb.bottom)};
-    m_deviceBounds = {std::min(m_deviceBounds.left, db.left), std::min(m_deviceBounds.top, db.top),
-                      std::max(m_deviceBounds.right, db.right), std::max(m_deviceBounds.bottom, db.bottom)};
-  }
+  Unite(lb, drawn);
   return drawn;
+}
+
+// What the clip region hides is no part of the drawing's extent (a metafile's frame is what shows,
+// not what a clipped drawing sent past its clip).
+void CDeviceContext::AccumulateClipped(CRect lb, CRect db) {
+  db = {std::max(db.left, m_clip.left), std::max(db.top, m_clip.top), std::min(db.right, m_clip.right - 1),
+        std::min(db.bottom, m_clip.bottom - 1)};
+  if (db.left > db.right || db.top > db.bottom) return;
+  if (!m_clipBoxKnown) {
+    m_clipBox = GetClipBox();
+    m_clipBoxKnown = true;
+  }
+  const CRect& shown = m_clipBox;
+  lb = {std::max(lb.left, shown.left), std::max(lb.top, shown.top), std::min(lb.right, shown.right),
+        std::min(lb.bottom, shown.bottom)};
+  Unite(lb, db);
+}
+
+void CDeviceContext::Unite(const CRect& lb, const CRect& db) {
+  m_hasBounds = true;
+  m_logicalBounds = {std::min(m_logicalBounds.left, lb.left), std::min(m_logicalBounds.top, lb.top),
+                     std::max(m_logicalBounds.right, lb.right), std::max(m_logicalBounds.bottom, lb.bottom)};
+  m_deviceBounds = {std::min(m_deviceBounds.left, db.left), std::min(m_deviceBounds.top, db.top),
+                    std::max(m_deviceBounds.right, db.right), std::max(m_deviceBounds.bottom, db.bottom)};
 }
 
 CRect CDeviceContext::MapPoints(const CPoint* points, int count, int outset) {

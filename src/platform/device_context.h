@@ -8,6 +8,7 @@
 // The base class keeps the state, maps coordinates, measures text from the fixed metric table
 // and records the extent of everything drawn; back ends (QPainter, metafile recorder) override
 // the Do... hooks. The base itself draws nothing, so it serves as a measure-only context.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -321,9 +322,12 @@ public:
   // in logical and in device units, both inclusive; empty (IsEmpty and HasBounds false) when
   // nothing was drawn. Only what lies inside the clip counts.
   bool HasBounds() const { return m_hasBounds; }
-  CRect GetBounds() const { return m_logicalBounds; }
-  CRect GetDeviceBounds() const { return m_deviceBounds; }
-  void ResetBounds() { m_hasBounds = false; m_logicalBounds = m_deviceBounds = CRect{}; }
+  CRect GetBounds() const { return m_hasBounds ? m_logicalBounds : CRect{}; }
+  CRect GetDeviceBounds() const { return m_hasBounds ? m_deviceBounds : CRect{}; }
+  void ResetBounds() {
+    m_hasBounds = false;
+    m_logicalBounds = m_deviceBounds = NoBounds();
+  }
 
   // Lets a back end gather many small shapes of one pen and hand them to the device together,
   // until the batch ends or something else is drawn: a drawing of thousands of items a pixel or
@@ -359,6 +363,9 @@ private:
   // Unites the boxes into both bounds (the device box in exact device units); returns the
   // device box rounded outwards.
   CRect AccumulateBoxes(CRect logical, CDblPoint deviceLow, CDblPoint deviceHigh);
+  void AccumulateClipped(CRect logical, CRect device);
+  // Unites the boxes into the bounds.
+  void Unite(const CRect& logical, const CRect& device);
   // Maps the points for DevicePoints and returns their device bounds, as Accumulate does.
   CRect MapPoints(const CPoint* points, int count, int outset);
   int PenOutset() const;
@@ -404,8 +411,10 @@ private:
   bool m_clipBoxKnown = false;
   bool m_hasClip = false;
   CRect m_clip;
+  // Boxes that any box united with them replaces, so that uniting needs no test.
+  static CRect NoBounds() { return {INT_MAX, INT_MAX, INT_MIN, INT_MIN}; }
   bool m_hasBounds = false;
-  CRect m_logicalBounds, m_deviceBounds;
+  CRect m_logicalBounds = NoBounds(), m_deviceBounds = NoBounds();
 };
 
 using CDC = CDeviceContext;

@@ -71,8 +71,14 @@ void CDiagramLine::DrawArrowLine(CDeviceContext* dc, CRect* bounds, std::uint32_
   bool head = false;
   CDblPoint tip;
   CDiagramLine barb1, barb2;
-  double sine, cosine;
-  kelvor::SinCosOf(DegToRad(arrowAngle), sine, cosine);
+  // Every arrow of a diagram has the same angle: the last one's cosine is kept.
+  static thread_local double lastAngle = 0.0, lastCosine = 1.0;
+  if (!(arrowAngle == lastAngle && std::signbit(arrowAngle) == std::signbit(lastAngle))) {
+    double sine;
+    kelvor::SinCosOf(DegToRad(arrowAngle), sine, lastCosine);
+    lastAngle = arrowAngle;
+  }
+  const double cosine = lastCosine;
   if (arrowPercent >= 0 && std::fabs(cosine) * kLongestBarb >= 1.0) {
     tip = GetLinePointAtPercent(100.0 - arrowPercent);
     const double side = arrowLength / cosine;

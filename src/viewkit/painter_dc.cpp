@@ -373,7 +373,7 @@ bool CPainterDC::BatchesLines() {
   if (m_batchDepth == 0 || GetROP2() == R2_NOTXORPEN ||
       m_baseComposition != int(QPainter::CompositionMode_SourceOver))
     return false;
-  CurrentPen();  // brings m_penSolid up to date
+  if (m_penDirty) CurrentPen();  // brings m_penSolid up to date
   return m_penSolid;
 }
 
