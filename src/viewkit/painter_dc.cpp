@@ -19,6 +19,7 @@
 
 #include "platform/text_encoding.h"
 #include "platform/text_metrics.h"
+#include "viewkit/painter_ellipses.h"
 #include "viewkit/painter_glyphs.h"
 #include "viewkit/painter_lines.h"
 #include "viewkit/painter_text_cache.h"
@@ -324,12 +325,16 @@ void CPainterDC::Prepare(bool withBrush) {
     m_painter->setBrush(Qt::NoBrush);
     return;
   }
+  m_painter->setBrush(CurrentBrush());
+}
+
+const QBrush& CPainterDC::CurrentBrush() {
   if (m_brushDirty) {
     m_brush = MakeBrush();
     m_madeBrush = GetCurrentBrush();
     m_brushDirty = false;
   }
-  m_painter->setBrush(m_brush);
+  return m_brush;
 }
 
 QPoint CPainterDC::Device(CPoint p) const {
@@ -645,9 +650,28 @@ void CPainterDC::DoEllipse(const CRect& r, const CRect& deviceBounds) {
     for (int y = top; y <= bottom; ++y) AddRow(left, right, y);
     return;
   }
-  Prepare(true);
   const bool hasPen = GetCurrentPen().BaseStyle() != PS_NULL;
-  m_painter->drawEllipse(ShapeBox(d, hasPen, GetCurrentPen().BaseStyle() == PS_INSIDEFRAME, DevicePenWidth()));
+  const QRectF box = ShapeBox(d, hasPen, GetCurrentPen().BaseStyle() == PS_INSIDEFRAME, DevicePenWidth());
+  if (SetEllipseIntoPixels(box)) return;
+  Prepare(true);
+  m_painter->drawEllipse(box);
+}
+
+bool CPainterDC::SetEllipseIntoPixels(const QRectF& box) {
+  if (!painter_ellipses::IsEnabled() || !SetsOwnPixels() || !Unmoved() ||
+      m_painter->testRenderHint(QPainter::Antialiasing))
+    return false;
+  const QPen& pen = CurrentPen();
+  const QBrush& brush = CurrentBrush();
+  painter_ellipses::CEllipseTarget target;
+  target.image = m_lineImage;
+  target.pixels = OwnPixels();
+  target.clip = m_lineClip;
+  target.painter = m_painter;
+  // What was drawn before lies below; the painter has the settings Qt would draw with.
+  FlushLines();
+  ApplyBackground();
+  return painter_ellipses::DrawEllipse(target, box, pen, brush);
 }
 
 void CPainterDC::DoArc(const CRect& r, CPoint start, CPoint end, const CRect& deviceBounds) {

@@ -8,6 +8,7 @@
 #include <QBrush>
 #include <QPen>
 #include <QRawFont>
+#include <QRectF>
 #include <QRegion>
 #include <QTransform>
 
@@ -84,6 +85,10 @@ private:
                            COLORREF colour);
   void ApplyRop2();
   const QPen& CurrentPen();
+  const QBrush& CurrentBrush();
+  // Sets an ellipse drawn here before straight into the image's pixels (see painter_ellipses.h);
+  // false where Qt must draw it.
+  bool SetEllipseIntoPixels(const QRectF& box);
   // Style, colour and width in one word, never 0.
   static std::uint64_t MadePenKey(const CPenDesc& desc) {
     return (std::uint64_t(desc.color & 0xFFFFFF) << 32) ^ (std::uint64_t(std::uint32_t(desc.width)) << 20) ^ desc.style ^

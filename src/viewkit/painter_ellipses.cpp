@@ -1,0 +1,236 @@
+#include "viewkit/painter_ellipses.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QThread>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace painter_ellipses {
+
+namespace {
+
+// A view's nodes at a few zooms and places; beyond it all are forgotten together.
+constexpr std::size_t kMostEllipses = 20000;
+
+bool g_enabled = true;
+
+// What Qt draws an ellipse from, but its colours; the same bytes for the same drawing.
+struct CKey {
+  double x, y, width, height;
+  double penWidth;
+  std::int32_t penStyle, penCap, penJoin, cosmetic, filled;
+  std::int32_t imageWidth, imageHeight, stride;
+  double ratio;
+};
+
+struct CKept {
+  enum EState { kSeen, kTaken, kQts } state = kSeen;
+  // The pixels the fill and the outline set, as places in the image.
+  std::vector<std::uint32_t> fill, outline;
+};
+
+struct CCache {
+  std::unordered_map<std::string, CKept> kept;
+  // The clear image Qt draws the ellipses alone on: the target's size, in memory that is zero
+  // until written (only the pages ellipses touch are ever used), cleared again after each.
+  std::uint32_t* buffer = nullptr;
+  int width = 0, height = 0, stride = 0;
+  double ratio = 0;
+  std::string key;  // reused
+};
+
+CCache& Cache() {
+  static CCache cache;
+  return cache;
+}
+
+void FreeBuffer(CCache& c) {
+  std::free(c.buffer);
+  c.buffer = nullptr;
+  c.width = c.height = c.stride = 0;
+}
+
+// The clear image for the target, made anew when the target's size or ratio differs.
+bool ClearImageFor(CCache& c, const QImage& target, QImage& scratch) {
+  const int stride = int(target.bytesPerLine() / 4);
+  if (c.buffer == nullptr || c.width != target.width() || c.height != target.height() || c.stride != stride) {
+    FreeBuffer(c);
+    c.buffer = static_cast<std::uint32_t*>(std::calloc(std::size_t(stride) * std::size_t(target.height()), 4));
+    if (c.buffer == nullptr) return false;
+    c.width = target.width();
+    c.height = target.height();
+    c.stride = stride;
+  }
+  scratch = QImage(reinterpret_cast<uchar*>(c.buffer), c.width, c.height, qsizetype(stride) * 4,
+                   QImage::Format_ARGB32_Premultiplied);
+  scratch.setDevicePixelRatio(target.devicePixelRatio());
+  return true;
+}
+
+constexpr std::uint32_t kOutlineColour = 0xFF000000u, kFillColour = 0xFF0000FFu;
+
+// Collects the pixels Qt set in the area, outline and fill apart by their colours, and clears
+// them; false if one is neither (the drawing is not the plain one this is for).
+bool Collect(CCache& c, const QRect& area, int border, CKept& kept) {
+  const QRect inner = area.adjusted(border, border, -border, -border);
+  bool plain = true;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    std::uint32_t* row = c.buffer + std::ptrdiff_t(y) * c.stride;
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const std::uint32_t pixel = row[x];
+      if (pixel == 0) continue;
+      row[x] = 0;
+      // Reaching the area's border, the drawing may go on beyond it.
+      if (!plain || !inner.contains(x, y)) {
+        plain = false;
+        continue;
+      }
+      const std::uint32_t at = std::uint32_t(y) * std::uint32_t(c.stride) + std::uint32_t(x);
+      if (pixel == kOutlineColour)
+        kept.outline.push_back(at);
+      else if (pixel == kFillColour)
+        kept.fill.push_back(at);
+      else
+        plain = false;
+    }
+  }
+  return plain;
+}
+
+// Has Qt draw the ellipse alone, its outline and fill in colours of their own (Qt draws both
+// together, the fill within the outline, and alone each would come out otherwise), and keeps
+// their pixels. It draws within the area (in the painter's units), which nothing of the ellipse
+// should reach the border of: where something does, the ellipse is left to Qt (a very flat one
+// can reach well past its box), and nothing is drawn on the clear image beyond it.
+bool Take(CCache& c, const CEllipseTarget& target, const QRectF& box, const QPen& pen, const QBrush& brush,
+          const QRect& area, CKept& kept) {
+  QImage scratch;
+  if (!ClearImageFor(c, *target.image, scratch)) return false;
+  QPainter painter(&scratch);
+  // The settings that may choose Qt's way of drawing, as the painter on the image has them.
+  if (target.painter != nullptr) {
+    painter.setRenderHints(target.painter->renderHints());
+    painter.setBackgroundMode(target.painter->backgroundMode());
+    painter.setBackground(target.painter->background());
+    painter.setBrushOrigin(target.painter->brushOrigin());
+  }
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setClipRect(area);
+  if (pen.style() != Qt::NoPen) {
+    QPen outline(pen);
+    outline.setColor(QColor::fromRgba(kOutlineColour));
+    painter.setPen(outline);
+  } else {
+    painter.setPen(Qt::NoPen);
+  }
+  painter.setBrush(brush.style() != Qt::NoBrush ? QBrush(QColor::fromRgba(kFillColour)) : QBrush(Qt::NoBrush));
+  painter.drawEllipse(box);
+  painter.end();
+  const int ratio = int(target.image->devicePixelRatio());
+  const QRect pixels(area.topLeft() * ratio, area.size() * ratio);
+  if (Collect(c, pixels, 2 * ratio, kept)) return true;
+  kept.fill.clear();
+  kept.outline.clear();
+  return false;
+}
+
+bool OnApplicationThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+}  // namespace
+
+void SetEnabled(bool enabled) { g_enabled = enabled; }
+bool IsEnabled() { return g_enabled; }
+
+void Clear() {
+  CCache& c = Cache();
+  c.kept.clear();
+  FreeBuffer(c);
+}
+
+std::size_t KeptCount() {
+  std::size_t n = 0;
+  for (const auto& [key, kept] : Cache().kept) n += kept.state == CKept::kTaken;
+  return n;
+}
+
+bool DrawEllipse(const CEllipseTarget& target, const QRectF& box, const QPen& pen, const QBrush& brush) {
+  if (!g_enabled || target.image == nullptr) return false;
+  const bool outlined = pen.style() != Qt::NoPen;
+  const bool filled = brush.style() != Qt::NoBrush;
+  if (!outlined && !filled) return false;
+  if (outlined && (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
+                   pen.color().alpha() != 255))
+    return false;
+  if (filled && (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255 || !brush.transform().isIdentity()))
+    return false;
+  // The area the ellipse is drawn in on the clear image (painter units): room for its outline and
+  // more, all inside the clip, so that the clip cuts none of it here or there.
+  const double ratio = target.image->devicePixelRatio();
+  const double reach = (outlined ? std::max(1.0, pen.widthF()) : 0.0) + 6.0 + std::max(box.width(), box.height()) / 8;
+  const double left = std::floor(box.left() - reach), top = std::floor(box.top() - reach);
+  const double right = std::ceil(box.right() + reach), bottom = std::ceil(box.bottom() + reach);
+  if (!(left * ratio >= target.clip.left() && top * ratio >= target.clip.top() &&
+        (right + 1) * ratio - 1 <= target.clip.right() && (bottom + 1) * ratio - 1 <= target.clip.bottom()))
+    return false;
+  if (!OnApplicationThread()) return false;
+  const QRect area{QPoint(int(left), int(top)), QPoint(int(right), int(bottom))};
+
+  CCache& c = Cache();
+  CKey k;
+  std::memset(&k, 0, sizeof k);
+  k.x = box.x();
+  k.y = box.y();
+  k.width = box.width();
+  k.height = box.height();
+  if (outlined) {
+    k.penWidth = pen.widthF();
+    k.penStyle = int(pen.style());
+    k.penCap = int(pen.capStyle());
+    k.penJoin = int(pen.joinStyle());
+    k.cosmetic = pen.isCosmetic();
+  }
+  k.filled = filled;
+  k.imageWidth = target.image->width();
+  k.imageHeight = target.image->height();
+  k.stride = int(target.image->bytesPerLine() / 4);
+  k.ratio = ratio;
+  c.key.assign(reinterpret_cast<const char*>(&k), sizeof k);
+
+  auto it = c.kept.find(c.key);
+  if (it == c.kept.end()) {
+    // Met for the first time: Qt draws it (zooming and panning meet every circle anew).
+    if (c.kept.size() >= kMostEllipses) c.kept.clear();
+    c.kept.emplace(c.key, CKept{});
+    return false;
+  }
+  CKept& kept = it->second;
+  if (kept.state == CKept::kQts) return false;
+  if (kept.state == CKept::kSeen) {
+    if (!Take(c, target, box, pen, brush, area, kept)) {
+      kept = CKept{CKept::kQts, {}, {}};
+      return false;
+    }
+    kept.state = CKept::kTaken;
+  }
+  std::uint32_t* pixels = target.pixels;
+  if (filled) {
+    const std::uint32_t colour = brush.color().rgba();
+    for (const std::uint32_t at : kept.fill) pixels[at] = colour;
+  }
+  if (outlined) {
+    const std::uint32_t colour = pen.color().rgba();
+    for (const std::uint32_t at : kept.outline) pixels[at] = colour;
+  }
+  return true;
+}
+
+}  // namespace painter_ellipses
