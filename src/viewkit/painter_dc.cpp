@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/text_encoding.h"
@@ -751,6 +752,23 @@ void CPainterDC::DoTextOut(CPoint, unsigned options, const CRect* rect, std::str
   m_painter->restore();
 }
 
+namespace {
+
+// The turn of a text of the escapement (tenths of a degree), as QTransform::rotate makes it from
+// no transform, kept by escapement: a diagram's texts share a few thousand angles, and working out
+// a turn costs more than setting a short text's glyphs.
+const QTransform& TurnOf(int escapement) {
+  static thread_local std::unordered_map<int, QTransform> turns;
+  const auto found = turns.find(escapement);
+  if (found != turns.end()) return found->second;
+  if (turns.size() >= 16384) turns.clear();
+  QTransform turn;
+  turn.rotate(-escapement / 10.0);
+  return turns.emplace(escapement, turn).first->second;
+}
+
+}  // namespace
+
 void CPainterDC::DrawKeptText(const painter_text_cache::CKeptRun& kept, const CTextPlacement& placement) {
   const QGlyphRun& run = kept.run;
   const QTransform base = m_painter->worldTransform();
@@ -772,7 +790,11 @@ void CPainterDC::DrawKeptText(const painter_text_cache::CKeptRun& kept, const CT
                      m_painter->deviceTransform().type() == QTransform::TxNone;
   // The transform a save, translate and rotate would make.
   QTransform turned;
-  if (!level) {
+  if (!level && base.type() == QTransform::TxNone) {
+    // On an unmoved painter that transform is the place and the turn as Qt makes a turn.
+    const QTransform& turn = TurnOf(font.escapement);
+    turned = QTransform(turn.m11(), turn.m12(), turn.m21(), turn.m22(), origin.x, origin.y);
+  } else if (!level) {
     turned = base;
     turned.translate(origin.x, origin.y);
     turned.rotate(-font.escapement / 10.0);
@@ -822,7 +844,8 @@ bool CPainterDC::SetGlyphsIntoPixels(const painter_text_cache::CKeptRun& kept, c
   target.stride = int(m_lineImage->bytesPerLine() / 4);
   target.format = int(m_lineImage->format());
   target.clip = m_lineClip;
-  target.colour = ToQColor(colour).rgba();
+  target.colour = 0xFF000000u | (std::uint32_t(GetRValue(colour)) << 16) | (std::uint32_t(GetGValue(colour)) << 8) |
+                  std::uint32_t(GetBValue(colour));
   painter_glyphs::CRun run;
   run.font = &kept.font;
   run.fontSerial = kept.fontSerial;
