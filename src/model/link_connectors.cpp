@@ -213,6 +213,15 @@ void CLinkConnectors::RemoveConnectorsOfLink(CLink* link) {
   RemoveConnectorsToLink(link);
 }
 
+void CLinkConnectors::DeleteAllConnectors() {
+  for (const auto& [key, c] : m_map) {
+    if (CLinkConnectorList* outflows = c->GetInLinkBase()->GetOutflowList()) outflows->Clear();
+    if (CLinkConnectorList* inflows = c->GetOutLinkBase()->GetInflowList()) inflows->Clear();
+  }
+  for (const auto& [key, c] : m_map) delete c;
+  m_map.clear();
+}
+
 CKelvorLinkConnectors::CKelvorLinkConnectors(CKelvorNetwork* network) : CLinkConnectors(network) {}
 
 CKelvorNetwork* CKelvorLinkConnectors::GetNetwork() const { return static_cast<CKelvorNetwork*>(m_network); }
