@@ -67,6 +67,25 @@ struct CCardDigitPairs {
 };
 inline constexpr CCardDigitPairs kCardDigitPairs;
 
+// Each number 0 to 999 right-aligned in four columns ("   7", " 420") with its checksum weight:
+// most fields of a document hold one, written with one copy.
+struct CCardSmallNumbers {
+  char text[1000][4];
+  unsigned short weight[1000];
+  constexpr CCardSmallNumbers() : text(), weight() {
+    for (int i = 0; i < 1000; ++i) {
+      unsigned w = 0;
+      for (int column = 3, v = i; column >= 0; --column, v /= 10) {
+        const bool digit = column == 3 || v > 0;
+        text[i][column] = digit ? char('0' + v % 10) : ' ';
+        if (digit) w += unsigned('0' + v % 10);
+      }
+      weight[i] = static_cast<unsigned short>(w);
+    }
+  }
+};
+inline constexpr CCardSmallNumbers kCardSmallNumbers;
+
 // The five columns of the long-coordinates marker.
 inline constexpr std::string_view kCardLongMarker = " LONG";
 
@@ -483,6 +502,10 @@ private:
   [[gnu::always_inline]] static unsigned PutShortNumber(char* out, int value, int width) {
     std::memcpy(out, "        ", 8);
     if (width > 8) std::memcpy(out + 8, "        ", 8);
+    if (width >= 4 && unsigned(value) < 1000u) {
+      std::memcpy(out + width - 4, kCardSmallNumbers.text[value], 4);
+      return kCardSmallNumbers.weight[value];
+    }
     const unsigned magnitude = value < 0 ? 0U - unsigned(value) : unsigned(value);
     char* p = out + width;
     unsigned weight;

@@ -88,8 +88,8 @@ int CGraphPlotPages::CheckTotalPlots(int total) {
 }
 
 void CGraphPlotPages::Validate(int, CValidationErrors* errors) const {
-  if (const std::string message = TotalPlotsError(GetTotalPlots()); !message.empty())
-    AddValidationError(errors, message, SeverityCannotRunTransyt, CategoryNetworkParameters, 6, 0);
+  if (std::string message = TotalPlotsError(GetTotalPlots()); !message.empty())
+    AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryNetworkParameters, 6, 0);
 }
 
 void CGraphPlotPages::RemoveLinkFromPages(int linkId) {

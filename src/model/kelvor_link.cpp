@@ -243,11 +243,11 @@ CKelvorNode* CKelvorLink::GetUpstreamNode() const {
 // --- Validation ---
 
 void CKelvorLink::Validate(int flowGroupId, CValidationErrors* errors) {
-  auto add = [&](const std::string& text, int severity, int pageCode) {
-    AddValidationError(errors, text, severity, CategoryLink, pageCode, m_number);
+  auto add = [&](std::string&& text, int severity, int pageCode) {
+    AddValidationError(errors, std::move(text), severity, CategoryLink, pageCode, m_number);
   };
-  auto check = [&](const std::string& message, int severity, int pageCode) {
-    if (!message.empty()) add(message, severity, pageCode);
+  auto check = [&](std::string&& message, int severity, int pageCode) {
+    if (!message.empty()) add(std::move(message), severity, pageCode);
   };
 
   if (IsIgnoredInTransyt(flowGroupId)) {

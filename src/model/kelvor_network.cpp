@@ -80,6 +80,8 @@ CKelvorNetwork::~CKelvorNetwork() {
   // connectors hold go with them); links go while their nodes, pages and routes still exist,
   // nodes while the node list still exists.
   m_flowGroups.RemoveAllBeforeLinks();
+  // The connectors go in one sweep, so that the links find none of their own to take out.
+  if (CKelvorLinkConnectors* connectors = GetLinkConnectors()) connectors->DeleteAllConnectors();
   DeleteCollections();
 }
 

@@ -67,8 +67,8 @@ void CKelvorLinkConnector::Validate(int flowGroupId, CValidationErrors* errors) 
   if (GetInLink()->IsIgnoredInTransyt(flowGroupId) || GetOutLink()->IsIgnoredInTransyt(flowGroupId)) return;
   const CLinkConnectorFlowGroup* r = GetFlowGroup(flowGroupId);
   auto run = [&](std::string (*rule)(int), int value) {
-    if (const std::string message = rule(value); !message.empty())
-      AddValidationError(errors, message, SeverityCannotRunTransyt, CategoryLinkInflow, 22, GetKey());
+    if (std::string message = rule(value); !message.empty())
+      AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryLinkInflow, 22, GetKey());
   };
   if (r->m_bus) {
     run(&BusSpeedError, r->m_busSpeed);
@@ -211,6 +211,15 @@ void CLinkConnectors::RemoveConnectorsToLink(CLink* link) {
 void CLinkConnectors::RemoveConnectorsOfLink(CLink* link) {
   RemoveConnectorsFromLink(link);
   RemoveConnectorsToLink(link);
+}
+
+void CLinkConnectors::DeleteAllConnectors() {
+  for (const auto& [key, c] : m_map) {
+    if (CLinkConnectorList* outflows = c->GetInLinkBase()->GetOutflowList()) outflows->Clear();
+    if (CLinkConnectorList* inflows = c->GetOutLinkBase()->GetInflowList()) inflows->Clear();
+  }
+  for (const auto& [key, c] : m_map) delete c;
+  m_map.clear();
 }
 
 CKelvorLinkConnectors::CKelvorLinkConnectors(CKelvorNetwork* network) : CLinkConnectors(network) {}

@@ -100,6 +100,8 @@ public:
 
   void AddConnector(CLinkConnector* connector);
   void RemoveConnector(CLinkConnector* connector);
+  // Forgets every connector, deleting none (the network's list deletes them).
+  void Clear() { m_map.clear(); }
   void RenumberLink(int oldNumber, int newNumber);
   CLinkConnector* GetNextConnector(CLinkConnector* connector) const;
   CLinkConnector* GetPreviousConnector(CLinkConnector* connector) const;
@@ -165,6 +167,9 @@ public:
   void RemoveConnectorsFromLink(CLink* link);
   void RemoveConnectorsToLink(CLink* link);
   void RemoveConnectorsOfLink(CLink* link);
+  // Deletes every connector, for a network that is going: the links' lists are emptied whole
+  // rather than each connector being found in them one by one.
+  void DeleteAllConnectors();
   int GetCount() const { return static_cast<int>(m_map.size()); }
   const Map& Entries() const { return m_map; }
   CNetwork* GetNetworkBase() const { return m_network; }

@@ -9,10 +9,10 @@
 
 namespace {
 // Lists a broken rule of the link's control (nothing for an empty message).
-void AddLinkControlError(const CMasterLink* link, CValidationErrors* errors, const std::string& message,
+void AddLinkControlError(const CMasterLink* link, CValidationErrors* errors, std::string message,
                          int pageCode) {
   if (!message.empty())
-    AddValidationError(errors, message, SeverityCannotRunTransyt, CategoryLink, pageCode, link->GetNumber());
+    AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryLink, pageCode, link->GetNumber());
 }
 }  // namespace
 

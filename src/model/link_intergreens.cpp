@@ -38,7 +38,7 @@ void CLinkIntergreens::Validate(int flowGroupId, CNetworkValidationErrors* error
   for (auto& [key, ig] : m_map) {
     if (ig->GetFromLink()->IsIgnoredInTransyt(flowGroupId) || ig->GetToLink()->IsIgnoredInTransyt(flowGroupId))
       continue;
-    if (const std::string message = ValueError(ig->GetValue()); !message.empty())
-      AddValidationError(errors, message, SeverityCannotRunTransyt, CategoryNode, 12, m_owner->GetNode()->GetNumber());
+    if (std::string message = ValueError(ig->GetValue()); !message.empty())
+      AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryNode, 12, m_owner->GetNode()->GetNumber());
   }
 }

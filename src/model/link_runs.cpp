@@ -86,12 +86,13 @@ int CLinkRun::GetEndTime(bool withBonusGreens) const {
 }
 
 CLinkRun::CGreen CLinkRun::GetGreen() const {
-  const int cycle = GetCycleTime();
-  const bool allCycle = RunsAllCycle();
-  const int startLag = GetStartLag(true), endLag = GetEndLag(true);
+  return GreenWithLags(GetStartLag(true), GetEndLag(true), GetCycleTime());
+}
+
+CLinkRun::CGreen CLinkRun::GreenWithLags(int startLag, int endLag, int cycle) const {
   CGreen green;
   green.duration = DurationWithLags(startLag, endLag, cycle);
-  const bool full = allCycle || green.duration >= cycle;
+  const bool full = RunsAllCycle() || green.duration >= cycle;
   green.start = full ? 0 : CStageSequence::NormaliseTime(GetStartStageChangeTime() + startLag, cycle);
   if (green.duration == 0)
     green.end = green.start;
@@ -123,14 +124,19 @@ void CLinkRun::Validate(int flowGroupId, CNetworkValidationErrors* errors) const
   Validate(flowGroupId, errors, minimums);
 }
 
-void CLinkRun::Validate(int, CNetworkValidationErrors* errors, CStageRunMinimums& minimums) const {
-  if (RunsAllCycle()) return;
+void CLinkRun::Validate(int, CNetworkValidationErrors* errors, CStageRunMinimums& minimums, CGreen* green) const {
+  if (RunsAllCycle()) {
+    if (green) *green = GetGreen();
+    return;
+  }
   const int node = m_link->GetNode() ? m_link->GetNode()->GetNumber() : 0;
   const int number = m_link->GetNumber();
-  auto add = [&](const std::string& text, int severity, int page) {
-    AddValidationError(errors, text, severity, CategoryNode, page, node);
+  auto add = [&](std::string&& text, int severity, int page) {
+    AddValidationError(errors, std::move(text), severity, CategoryNode, page, node);
   };
+  // A network's validation has worked each run's minimum out already (for the cycle time).
   const auto minimumOf = [&](CStageRun* run) {
+    if (CValidationPass::Current() != 0) return run->GetMinimumLength();
     return minimums.Get(run->GetPrevious()->GetStage(), run->GetStage(), run->GetNext()->GetStage());
   };
   CStageRun* after = RunAfterLast();
@@ -155,7 +161,9 @@ void CLinkRun::Validate(int, CNetworkValidationErrors* errors, CStageRunMinimums
                       "therefore cannot be run in TRANSYT.",
                       number),
         SeverityCannotRunTransyt, 8);
-  const int duration = DurationWithLags(startLag, endLag, GetCycleTime());
+  const int cycle = GetCycleTime();
+  const int duration = DurationWithLags(startLag, endLag, cycle);
+  if (green) *green = GreenWithLags(startLag, endLag, cycle);
   const int fromStage = m_first->GetStage()->GetNumber(), toStage = after->GetStage()->GetNumber();
   if (duration == 0)
     add(FormatMessage("Link %d has no green time from stage %d to %d.", number, fromStage, toStage), SeverityWarning, 9);
@@ -170,10 +178,13 @@ void CLinkRuns::Validate(int flowGroupId, CNetworkValidationErrors* errors) cons
   Validate(flowGroupId, errors, minimums);
 }
 
-void CLinkRuns::Validate(int flowGroupId, CNetworkValidationErrors* errors, CStageRunMinimums& minimums) const {
-  if (m_link->IsIgnoredInTransyt(flowGroupId)) return;
+bool CLinkRuns::Validate(int flowGroupId, CNetworkValidationErrors* errors, CStageRunMinimums& minimums,
+                         CLinkRun::CGreen* greens) const {
+  if (m_link->IsIgnoredInTransyt(flowGroupId)) return false;
   if (GetCount() >= 3)
     AddValidationError(errors, "A link cannot have more than two green periods.", SeverityCannotCreateTransytFile,
                        CategoryNode, 10, m_link->GetNode() ? m_link->GetNode()->GetNumber() : 0);
-  for (int i = 1; i <= GetCount(); ++i) GetLinkRun(i)->Validate(flowGroupId, errors, minimums);
+  for (int i = 1; i <= GetCount(); ++i)
+    GetLinkRun(i)->Validate(flowGroupId, errors, minimums, greens ? greens + (i - 1) : nullptr);
+  return true;
 }

@@ -26,11 +26,6 @@ public:
   int GetDuration(bool withBonusGreens) const;
   int GetStartTime(bool withBonusGreens) const;
   int GetEndTime(bool withBonusGreens) const;
-  void Validate(int flowGroupId, CNetworkValidationErrors* errors) const;
-  // As above, with the stage runs' minimums shared across the sequence's link runs.
-  void Validate(int flowGroupId, CNetworkValidationErrors* errors, CStageRunMinimums& minimums) const;
-  bool Overlaps(const CLinkRun* other) const;
-
   // The green with bonus greens, as GetDuration, GetStartTime and GetEndTime give it, worked out
   // once: a sequence's check of every pair of links compares each green many times.
   struct CGreen {
@@ -38,6 +33,12 @@ public:
     int start = 0;
     int end = 0;
   };
+  void Validate(int flowGroupId, CNetworkValidationErrors* errors) const;
+  // As above, with the stage runs' minimums shared across the sequence's link runs; `green`, when
+  // given, is set to GetGreen from the lags the checks work out.
+  void Validate(int flowGroupId, CNetworkValidationErrors* errors, CStageRunMinimums& minimums,
+                CGreen* green = nullptr) const;
+  bool Overlaps(const CLinkRun* other) const;
   CGreen GetGreen() const;
   static bool GreensOverlap(const CGreen& a, const CGreen& b, int cycle);
 
@@ -50,6 +51,7 @@ private:
   CStageRun* RunBeforeFirst() const;
   CStageRun* RunAfterLast() const;
   int DurationWithLags(int startLag, int endLag, int cycle) const;
+  CGreen GreenWithLags(int startLag, int endLag, int cycle) const;
   CKelvorLink* m_link;
   CStageRun* m_first;
   CStageRun* m_last;
@@ -74,7 +76,10 @@ public:
   }
   int GetCount() const { return static_cast<int>(m_count); }
   void Validate(int flowGroupId, CNetworkValidationErrors* errors) const;
-  void Validate(int flowGroupId, CNetworkValidationErrors* errors, CStageRunMinimums& minimums) const;
+  // `greens`, when given, receives each run's green in order (CLinkRun::Validate); returns false
+  // when the link is left out of the checks and its greens were not worked out.
+  bool Validate(int flowGroupId, CNetworkValidationErrors* errors, CStageRunMinimums& minimums,
+                CLinkRun::CGreen* greens = nullptr) const;
   CKelvorLink* GetLink() const { return m_link; }
 
   class CLinkRunIter {

@@ -283,6 +283,6 @@ void CKelvorLinks::Validate(int flowGroupId, CValidationErrors* errors) {
   for (auto& [number, l] : m_byNumber) static_cast<CKelvorLink*>(l)->Validate(flowGroupId, errors);
   for (auto& [number, l] : m_byNumber)
     if (!static_cast<CKelvorLink*>(l)->IsIgnoredInTransyt(flowGroupId)) ++counted;
-  if (const std::string message = LinkCountError(counted); !message.empty())
-    AddValidationError(errors, message, SeverityCannotRunTransyt, CategoryLink, 0, 0);
+  if (std::string message = LinkCountError(counted); !message.empty())
+    AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryLink, 0, 0);
 }

@@ -202,8 +202,8 @@ double CMasterLink::GetStorageCapacity() const {
 void CMasterLink::Validate(int flowGroupId, CValidationErrors* errors) {
   if (!IsIgnoredInTransyt(flowGroupId)) {
     if (IsBottleneck() || HasSignalControl()) {
-      if (const std::string message = SaturationFlowError(m_saturationFlow); !message.empty())
-        AddValidationError(errors, message, SeverityCannotRunTransyt, CategoryLink, 16, m_number);
+      if (std::string message = SaturationFlowError(m_saturationFlow); !message.empty())
+        AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryLink, 16, m_number);
     }
     if (GetChildLinkCount() > kMaxChildLinks)
       AddValidationError(errors, "A major link can have no more than 4 minor links", SeverityCannotCreateTransytFile,

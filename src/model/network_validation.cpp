@@ -10,12 +10,13 @@ void CKelvorNetwork::Validate(int flowGroupId) {
   CNetworkValidationErrors* errors = m_validationErrors.GetErrors(flowGroupId);
   if (errors->m_upToDate) return;
   errors->Clear();
+  const CValidationPass pass;
 
   const CNetworkFlowGroup* values = GetNetworkFlowGroup(flowGroupId);
   const int cycle = values->GetCycleTime(), steps = values->GetNumberOfSteps();
   // Each rule gives its message, empty when the value is allowed.
-  auto parameter = [&](const std::string& message, int pageCode) {
-    if (!message.empty()) errors->AddError(message, SeverityCannotRunTransyt, CategoryNetworkParameters, pageCode, 0);
+  auto parameter = [&](std::string&& message, int pageCode) {
+    if (!message.empty()) errors->AddError(std::move(message), SeverityCannotRunTransyt, CategoryNetworkParameters, pageCode, 0);
   };
   parameter(CycleTimeError(flowGroupId, cycle), 1);
   parameter(EndDisplacementError(m_endDisplacement), 2);

@@ -68,8 +68,8 @@ bool CNodeList::IsNodeGroupedWithNext(int nodeNumber) const {
 void CNodeList::Validate(int, CValidationErrors* errors) const {
   for (int i = 0; i < GetCount(); ++i) {
     const Entry& entry = m_entries[static_cast<std::size_t>(i)];
-    if (const std::string message = NodeError(entry.nodeNumber, entry.groupWithNext); !message.empty())
-      AddValidationError(errors, message, SeverityCannotRunTransyt, CategoryNetworkParameters, 4, i);
+    if (std::string message = NodeError(entry.nodeNumber, entry.groupWithNext); !message.empty())
+      AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryNetworkParameters, 4, i);
   }
 }
 
@@ -107,9 +107,9 @@ void CHillClimbList::Validate(int, CValidationErrors* errors) const {
   if (UseDefaultIncrements) return;
   for (int i = 0; i < GetCount(); ++i) {
     const Entry& entry = m_entries[static_cast<std::size_t>(i)];
-    if (const std::string message = EntryError(entry.increment, entry.accuracy); !message.empty())
-      AddValidationError(errors, message, SeverityCannotRunTransyt, CategoryNetworkParameters, 5, i);
+    if (std::string message = EntryError(entry.increment, entry.accuracy); !message.empty())
+      AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryNetworkParameters, 5, i);
   }
-  if (const std::string message = CountError(GetCount()); !message.empty())
-    AddValidationError(errors, message, SeverityCannotCreateTransytFile, CategoryNetworkParameters, 5, GetCount());
+  if (std::string message = CountError(GetCount()); !message.empty())
+    AddValidationError(errors, std::move(message), SeverityCannotCreateTransytFile, CategoryNetworkParameters, 5, GetCount());
 }

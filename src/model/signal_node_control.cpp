@@ -143,8 +143,8 @@ bool CSignalNodeControl::HasIntergreenFromLink(const CKelvorLink* link) const {
 void CSignalNodeControl::Validate(int flowGroupId, CNetworkValidationErrors* errors) {
   CStageTimingData* data = m_timingDatas.GetTimingData(flowGroupId);
   if (data) {
-    if (const std::string message = data->DoubleCyclingError(data->IsDoubleCycled()); !message.empty())
-      AddValidationError(errors, message, SeverityCannotRunTransyt, CategoryNode, 7, m_node->GetNumber());
+    if (std::string message = data->DoubleCyclingError(data->IsDoubleCycled()); !message.empty())
+      AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryNode, 7, m_node->GetNumber());
   }
   m_intergreens.Validate(flowGroupId, errors);
   if (data) data->Validate(flowGroupId, errors);

@@ -21,7 +21,14 @@ int CStageRun::GetStartTime() const {
 }
 
 int CStageRun::GetMinimumLength() const {
-  return m_stage->GetMinimumRunLength(GetPrevious()->m_stage, GetNext()->m_stage);
+  const std::uint64_t pass = CValidationPass::Current();
+  if (pass != 0 && m_minimumPass == pass) return m_passMinimum;
+  const int minimum = m_stage->GetMinimumRunLength(GetPrevious()->m_stage, GetNext()->m_stage);
+  if (pass != 0) {
+    m_minimumPass = pass;
+    m_passMinimum = minimum;
+  }
+  return minimum;
 }
 
 int CStageRun::GetRequiredLength() const {
@@ -446,8 +453,8 @@ void CStageSequence::Assign(const CStageSequence& other) {
 
 void CStageSequence::Validate(int flowGroupId, CNetworkValidationErrors* errors) const {
   const int node = m_node->GetNumber();
-  auto add = [&](const std::string& text, int severity, int page) {
-    AddValidationError(errors, text, severity, CategoryNode, page, node);
+  auto add = [&](std::string&& text, int severity, int page) {
+    AddValidationError(errors, std::move(text), severity, CategoryNode, page, node);
   };
   const bool anyRunning = std::any_of(m_runs.begin(), m_runs.end(),
                                       [](const CStageRun* r) { return !r->GetStage()->GetRunningLinks().empty(); });
@@ -470,17 +477,22 @@ void CStageSequence::Validate(int flowGroupId, CNetworkValidationErrors* errors)
   else if (zeroLength)
     add("The stage sequence contains a zero length stage.", SeverityWarning, 9);
   CStageRunMinimums minimums;
-  for (const CLinkRuns& runs : m_linkRuns) runs.Validate(flowGroupId, errors, minimums);
-  // Links with an intergreen between them whose greens overlap. Each green is worked out once,
-  // and only when a pair has an intergreen.
+  // Links with an intergreen between them whose greens overlap are checked below. Each green is
+  // worked out once: by the link runs' own checks, which have its lags in hand, or, for a link
+  // those leave out, when a pair with an intergreen first needs it.
   const CLinkIntergreens& intergreens = m_node->GetSignalNodeControl()->GetLinkIntergreens();
-  if (intergreens.GetCount() == 0) return;
-  const int cycle = GetCycleTime();
+  if (intergreens.GetCount() == 0) {
+    for (const CLinkRuns& runs : m_linkRuns) runs.Validate(flowGroupId, errors, minimums);
+    return;
+  }
   // The greens of link a are greens[first[a]] up to greens[first[a + 1]].
   std::vector<std::size_t> first(m_linkRuns.size() + 1, 0);
   for (std::size_t a = 0; a < m_linkRuns.size(); ++a) first[a + 1] = first[a] + std::size_t(m_linkRuns[a].GetCount());
   std::vector<CLinkRun::CGreen> greens(first.back());
   std::vector<bool> known(m_linkRuns.size(), false);
+  for (std::size_t a = 0; a < m_linkRuns.size(); ++a)
+    known[a] = m_linkRuns[a].Validate(flowGroupId, errors, minimums, greens.data() + first[a]);
+  const int cycle = GetCycleTime();
   const auto workOut = [&](std::size_t a) {
     if (known[a]) return;
     known[a] = true;

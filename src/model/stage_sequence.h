@@ -2,6 +2,7 @@
 // The signal plan of one signalled node in one flow group: the stages in running order, each
 // run's length, and the offset at which the first run starts. Run lengths are kept fitted to the
 // cycle time of the sequence (the flow group's, halved for a double-cycled node).
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -51,6 +52,7 @@ public:
   CStageRun* GetPrevious() const;
   CStageRun* GetNext() const;
   int GetStartTime() const;
+  // Within a validation (CValidationPass) each run's minimum is worked out once.
   int GetMinimumLength() const;
   int GetRequiredLength() const;
   int GetInterstageLength() const;
@@ -68,6 +70,9 @@ private:
   CStage* m_stage;
   int m_length;
   CStageSequence* m_owner;
+  // The minimum kept in the validation pass numbered m_minimumPass.
+  mutable std::uint64_t m_minimumPass = 0;
+  mutable int m_passMinimum = 0;
 };
 
 class CStageSequence {

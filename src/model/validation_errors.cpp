@@ -1,5 +1,6 @@
 #include "model/validation_errors.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "model/kelvor_network.h"
@@ -94,16 +95,30 @@ int CNetworkValidationError::CompareSeverity(const CValidationError& other) cons
   return 0;
 }
 
-CValidationErrors::~CValidationErrors() { Clear(); }
+thread_local std::uint64_t CValidationPass::t_current = 0;
 
-CValidationError* CValidationErrors::CreateError(const std::string& text, int severity, int category, int pageCode,
-                                                 ValidationItem item) {
-  return new CValidationError(this, text, severity, category, pageCode, item);
+namespace {
+std::atomic<std::uint64_t> g_lastValidationPass{0};
+}  // namespace
+
+CValidationPass::CValidationPass() : m_outermost(t_current == 0) {
+  if (m_outermost) t_current = ++g_lastValidationPass;
 }
 
-CValidationError* CValidationErrors::AddError(const std::string& text, int severity, int category, int pageCode,
+CValidationPass::~CValidationPass() {
+  if (m_outermost) t_current = 0;
+}
+
+CValidationErrors::~CValidationErrors() { Clear(); }
+
+CValidationError* CValidationErrors::CreateError(std::string text, int severity, int category, int pageCode,
+                                                 ValidationItem item) {
+  return new CValidationError(this, std::move(text), severity, category, pageCode, item);
+}
+
+CValidationError* CValidationErrors::AddError(std::string text, int severity, int category, int pageCode,
                                               ValidationItem item) {
-  CValidationError* e = CreateError(text, severity, category, pageCode, item);
+  CValidationError* e = CreateError(std::move(text), severity, category, pageCode, item);
   m_errors.push_back(e);
   m_changed = true;
   return e;
@@ -122,15 +137,15 @@ int CValidationErrors::CountBySeverity(int severity) const {
   return n;
 }
 
-CValidationError* CNetworkValidationErrors::CreateError(const std::string& text, int severity, int category,
+CValidationError* CNetworkValidationErrors::CreateError(std::string text, int severity, int category,
                                                         int pageCode, ValidationItem item) {
-  return new CNetworkValidationError(this, text, severity, category, pageCode, item);
+  return new CNetworkValidationError(this, std::move(text), severity, category, pageCode, item);
 }
 
-CValidationError* AddValidationError(CValidationErrors* errors, const std::string& text, int severity, int category,
+CValidationError* AddValidationError(CValidationErrors* errors, std::string text, int severity, int category,
                                      int pageCode, ValidationItem item) {
   if (!errors) return nullptr;
-  return errors->AddError(text, severity, category, pageCode, item);
+  return errors->AddError(std::move(text), severity, category, pageCode, item);
 }
 
 CNetworkValidationFlowGroupErrors::~CNetworkValidationFlowGroupErrors() { RemoveAll(); }

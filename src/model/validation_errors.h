@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/model_common.h"
@@ -73,10 +74,11 @@ public:
   CValidationErrors(const CValidationErrors&) = delete;
   CValidationErrors& operator=(const CValidationErrors&) = delete;
   virtual ~CValidationErrors();
-  virtual CValidationError* CreateError(const std::string& text, int severity, int category, int pageCode,
+  // The text is taken by value: a message made for the entry moves in without a copy.
+  virtual CValidationError* CreateError(std::string text, int severity, int category, int pageCode,
                                         ValidationItem item);
 
-  CValidationError* AddError(const std::string& text, int severity, int category, int pageCode, ValidationItem item);
+  CValidationError* AddError(std::string text, int severity, int category, int pageCode, ValidationItem item);
   void Clear();
   int CountBySeverity(int severity) const;
   int GetCount() const { return static_cast<int>(m_errors.size()); }
@@ -98,11 +100,12 @@ private:
 class CNetworkValidationErrors : public CValidationErrors {
 public:
   explicit CNetworkValidationErrors(CKelvorNetwork* network) : m_network(network) {}
-  CValidationError* CreateError(const std::string& text, int severity, int category, int pageCode,
+  CValidationError* CreateError(std::string text, int severity, int category, int pageCode,
                                 ValidationItem item) override;
-  CNetworkValidationError* AddError(const std::string& text, int severity, int category, int pageCode,
+  CNetworkValidationError* AddError(std::string text, int severity, int category, int pageCode,
                                     ValidationItem item) {
-    return static_cast<CNetworkValidationError*>(CValidationErrors::AddError(text, severity, category, pageCode, item));
+    return static_cast<CNetworkValidationError*>(
+        CValidationErrors::AddError(std::move(text), severity, category, pageCode, item));
   }
   CKelvorNetwork* GetNetwork() const { return m_network; }
 
@@ -110,9 +113,27 @@ private:
   CKelvorNetwork* m_network;
 };
 
+// While a network is validated nothing in it changes, so a value that several of its checks ask
+// for (a stage run's minimum) is worked out once in a validation and kept for the rest of it. A
+// pass is open on this thread while an object of this class lives; an inner one joins the open
+// pass. Each pass has its own number, so nothing kept in one is taken for the next.
+class CValidationPass {
+public:
+  CValidationPass();
+  ~CValidationPass();
+  CValidationPass(const CValidationPass&) = delete;
+  CValidationPass& operator=(const CValidationPass&) = delete;
+  // The number of the pass open on this thread; 0 when none is.
+  static std::uint64_t Current() { return t_current; }
+
+private:
+  bool m_outermost;
+  static thread_local std::uint64_t t_current;
+};
+
 // Adds an entry to any list, typed as the network's list where it is one (validators are handed
 // the base type).
-CValidationError* AddValidationError(CValidationErrors* errors, const std::string& text, int severity, int category,
+CValidationError* AddValidationError(CValidationErrors* errors, std::string text, int severity, int category,
                                      int pageCode, ValidationItem item);
 
 class CNetworkValidationFlowGroupErrors {

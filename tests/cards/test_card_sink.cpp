@@ -61,6 +61,8 @@ TEST(CardLineWriterNumbers, EveryWidthMatchesPrintfAndItsLineChecksum) {
                                    1000,  1001,  9999,  10000,  99999,   100000,  -1,      -9,       -10,
                                    -99,   -100,  -999,  -1000,  -9999,   -10000,  123456,  -123456,  4294967295LL,
                                    4294967296LL, -4294967296LL, 999999999999999999LL, -99999999999999999LL};
+  // Every value of up to three digits, either sign (most fields hold one; they are written from a table).
+  for (long long value = -1000; value <= 1000; ++value) values.push_back(value);
   std::mt19937_64 random(65);
   for (int i = 0; i < 2000; ++i) {
     const int digits = int(random() % 18) + 1;

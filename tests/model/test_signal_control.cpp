@@ -489,6 +489,42 @@ TEST_F(SignalTest, CycleTimeRulesInOrder) {
   EXPECT_EQ(Refusal([&] { net.ValidateCycleTime(fg, 40); }), "");
 }
 
+// A validation keeps each stage run's minimum for its own length only: one after an edit of the
+// stage minimums works them out again, for the cycle-time check and the bonus-green checks alike.
+TEST_F(SignalTest, EachValidationWorksTheStageMinimumsOutAfresh) {
+  CMasterLink* l = SigLink(1);
+  CStage* s1 = Stage(20);
+  CStage* s2 = Stage(25);
+  s1->AddLink(l, false);
+  Runs({s1, s2}, {30, 30});
+  control->GetBonusGreens().AddDelay(s1, s2, l)->SetValue(10);
+  const std::string cycleTooShort = "Cycle Time must be greater than the sum of stage minimums for each node.";
+  const std::string endsLate = "An End Bonus Green results in link 1 ending after the stage minimum.";
+  const auto listed = [&](const std::string& text) {
+    CNetworkValidationErrors* list = net.GetValidationErrors().GetErrors(fg);
+    list->m_upToDate = false;
+    net.Validate(fg);
+    for (int i = 0; i < list->GetCount(); ++i)
+      if (list->GetError(i)->GetText() == text) return true;
+    return false;
+  };
+  EXPECT_FALSE(listed(cycleTooShort));
+  EXPECT_FALSE(listed(endsLate));  // 10 s past the change, within stage 2's minimum of 25
+  s2->SetMinimum(5);
+  EXPECT_TRUE(listed(endsLate));
+  EXPECT_FALSE(listed(cycleTooShort));
+  s1->SetMinimum(56);  // 56 + 5 > 60
+  EXPECT_TRUE(listed(cycleTooShort));
+  s1->SetMinimum(20);
+  s2->SetMinimum(25);
+  EXPECT_FALSE(listed(cycleTooShort));
+  EXPECT_FALSE(listed(endsLate));
+  // Outside a validation nothing is kept either.
+  EXPECT_EQ(net.GetMinimumCycleTime(fg), 45);
+  s2->SetMinimum(30);
+  EXPECT_EQ(net.GetMinimumCycleTime(fg), 50);
+}
+
 TEST_F(SignalTest, MinimumCycleTimeCountsDoubleCycledNodesTwice) {
   CStage* s1 = Stage(20);
   Runs({s1}, {60});
