@@ -129,7 +129,8 @@ int CBearingFont::Escapement(double bearing, bool keepUpright) {
 }
 
 CBearingFont::CBearingFont(double bearing, int height, bool keepUpright) {
-  CFontDesc d;
+  // Made in place: a diagram makes one for each text it draws.
+  CFontDesc& d = m_desc;
   d.height = height;
   d.width = 0;
   d.escapement = Escapement(bearing, keepUpright);
@@ -141,5 +142,4 @@ CBearingFont::CBearingFont(double bearing, int height, bool keepUpright) {
   d.quality = 2;       // proof
   d.pitchAndFamily = 4;
   d.faceName = "Arial";
-  CreateFontIndirect(d);
 }
