@@ -299,9 +299,13 @@ int CDeviceContext::DevicePenWidth() const {
 CRect CDeviceContext::Accumulate(const CPoint* points, int count, int outset) {
   CRect logical = CRect::Around(points, count);
   logical.InflateRect(outset, outset);
-  const CDblPoint corners[2] = {{double(logical.left), double(logical.top)},
-                                {double(logical.right), double(logical.bottom)}};
-  return AccumulateDevice(corners, 2);
+  return AccumulateBox(logical);
+}
+
+CRect CDeviceContext::AccumulateBox(const CRect& logical) {
+  const CDblPoint a = LPtoDPExact({double(logical.left), double(logical.top)});
+  const CDblPoint b = LPtoDPExact({double(logical.right), double(logical.bottom)});
+  return AccumulateBoxes(logical, {std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)});
 }
 
 // Unites the box of the logical points into both bounds; returns the device box.
@@ -380,10 +384,7 @@ CRect CDeviceContext::MapPoints(const CPoint* points, int count, int outset) {
   // box: its corners are mapped then.
   if (outset != 0) {
     lb.InflateRect(outset, outset);
-    const CDblPoint a = LPtoDPExact({double(lb.left), double(lb.top)});
-    const CDblPoint b = LPtoDPExact({double(lb.right), double(lb.bottom)});
-    dlo = {std::min(a.x, b.x), std::min(a.y, b.y)};
-    dhi = {std::max(a.x, b.x), std::max(a.y, b.y)};
+    return AccumulateBox(lb);
   }
   return AccumulateBoxes(lb, dlo, dhi);
 }

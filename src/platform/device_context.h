@@ -360,6 +360,8 @@ protected:
 private:
   CRect Accumulate(const CPoint* points, int count, int outset);
   CRect AccumulateDevice(const CDblPoint* logical, int count);
+  // Unites the logical box and its mapped corners into both bounds; returns the device box.
+  CRect AccumulateBox(const CRect& logical);
   // Unites the boxes into both bounds (the device box in exact device units); returns the
   // device box rounded outwards.
   CRect AccumulateBoxes(CRect logical, CDblPoint deviceLow, CDblPoint deviceHigh);

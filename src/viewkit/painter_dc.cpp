@@ -504,10 +504,12 @@ std::uint32_t* CPainterDC::OwnPixels() const {
   return reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(m_lineImage->constBits()));
 }
 
+bool CPainterDC::SetsOwnAliasedPixels() const {
+  return SetsOwnPixels() && !m_painter->testRenderHint(QPainter::Antialiasing) && Unmoved();
+}
+
 bool CPainterDC::PixelTarget(const QColor& colour, painter_lines::CPixelTarget& target) const {
-  if (colour.alpha() != 255 || !SetsOwnPixels() || m_painter->testRenderHint(QPainter::Antialiasing) ||
-      !Unmoved())
-    return false;
+  if (colour.alpha() != 255 || !SetsOwnAliasedPixels()) return false;
   // A gradient or picture brush puts Qt's painter on another way of drawing, even for lines.
   if (m_painter->brush().style() > Qt::DiagCrossPattern) return false;
   target.pixels = OwnPixels();
@@ -659,9 +661,7 @@ void CPainterDC::DoEllipse(const CRect& r, const CRect& deviceBounds) {
 }
 
 bool CPainterDC::SetEllipseIntoPixels(const QRectF& box) {
-  if (!painter_ellipses::IsEnabled() || !SetsOwnPixels() || !Unmoved() ||
-      m_painter->testRenderHint(QPainter::Antialiasing))
-    return false;
+  if (!painter_ellipses::IsEnabled() || !SetsOwnAliasedPixels()) return false;
   const QPen& pen = CurrentPen();
   const QBrush& brush = CurrentBrush();
   painter_ellipses::CEllipseTarget target;

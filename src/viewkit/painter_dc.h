@@ -115,6 +115,9 @@ private:
   // Whether pixels may be set into the image here: its clip is known, and the painter draws
   // opaquely over what is below. The image's pixels.
   bool SetsOwnPixels() const;
+  // And shapes are drawn aliased on the painter neither moved nor turned: where lines, rows and
+  // ellipses may be set here.
+  bool SetsOwnAliasedPixels() const;
   std::uint32_t* OwnPixels() const;
   // The image's pixels as the painter stands, in the colour; false if Qt must draw.
   bool PixelTarget(const QColor& colour, painter_lines::CPixelTarget& target) const;

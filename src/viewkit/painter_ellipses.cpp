@@ -41,7 +41,6 @@ struct CCache {
   // until written (only the pages ellipses touch are ever used), cleared again after each.
   std::uint32_t* buffer = nullptr;
   int width = 0, height = 0, stride = 0;
-  double ratio = 0;
   std::string key;  // reused
 };
 
@@ -56,7 +55,7 @@ void FreeBuffer(CCache& c) {
   c.width = c.height = c.stride = 0;
 }
 
-// The clear image for the target, made anew when the target's size or ratio differs.
+// The clear image for the target (its size, rows and ratio), its memory made anew when the size differs.
 bool ClearImageFor(CCache& c, const QImage& target, QImage& scratch) {
   const int stride = int(target.bytesPerLine() / 4);
   if (c.buffer == nullptr || c.width != target.width() || c.height != target.height() || c.stride != stride) {
@@ -120,7 +119,6 @@ bool Take(CCache& c, const CEllipseTarget& target, const QRectF& box, const QPen
     painter.setBackground(target.painter->background());
     painter.setBrushOrigin(target.painter->brushOrigin());
   }
-  painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setClipRect(area);
   if (pen.style() != Qt::NoPen) {
     QPen outline(pen);

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <list>
@@ -152,15 +153,10 @@ QGlyphRun MakeGlyphRun(const QRawFont& raw, const CFontDesc& font, double advanc
 
 namespace {
 
-std::uint64_t Bits(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
 // Where a run is looked for among the recent ones.
 std::size_t RecentSlot(double pixelSize, double advanceScale, int escapement, std::string_view utf8) {
-  std::uint64_t h = Bits(pixelSize) * 0x9E3779B97F4A7C15ull ^ Bits(advanceScale) ^ std::uint64_t(escapement) << 32;
+  std::uint64_t h = std::bit_cast<std::uint64_t>(pixelSize) * 0x9E3779B97F4A7C15ull ^
+                    std::bit_cast<std::uint64_t>(advanceScale) ^ std::uint64_t(escapement) << 32;
   for (const char c : utf8) h = (h ^ std::uint8_t(c)) * 0x100000001B3ull;
   h ^= h >> 29;
   h *= 0xBF58476D1CE4E5B9ull;
