@@ -848,6 +848,7 @@ bool CPainterDC::SetGlyphsIntoPixels(const painter_text_cache::CKeptRun& kept, c
                   std::uint32_t(GetBValue(colour));
   painter_glyphs::CRun run;
   run.font = &kept.font;
+  run.pixelSize = kept.pixelSize;
   run.fontSerial = kept.fontSerial;
   run.glyphs = kept.glyphs.data();
   run.positions = kept.positions.data();

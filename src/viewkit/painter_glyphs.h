@@ -36,6 +36,7 @@ struct CTextTarget {
 // A run's glyphs and their places in the run's own frame.
 struct CRun {
   const QRawFont* font = nullptr;
+  double pixelSize = 0;          // the font's
   std::uint64_t fontSerial = 0;  // tells fonts apart for as long as the process runs
   const std::uint32_t* glyphs = nullptr;
   const QPointF* positions = nullptr;
@@ -47,7 +48,7 @@ struct CRun {
 bool DrawRun(const CTextTarget& target, const CRun& run, const QTransform& matrix, QPointF position);
 
 // The sub-pixel variant (0 to 4) of a glyph whose device x is the 26.6 value.
-int SubPixelVariant(int fixedX);
+inline int SubPixelVariant(int fixedX) { return fixedX == 0 ? 0 : ((fixedX & 63) + 1) >> 4; }
 
 // A drawing begins (the painter context calls this). A font and turn's glyph images are taken
 // from the second drawing that meets them: until then Qt draws them, so that zooming, where each

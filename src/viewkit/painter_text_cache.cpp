@@ -251,6 +251,7 @@ const CKeptRun* FindGlyphRunByKey(CCache& cache, const CFontDesc& font, double p
   CKeptRun made;
   made.run = MakeGlyphRun(kept->raw, font, advanceScale, utf8);
   made.font = kept->raw;
+  made.pixelSize = made.font.pixelSize();
   made.fontSerial = kept->serial;
   const QList<quint32> glyphs = made.run.glyphIndexes();
   const QList<QPointF> positions = made.run.positions();

@@ -22,6 +22,7 @@ namespace painter_text_cache {
 struct CKeptRun {
   QGlyphRun run;
   QRawFont font;
+  double pixelSize = 0;  // the font's
   std::uint64_t fontSerial = 0;
   std::vector<std::uint32_t> glyphs;
   std::vector<QPointF> positions;

@@ -88,6 +88,7 @@ bool DrawBySetting(QImage& image, const CCase& c) {
   target.colour = c.colour;
   painter_glyphs::CRun run;
   run.font = &c.font;
+  run.pixelSize = c.font.pixelSize();
   run.fontSerial = c.serial;
   run.glyphs = c.glyphs.data();
   run.positions = c.positions.data();
@@ -200,7 +201,11 @@ private slots:
         c.world.translate(origin.x(), origin.y());
         c.world.rotate(angle);
       }
-      c.colour = random.generate() | 0xff000000u;
+      // Any colour, or one whose channels are each none or full (blended by a shorter way).
+      static const QRgb kPureColours[] = {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 0, 0), qRgb(0, 255, 255),
+                                          qRgb(255, 0, 255)};
+      c.colour = random.bounded(3) == 0 ? kPureColours[random.bounded(int(std::size(kPureColours)))]
+                                        : random.generate() | 0xff000000u;
       if (random.bounded(3) == 0)
         c.clip = QRect(random.bounded(-5, kWidth), random.bounded(-5, kHeight), random.bounded(1, kWidth),
                        random.bounded(1, kHeight));
