@@ -6,6 +6,7 @@
 
 #include "platform/draw_text.h"
 #include "platform/text_encoding.h"
+#include "platform/trig_memo.h"
 
 namespace {
 
@@ -328,6 +329,7 @@ CRect CDeviceContext::AccumulateDevice(const CDblPoint* logical, int count) {
 // Every shape drawn comes here: the common way, without a clip, is kept short and inline.
 [[gnu::always_inline]] inline CRect CDeviceContext::AccumulateBoxes(CRect lb, CDblPoint dlo, CDblPoint dhi) {
   const CRect drawn{FloorToInt(dlo.x), FloorToInt(dlo.y), CeilToInt(dhi.x), CeilToInt(dhi.y)};
+  if (!m_keepsBounds) return drawn;
   if (m_hasClip) {
     AccumulateClipped(lb, drawn);
     return drawn;
@@ -459,9 +461,7 @@ const CDeviceContext::CTextFont& CDeviceContext::TurnedFont() const {
   FontMeasure();
   CTextFont& t = m_textFont;
   if (!t.turned || t.escapement != m_font.escapement) {
-    const double theta = m_font.escapement * kPi / 1800.0;
-    t.cos = std::cos(theta);
-    t.sin = std::sin(theta);
+    kelvor::SinCosOf(m_font.escapement * kPi / 1800.0, t.sin, t.cos);
     t.escapement = m_font.escapement;
     t.turned = true;
   }
@@ -469,10 +469,14 @@ const CDeviceContext::CTextFont& CDeviceContext::TurnedFont() const {
 }
 
 CTextPlacement CDeviceContext::PlaceText(int x, int y, std::string_view utf8) const {
-  CTextPlacement p;
   const CTextFont& font = TurnedFont();
+  return PlaceTextOfWidth(x, y, kelvor::TextWidthOf(font.measure, utf8), font);
+}
+
+CTextPlacement CDeviceContext::PlaceTextOfWidth(int x, int y, int width, const CTextFont& font) const {
+  CTextPlacement p;
   const CTextMetrics& tm = font.measure.metrics;
-  p.width = kelvor::TextWidthOf(font.measure, utf8);
+  p.width = width;
   p.ascent = tm.ascent;
   p.descent = tm.descent;
   const double sgx = ScaleX() < 0 ? -1.0 : 1.0, sgy = ScaleY() < 0 ? -1.0 : 1.0;
@@ -507,7 +511,19 @@ int CDeviceContext::DrawText(std::string_view utf8, CRect& rect, unsigned format
 bool CDeviceContext::ExtTextOut(int x, int y, unsigned options, const CRect* rect, std::string_view utf8) {
   const bool updateCp = (m_textAlign & TA_UPDATECP) != 0;
   const CPoint ref = updateCp ? m_pos : CPoint{x, y};
-  const CTextPlacement placement = PlaceText(ref.x, ref.y, utf8);
+  const CTextFont& font = TurnedFont();
+  const int width = kelvor::TextWidthOf(font.measure, utf8);
+  if (!m_keepsBounds && !updateCp && !utf8.empty() && !(rect != nullptr && (options & ETO_OPAQUE))) {
+    // However it is aligned and turned, the text's cell lies within its width and height of the
+    // reference point: where that square is off the device, so is the text.
+    const double reach = width + font.measure.metrics.height + 2;
+    const CDblPoint a = LPtoDPExact({ref.x - reach, ref.y - reach});
+    const CDblPoint b = LPtoDPExact({ref.x + reach, ref.y + reach});
+    if (IsOffDevice({FloorToInt(std::min(a.x, b.x)), FloorToInt(std::min(a.y, b.y)), CeilToInt(std::max(a.x, b.x)),
+                     CeilToInt(std::max(a.y, b.y))}))
+      return true;
+  }
+  const CTextPlacement placement = PlaceTextOfWidth(ref.x, ref.y, width, font);
   CDblPoint pts[6];
   int n = 0;
   if (!utf8.empty())

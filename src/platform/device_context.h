@@ -328,6 +328,11 @@ public:
     m_hasBounds = false;
     m_logicalBounds = m_deviceBounds = NoBounds();
   }
+  // Whether the extent is kept (the default). A context whose extent nobody asks for (a screen's)
+  // leaves it: shapes and texts are then only placed on the device, and a text that cannot reach
+  // what the back end shows is left before it is placed.
+  void SetKeepsBounds(bool keep) { m_keepsBounds = keep; }
+  bool KeepsBounds() const { return m_keepsBounds; }
 
   // Lets a back end gather many small shapes of one pen and hand them to the device together,
   // until the batch ends or something else is drawn: a drawing of thousands of items a pixel or
@@ -350,6 +355,10 @@ protected:
   virtual void DoTextOut(CPoint /*ref*/, unsigned /*options*/, const CRect* /*rect*/, std::string_view /*utf8*/,
                          const CTextPlacement&, const CRect& /*deviceBounds*/) {}
   virtual void DoPatBlt(const CRect& /*logical*/, std::uint32_t /*rop*/, const CRect& /*deviceBounds*/) {}
+
+  // Whether nothing drawn within the device box can show (a back end that leaves shapes off its
+  // view says so); asked only where the extent is not kept.
+  virtual bool IsOffDevice(const CRect& /*deviceBox*/) const { return false; }
 
   // Pen width on the device, at least one pixel.
   int DevicePenWidth() const;
@@ -388,6 +397,7 @@ private:
   };
   const kelvor::CFontMeasure& FontMeasure() const;
   const CTextFont& TurnedFont() const;  // with the measure, the cosine and sine
+  CTextPlacement PlaceTextOfWidth(int x, int y, int width, const CTextFont& font) const;
 
   int m_mapMode = MM_TEXT;
   CPoint m_windowOrg, m_viewportOrg;
@@ -415,6 +425,7 @@ private:
   CRect m_clip;
   // Boxes that any box united with them replaces, so that uniting needs no test.
   static CRect NoBounds() { return {INT_MAX, INT_MAX, INT_MIN, INT_MIN}; }
+  bool m_keepsBounds = true;
   bool m_hasBounds = false;
   CRect m_logicalBounds = NoBounds(), m_deviceBounds = NoBounds();
 };

@@ -72,6 +72,8 @@ QFont FontFaceOf(const CFontDesc& f) {
 }
 
 CPainterDC::CPainterDC(QPainter* painter) : m_painter(painter) {
+  // What is drawn here shows on the device: its extent is not asked for.
+  SetKeepsBounds(false);
   m_painter->save();
   m_baseClipping = m_painter->hasClipping();
   if (m_baseClipping) m_baseClip = m_painter->clipRegion();

@@ -330,3 +330,73 @@ TEST(DeviceContext, UpdateCurrentPositionMovesAlongTheText) {
   EXPECT_EQ(dc.GetCurrentPosition(), (CPoint{133, 10}));
   EXPECT_EQ(dc.GetBounds().left, 10);
 }
+
+namespace {
+
+// A back end that shows only a device rectangle and notes the texts it is handed.
+class CViewDC : public CDeviceContext {
+public:
+  CRect view{0, 0, 640, 480};
+  std::vector<CRect> handed;  // device bounds of each text handed to the back end
+  bool Shows(const CRect& box) const {
+    return !(box.right < view.left || box.left > view.right || box.bottom < view.top || box.top > view.bottom);
+  }
+
+protected:
+  void DoTextOut(CPoint, unsigned, const CRect*, std::string_view, const CTextPlacement&,
+                 const CRect& deviceBounds) override {
+    handed.push_back(deviceBounds);
+  }
+  bool IsOffDevice(const CRect& box) const override { return !Shows(box.Normalized()); }
+};
+
+}  // namespace
+
+// A context that keeps no extent leaves texts that cannot reach its view before placing them, and
+// never one the back end would show: texts at every alignment and angle, of every length, in
+// and around the view, under mappings that flip and scale.
+TEST(DeviceContext, TextsOffTheViewAreLeftOnlyWhenNothingOfThemShows) {
+  const unsigned aligns[] = {TA_LEFT | TA_TOP, TA_CENTER | TA_BASELINE, TA_RIGHT | TA_BOTTOM, TA_CENTER | TA_TOP};
+  const char* const texts[] = {"W", "Link 12  840 pcu/h", "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", "\xc3\x85sa \xe2\x82\xac"};
+  int shown = 0, leftEarly = 0;
+  for (const int mapping : {0, 1, 2}) {
+    CViewDC keeping, leaving;
+    leaving.SetKeepsBounds(false);
+    for (CViewDC* dc : {&keeping, &leaving}) {
+      if (mapping == 1) {
+        dc->SetMapMode(MM_ANISOTROPIC);
+        dc->SetWindowExt(1000, 1000);
+        dc->SetViewportExt(250, -400);
+        dc->SetViewportOrg(320, 240);
+      } else if (mapping == 2) {
+        dc->SetMapMode(MM_LOMETRIC);
+        dc->SetViewportOrg(0, 480);
+      }
+    }
+    for (int x = -3000; x <= 3600; x += 130)
+      for (int y = -2600; y <= 3000; y += 170)
+        for (int k = 0; k < 4; ++k) {
+          CFontDesc font;
+          font.height = mapping == 2 ? -60 : -12 - 7 * k;
+          font.escapement = (x * 7 + y * 3 + k * 900) % 3600;
+          for (CViewDC* dc : {&keeping, &leaving}) {
+            dc->SelectObject(CFont(font));
+            dc->SetTextAlign(aligns[(x / 130 + k) & 3]);
+            dc->handed.clear();
+            dc->TextOut(x, y, texts[(y / 170 + k) & 3]);
+          }
+          ASSERT_EQ(keeping.handed.size(), 1u);
+          if (!keeping.Shows(keeping.handed[0].Normalized())) {
+            leftEarly += leaving.handed.empty();
+            continue;
+          }
+          ++shown;
+          ASSERT_EQ(leaving.handed.size(), 1u) << x << ", " << y << " mapping " << mapping;
+          EXPECT_EQ(leaving.handed[0], keeping.handed[0]);
+        }
+    EXPECT_TRUE(keeping.HasBounds());
+    EXPECT_FALSE(leaving.HasBounds());
+  }
+  EXPECT_GT(shown, 500);
+  EXPECT_GT(leftEarly, 5000);
+}
