@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/draw_text.h"
 #include "platform/text_encoding.h"
@@ -228,8 +229,33 @@ CFont CDeviceContext::SelectObject(const CFont& font) {
   CFont old(m_font);
   if (font.Desc() == m_font) return old;
   m_font = font.Desc();
+  ++m_fontChanges;
   OnStateChanged(EDcState::Font);
   return old;
+}
+
+void CDeviceContext::SwapFont(CFont& font) {
+  CFontDesc& d = font.m_desc;
+  if (d == m_font) return;
+  // Field by field: the face (mostly the same) is swapped only where it differs.
+  static_assert(sizeof(void*) != 8 || sizeof(CFontDesc) == 72, "a field added to CFontDesc is to be swapped here");
+  std::swap(d.height, m_font.height);
+  std::swap(d.width, m_font.width);
+  std::swap(d.escapement, m_font.escapement);
+  std::swap(d.orientation, m_font.orientation);
+  std::swap(d.weight, m_font.weight);
+  std::swap(d.italic, m_font.italic);
+  std::swap(d.underline, m_font.underline);
+  std::swap(d.strikeOut, m_font.strikeOut);
+  std::swap(d.charSet, m_font.charSet);
+  std::swap(d.outPrecision, m_font.outPrecision);
+  std::swap(d.clipPrecision, m_font.clipPrecision);
+  std::swap(d.quality, m_font.quality);
+  std::swap(d.pitchAndFamily, m_font.pitchAndFamily);
+  if (d.faceName != m_font.faceName) d.faceName.swap(m_font.faceName);
+  std::swap(d.stock, m_font.stock);
+  ++m_fontChanges;
+  OnStateChanged(EDcState::Font);
 }
 
 void CDeviceContext::SelectStockObject(int stock) {
@@ -241,6 +267,7 @@ void CDeviceContext::SelectStockObject(int stock) {
     OnStateChanged(EDcState::Pen);
   } else if (stock >= OEM_FIXED_FONT && stock <= DEFAULT_GUI_FONT && stock != 15) {
     m_font = StockFont(stock);
+    ++m_fontChanges;
     OnStateChanged(EDcState::Font);
   }
 }
@@ -446,6 +473,8 @@ bool CDeviceContext::PatBlt(int x, int y, int width, int height, std::uint32_t r
 
 const kelvor::CFontMeasure& CDeviceContext::FontMeasure() const {
   CTextFont& t = m_textFont;
+  if (t.fontChange == m_fontChanges) return t.measure;
+  t.fontChange = m_fontChanges;
   const bool fixedPitch = kelvor::IsFixedPitchFace(m_font);
   if (!t.measured || t.height != m_font.height || t.weight != m_font.weight || t.fixedPitch != fixedPitch) {
     t.measure = kelvor::MeasureFont(m_font);

@@ -185,6 +185,7 @@ public:
   const CFontDesc& Desc() const { return m_desc; }
 
 protected:
+  friend class CDeviceContext;  // SwapFont
   CFontDesc m_desc;
 };
 
@@ -253,6 +254,10 @@ public:
   CPen SelectObject(const CPen& pen);
   CBrush SelectObject(const CBrush& brush);
   CFont SelectObject(const CFont& font);
+  // Selects the font, which then holds the one selected before: a second call puts that back.
+  // The same as selecting and putting back, without copying a face's name (a diagram selects a
+  // font for each of its thousands of texts).
+  void SwapFont(CFont& font);
   void SelectStockObject(int stock);
   const CPenDesc& GetCurrentPen() const { return m_pen; }
   const CBrushDesc& GetCurrentBrush() const { return m_brush; }
@@ -387,6 +392,7 @@ private:
   // The selected font's measures and the cosine and sine of its escapement, kept from text to
   // text: a diagram draws thousands of texts in a few heights, each text of a link at its angle.
   struct CTextFont {
+    std::uint64_t fontChange = 0;  // m_fontChanges when last looked at
     bool measured = false;
     int height = 0, weight = 0;
     bool fixedPitch = false;
@@ -406,6 +412,7 @@ private:
   CPenDesc m_pen;
   CBrushDesc m_brush;
   CFontDesc m_font;
+  std::uint64_t m_fontChanges = 1;  // counts the selections of other fonts
   mutable CTextFont m_textFont;
   COLORREF m_textColor = 0;
   COLORREF m_bkColor = RGB(255, 255, 255);

@@ -135,7 +135,7 @@ void CDiagramLine::DrawArrowLine(CDeviceContext* dc, CRect* bounds, std::uint32_
 void CDiagramLine::DrawTextAlongLine(CDeviceContext* dc, CRect* bounds, std::string_view text, int fontHeight,
                                      std::uint32_t textColor, int placement, int offset) const {
   const double bearing = GetLineBearing();
-  const CBearingFont font(bearing, fontHeight, true);
+  CBearingFont font(bearing, fontHeight, true);
   const bool turned = bearing < 0.0 || bearing >= 180.0;
 
   // Side of the line and vertical alignment.
@@ -176,11 +176,11 @@ void CDiagramLine::DrawTextAlongLine(CDeviceContext* dc, CRect* bounds, std::str
 
   if (bounds == nullptr) {
     const COLORREF oldColor = dc->SetTextColor(textColor);
-    const CFont oldFont = dc->SelectObject(font);
+    dc->SwapFont(font);  // font now holds the one to put back
     dc->SetTextAlign(horizontal | vertical);
     dc->SetBkMode(TRANSPARENT);
     dc->TextOut(ref.x, ref.y, text);
-    dc->SelectObject(oldFont);
+    dc->SwapFont(font);
     dc->SetTextColor(oldColor);
     return;
   }

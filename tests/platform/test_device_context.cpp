@@ -400,3 +400,48 @@ TEST(DeviceContext, TextsOffTheViewAreLeftOnlyWhenNothingOfThemShows) {
   EXPECT_GT(shown, 500);
   EXPECT_GT(leftEarly, 5000);
 }
+
+// Swapping a font in selects it as selecting does, leaves the one it replaced in its place, and
+// a second swap puts that back: for fonts differing from the selected one in each field.
+TEST(DeviceContext, SwappingAFontSelectsItAndPutsThePreviousOneBack) {
+  CFontDesc base;
+  base.height = -12;
+  std::vector<CFontDesc> others;
+  for (int field = 0; field < 15; ++field) {
+    CFontDesc d = base;
+    switch (field) {
+      case 0: d.height = -13; break;
+      case 1: d.width = 5; break;
+      case 2: d.escapement = 450; break;
+      case 3: d.orientation = 900; break;
+      case 4: d.weight = FW_BOLD; break;
+      case 5: d.italic = true; break;
+      case 6: d.underline = true; break;
+      case 7: d.strikeOut = true; break;
+      case 8: d.charSet = 2; break;
+      case 9: d.outPrecision = 7; break;
+      case 10: d.clipPrecision = 1; break;
+      case 11: d.quality = 2; break;
+      case 12: d.pitchAndFamily = 4; break;
+      case 13: d.faceName = "Courier New with a name longer than a short string holds"; break;
+      default: d.stock = ANSI_VAR_FONT; break;
+    }
+    others.push_back(d);
+  }
+  for (const CFontDesc& other : others) {
+    CMeasureDC dc;
+    dc.SelectObject(CFont(base));
+    const CSize before = dc.GetTextExtent("Link 7");
+    CFont font(other);
+    dc.SwapFont(font);
+    EXPECT_EQ(dc.GetCurrentFont(), other);
+    EXPECT_EQ(font.Desc(), base);
+    CMeasureDC selected;
+    selected.SelectObject(CFont(other));
+    EXPECT_EQ(dc.GetTextExtent("Link 7"), selected.GetTextExtent("Link 7"));
+    dc.SwapFont(font);
+    EXPECT_EQ(dc.GetCurrentFont(), base);
+    EXPECT_EQ(font.Desc(), other);
+    EXPECT_EQ(dc.GetTextExtent("Link 7"), before);
+  }
+}
