@@ -4,12 +4,12 @@
 // image alone (EmptyRepaint: every other figure includes it), and the 20-pixel strip that a pan
 // exposes. Budgets ("x_budget"): a full repaint within a frame (16 ms); a text within 5 us
 // ("us_per_text": the time over the texts that lie in the view, each 18 to 21 characters, 40
-// units high along its link). These are goals, not what is met: the figures measured are in
-// docs/figures.md ("Speed of the layout drawing"). The painter context sets the texts' glyphs into
-// the picture itself (viewkit/painter_glyphs.h); at zoom 1 a text is about five to nine
-// microseconds on the shared machine, most of it blending the pixels of glyphs that overlap other
-// texts in this dense network, and a full repaint a frame and a quarter or more, half of it Qt
-// filling and outlining the node circles.
+// units high along its link). The figures measured are in docs/figures.md ("Speed of the layout
+// drawing"). The painter context sets the texts' glyphs into the picture itself
+// (viewkit/painter_glyphs.h); on the shared machine a text at zoom 1 is about three to four
+// microseconds and at zoom 2.5, where its glyphs have six times the pixels, about five (half of
+// it blending those pixels, a quarter the texts off the view, which pass through the context to
+// be left there); a full repaint is two thirds of a frame.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>

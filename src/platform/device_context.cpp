@@ -120,6 +120,7 @@ int CDeviceContext::SetMapMode(int mode) {
   }
   UpdateScale();
   m_clipBoxKnown = false;
+  m_shownBoxKnown = false;
   OnStateChanged(EDcState::Mapping);
   return old;
 }
@@ -128,6 +129,7 @@ CPoint CDeviceContext::SetWindowOrg(int x, int y) {
   const CPoint old = m_windowOrg;
   m_windowOrg = {x, y};
   m_clipBoxKnown = false;
+  m_shownBoxKnown = false;
   OnStateChanged(EDcState::Mapping);
   return old;
 }
@@ -136,6 +138,7 @@ CPoint CDeviceContext::SetViewportOrg(int x, int y) {
   const CPoint old = m_viewportOrg;
   m_viewportOrg = {x, y};
   m_clipBoxKnown = false;
+  m_shownBoxKnown = false;
   OnStateChanged(EDcState::Mapping);
   return old;
 }
@@ -149,6 +152,7 @@ CSize CDeviceContext::SetWindowExt(int cx, int cy) {
   FixIsotropic();
   UpdateScale();
   m_clipBoxKnown = false;
+  m_shownBoxKnown = false;
   OnStateChanged(EDcState::Mapping);
   return old;
 }
@@ -160,6 +164,7 @@ CSize CDeviceContext::SetViewportExt(int cx, int cy) {
   FixIsotropic();
   UpdateScale();
   m_clipBoxKnown = false;
+  m_shownBoxKnown = false;
   OnStateChanged(EDcState::Mapping);
   return old;
 }
@@ -537,6 +542,29 @@ int CDeviceContext::DrawText(std::string_view utf8, CRect& rect, unsigned format
   return DrawTextInRect(*this, utf8, rect, format);
 }
 
+bool CDeviceContext::IsTextOffDevice(CPoint ref, const CFontDesc& font, std::string_view utf8) const {
+  if (m_keepsBounds) return false;
+  if (!m_shownBoxKnown) {
+    CRect d;
+    m_hasShownBox = ShownDeviceBox(d);
+    if (m_hasShownBox) {
+      // The logical points that map to within a pixel of the box, outwards to whole units and one
+      // more: a text wholly beyond them has its device box wholly beyond the shown box.
+      const double x0 = (d.left - 1 - m_viewportOrg.x) / ScaleX() + m_windowOrg.x;
+      const double x1 = (d.right + 1 - m_viewportOrg.x) / ScaleX() + m_windowOrg.x;
+      const double y0 = (d.top - 1 - m_viewportOrg.y) / ScaleY() + m_windowOrg.y;
+      const double y1 = (d.bottom + 1 - m_viewportOrg.y) / ScaleY() + m_windowOrg.y;
+      m_shownBox = {FloorToInt(std::min(x0, x1)) - 1, FloorToInt(std::min(y0, y1)) - 1,
+                    CeilToInt(std::max(x0, x1)) + 1, CeilToInt(std::max(y0, y1)) + 1};
+    }
+    m_shownBoxKnown = true;
+  }
+  if (!m_hasShownBox) return false;
+  const double reach = kelvor::TextReachOf(font, utf8.size());
+  return ref.x + reach < m_shownBox.left || ref.x - reach > m_shownBox.right || ref.y + reach < m_shownBox.top ||
+         ref.y - reach > m_shownBox.bottom;
+}
+
 bool CDeviceContext::ExtTextOut(int x, int y, unsigned options, const CRect* rect, std::string_view utf8) {
   const bool updateCp = (m_textAlign & TA_UPDATECP) != 0;
   const CPoint ref = updateCp ? m_pos : CPoint{x, y};
@@ -607,6 +635,7 @@ void CDeviceContext::IntersectClipRect(int l, int t, int r, int b) {
   m_clip = d;
   m_hasClip = true;
   m_clipBoxKnown = false;
+  m_shownBoxKnown = false;
   OnStateChanged(EDcState::Clip);
 }
 
@@ -614,6 +643,7 @@ void CDeviceContext::SelectClipRgn(std::nullptr_t) {
   m_hasClip = false;
   m_clip = {};
   m_clipBoxKnown = false;
+  m_shownBoxKnown = false;
   OnStateChanged(EDcState::Clip);
 }
 
@@ -621,6 +651,7 @@ void CDeviceContext::RestoreClip(bool hasClip, const CRect& deviceClip) {
   m_hasClip = hasClip;
   m_clip = hasClip ? deviceClip : CRect{};
   m_clipBoxKnown = false;
+  m_shownBoxKnown = false;
   OnStateChanged(EDcState::Clip);
 }
 

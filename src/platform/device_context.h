@@ -338,6 +338,10 @@ public:
   // what the back end shows is left before it is placed.
   void SetKeepsBounds(bool keep) { m_keepsBounds = keep; }
   bool KeepsBounds() const { return m_keepsBounds; }
+  // Whether a text in the font from the reference point cannot reach what the back end shows,
+  // however it is aligned and turned: a drawing may leave it before selecting the font. Always
+  // false where the extent is kept.
+  bool IsTextOffDevice(CPoint ref, const CFontDesc& font, std::string_view utf8) const;
 
   // Lets a back end gather many small shapes of one pen and hand them to the device together,
   // until the batch ends or something else is drawn: a drawing of thousands of items a pixel or
@@ -364,6 +368,10 @@ protected:
   // Whether nothing drawn within the device box can show (a back end that leaves shapes off its
   // view says so); asked only where the extent is not kept.
   virtual bool IsOffDevice(const CRect& /*deviceBox*/) const { return false; }
+  // The device box (inclusive) outside which nothing shows, if the back end has one; a back end
+  // tells the context when it changes (ShownBoxChanged).
+  virtual bool ShownDeviceBox(CRect& /*box*/) const { return false; }
+  void ShownBoxChanged() { m_shownBoxKnown = false; }
 
   // Pen width on the device, at least one pixel.
   int DevicePenWidth() const;
@@ -433,6 +441,10 @@ private:
   // Boxes that any box united with them replaces, so that uniting needs no test.
   static CRect NoBounds() { return {INT_MAX, INT_MAX, INT_MIN, INT_MIN}; }
   bool m_keepsBounds = true;
+  // The logical box of the back end's shown box, a unit outwards: known until the mapping, the
+  // clip or the back end's box changes.
+  mutable bool m_shownBoxKnown = false, m_hasShownBox = false;
+  mutable CRect m_shownBox;
   bool m_hasBounds = false;
   CRect m_logicalBounds = NoBounds(), m_deviceBounds = NoBounds();
 };

@@ -175,6 +175,13 @@ void CDiagramLine::DrawTextAlongLine(CDeviceContext* dc, CRect* bounds, std::str
   const CPoint ref{int(point.x), int(point.y)};
 
   if (bounds == nullptr) {
+    // A network drawn whole at a large zoom has most of its texts far off the view: such a text
+    // leaves the context as drawing it would (its alignment and background mode set).
+    if (dc->IsTextOffDevice(ref, font.Desc(), text)) {
+      dc->SetTextAlign(horizontal | vertical);
+      dc->SetBkMode(TRANSPARENT);
+      return;
+    }
     const COLORREF oldColor = dc->SetTextColor(textColor);
     dc->SwapFont(font);  // font now holds the one to put back
     dc->SetTextAlign(horizontal | vertical);

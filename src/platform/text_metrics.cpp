@@ -132,6 +132,36 @@ int TextWidthOf(const CFontMeasure& font, std::string_view utf8) {
   return Round(units * font.scale);
 }
 
+namespace {
+
+// The widest advance of any character for each byte of its UTF-8 form, in design units (of
+// either face, regular or bold): a text of n bytes is no wider than n of them. A byte that is no
+// part of a character is measured as the replacement mark.
+int WidestAdvanceForAByte() {
+  int widest = 0;
+  for (const bool fixedPitch : {false, true}) {
+    const auto* first = fixedPitch ? detail::kFixedPitchAdvances : detail::kArialAdvances;
+    const std::size_t count = fixedPitch ? detail::kFixedPitchAdvanceCount : detail::kArialAdvanceCount;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint32_t cp = first[i].codePoint;
+      const int bytes = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+      widest = std::max(widest, (std::max(first[i].regular, first[i].bold) + bytes - 1) / bytes);
+    }
+    for (const bool bold : {false, true}) widest = std::max(widest, SearchAdvanceUnits(0xFFFD, bold, fixedPitch));
+  }
+  return widest;
+}
+
+}  // namespace
+
+double TextReachOf(const CFontDesc& font, std::size_t utf8Bytes) {
+  static const int widest = WidestAdvanceForAByte();
+  const auto& d = DesignOf(font);
+  const double scale = FontEmHeight(font) / d.unitsPerEm;
+  // Two units more than the rounded width and cell could reach.
+  return (double(utf8Bytes) * widest + d.ascent + d.descent) * scale + 4.0;
+}
+
 CSize GetTextExtentOf(const CFontDesc& font, std::string_view utf8) {
   const CFontMeasure measure = MeasureFont(font);
   return {TextWidthOf(measure, utf8), measure.metrics.height};

@@ -77,5 +77,9 @@ struct CFontMeasure {
 CFontMeasure MeasureFont(const CFontDesc& font);
 // Width of the text in the measured font, as GetTextExtentOf gives it.
 int TextWidthOf(const CFontMeasure& font, std::string_view utf8);
+// More than the width and cell height of any text of so many UTF-8 bytes in the font, together
+// (logical units): the distance from its reference point within which any such text lies,
+// however aligned and turned. Worked out without measuring the text.
+double TextReachOf(const CFontDesc& font, std::size_t utf8Bytes);
 
 }  // namespace kelvor

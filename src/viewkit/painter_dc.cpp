@@ -209,9 +209,16 @@ void CPainterDC::ApplyRop2() {
                                        : QPainter::CompositionMode_Multiply);
 }
 
+bool CPainterDC::ShownDeviceBox(CRect& box) const {
+  if (!m_culling) return false;
+  box = {m_cullRect.left(), m_cullRect.top(), m_cullRect.right(), m_cullRect.bottom()};
+  return true;
+}
+
 void CPainterDC::UpdateCullRect() {
   m_culling = m_painter->hasClipping();
   if (m_culling) m_cullRect = m_painter->clipBoundingRect().toAlignedRect().adjusted(-2, -2, 2, 2);
+  ShownBoxChanged();
   m_lineClipKnown = false;
   if (m_lineImage == nullptr || !Unmoved()) return;
   m_lineClip = m_lineImage->rect();

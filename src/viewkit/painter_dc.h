@@ -65,6 +65,7 @@ protected:
                  const CTextPlacement& placement, const CRect& deviceBounds) override;
   void DoPatBlt(const CRect& r, std::uint32_t rop, const CRect& deviceBounds) override;
   bool IsOffDevice(const CRect& deviceBox) const override { return IsCulled(deviceBox); }
+  bool ShownDeviceBox(CRect& box) const override;
 
 private:
   class CDevicePoints;

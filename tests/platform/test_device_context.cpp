@@ -445,3 +445,65 @@ TEST(DeviceContext, SwappingAFontSelectsItAndPutsThePreviousOneBack) {
     EXPECT_EQ(dc.GetTextExtent("Link 7"), before);
   }
 }
+
+namespace {
+
+// The view's back end, telling the context the box it shows.
+class CShownViewDC : public CViewDC {
+protected:
+  bool ShownDeviceBox(CRect& box) const override {
+    box = view;
+    return true;
+  }
+};
+
+}  // namespace
+
+// Asked before a text's font is selected, a context that keeps no extent tells texts that cannot
+// reach its view, and never one that can: every width of font, alignment and angle, texts of
+// plain and other characters, under mappings that flip and scale. No text is so told where the
+// extent is kept.
+TEST(DeviceContext, TextsFarOffTheViewAreToldBeforeTheirFontIsSelected) {
+  const unsigned aligns[] = {TA_LEFT | TA_TOP, TA_CENTER | TA_BASELINE, TA_RIGHT | TA_BOTTOM, TA_CENTER | TA_TOP};
+  const char* const texts[] = {"W", "Link 12  840 pcu/h", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+                               "\xc3\x85sa \xe2\x82\xac \xef\xb7\xbd \xff\xfe"};
+  int toldOff = 0, shown = 0;
+  for (const int mapping : {0, 1, 2}) {
+    CShownViewDC dc;
+    dc.SetKeepsBounds(false);
+    CViewDC keeping;
+    for (CDeviceContext* c : {static_cast<CDeviceContext*>(&dc), static_cast<CDeviceContext*>(&keeping)}) {
+      if (mapping == 1) {
+        c->SetMapMode(MM_ANISOTROPIC);
+        c->SetWindowExt(1000, 1000);
+        c->SetViewportExt(250, -400);
+        c->SetViewportOrg(320, 240);
+      } else if (mapping == 2) {
+        c->SetMapMode(MM_LOMETRIC);
+        c->SetViewportOrg(0, 480);
+      }
+    }
+    for (int x = -3000; x <= 3600; x += 110)
+      for (int y = -2600; y <= 3000; y += 150)
+        for (int k = 0; k < 4; ++k) {
+          CFontDesc font;
+          font.height = k == 3 ? 0 : (mapping == 2 ? -60 : -12 - 9 * k) * (k == 2 ? -1 : 1);
+          font.weight = k == 1 ? FW_BOLD : FW_NORMAL;
+          font.escapement = (x * 7 + y * 3 + k * 900) % 3600;
+          const char* text = texts[(y / 150 + k) & 3];
+          keeping.SelectObject(CFont(font));
+          keeping.SetTextAlign(aligns[(x / 110 + k) & 3]);
+          keeping.handed.clear();
+          keeping.TextOut(x, y, text);
+          ASSERT_EQ(keeping.handed.size(), 1u);
+          const bool shows = keeping.Shows(keeping.handed[0].Normalized());
+          const bool off = dc.IsTextOffDevice({x, y}, font, text);
+          EXPECT_FALSE(shows && off) << x << ", " << y << " mapping " << mapping << " text " << text;
+          EXPECT_FALSE(keeping.IsTextOffDevice({x, y}, font, text));
+          toldOff += off;
+          shown += shows;
+        }
+  }
+  EXPECT_GT(shown, 500);
+  EXPECT_GT(toldOff, 5000);
+}
