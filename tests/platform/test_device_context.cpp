@@ -350,6 +350,20 @@ protected:
   bool IsOffDevice(const CRect& box) const override { return !Shows(box.Normalized()); }
 };
 
+// Mapping 0 is MM_TEXT; 1 scales each axis its own way and flips y about the view's middle; 2 is
+// tenths of a millimetre with y up from the view's bottom.
+void SetViewMapping(CDeviceContext& dc, int mapping) {
+  if (mapping == 1) {
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(1000, 1000);
+    dc.SetViewportExt(250, -400);
+    dc.SetViewportOrg(320, 240);
+  } else if (mapping == 2) {
+    dc.SetMapMode(MM_LOMETRIC);
+    dc.SetViewportOrg(0, 480);
+  }
+}
+
 }  // namespace
 
 // A context that keeps no extent leaves texts that cannot reach its view before placing them, and
@@ -362,17 +376,7 @@ TEST(DeviceContext, TextsOffTheViewAreLeftOnlyWhenNothingOfThemShows) {
   for (const int mapping : {0, 1, 2}) {
     CViewDC keeping, leaving;
     leaving.SetKeepsBounds(false);
-    for (CViewDC* dc : {&keeping, &leaving}) {
-      if (mapping == 1) {
-        dc->SetMapMode(MM_ANISOTROPIC);
-        dc->SetWindowExt(1000, 1000);
-        dc->SetViewportExt(250, -400);
-        dc->SetViewportOrg(320, 240);
-      } else if (mapping == 2) {
-        dc->SetMapMode(MM_LOMETRIC);
-        dc->SetViewportOrg(0, 480);
-      }
-    }
+    for (CViewDC* dc : {&keeping, &leaving}) SetViewMapping(*dc, mapping);
     for (int x = -3000; x <= 3600; x += 130)
       for (int y = -2600; y <= 3000; y += 170)
         for (int k = 0; k < 4; ++k) {
@@ -472,17 +476,8 @@ TEST(DeviceContext, TextsFarOffTheViewAreToldBeforeTheirFontIsSelected) {
     CShownViewDC dc;
     dc.SetKeepsBounds(false);
     CViewDC keeping;
-    for (CDeviceContext* c : {static_cast<CDeviceContext*>(&dc), static_cast<CDeviceContext*>(&keeping)}) {
-      if (mapping == 1) {
-        c->SetMapMode(MM_ANISOTROPIC);
-        c->SetWindowExt(1000, 1000);
-        c->SetViewportExt(250, -400);
-        c->SetViewportOrg(320, 240);
-      } else if (mapping == 2) {
-        c->SetMapMode(MM_LOMETRIC);
-        c->SetViewportOrg(0, 480);
-      }
-    }
+    SetViewMapping(dc, mapping);
+    SetViewMapping(keeping, mapping);
     for (int x = -3000; x <= 3600; x += 110)
       for (int y = -2600; y <= 3000; y += 150)
         for (int k = 0; k < 4; ++k) {
