@@ -239,11 +239,26 @@ CFont CDeviceContext::SelectObject(const CFont& font) {
   return old;
 }
 
+namespace {
+
+// The fields SwapFont swaps, in the order CFontDesc has them: a field added to one and not to the
+// other makes their sizes differ.
+struct CSwappedFontFields {
+  int height, width, escapement, orientation, weight;
+  bool italic, underline, strikeOut;
+  std::uint8_t charSet, outPrecision, clipPrecision, quality, pitchAndFamily;
+  std::string faceName;
+  int stock;
+};
+
+}  // namespace
+
+static_assert(sizeof(CSwappedFontFields) == sizeof(CFontDesc), "a field added to CFontDesc is to be swapped in SwapFont");
+
 void CDeviceContext::SwapFont(CFont& font) {
   CFontDesc& d = font.m_desc;
   if (d == m_font) return;
   // Field by field: the face (mostly the same) is swapped only where it differs.
-  static_assert(sizeof(void*) != 8 || sizeof(CFontDesc) == 72, "a field added to CFontDesc is to be swapped here");
   std::swap(d.height, m_font.height);
   std::swap(d.width, m_font.width);
   std::swap(d.escapement, m_font.escapement);
