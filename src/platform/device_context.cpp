@@ -239,41 +239,30 @@ CFont CDeviceContext::SelectObject(const CFont& font) {
   return old;
 }
 
-namespace {
-
-// The fields SwapFont swaps, in the order CFontDesc has them: a field added to one and not to the
-// other makes their sizes differ.
-struct CSwappedFontFields {
-  int height, width, escapement, orientation, weight;
-  bool italic, underline, strikeOut;
-  std::uint8_t charSet, outPrecision, clipPrecision, quality, pitchAndFamily;
-  std::string faceName;
-  int stock;
-};
-
-}  // namespace
-
-static_assert(sizeof(CSwappedFontFields) == sizeof(CFontDesc), "a field added to CFontDesc is to be swapped in SwapFont");
-
 void CDeviceContext::SwapFont(CFont& font) {
   CFontDesc& d = font.m_desc;
   if (d == m_font) return;
-  // Field by field: the face (mostly the same) is swapped only where it differs.
-  std::swap(d.height, m_font.height);
-  std::swap(d.width, m_font.width);
-  std::swap(d.escapement, m_font.escapement);
-  std::swap(d.orientation, m_font.orientation);
-  std::swap(d.weight, m_font.weight);
-  std::swap(d.italic, m_font.italic);
-  std::swap(d.underline, m_font.underline);
-  std::swap(d.strikeOut, m_font.strikeOut);
-  std::swap(d.charSet, m_font.charSet);
-  std::swap(d.outPrecision, m_font.outPrecision);
-  std::swap(d.clipPrecision, m_font.clipPrecision);
-  std::swap(d.quality, m_font.quality);
-  std::swap(d.pitchAndFamily, m_font.pitchAndFamily);
-  if (d.faceName != m_font.faceName) d.faceName.swap(m_font.faceName);
-  std::swap(d.stock, m_font.stock);
+  // Field by field, every field named (a field added to CFontDesc stops this compiling until it is
+  // swapped too); the face, mostly the same, only where it differs.
+  auto& [height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet, outPrecision,
+         clipPrecision, quality, pitchAndFamily, faceName, stock] = d;
+  auto& [selHeight, selWidth, selEscapement, selOrientation, selWeight, selItalic, selUnderline, selStrikeOut,
+         selCharSet, selOutPrecision, selClipPrecision, selQuality, selPitchAndFamily, selFaceName, selStock] = m_font;
+  std::swap(height, selHeight);
+  std::swap(width, selWidth);
+  std::swap(escapement, selEscapement);
+  std::swap(orientation, selOrientation);
+  std::swap(weight, selWeight);
+  std::swap(italic, selItalic);
+  std::swap(underline, selUnderline);
+  std::swap(strikeOut, selStrikeOut);
+  std::swap(charSet, selCharSet);
+  std::swap(outPrecision, selOutPrecision);
+  std::swap(clipPrecision, selClipPrecision);
+  std::swap(quality, selQuality);
+  std::swap(pitchAndFamily, selPitchAndFamily);
+  if (faceName != selFaceName) faceName.swap(selFaceName);
+  std::swap(stock, selStock);
   ++m_fontChanges;
   OnStateChanged(EDcState::Font);
 }
