@@ -119,8 +119,7 @@ int CDeviceContext::SetMapMode(int mode) {
     default: break;
   }
   UpdateScale();
-  m_clipBoxKnown = false;
-  m_shownBoxKnown = false;
+  ForgetMappedBoxes();
   OnStateChanged(EDcState::Mapping);
   return old;
 }
@@ -128,8 +127,7 @@ int CDeviceContext::SetMapMode(int mode) {
 CPoint CDeviceContext::SetWindowOrg(int x, int y) {
   const CPoint old = m_windowOrg;
   m_windowOrg = {x, y};
-  m_clipBoxKnown = false;
-  m_shownBoxKnown = false;
+  ForgetMappedBoxes();
   OnStateChanged(EDcState::Mapping);
   return old;
 }
@@ -137,8 +135,7 @@ CPoint CDeviceContext::SetWindowOrg(int x, int y) {
 CPoint CDeviceContext::SetViewportOrg(int x, int y) {
   const CPoint old = m_viewportOrg;
   m_viewportOrg = {x, y};
-  m_clipBoxKnown = false;
-  m_shownBoxKnown = false;
+  ForgetMappedBoxes();
   OnStateChanged(EDcState::Mapping);
   return old;
 }
@@ -151,8 +148,7 @@ CSize CDeviceContext::SetWindowExt(int cx, int cy) {
   m_windowExt = {cx, cy};
   FixIsotropic();
   UpdateScale();
-  m_clipBoxKnown = false;
-  m_shownBoxKnown = false;
+  ForgetMappedBoxes();
   OnStateChanged(EDcState::Mapping);
   return old;
 }
@@ -163,8 +159,7 @@ CSize CDeviceContext::SetViewportExt(int cx, int cy) {
   m_viewportExt = {cx, cy};
   FixIsotropic();
   UpdateScale();
-  m_clipBoxKnown = false;
-  m_shownBoxKnown = false;
+  ForgetMappedBoxes();
   OnStateChanged(EDcState::Mapping);
   return old;
 }
@@ -546,14 +541,13 @@ int CDeviceContext::DrawText(std::string_view utf8, CRect& rect, unsigned format
   return DrawTextInRect(*this, utf8, rect, format);
 }
 
-bool CDeviceContext::IsTextOffDevice(CPoint ref, const CFontDesc& font, std::string_view utf8) const {
-  if (m_keepsBounds) return false;
+const CRect* CDeviceContext::ShownLogicalBox() const {
   if (!m_shownBoxKnown) {
     CRect d;
     m_hasShownBox = ShownDeviceBox(d);
     if (m_hasShownBox) {
       // The logical points that map to within a pixel of the box, outwards to whole units and one
-      // more: a text wholly beyond them has its device box wholly beyond the shown box.
+      // more: a shape wholly beyond them has its device box wholly beyond the shown box.
       const double x0 = (d.left - 1 - m_viewportOrg.x) / ScaleX() + m_windowOrg.x;
       const double x1 = (d.right + 1 - m_viewportOrg.x) / ScaleX() + m_windowOrg.x;
       const double y0 = (d.top - 1 - m_viewportOrg.y) / ScaleY() + m_windowOrg.y;
@@ -563,10 +557,18 @@ bool CDeviceContext::IsTextOffDevice(CPoint ref, const CFontDesc& font, std::str
     }
     m_shownBoxKnown = true;
   }
-  if (!m_hasShownBox) return false;
-  const double reach = kelvor::TextReachOf(font, utf8.size());
-  return ref.x + reach < m_shownBox.left || ref.x - reach > m_shownBox.right || ref.y + reach < m_shownBox.top ||
-         ref.y - reach > m_shownBox.bottom;
+  return m_hasShownBox ? &m_shownBox : nullptr;
+}
+
+bool CDeviceContext::IsBeyondShownBox(CPoint ref, double reach) const {
+  const CRect* shown = ShownLogicalBox();
+  return shown != nullptr && (ref.x + reach < shown->left || ref.x - reach > shown->right ||
+                              ref.y + reach < shown->top || ref.y - reach > shown->bottom);
+}
+
+bool CDeviceContext::IsTextOffDevice(CPoint ref, const CFontDesc& font, std::string_view utf8) const {
+  return !m_keepsBounds && ShownLogicalBox() != nullptr &&
+         IsBeyondShownBox(ref, kelvor::TextReachOf(font, utf8.size()));
 }
 
 bool CDeviceContext::ExtTextOut(int x, int y, unsigned options, const CRect* rect, std::string_view utf8) {
@@ -576,13 +578,8 @@ bool CDeviceContext::ExtTextOut(int x, int y, unsigned options, const CRect* rec
   const int width = kelvor::TextWidthOf(font.measure, utf8);
   if (!m_keepsBounds && !updateCp && !utf8.empty() && !(rect != nullptr && (options & ETO_OPAQUE))) {
     // However it is aligned and turned, the text's cell lies within its width and height of the
-    // reference point: where that square is off the device, so is the text.
-    const double reach = width + font.measure.metrics.height + 2;
-    const CDblPoint a = LPtoDPExact({ref.x - reach, ref.y - reach});
-    const CDblPoint b = LPtoDPExact({ref.x + reach, ref.y + reach});
-    if (IsOffDevice({FloorToInt(std::min(a.x, b.x)), FloorToInt(std::min(a.y, b.y)), CeilToInt(std::max(a.x, b.x)),
-                     CeilToInt(std::max(a.y, b.y))}))
-      return true;
+    // reference point: where that square is beyond what shows, so is the text.
+    if (IsBeyondShownBox(ref, width + font.measure.metrics.height + 2)) return true;
   }
   const CTextPlacement placement = PlaceTextOfWidth(ref.x, ref.y, width, font);
   CDblPoint pts[6];
@@ -638,24 +635,21 @@ void CDeviceContext::IntersectClipRect(int l, int t, int r, int b) {
   }
   m_clip = d;
   m_hasClip = true;
-  m_clipBoxKnown = false;
-  m_shownBoxKnown = false;
+  ForgetMappedBoxes();
   OnStateChanged(EDcState::Clip);
 }
 
 void CDeviceContext::SelectClipRgn(std::nullptr_t) {
   m_hasClip = false;
   m_clip = {};
-  m_clipBoxKnown = false;
-  m_shownBoxKnown = false;
+  ForgetMappedBoxes();
   OnStateChanged(EDcState::Clip);
 }
 
 void CDeviceContext::RestoreClip(bool hasClip, const CRect& deviceClip) {
   m_hasClip = hasClip;
   m_clip = hasClip ? deviceClip : CRect{};
-  m_clipBoxKnown = false;
-  m_shownBoxKnown = false;
+  ForgetMappedBoxes();
   OnStateChanged(EDcState::Clip);
 }
 

@@ -365,11 +365,8 @@ protected:
                          const CTextPlacement&, const CRect& /*deviceBounds*/) {}
   virtual void DoPatBlt(const CRect& /*logical*/, std::uint32_t /*rop*/, const CRect& /*deviceBounds*/) {}
 
-  // Whether nothing drawn within the device box can show (a back end that leaves shapes off its
-  // view says so); asked only where the extent is not kept.
-  virtual bool IsOffDevice(const CRect& /*deviceBox*/) const { return false; }
-  // The device box (inclusive) outside which nothing shows, if the back end has one; a back end
-  // tells the context when it changes (ShownBoxChanged).
+  // The device box (inclusive) outside which nothing shows, if the back end has one (asked only
+  // where the extent is not kept); a back end tells the context when it changes (ShownBoxChanged).
   virtual bool ShownDeviceBox(CRect& /*box*/) const { return false; }
   void ShownBoxChanged() { m_shownBoxKnown = false; }
 
@@ -412,6 +409,12 @@ private:
   const kelvor::CFontMeasure& FontMeasure() const;
   const CTextFont& TurnedFont() const;  // with the measure, the cosine and sine
   CTextPlacement PlaceTextOfWidth(int x, int y, int width, const CTextFont& font) const;
+  // The logical box of the back end's shown box, a unit outwards; null where all shows.
+  const CRect* ShownLogicalBox() const;
+  // Whether everything within reach of the point lies beyond the shown box.
+  bool IsBeyondShownBox(CPoint ref, double reach) const;
+  // The mapping or the clip changed.
+  void ForgetMappedBoxes() { m_clipBoxKnown = m_shownBoxKnown = false; }
 
   int m_mapMode = MM_TEXT;
   CPoint m_windowOrg, m_viewportOrg;

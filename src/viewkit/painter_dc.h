@@ -64,7 +64,6 @@ protected:
   void DoTextOut(CPoint ref, unsigned options, const CRect* rect, std::string_view utf8,
                  const CTextPlacement& placement, const CRect& deviceBounds) override;
   void DoPatBlt(const CRect& r, std::uint32_t rop, const CRect& deviceBounds) override;
-  bool IsOffDevice(const CRect& deviceBox) const override { return IsCulled(deviceBox); }
   bool ShownDeviceBox(CRect& box) const override;
 
 private:

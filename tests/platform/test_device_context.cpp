@@ -347,7 +347,10 @@ protected:
                  const CRect& deviceBounds) override {
     handed.push_back(deviceBounds);
   }
-  bool IsOffDevice(const CRect& box) const override { return !Shows(box.Normalized()); }
+  bool ShownDeviceBox(CRect& box) const override {
+    box = view;
+    return true;
+  }
 };
 
 // Mapping 0 is MM_TEXT; 1 scales each axis its own way and flips y about the view's middle; 2 is
@@ -450,19 +453,6 @@ TEST(DeviceContext, SwappingAFontSelectsItAndPutsThePreviousOneBack) {
   }
 }
 
-namespace {
-
-// The view's back end, telling the context the box it shows.
-class CShownViewDC : public CViewDC {
-protected:
-  bool ShownDeviceBox(CRect& box) const override {
-    box = view;
-    return true;
-  }
-};
-
-}  // namespace
-
 // Asked before a text's font is selected, a context that keeps no extent tells texts that cannot
 // reach its view, and never one that can: every width of font, alignment and angle, texts of
 // plain and other characters, under mappings that flip and scale. No text is so told where the
@@ -473,7 +463,7 @@ TEST(DeviceContext, TextsFarOffTheViewAreToldBeforeTheirFontIsSelected) {
                                "\xc3\x85sa \xe2\x82\xac \xef\xb7\xbd \xff\xfe"};
   int toldOff = 0, shown = 0;
   for (const int mapping : {0, 1, 2}) {
-    CShownViewDC dc;
+    CViewDC dc;
     dc.SetKeepsBounds(false);
     CViewDC keeping;
     SetViewMapping(dc, mapping);
