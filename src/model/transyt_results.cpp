@@ -74,7 +74,9 @@ bool CTransytNodeResult::Check(const CTransytNetworkLookup* network, int flowGro
 CTransytLinkResult* CTransytResultSet::AddLinkResult(std::unique_ptr<CTransytLinkResult> result) {
   if (!result) return nullptr;
   auto [it, inserted] = m_links.try_emplace(result->linkNumber, std::move(result));
-  return inserted ? it->second.get() : nullptr;
+  if (!inserted) return nullptr;
+  m_linkByNumber[it->first] = it->second.get();
+  return it->second.get();
 }
 
 CTransytNodeResult* CTransytResultSet::AddNodeResult(std::unique_ptr<CTransytNodeResult> result) {
@@ -90,8 +92,8 @@ CTransytTotalsResult* CTransytResultSet::AddRouteTotals(int routeNumber, std::un
 }
 
 CTransytLinkResult* CTransytResultSet::FindLinkResult(int linkNumber) const {
-  auto it = m_links.find(linkNumber);
-  return it == m_links.end() ? nullptr : it->second.get();
+  auto it = m_linkByNumber.find(linkNumber);
+  return it == m_linkByNumber.end() ? nullptr : it->second;
 }
 
 CTransytNodeResult* CTransytResultSet::FindNodeResult(int nodeNumber) const {
@@ -106,6 +108,7 @@ CTransytTotalsResult* CTransytResultSet::FindRouteTotals(int routeNumber) const 
 
 void CTransytResultSet::Clear() {
   m_links.clear();
+  m_linkByNumber.clear();
   m_nodes.clear();
   m_routes.clear();
 }

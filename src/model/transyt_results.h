@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CTransytResult;
@@ -174,6 +175,8 @@ public:
 
 private:
   std::map<int, std::unique_ptr<CTransytLinkResult>> m_links;
+  // The same records by number, for the diagram's lookups (several a link at every drawing).
+  std::unordered_map<int, CTransytLinkResult*> m_linkByNumber;
   std::map<int, std::unique_ptr<CTransytNodeResult>> m_nodes;
   CTransytTotalsResult m_busTotals, m_nonBusTotals, m_allTotals;
   std::map<int, std::unique_ptr<CTransytTotalsResult>> m_routes;

@@ -335,8 +335,14 @@ CRect CDeviceContext::Accumulate(const CPoint* points, int count, int outset) {
 }
 
 CRect CDeviceContext::AccumulateBox(const CRect& logical) {
-  const CDblPoint a = LPtoDPExact({double(logical.left), double(logical.top)});
-  const CDblPoint b = LPtoDPExact({double(logical.right), double(logical.bottom)});
+  return AccumulateCorners(logical, {double(logical.left), double(logical.top)},
+                           {double(logical.right), double(logical.bottom)});
+}
+
+// Mapping keeps the order of coordinates (or turns it round, for a negative scale), so the mapped
+// extremes of a box are its mapped corners.
+CRect CDeviceContext::AccumulateCorners(const CRect& logical, CDblPoint lo, CDblPoint hi) {
+  const CDblPoint a = LPtoDPExact(lo), b = LPtoDPExact(hi);
   return AccumulateBoxes(logical, {std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)});
 }
 
@@ -345,16 +351,11 @@ CRect CDeviceContext::AccumulateDevice(const CDblPoint* logical, int count) {
   // The extremes first, then whole units outwards: the same boxes as rounding every point, at a
   // fraction of the cost (every shape and text drawn comes here).
   CDblPoint lo = logical[0], hi = logical[0];
-  CDblPoint d0 = LPtoDPExact(logical[0]);
-  CDblPoint dlo = d0, dhi = d0;
   for (int i = 1; i < count; ++i) {
     lo = {std::min(lo.x, logical[i].x), std::min(lo.y, logical[i].y)};
     hi = {std::max(hi.x, logical[i].x), std::max(hi.y, logical[i].y)};
-    const CDblPoint d = LPtoDPExact(logical[i]);
-    dlo = {std::min(dlo.x, d.x), std::min(dlo.y, d.y)};
-    dhi = {std::max(dhi.x, d.x), std::max(dhi.y, d.y)};
   }
-  return AccumulateBoxes({FloorToInt(lo.x), FloorToInt(lo.y), CeilToInt(hi.x), CeilToInt(hi.y)}, dlo, dhi);
+  return AccumulateCorners({FloorToInt(lo.x), FloorToInt(lo.y), CeilToInt(hi.x), CeilToInt(hi.y)}, lo, hi);
 }
 
 // Every shape drawn comes here: the common way, without a clip, is kept short and inline.

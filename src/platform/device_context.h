@@ -381,6 +381,8 @@ private:
   CRect AccumulateDevice(const CDblPoint* logical, int count);
   // Unites the logical box and its mapped corners into both bounds; returns the device box.
   CRect AccumulateBox(const CRect& logical);
+  // The same for a logical box whose extremes in exact units are lo and hi.
+  CRect AccumulateCorners(const CRect& logical, CDblPoint lo, CDblPoint hi);
   // Unites the boxes into both bounds (the device box in exact device units); returns the
   // device box rounded outwards.
   CRect AccumulateBoxes(CRect logical, CDblPoint deviceLow, CDblPoint deviceHigh);

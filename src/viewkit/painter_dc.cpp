@@ -785,7 +785,7 @@ void CPainterDC::DrawKeptText(const painter_text_cache::CKeptRun& kept, const CT
   // for it are filled as outlines, and lines under or through a text are drawn, both following
   // the hint. Setting it costs more than drawing a short text, so it is set only where it counts.
   const CFontDesc& font = GetCurrentFont();
-  const double pixelSize = run.rawFont().pixelSize();
+  const double pixelSize = kept.pixelSize;  // the run's font's, without copying the font
   const double determinant =
       m_painter->viewTransformEnabled() ? m_painter->combinedTransform().determinant() : base.determinant();
   const bool hinted = font.underline || font.strikeOut || pixelSize * pixelSize * std::abs(determinant) >= 48.0 * 48.0;

@@ -122,6 +122,7 @@ TEST(TransytResults, SetMembersRefuseDuplicatesAndGiveDerivedValues) {
   set.GetAllLinkTotals().performanceIndex = 99;
   set.Clear();
   EXPECT_TRUE(set.LinkResults().empty() && set.NodeResults().empty() && set.RouteTotals().empty());
+  EXPECT_EQ(set.FindLinkResult(4), nullptr) << "a cleared set finds no link";
   EXPECT_EQ(set.GetAllLinkTotals().performanceIndex, 99);
 }
 
