@@ -6,10 +6,11 @@
 // ("us_per_text": the time over the texts that lie in the view, each 18 to 21 characters, 40
 // units high along its link). The figures measured are in docs/figures.md ("Speed of the layout
 // drawing"). The painter context sets the texts' glyphs into the picture itself
-// (viewkit/painter_glyphs.h); on the shared machine a text at zoom 1 is about three to four
-// microseconds and at zoom 2.5, where its glyphs have six times the pixels, about five (half of
-// it blending those pixels, a quarter the texts off the view, which pass through the context to
-// be left there); a full repaint is two thirds of a frame.
+// (viewkit/painter_glyphs.h); on the shared machine, in quiet minutes, a text at zoom 1 is about
+// two microseconds and at zoom 2.5, where its glyphs have six times the pixels, about four (half
+// of it blending those pixels, a quarter the texts off the view, which pass through the context
+// to be left there); a full repaint is about half a frame. In the machine's slow spells all of
+// it takes up to twice as long.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
