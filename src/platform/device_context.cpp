@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <utility>
+#include <tuple>
 
 #include "platform/draw_text.h"
 #include "platform/text_encoding.h"
@@ -234,30 +234,26 @@ CFont CDeviceContext::SelectObject(const CFont& font) {
   return old;
 }
 
+namespace {
+
+// Every field of the description but its face, by reference: a field added to CFontDesc stops this
+// compiling until it is named here too.
+auto FieldsButFace(CFontDesc& d) {
+  [[maybe_unused]] auto& [height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+                          outPrecision, clipPrecision, quality, pitchAndFamily, faceName, stock] = d;
+  return std::tie(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet, outPrecision,
+                  clipPrecision, quality, pitchAndFamily, stock);
+}
+
+}  // namespace
+
 void CDeviceContext::SwapFont(CFont& font) {
   CFontDesc& d = font.m_desc;
   if (d == m_font) return;
-  // Field by field, every field named (a field added to CFontDesc stops this compiling until it is
-  // swapped too); the face, mostly the same, only where it differs.
-  auto& [height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet, outPrecision,
-         clipPrecision, quality, pitchAndFamily, faceName, stock] = d;
-  auto& [selHeight, selWidth, selEscapement, selOrientation, selWeight, selItalic, selUnderline, selStrikeOut,
-         selCharSet, selOutPrecision, selClipPrecision, selQuality, selPitchAndFamily, selFaceName, selStock] = m_font;
-  std::swap(height, selHeight);
-  std::swap(width, selWidth);
-  std::swap(escapement, selEscapement);
-  std::swap(orientation, selOrientation);
-  std::swap(weight, selWeight);
-  std::swap(italic, selItalic);
-  std::swap(underline, selUnderline);
-  std::swap(strikeOut, selStrikeOut);
-  std::swap(charSet, selCharSet);
-  std::swap(outPrecision, selOutPrecision);
-  std::swap(clipPrecision, selClipPrecision);
-  std::swap(quality, selQuality);
-  std::swap(pitchAndFamily, selPitchAndFamily);
-  if (faceName != selFaceName) faceName.swap(selFaceName);
-  std::swap(stock, selStock);
+  // Field by field; the face, mostly the same, only where it differs.
+  auto fields = FieldsButFace(d), selected = FieldsButFace(m_font);
+  fields.swap(selected);
+  if (d.faceName != m_font.faceName) d.faceName.swap(m_font.faceName);
   ++m_fontChanges;
   OnStateChanged(EDcState::Font);
 }

@@ -71,9 +71,8 @@ struct CSetKeyHash {
 
 enum class EBlending { Unknown, Ours, Qts };
 
-// A set's glyph images lie one after another in one block, each as its box (left, top, right
-// and bottom, the last two beyond it), its number of runs, then each run as x, y and length
-// followed by its coverages: a text's drawing reads them in order.
+// A set's glyph images lie one after another in one block, each in the form Add gives it: a
+// text's drawing reads them in order.
 struct CSet {
   EBlending blending = EBlending::Unknown;
   std::uint64_t firstDrawing = 0;  // the drawing that met it first
@@ -234,9 +233,6 @@ int HalfSide(const QRawFont& font, const CSetKey& key) {
   return int(std::ceil(font.pixelSize() * scale * 1.5)) + 4;
 }
 
-// Takes the glyph's image from Qt: drawn alone in opaque black on a clear image, each pixel's
-// alpha is its coverage. False if the glyph is not drawn that way (in colour, or larger than
-// the square).
 // Whether a row of pixels from x holds any that is not zero; where the first such is.
 int FirstSet(const std::uint32_t* row, int x, int end) {
 #if defined(__SSE2__)
@@ -251,6 +247,9 @@ int FirstSet(const std::uint32_t* row, int x, int end) {
   return end;
 }
 
+// Takes the glyph's image from Qt: drawn alone in opaque black on a clear image, each pixel's
+// alpha is its coverage. False if the glyph is not drawn that way (in colour, or larger than
+// the square).
 bool Capture(CCache& cache, const QRawFont& font, const CSetKey& key, std::uint32_t glyph, int variant, CMask& mask) {
   for (int half = HalfSide(font, key); half <= 2048; half *= 2) {
     const int side = 2 * half;
