@@ -161,7 +161,6 @@ private:
 
 class CCardTransytLinkResult : public CCard {
 public:
-  explicit CCardTransytLinkResult(const CTransytLinkResult& link);
   explicit CCardTransytLinkResult(CCardStream& stream) { Read(stream); }
 
   int GetLinkNumber() const { return m_values[0]; }
@@ -180,7 +179,6 @@ private:
 
 class CCardTransytNodeResult : public CCard {
 public:
-  explicit CCardTransytNodeResult(const CTransytNodeResult& node);
   explicit CCardTransytNodeResult(CCardStream& stream) { Read(stream); }
 
   int GetNodeNumber() const { return m_nodeNumber; }
