@@ -148,7 +148,6 @@ public:
   explicit CCardTransytTotalsResult(CCardStream& stream) { Read(stream); }
 
   int GetRouteNumber() const { return m_totals.routeNumber; }
-  const CTransytTotalsResult& GetTotals() const { return m_totals; }
   void ApplyTo(CTransytTotalsResult& totals) const { totals = m_totals; }
 
 protected:
@@ -182,7 +181,6 @@ public:
   explicit CCardTransytNodeResult(CCardStream& stream) { Read(stream); }
 
   int GetNodeNumber() const { return m_nodeNumber; }
-  const std::vector<int>& GetTimes() const { return m_times; }
   // The sums and the stage change times (appended).
   void ApplyTo(CTransytNodeResult& node) const;
   static void Format(CCardLineWriter& writer, const CTransytNodeResult& node);

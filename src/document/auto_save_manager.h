@@ -103,9 +103,6 @@ public:
   // every locale; empty when the time cannot be converted.
   static std::string FormatLongDateTime(std::time_t time);
 
-  // Tests move the clock.
-  void SetClock(Clock clock);
-
 private:
   std::string Folder() const;
   // Opens and locks the lock file of recoveryFile into m_lockFd; false when another process

@@ -72,7 +72,6 @@ public:
   CAnimationTimeSpin* TimeSpin() const { return m_spin; }
   QLineEdit* SpeedEdit() const { return m_speed; }
   QPushButton* StartStopButton() const { return m_startStop; }
-  bool AreAnimationControlsEnabled() const { return m_enabled; }
 
 private:
   void EnableTimeControls();

@@ -134,15 +134,6 @@ public:
   std::string GetAboveCentreText(int kind, CKelvorLink* link, int flowGroupId, const CTransytResultSet* results) const {
     return GetText(InfoAboveCentre, kind, link, flowGroupId, results);
   }
-  std::string GetAboveHeadText(int kind, CKelvorLink* link, int flowGroupId, const CTransytResultSet* results) const {
-    return GetText(InfoAboveHead, kind, link, flowGroupId, results);
-  }
-  std::string GetBelowTailText(int kind, CKelvorLink* link, int flowGroupId, const CTransytResultSet* results) const {
-    return GetText(InfoBelowTail, kind, link, flowGroupId, results);
-  }
-  std::string GetBelowCentreText(int kind, CKelvorLink* link, int flowGroupId, const CTransytResultSet* results) const {
-    return GetText(InfoBelowCentre, kind, link, flowGroupId, results);
-  }
   std::string GetBelowHeadText(int kind, CKelvorLink* link, int flowGroupId, const CTransytResultSet* results) const {
     return GetText(InfoBelowHead, kind, link, flowGroupId, results);
   }

@@ -78,7 +78,6 @@ public:
   std::string GetTextUtf8() const { return ShownText().toStdString(); }
   int GetInt() const;
   double GetDouble() const;
-  const QString& GetCommittedText() const { return m_committed; }
   CDmvDialog* GetOwner() const { return m_pOwner; }
 
   // Offers the shown value to the owner. Refused: the owner's error-pending flag is set and

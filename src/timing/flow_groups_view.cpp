@@ -221,10 +221,6 @@ int CFlowGroupsListView::GetFlowGroupCount() const {
 
 bool CFlowGroupsListView::CanAddFlowGroup() const { return IsCommandEnabled(kAddFlowGroup, GetKelvorDoc()); }
 
-bool CFlowGroupsListView::CanInsertFlowGroup() const { return IsCommandEnabled(kInsertFlowGroupAfter, GetKelvorDoc()); }
-
-bool CFlowGroupsListView::CanDeleteFlowGroup() const { return IsCommandEnabled(kDeleteFlowGroup, GetKelvorDoc()); }
-
 bool CFlowGroupsListView::IsCommandEnabled(int id, CKelvorDoc* doc) {
   if (doc == nullptr) return false;
   CKelvorNetwork& network = doc->GetNetwork();

@@ -16,7 +16,6 @@ public:
 
   double GetZoom() const { return m_zoomPan.m_zoom; }
   double GetMinZoom() const { return m_zoomPan.m_minZoom; }
-  double GetMaxZoom() const { return m_zoomPan.m_maxZoom; }
   CPoint GetPanOffset() const { return m_zoomPan.m_pan; }
   bool IsPanning() const { return m_bPanning; }
   // Saved with the view's window; a zoom outside the view's limits is brought within them.
@@ -38,10 +37,6 @@ public:
   bool IsZoomCommandEnabled(int id);
   void OnZoomCommand(int id);
   void OnZoomToFit() { OnZoomCommand(kCmdZoomToFit); }
-  void OnZoomIn() { OnZoomCommand(kCmdZoomIn); }
-  void OnZoomOut() { OnZoomCommand(kCmdZoomOut); }
-  void OnZoomMax() { OnZoomCommand(kCmdZoomMax); }
-  void OnZoomMin() { OnZoomCommand(kCmdZoomMin); }
 
   // Zoom and pan mapping: anisotropic, 254 units per inch at the zoom, origin at the pan offset.
   void OnPrepareDC(CDeviceContext& dc) override;
