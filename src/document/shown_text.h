@@ -8,9 +8,10 @@
 #include <QString>
 #include <string_view>
 
-// Characters of a text that a view passes on: more than the widest screen shows of the
-// narrowest characters in one line.
-inline constexpr int kShownTextLength = 2000;
+// Characters of a text that a view passes on: more than one line of the widest screen shows of a
+// text (about 600 of average width on 4,000 pixels), and no more, since Qt lays out all it is
+// given at every paint of a cell.
+inline constexpr int kShownTextLength = 1000;
 
 // The text, or its first maxCharacters characters followed by "…" when it is longer. Only the
 // part taken is read and converted.
