@@ -243,7 +243,8 @@ std::string CKelvorAppBase::GetDirectory() const {
 void CKelvorAppBase::OnRecoveryCopyFailed(const std::string& message, bool first) {
   if (mainFrame_)
     if (CKelvorStatusBar* bar = mainFrame_->KelvorStatusBar())
-      bar->SetIdleMessage(QStringLiteral("Recovery copies cannot be written: ") + QString::fromStdString(message));
+      bar->SetIdleMessage(QStringLiteral("Recovery copies cannot be written: ") +
+                          QString::fromStdString(GetRecoveryFailureReason()));
   if (first) Prompts().ShowMessage(message);
 }
 

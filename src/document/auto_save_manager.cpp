@@ -79,11 +79,13 @@ void CAutoSaveManager::RecoveryOutcome(const std::string& reason) {
   if (reason.empty()) {
     if (m_failure.empty()) return;
     m_failure.clear();
+    m_failureReason.clear();
     OnRecoveryCopyWritten();
     return;
   }
   const bool first = m_failure.empty();
   m_failure = RecoveryFailureMessage(Folder(), reason);
+  m_failureReason = reason;
   OnRecoveryCopyFailed(m_failure, first);
 }
 

@@ -86,6 +86,8 @@ public:
   // True from a failed recovery save until a copy is written again; the last failure's message.
   bool IsRecoveryFailing() const { return !m_failure.empty(); }
   const std::string& GetRecoveryFailure() const { return m_failure; }
+  // The last failure's reason alone ("the folder cannot be made (Not a directory)").
+  const std::string& GetRecoveryFailureReason() const { return m_failureReason; }
   // The message of a failure to write recovery copies into folder for a reason.
   static std::string RecoveryFailureMessage(const std::string& folder, const std::string& reason);
 
@@ -146,6 +148,7 @@ private:
   std::string m_fileName;
   std::string m_nameFailure;
   std::string m_failure;
+  std::string m_failureReason;
   bool m_bNameChosen = false;
   int m_lockFd = -1;
 };

@@ -138,15 +138,6 @@ struct CommandsApp {
 int Key(QWidget* view) { return dynamic_cast<CGenericResizeableView*>(view)->m_nKey; }
 int Type(QWidget* view) { return dynamic_cast<CGenericResizeableView*>(view)->GetViewType(); }
 
-std::vector<int> Offsets(CKelvorDoc* doc) {
-  CKelvorNetwork& net = doc->GetNetwork();
-  std::vector<int> offsets;
-  for (const auto& [number, node] : net.GetNodes()->ByNumber())
-    if (CSignalNodeControl* control = static_cast<CKelvorNode*>(node)->GetSignalNodeControl())
-      offsets.push_back(control->GetSequence(net.GetCurrentFlowGroupId())->GetOffset());
-  return offsets;
-}
-
 std::string ErrorTexts(CKelvorDoc* doc) {
   std::string texts;
   CValidationErrors::CErrorIter it(*doc->GetValidationErrors(doc->GetNetwork().GetCurrentFlowGroupId()));

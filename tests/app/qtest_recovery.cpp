@@ -304,7 +304,8 @@ private slots:
     QVERIFY2(message.find("Recovery copies of the document cannot be written in " + blocker + "/recovery/") == 0,
              message.c_str());
     QVERIFY2(message.find("Not a directory") != std::string::npos, message.c_str());
-    QVERIFY(bar->PaneText(CKelvorStatusBar::kMessagePane).startsWith(QStringLiteral("Recovery copies cannot be written")));
+    QCOMPARE(bar->PaneText(CKelvorStatusBar::kMessagePane),
+             QStringLiteral("Recovery copies cannot be written: the folder cannot be made (Not a directory)"));
 
     // Tried again, said again in the bar only.
     now += std::chrono::seconds(11);

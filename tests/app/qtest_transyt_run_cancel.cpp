@@ -1,12 +1,9 @@
 // Run TRANSYT from the menu with a TRANSYT that never ends by itself: the window keeps answering,
 // a progress window shows the time that has passed, and its Cancel ends the run at once, with the
 // previous results, timings and print text kept as a failed run keeps them.
-#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,40 +12,15 @@
 
 #include "app/main_frame.h"
 #include "app_test_support.h"
-#include "document/command_ids.h"
-#include "document/command_router.h"
+#include "menu_test_support.h"
 #include "document/kelvor_doc.h"
 #include "document/transyt_run_progress.h"
 #include "model/preferences.h"
-#include "model/signal_node_control.h"
 #include "model/transyt_results.h"
 #include "platform/file_system.h"
 #include "standin_test_support.h"
 
 namespace {
-
-namespace cmd = kelvor::cmd;
-
-// The menu item of a command after its menu was brought up to date, as when it opens.
-QAction* MenuItem(CKelvorApp& app, int id) {
-  for (QAction* menuAction : app.MainFrame()->menuBar()->actions()) {
-    QMenu* menu = menuAction->menu();
-    if (!menu) continue;
-    emit menu->aboutToShow();
-    for (QAction* item : menu->actions())
-      if (item == app.MainFrame()->Commands().FindAction(id)) return item;
-  }
-  return nullptr;
-}
-
-std::vector<int> Offsets(CKelvorDoc* doc) {
-  CKelvorNetwork& net = doc->GetNetwork();
-  std::vector<int> offsets;
-  for (const auto& [number, node] : net.GetNodes()->ByNumber())
-    if (CSignalNodeControl* control = static_cast<CKelvorNode*>(node)->GetSignalNodeControl())
-      offsets.push_back(control->GetSequence(net.GetCurrentFlowGroupId())->GetOffset());
-  return offsets;
-}
 
 // A TRANSYT program folder whose TRANSYT waits ten minutes and writes nothing.
 std::string HangingTransytFolder(const QTemporaryDir& temp) {
@@ -78,9 +50,7 @@ private slots:
     QVERIFY(doc);
 
     // A run that ends well: its results are the ones to keep.
-    QAction* run = MenuItem(*app, cmd::RunTransyt);
-    QVERIFY(run && run->isEnabled());
-    run->trigger();
+    QVERIFY(menu_test::Choose(*app->MainFrame(), {QStringLiteral("Network"), QStringLiteral("Run TRANSYT")}));
     const CTransytResult* result = doc->GetCurrentTransytResult();
     QVERIFY(result && result->HasResults());
     const int sets = result->GetResultSetCount();
@@ -110,7 +80,7 @@ private slots:
     person.start();
     QElapsedTimer runTime;
     runTime.start();
-    MenuItem(*app, cmd::RunTransyt)->trigger();
+    QVERIFY(menu_test::Choose(*app->MainFrame(), {QStringLiteral("Network"), QStringLiteral("Run TRANSYT")}));
     const qint64 afterCancel = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
     person.stop();
 
