@@ -4,10 +4,19 @@
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <chrono>
 #include <thread>
+
+namespace {
+
+// A run shorter than this shows no window.
+constexpr std::chrono::milliseconds kShowDelay{400};
+
+}  // namespace
 
 CTransytRunProgressWindow::CTransytRunProgressWindow(std::atomic<bool>& cancel, QWidget* parent)
     : QDialog(parent), m_cancel(cancel) {
@@ -71,8 +80,12 @@ void CTransytRunProgressWindow::RunWait(const std::function<void()>& wait, std::
   if (!ended) {
     // The wait cursor of the command would stand over the Cancel button too.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const QPointer<QWidget> active = QApplication::activeWindow(), focus = QApplication::focusWidget();
     window.exec();
     QApplication::restoreOverrideCursor();
+    // The user goes on where the run was started from.
+    if (active) QApplication::setActiveWindow(active);
+    if (focus) focus->setFocus(Qt::OtherFocusReason);
   }
   waiting.join();
 }

@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <atomic>
-#include <chrono>
 #include <functional>
 
 class QLabel;
@@ -21,12 +20,11 @@ class QTimer;
 class CTransytRunProgressWindow : public QDialog {
   Q_OBJECT
 public:
-  static constexpr std::chrono::milliseconds kShowDelay{400};
-
   CTransytRunProgressWindow(std::atomic<bool>& cancel, QWidget* parent = nullptr);
 
   // Runs wait on a thread of its own and returns once it has ended, showing the window (modal)
-  // when the wait lasts longer than kShowDelay.
+  // when the wait lasts longer than 400 ms. The window that was active before, and its focus,
+  // are active again afterwards.
   static void RunWait(const std::function<void()>& wait, std::atomic<bool>& cancel, QWidget* parent = nullptr);
 
   // The elapsed time as the window shows it: "Elapsed time: 1:05".

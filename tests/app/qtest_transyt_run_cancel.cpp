@@ -97,6 +97,8 @@ private slots:
     QCOMPARE(result->GetPrtText(), printText);
     QCOMPARE(Offsets(doc), offsets);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+    // The main window is the active one again, to go on typing where the run was started.
+    QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(app->MainFrame()));
   }
 };
 
