@@ -15,6 +15,7 @@
 #include "app/main_frame.h"
 #include "app/qt_file_dialog.h"
 #include "app/qt_user_prompts.h"
+#include "app/status_panes.h"
 #include "app/update_check.h"
 #include "app/user_guide.h"
 #include "app/view_types.h"
@@ -191,10 +192,20 @@ bool CKelvorAppBase::InitInstance(const QStringList& arguments) {
   }
   // A recovery copy that a crashed run left is offered before the command line is processed;
   // Yes opens it in place of the command line's file.
-  OfferRecovery(fileToOpen, [this](const std::string& question) { return Prompts().AskYesNo(question); });
+  const bool recovering =
+      OfferRecovery(fileToOpen, [this](const std::string& question) { return Prompts().AskYesNo(question); });
   if (!fileToOpen.empty()) {
     m_nOpenFileKind = 1;
-    if (!OpenDocumentFile(fileToOpen)) return false;
+    if (!OpenDocumentFile(fileToOpen)) {
+      if (!recovering) return false;
+      // A damaged recovery copy: the program goes on without a document and the copy is kept
+      // aside, under a name no later start offers, so that no work is thrown away.
+      const std::string kept = KeepDamagedCopy(fileToOpen);
+      Prompts().ShowMessage(kept.empty() ? "The AutoRecovered file could not be opened. It has been left at:\n" +
+                                               fileToOpen
+                                         : "The AutoRecovered file could not be opened. It has been kept as:\n" +
+                                               kept + "\n\nThe program goes on without a document.");
+    }
   } else if (Preferences().BlankFileOnStartUp) {
     if (!NewDocument()) return false;
   }
@@ -227,6 +238,19 @@ int CKelvorAppBase::ExitInstance(int exitCode) {
 
 std::string CKelvorAppBase::GetDirectory() const {
   return Preferences().AutoSaveDirectory.empty() ? services_.environment.tempFolder : Preferences().AutoSaveDirectory;
+}
+
+void CKelvorAppBase::OnRecoveryCopyFailed(const std::string& message, bool first) {
+  if (mainFrame_)
+    if (CKelvorStatusBar* bar = mainFrame_->KelvorStatusBar())
+      bar->SetIdleMessage(QStringLiteral("Recovery copies cannot be written: ") +
+                          QString::fromStdString(GetRecoveryFailureReason()));
+  if (first) Prompts().ShowMessage(message);
+}
+
+void CKelvorAppBase::OnRecoveryCopyWritten() {
+  if (mainFrame_)
+    if (CKelvorStatusBar* bar = mainFrame_->KelvorStatusBar()) bar->SetIdleMessage(QString());
 }
 
 void CKelvorAppBase::OnIdle() {

@@ -15,6 +15,9 @@ class CLinkInfo {
 public:
   static constexpr int kTypeCount = 64;
   static constexpr int kBlankType = 0;
+  // A link's description beside its line is at most this many characters (a document may hold
+  // one of any length; no diagram shows more).
+  static constexpr std::size_t kLongestDescription = 2000;
 
   // A new item of that type, or null for a number outside 0..63.
   static std::unique_ptr<CLinkInfo> Create(int type);

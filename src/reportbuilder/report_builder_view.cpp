@@ -23,6 +23,7 @@
 #include "reports/report_generator.h"
 #include "reports/report_rtf_writer.h"
 #include "viewcore/report_builder_logic.h"
+#include "document/shown_text.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ void CReportBuilderView::Refresh() {
     if (position <= 0) position = reports > 0 ? 1 : 0;
     if (definitions)
       for (const CReportDefinition* report : *definitions)
-        m_pTitle->addItem(QString::fromStdString(report->GetTitle()), report->m_nPosition);
+        m_pTitle->addItem(ShownText(report->GetTitle()), report->m_nPosition);
     m_pTitle->setCurrentIndex(position - 1);
     if (position == 0) m_pTitle->setEditText(QString());
   }
@@ -226,7 +227,7 @@ void CReportBuilderView::Refresh() {
       position = std::min(position, count);
       if (position <= 0) position = count > 0 ? 1 : 0;
       for (const CReportFragment* fragment : *fragments) {
-        auto* item = new QListWidgetItem(QString::fromStdString(fragment->GetName()), m_pFragments);
+        auto* item = new QListWidgetItem(ShownText(fragment->GetName()), m_pFragments);
         item->setData(Qt::UserRole, fragment->m_nPosition);
       }
       m_pFragments->setCurrentRow(position - 1);

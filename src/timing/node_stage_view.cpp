@@ -26,6 +26,8 @@
 #include "viewkit/qt_save_file_dialog.h"
 #include "viewkit/renderer_clipboard.h"
 #include "viewkit/widget_ancestors.h"
+#include "viewkit/elided_label.h"
+#include "document/shown_text.h"
 
 namespace {
 
@@ -288,7 +290,7 @@ void CNodeStageView::ExportDxf() {
 // ---- CNodeStageDialogBar ----
 
 CNodeStageDialogBar::CNodeStageDialogBar(QWidget* parent)
-    : QWidget(parent), CSelectableNodeDialogBarComponent(kComboId), m_swatch(new QLabel), m_name(new QLabel),
+    : QWidget(parent), CSelectableNodeDialogBarComponent(kComboId), m_swatch(new QLabel), m_name(new CElidedLabel),
       m_interval(new QLineEdit), m_combo(new QComboBox) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(6, 4, 6, 4);
@@ -309,7 +311,7 @@ CNodeStageDialogBar::CNodeStageDialogBar(QWidget* parent)
 }
 
 void CNodeStageDialogBar::Show() {
-  m_name->setText(QString::fromStdString(flowGroupName));
+  m_name->setText(ShownText(flowGroupName));
   QPalette palette = m_swatch->palette();
   palette.setColor(QPalette::Window,
                    QColor(GetRValue(flowGroupColour), GetGValue(flowGroupColour), GetBValue(flowGroupColour)));
