@@ -9,6 +9,7 @@
 
 #include "app/app_paths.h"
 #include "app/dialog_title_width.h"
+#include "app/roomy_dialogs.h"
 #include "app/ini_settings_store.h"
 #include "app/kelvor_doc_manager.h"
 #include "app/kelvor_document_files.h"
@@ -60,6 +61,8 @@ CKelvorAppBase::CKelvorAppBase(Services services)
       idleTimer_(new QTimer(this)) {
   // Every dialog of the program is at least as wide as its title.
   if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(new CDialogTitleWidth(this));
+  // The file chooser and the print preview open large enough to use.
+  if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(new CRoomyDialogs(this));
   idleTimer_->setInterval(kIdleTickMs);
   connect(idleTimer_, &QTimer::timeout, this, [this] { OnIdle(); });
   CKelvorDoc::SetDefaultDocumentFiles(MakeDocumentFiles);
@@ -292,6 +295,9 @@ CMultiViewDocument* CKelvorAppBase::OpenDocumentFile(const std::string& path) {
   if (!doc) return nullptr;
   if (auto* kelvorDoc = dynamic_cast<CKelvorDoc*>(doc)) {
     kelvorDoc->ReopenSavedViews();
+    // The network opens whole in view: a zoom and pan kept with the file that would cut it give way.
+    for (QWidget* view : kelvorDoc->GetViews())
+      if (auto* part = dynamic_cast<CGenericResizeableView*>(view)) part->ShowWholeDrawingIfCut();
     kelvorDoc->UpdateStatusBar();
   }
   if (m_nOpenFileKind != 1) {

@@ -333,6 +333,6 @@ CKelvorTDGraphChildFrame::CKelvorTDGraphChildFrame(CMultiViewDocument* document,
   SetBarAndView(nullptr, m_pSplitter);
   SetActiveView(m_pView);
   SetCaption(QStringLiteral("Time-Distance Diagram View"));
-  setMinimumSize(700, 300);
+  SetSmallestTrackingSize(QSize(700, 300));
   resize(700, 450);
 }

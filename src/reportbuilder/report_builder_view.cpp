@@ -27,12 +27,15 @@
 
 namespace {
 
-// Names the word processor of this platform; the file stays where it was written, so that the
-// user can open it by hand.
-std::string NoViewerMessage(const std::string& path) {
-  return "An RTF compatible viewer, such as LibreOffice Writer, is required to view reports.  An appropriate "
-         "viewer is not currently installed.\n\nThe report has been written to:\n" +
-         path;
+// Why the report did not open, as the desktop's opener tells it (without a reason, that no viewer
+// is installed), and where the file stays, so that the user can open it by hand.
+std::string NoViewerMessage(const std::string& path, const std::string& why) {
+  if (why.empty())
+    return "An RTF compatible viewer, such as LibreOffice Writer, is required to view reports.  An appropriate "
+           "viewer is not currently installed.\n\nThe report has been written to:\n" +
+           path;
+  return "The report could not be opened: " + why + "\n\nThe report has been written to:\n" + path +
+         "\n\nOpen it with an RTF compatible viewer, such as LibreOffice Writer.";
 }
 
 std::string NewReportTitle(int n) { return "<Enter Report " + std::to_string(n) + " Title Here>"; }
@@ -435,7 +438,8 @@ void CReportBuilderView::OnViewReport() {
     return;
   }
   CMultiViewApp* app = CMultiViewApp::Instance();
-  if (!app || !app->Shell().OpenWithRegisteredProgram(path)) ShowMessage(NoViewerMessage(path));
+  if (!app) return;
+  if (!app->Shell().OpenWithRegisteredProgram(path)) ShowMessage(NoViewerMessage(path, app->Shell().WhyNotOpened()));
 }
 
 void CReportBuilderView::OnSaveReport() {

@@ -435,6 +435,6 @@ CFlowGroupsChildFrame::CFlowGroupsChildFrame(CMultiViewDocument* document, CFlow
   CCommandRouter::ConnectButton(m_pBar->RunAllButton(), CFlowGroupsListView::kRunTransytForAllFlowGroups,
                                 [view] { view->OnRunTransytForAllFlowGroups(); });
   SetCaption(QStringLiteral("Traffic Flow Groups"));
-  setMinimumSize(300, 100);
+  SetSmallestTrackingSize(QSize(300, 100));
   resize(900, 250);
 }

@@ -329,6 +329,6 @@ CNodeStageChildFrame::CNodeStageChildFrame(CMultiViewDocument* document, CNodeSt
   connect(m_bar->IntervalEdit(), &QLineEdit::editingFinished, view,
           [this] { m_view->OnTimeScaleIntervalEdited(m_bar->IntervalEdit()->text()); });
   SetCaption(QStringLiteral("Stage Timings View: Node -"));
-  setMinimumSize(300, 250);
+  SetSmallestTrackingSize(QSize(300, 250));
   resize(600, 400);
 }

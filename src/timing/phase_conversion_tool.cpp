@@ -333,7 +333,7 @@ CPhaseIntergreenConversionChildFrame::CPhaseIntergreenConversionChildFrame(CMult
   connect(count, &QLineEdit::editingFinished, view, [view, count] { view->OnPhaseCountEntered(count->text()); });
 
   SetCaption(QString::fromLatin1(CPhaseIntergreenConversionView::kViewName));
-  setMinimumSize(300, 100);
+  SetSmallestTrackingSize(QSize(300, 100));
   resize(600, 500);
 }
 

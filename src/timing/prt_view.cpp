@@ -229,6 +229,6 @@ CPrtViewChildFrame::CPrtViewChildFrame(CMultiViewDocument* document, CPrtView* v
   QObject::connect(m_bar->EntireFileBox(), &QCheckBox::toggled, view, [view](bool on) { view->OnDisplayEntireFile(on); });
   CCommandRouter::ConnectButton(m_bar->SaveButton(), CPrtView::kSaveCommand, [view] { view->SavePrt(); });
   SetCaption(QStringLiteral("PRT Viewer"));
-  setMinimumSize(400, 150);
+  SetSmallestTrackingSize(QSize(400, 150));
   resize(720, 400);
 }

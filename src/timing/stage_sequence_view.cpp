@@ -422,7 +422,7 @@ CStageSequenceViewChildFrame::CStageSequenceViewChildFrame(CMultiViewDocument* d
   SetBarAndView(m_bar, view);
   m_bar->AttachCombo(m_bar->ComboBox(), [view](int data) { view->OnNodePicked(data); });
   SetCaption(QStringLiteral("Stage Sequence View: Node -"));
-  setMinimumSize(150, 150);
+  SetSmallestTrackingSize(QSize(150, 150));
   resize(600, 200);
 }
 

@@ -118,6 +118,6 @@ CTransytCardViewChildFrame::CTransytCardViewChildFrame(CMultiViewDocument* docum
     : CGridViewChildFrame(document, view, new CTransytCardViewDialogBar), m_view(view),
       m_bar(static_cast<CTransytCardViewDialogBar*>(GetBar())) {
   SetCaption(QString::fromLatin1(CTransytCardView::kViewName));
-  setMinimumSize(250, 150);
+  SetSmallestTrackingSize(QSize(250, 150));
   resize(935, 500);
 }

@@ -329,6 +329,6 @@ CValidationErrorsChildFrame::CValidationErrorsChildFrame(CMultiViewDocument* doc
     : CMultiViewChildFrame(document), m_pView(view), m_pBar(new CValidationErrorsDialogBar) {
   SetBarAndView(m_pBar, view);
   SetCaption(QStringLiteral("Error View"));
-  setMinimumSize(150, 100);
+  SetSmallestTrackingSize(QSize(150, 100));
   resize(650, 200);
 }
