@@ -3,6 +3,23 @@
 # from the top project instead of Kelvor's own fails here.
 # -DKELVOR_SOURCE=<source tree> -DWORK=<empty folder for the build>
 cmake_minimum_required(VERSION 3.25)
+# The top project's directories name another project's tree when Kelvor is a part: none of its
+# CMake files may use them.
+file(GLOB_RECURSE _cmake_files ${KELVOR_SOURCE}/CMakeLists.txt ${KELVOR_SOURCE}/*.cmake)
+set(_top_paths "")
+foreach(_file IN LISTS _cmake_files)
+  file(RELATIVE_PATH _name ${KELVOR_SOURCE} ${_file})
+  if(_name MATCHES "^(build|tests/data/)" OR _name STREQUAL "cmake/check_subproject.cmake")
+    continue()
+  endif()
+  file(STRINGS ${_file} _lines REGEX "CMAKE_(SOURCE|BINARY)_DIR")
+  foreach(_line IN LISTS _lines)
+    string(APPEND _top_paths "  ${_name}: ${_line}\n")
+  endforeach()
+endforeach()
+if(_top_paths)
+  message(FATAL_ERROR "Paths from the top project (use PROJECT_SOURCE_DIR and PROJECT_BINARY_DIR):\n${_top_paths}")
+endif()
 file(REMOVE_RECURSE ${WORK})
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${KELVOR_SOURCE}/tests/data/subproject -B ${WORK} -G Ninja

@@ -37,7 +37,6 @@ public:
   // The text pane 0 shows when no message stands (a menu prompt goes over it): "Ready" when
   // empty, otherwise a lasting notice such as recovery copies that cannot be written.
   void SetIdleMessage(const QString& text);
-  QString IdleMessage() const { return idle_; }
   // A pane's rectangle in the bar's coordinates; empty for an unknown id.
   QRect PaneRect(int paneId) const;
 

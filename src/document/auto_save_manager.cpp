@@ -31,6 +31,10 @@ CAutoSaveManager::CAutoSaveManager(Clock clock) : m_clock(std::move(clock)) {
 
 CAutoSaveManager::~CAutoSaveManager() { CloseLock(); }
 
+void CAutoSaveManager::SetClock(Clock clock) {
+  if (clock) m_clock = std::move(clock);
+}
+
 std::string CAutoSaveManager::Folder() const {
   std::string folder = GetDirectory();
   if (!folder.empty() && folder.back() != '/') folder += '/';

@@ -83,9 +83,8 @@ public:
   }
   // Told when a copy is written again after failures.
   virtual void OnRecoveryCopyWritten() {}
-  // True from a failed recovery save until a copy is written again; the last failure's message.
+  // True from a failed recovery save until a copy is written again.
   bool IsRecoveryFailing() const { return !m_failure.empty(); }
-  const std::string& GetRecoveryFailure() const { return m_failure; }
   // The last failure's reason alone ("the folder cannot be made (Not a directory)").
   const std::string& GetRecoveryFailureReason() const { return m_failureReason; }
   // The message of a failure to write recovery copies into folder for a reason.
@@ -104,10 +103,9 @@ public:
 
   // This run's recovery file, chosen (and its lock taken) on first use: the first name of
   // KelvorAutoRecover0 to 999 whose file does not exist and whose lock is free. Empty when
-  // none is free or the folder cannot be made (GetNameFailure says why); the choice then stands
-  // until the next recovery save tries again.
+  // none is free or the folder cannot be made (the recovery save's failure then says why); the
+  // choice then stands until the next recovery save tries again.
   std::string GetFileName();
-  const std::string& GetNameFailure() const { return m_nameFailure; }
   // The name if one was chosen or adopted, else empty; chooses nothing.
   const std::string& GetChosenFileName() const { return m_fileName; }
   // folder/base*.ext, the recovery files of every run.
@@ -130,6 +128,9 @@ public:
   // A time in local time in the long form "Monday, December 14, 2026, 21:57:31", the same in
   // every locale; empty when the time cannot be converted.
   static std::string FormatLongDateTime(std::time_t time);
+
+  // Tests move the clock.
+  void SetClock(Clock clock);
 
 private:
   std::string Folder() const;
