@@ -138,6 +138,8 @@ public:
   int SetCycleTime(int flowGroupId, int cycleTime, bool validate);
   // Fills the flow group's error list in its fixed order; returns at once while the list is up to date.
   void Validate(int flowGroupId);
+  // The same checks into an empty list of the caller's (the network's lists are not touched).
+  void ValidateInto(int flowGroupId, CNetworkValidationErrors& errors);
 
   // Lengthens short stage runs of the node in every flow group; false, with nothing changed in
   // any flow group, when some flow group's cycle cannot hold the run minimums.
