@@ -1,8 +1,9 @@
 // How the document and diagram steps grow with the network: the street grid of the layout
-// fixtures (StreetGridNetwork: signalled nodes 50 mm apart, so that the largest fits the diagram,
+// fixtures (StreetGridNetwork: signalled nodes 55 mm apart, so that the largest fits the diagram,
 // four links a node, connectors, flows, two stages a node and a result set for every link) at
 // 2,000, 8,000 and 32,000 links (25 x 20, 50 x 40 and 100 x 80 nodes), with every tenth link
-// ignored in TRANSYT (excluded when it has no green, and in no stage).
+// ignored in TRANSYT (excluded when it has no green, and in no stage), saved with its results and
+// opened in the program's document.
 //
 // Each benchmark's argument is the link count. Times are processor time of the main thread per
 // step ("ms"); the largest size also reports "x_linear", its time over 16 times the time at 2,000
@@ -54,7 +55,7 @@
 namespace {
 
 constexpr const char* kVersion = "2, 13, 0, 0";
-constexpr int kSpacing = 500;
+constexpr int kSpacing = 550;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr double kHalfFrame = 0.008;
@@ -89,13 +90,14 @@ public:
   }
 };
 
-// The grid of one size in the program's document, saved once, with its middle node.
+// The grid of one size, saved with its results and opened in the program's document as a person
+// would open it, with its middle node.
 struct CSizedGrid {
   int links = 0;
   int columns = 0;
   int rows = 0;
   std::unique_ptr<CKelvorDoc> doc = std::make_unique<CKelvorDoc>(std::shared_ptr<CDocumentFiles>(MakeDocumentFiles()));
-  std::unique_ptr<layout_fixtures::CLayoutScene> scene;
+  CLinkTextDisplayFormats formats;
   CStoredResults results;
   std::string path;
   std::string snapshot;
@@ -109,13 +111,21 @@ struct CSizedGrid {
     rows = nodes / columns;
     Preferences().ShowLinkConnectors = 1;
     Preferences().ShowStopLines = 1;
-    doc->OnNewDocument();
-    scene = layout_fixtures::StreetGridNetwork(columns, rows, kSpacing, &doc->GetDocData().GetContent());
-    App().format = const_cast<CLinkTextDisplayFormat*>(scene->formats.FindFormatOrFirst(8));
-    doc->GetDocData().SetSelectedResultSet(2);
-    IgnoreEveryTenthLink();
+    formats.CreateBuiltInFormats();
+    App().format = const_cast<CLinkTextDisplayFormat*>(formats.FindFormatOrFirst(8));
     path = "/tmp/kelvor_scale_" + std::to_string(::getpid()) + "_" + std::to_string(links) + ".kvr";
-    Save(path);
+    {
+      CKelvorDocContent built;
+      layout_fixtures::StreetGridNetwork(columns, rows, kSpacing, &built);
+      IgnoreEveryTenthLink(built.GetNetwork());
+      SaveKelvorFile(path, built, kVersion, SaveTypeDocument, {}, true, &results);
+    }
+    doc->OnNewDocument();
+    if (!doc->OnOpenDocument(path)) std::fprintf(stderr, "bench_scale: %s does not open\n", path.c_str());
+    // The stored results are read back from their print file's text, which the grid has not:
+    // the grid's results again, as a run leaves them.
+    layout_fixtures::AddStreetGridResults(Net(), FlowGroup());
+    doc->GetDocData().SetSelectedResultSet(2);
     snapshot = WriteKelvorSnapshot(Content(), kVersion);
   }
   ~CSizedGrid() {
@@ -129,15 +139,15 @@ struct CSizedGrid {
   void Save(const std::string& to) { SaveKelvorFile(to, Content(), kVersion, SaveTypeDocument, {}, true, &results); }
 
   // Every tenth link leaves its stage and is excluded from TRANSYT when it has no green.
-  void IgnoreEveryTenthLink() {
-    CKelvorLinks::CLinkIter it(*Net().GetLinks());
+  static void IgnoreEveryTenthLink(CKelvorNetwork& net) {
+    CKelvorLinks::CLinkIter it(*net.GetLinks());
     for (CKelvorLink* link = it.First(); link; link = it.Next()) {
       if (link->GetNumber() % 10 != 0) continue;
       link->SetExcludeIfNoGreen(true, false);
       CSignalNodeControl* control = link->GetNode()->GetSignalNodeControl();
       CStages::CStageIter stages(control->GetStages());
       for (CStage* stage = stages.First(); stage; stage = stages.Next()) stage->RemoveLink(link, false);
-      control->GetSequence(FlowGroup())->RebuildLinkRuns();
+      control->GetSequence(net.GetCurrentFlowGroupId())->RebuildLinkRuns();
     }
   }
 
@@ -190,6 +200,9 @@ void Report(benchmark::State& state, const char* name, double seconds, double st
 template <class Body>
 void Measure(benchmark::State& state, const char* name, Body body) {
   CSizedGrid& grid = Grid(int(state.range(0)));
+  // Once untimed first: a step at a size met for the first time also finds the process's memory
+  // untouched, which a person's second Open or Undo does not.
+  body(grid).reset();
   double total = 0;
   for (auto _ : state) {
     const double start = Now();
@@ -228,6 +241,10 @@ void Snapshot(benchmark::State& state) {
 
 void TearDown(benchmark::State& state) {
   CSizedGrid& grid = Grid(int(state.range(0)));
+  {
+    CKelvorDocContent first;  // untimed, as in Measure
+    RestoreKelvorSnapshot(grid.snapshot, first);
+  }
   double total = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -265,6 +282,8 @@ void Validate(benchmark::State& state) {
     net.Validate(grid.FlowGroup());
     return std::unique_ptr<int>();
   });
+  state.counters["errors"] = Grid(int(state.range(0))).Net().GetValidationErrors().GetErrors(
+      Grid(int(state.range(0))).FlowGroup())->GetCount();
 }
 
 void DeckBuild(benchmark::State& state) {

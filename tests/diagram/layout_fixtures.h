@@ -409,6 +409,31 @@ inline std::unique_ptr<CLayoutScene> SmallTown(bool withResults = true, CKelvorD
   return scene;
 }
 
+// Results as a run would leave them in the flow group: two sets, the second with every link.
+inline void AddStreetGridResults(CKelvorNetwork& net, int fg) {
+  CTransytResult* result = net.GetTransytResults().GetOrAddResult(fg);
+  result->AddResultSet("Initial Settings");
+  CTransytResultSet* set = result->AddResultSet("Final Settings");
+  CKelvorLinks::CLinkIter it(*net.GetLinks());
+  for (CKelvorLink* link = it.First(); link; link = it.Next()) {
+    auto r = std::make_unique<CTransytLinkResult>();
+    const int n = link->GetNumber();
+    r->linkNumber = n;
+    r->actualFlow = link->GetFlowGroup(fg)->m_totalFlow;
+    r->degreeOfSaturation = 40 + n % 60;
+    r->meanDelay = 5 + n % 40;
+    r->meanMaxQueue = 2 + n % 12;
+    r->uniformDelay = 10 + n % 90;
+    r->randomOversatDelay = n % 30;
+    r->nodeNumber = link->GetNode()->GetNumber();
+    set->AddLinkResult(std::move(r));
+  }
+  result->SetRunCycleTime(60);
+  result->SetRunSteps(60);
+  result->SetHasResults(true);
+  result->SetUpToDate(true);
+}
+
 // A signalled street grid of columns x rows nodes `spacing` units apart, centred on the
 // diagram's origin, with 4 links a node (streets both ways and entries round the edge, each from
 // four fifths of the spacing beyond its node), connectors straight on everywhere and to the left
@@ -448,28 +473,7 @@ inline std::unique_ptr<CLayoutScene> StreetGridNetwork(int columns, int rows, in
   for (int n = 1; n <= columns * rows; ++n)
     AddTwoStages(grid, net.GetNodes()->FindNode(n), scene->flowGroups, 60, n * 7);
 
-  // Results as a run would leave them: two sets, the second with every link.
-  CTransytResult* result = net.GetTransytResults().GetOrAddResult(fg);
-  result->AddResultSet("Initial Settings");
-  CTransytResultSet* set = result->AddResultSet("Final Settings");
-  CKelvorLinks::CLinkIter it(*net.GetLinks());
-  for (CKelvorLink* link = it.First(); link; link = it.Next()) {
-    auto r = std::make_unique<CTransytLinkResult>();
-    const int n = link->GetNumber();
-    r->linkNumber = n;
-    r->actualFlow = link->GetFlowGroup(fg)->m_totalFlow;
-    r->degreeOfSaturation = 40 + n % 60;
-    r->meanDelay = 5 + n % 40;
-    r->meanMaxQueue = 2 + n % 12;
-    r->uniformDelay = 10 + n % 90;
-    r->randomOversatDelay = n % 30;
-    r->nodeNumber = link->GetNode()->GetNumber();
-    set->AddLinkResult(std::move(r));
-  }
-  result->SetRunCycleTime(60);
-  result->SetRunSteps(60);
-  result->SetHasResults(true);
-  result->SetUpToDate(true);
+  AddStreetGridResults(net, fg);
   return scene;
 }
 
