@@ -15,8 +15,8 @@
 // Load (the file saved with its results), Save (with results, to a file), Snapshot (an undo
 // snapshot written and restored), TearDown (a restored network destroyed), Validate (the current
 // flow group), DeckBuild (the TRANSYT deck of the current flow group), RedrawZoom1 and RedrawFit
-// (the diagram drawn into a 1920 x 1080 picture at zoom 1 on the grid's middle and at Zoom To Fit),
-// NodeDragZoom1 (a step of a node drag in the real
+// (the diagram drawn into a 1920 x 1080 picture at zoom 1 on the grid's middle and at Zoom To Fit,
+// with the index of where items lie that the view keeps), NodeDragZoom1 (a step of a node drag in the real
 // view at zoom 1 with its repaint), Undo (an Undo or a Redo step of the program's document, with
 // the layout view open). The redraw and the drag at zoom 1 also report "x_budget" against half a
 // frame (8 ms).
@@ -48,6 +48,7 @@
 #include "model/preferences.h"
 #include "transyt/transyt_deck_builder.h"
 #include "transyt/transyt_file_data.h"
+#include "viewcore/layout_spatial_index.h"
 #include "viewcore/network_layout_renderer.h"
 #include "viewcore/zoom_pan.h"
 #include "viewkit/painter_dc.h"
@@ -102,6 +103,7 @@ struct CSizedGrid {
   std::string path;
   std::string snapshot;
   CNetworkLayoutView* view = nullptr;
+  CLayoutSpatialIndex index;  // the redraws', as the view keeps it
 
   explicit CSizedGrid(int linkCount) : links(linkCount) {
     // Four links a node, five columns to four rows.
@@ -306,6 +308,8 @@ CNetworkLayoutRenderer Prepared(CSizedGrid& grid) {
   state.displayFormat = App().format;
   state.resultSetNumber = 2;
   PrepareRenderer(r, state, false);
+  grid.index.Refresh(grid.Net());
+  r.m_pIndex = &grid.index;
   return r;
 }
 

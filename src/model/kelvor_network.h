@@ -1,12 +1,14 @@
 #pragma once
 // The network root: the node, link and connector collections, the flow groups and every
 // network-wide value, and the operations that act across collections.
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "model/cycle_time_opt_combinations.h"
 #include "model/flow_group_store.h"
 #include "model/flow_groups.h"
+#include "model/geometry_changes.h"
 #include "model/graph_plot_pages.h"
 #include "model/kelvor_link.h"
 #include "model/link_connectors.h"
@@ -31,10 +33,18 @@ public:
   CLinkConnectors* GetLinkConnectorsBase() const { return m_linkConnectors; }
   CNodes* GetNodesBase() const { return m_nodes; }
 
+  // Where the diagram changed: every link's line or node's circle set, every link, node or
+  // connector added or taken away (model/geometry_changes.h).
+  const CGeometryChanges& GetGeometryChanges() const { return m_geometryChanges; }
+  void NoteGeometryChange(CGeometryChange::EKind kind, std::int64_t id) { m_geometryChanges.Note(kind, id); }
+
 protected:
   CLinks* m_links = nullptr;
   CLinkConnectors* m_linkConnectors = nullptr;
   CNodes* m_nodes = nullptr;
+
+private:
+  CGeometryChanges m_geometryChanges;
 };
 
 // The project information of the network.

@@ -39,6 +39,7 @@ bool CLinks::AddLink(CLink* link, int number) {
   // the tree walks then, and costs nothing otherwise.
   m_byNumber.emplace_hint(m_byNumber.end(), number, link);
   m_byId.insert_or_assign(m_byId.end(), link->GetId(), link);
+  if (m_network) m_network->NoteGeometryChange(CGeometryChange::Link, link->GetId());
   return true;
 }
 
@@ -49,6 +50,7 @@ bool CLinks::DeleteLink(int number) {
   m_byNumber.erase(it);
   m_table.Set(number, nullptr);
   m_byId.erase(link->GetId());
+  if (m_network) m_network->NoteGeometryChange(CGeometryChange::Link, link->GetId());
   delete link;
   return true;
 }
