@@ -239,6 +239,7 @@ void Snapshot(benchmark::State& state) {
     RestoreKelvorSnapshot(snapshot, *restored);
     return restored;
   });
+  state.counters["MB"] = double(Grid(int(state.range(0))).snapshot.size()) / (1 << 20);
 }
 
 void TearDown(benchmark::State& state) {
