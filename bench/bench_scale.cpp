@@ -20,6 +20,11 @@
 // view at zoom 1 with its repaint), Undo (an Undo or a Redo step of the program's document, with
 // the layout view open). The redraw and the drag at zoom 1 also report "x_budget" against half a
 // frame (8 ms).
+//
+// A small network's steps, repeated back to back, find all their data in the processor's caches,
+// a large one's do not: x_linear then measures the caches as much as the growth. With
+// KELVOR_BENCH_COLD=1 the document steps (not the redraws and drags) first push 64 MB through the
+// caches, as a person's edits and the drawing between them do, so that every size starts cold.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -32,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -65,6 +71,16 @@ double Now() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// With KELVOR_BENCH_COLD=1: 64 MB read and written, so that nothing of the document stays cached.
+void ColdCaches() {
+  static const bool cold = std::getenv("KELVOR_BENCH_COLD") != nullptr && std::string(std::getenv("KELVOR_BENCH_COLD")) == "1";
+  if (!cold) return;
+  static std::vector<std::uint64_t> sweep(std::size_t(8) << 20, 1);
+  std::uint64_t sum = 0;
+  for (std::uint64_t& word : sweep) sum += word++;
+  benchmark::DoNotOptimize(sum);
 }
 
 // The application object with the format the diagram writes beside links.
@@ -207,6 +223,9 @@ void Measure(benchmark::State& state, const char* name, Body body) {
   body(grid).reset();
   double total = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    ColdCaches();
+    state.ResumeTiming();
     const double start = Now();
     auto made = body(grid);
     total += Now() - start;
@@ -253,6 +272,7 @@ void TearDown(benchmark::State& state) {
     state.PauseTiming();
     auto restored = std::make_unique<CKelvorDocContent>();
     RestoreKelvorSnapshot(grid.snapshot, *restored);
+    ColdCaches();
     state.ResumeTiming();
     const double start = Now();
     restored.reset();
@@ -270,8 +290,16 @@ void Undo(benchmark::State& state) {
   doc.Step(-1);
   double total = 0;
   for (auto _ : state) {
-    const double start = Now();
+    state.PauseTiming();
+    ColdCaches();
+    state.ResumeTiming();
+    double start = Now();
     doc.Step(1);
+    total += Now() - start;
+    state.PauseTiming();
+    ColdCaches();
+    state.ResumeTiming();
+    start = Now();
     doc.Step(-1);
     total += Now() - start;
   }
