@@ -104,8 +104,9 @@ QString CKelvorStatusBar::PaneText(int paneId) const {
 
 // Each document pane is as wide as its text in the bar's font, and at least as wide as its
 // table says; pane 0 takes the rest of the bar. When the bar is too narrow for that, pane 0
-// gives up width down to a minimum, then the panes give up what they have beyond their texts
-// (the last pane first), then pane 0 the rest: the values stay whole as long as they can.
+// gives up width down to its message's (at least a minimum), then the panes give up what they
+// have beyond their texts (the last pane first), then pane 0 the rest: the message and the values
+// stay whole as long as they can.
 std::array<int, CKelvorStatusBar::kPaneCount> CKelvorStatusBar::PaneWidths(int barWidth) const {
   std::array<int, kPaneCount> widths{}, least{};
   const QFontMetrics metrics = fontMetrics();
@@ -123,8 +124,13 @@ std::array<int, CKelvorStatusBar::kPaneCount> CKelvorStatusBar::PaneWidths(int b
   }
   const int grip = isSizeGripEnabled() ? metrics.height() : 0;
   int room = barWidth - others - grip - kGap;
-  for (int i = kPaneCount - 1; i > 0 && room < kMinMessageWidth; --i) {
-    const int give = std::min(kMinMessageWidth - room, widths[i] - least[i]);
+  // The message pane asks room for its message (a command's prompt as the pointer rests on it),
+  // as the others do for their values, and at least kMinMessageWidth.
+  const double message = exact.horizontalAdvance(texts_[0].left(kLongestPaneText + 1));
+  const int messageWidth =
+      std::max(kMinMessageWidth, int(std::ceil(std::min(message, longest))) + 1 + 2 * (kTextMargin + kBorder));
+  for (int i = kPaneCount - 1; i > 0 && room < messageWidth; --i) {
+    const int give = std::min(messageWidth - room, widths[i] - least[i]);
     widths[i] -= give;
     room += give;
   }

@@ -294,8 +294,8 @@ private slots:
     QVERIFY(totalPI > 80);
     QCOMPARE(width(CMainFrame::kPaneTotalPI), totalPI);
     QCOMPARE(width(CKelvorStatusBar::kMessagePane), message - (totalPI - 80));
-    // Narrow: the message pane gives up width down to 100, then the panes what they have beyond
-    // their texts, the last first; the texts stay whole.
+    // Narrow: the message pane gives up width down to its message's, at least 100, then the panes
+    // what they have beyond their texts, the last first; the texts stay whole.
     bar.SetPaneText(CMainFrame::kPaneTransytStatus, "No TRANSYT results");
     int others = 2;
     for (int pane : CKelvorStatusBar::PaneIds())
@@ -303,6 +303,14 @@ private slots:
     bar.resize(others + 2 + 100 - 50, 24);
     QCOMPARE(width(CKelvorStatusBar::kMessagePane), 100);
     QCOMPARE(width(CMainFrame::kPaneTransytStatus), 300 - 50);
+    // A command's prompt in the message pane is shown whole as long as the panes have room beyond
+    // their values to give.
+    const char* prompt = "Zoom to fit the diagram";
+    bar.showMessage(QString::fromLatin1(prompt));
+    QCOMPARE(width(CKelvorStatusBar::kMessagePane), textWidth(prompt));
+    QCOMPARE(width(CMainFrame::kPaneTransytStatus), 300 - (textWidth(prompt) - 50));
+    bar.clearMessage();
+    QCOMPARE(width(CKelvorStatusBar::kMessagePane), 100);
     bar.resize(400, 24);
     QCOMPARE(width(CMainFrame::kPaneTransytStatus), textWidth("No TRANSYT results"));
     QCOMPARE(width(CMainFrame::kPaneTotalPI), totalPI);
