@@ -20,7 +20,7 @@
 #include "app/update_check.h"
 #include "app/user_guide.h"
 #include "app/view_types.h"
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/kelvor_doc.h"
 #include "document/multi_view.h"
 #include "platform/settings_store.h"
@@ -98,7 +98,7 @@ CKelvorAppBase::CKelvorAppBase(Services services)
   AddCommand(cmd::GraphicsOptions,
              [this] { RunGraphicsOptions(dynamic_cast<CKelvorDoc*>(FindKelvorDocument()), mainFrame_.get()); });
   AddCommand(
-      CMainFrame::kCheckForProgramUpdates, [this] { OnCheckForProgramUpdates(); },
+      kelvor::cmd::CheckForProgramUpdates, [this] { OnCheckForProgramUpdates(); },
       [this](CCommandUpdate& update) { update.Enable(updateChecker_.IsConfigured()); });
   AddCommand(
       cmd::AppAbout,

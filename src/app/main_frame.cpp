@@ -8,22 +8,18 @@
 #include <QScreen>
 #include <QToolBar>
 
-#include "app/document_commands_menu.h"
 #include "app/kelvor_app.h"
+#include "app/main_menu.h"
 #include "app/mdi_edit_guard.h"
 #include "app/status_panes.h"
 #include "app/toolbars.h"
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "document/kelvor_doc.h"
 #include "document/multi_view.h"
-#include "layout/network_layout_menus.h"
 #include "model/preferences.h"
 #include "timing/flow_groups_view.h"
-#include "timing/stage_sequence_view.h"
-#include "timing/stage_view.h"
 #include "viewkit/diagram_export_commands.h"
-#include "viewkit/zoom_commands.h"
 
 CMainFrame::CMainFrame(CKelvorAppBase& app) : app_(app) {
   setObjectName(QStringLiteral("MainFrame"));
@@ -86,72 +82,16 @@ void CMainFrame::SavePlacement() {
 
 void CMainFrame::CreateMenus() {
   namespace cmd = kelvor::cmd;
-  CCommandRouter& commands = Commands();
-  auto add = [&commands](QMenu* menu, int id, const char* text, QKeySequence shortcut = {}) {
-    QAction* action = commands.Action(id, QString::fromUtf8(text), shortcut);
-    menu->addAction(action);
-    return action;
-  };
-  fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
-  add(fileMenu_, cmd::FileNew, "&New\tCtrl+N", QKeySequence::New);
-  add(fileMenu_, cmd::FileOpen, "&Open...\tCtrl+O", QKeySequence::Open);
-  add(fileMenu_, cmd::ImportTransytFile, "Import TRANSYT File...");
-  fileMenu_->addSeparator();
-  add(fileMenu_, cmd::FileSave, "&Save\tCtrl+S", QKeySequence::Save);
-  add(fileMenu_, cmd::FileSaveAs, "Save &As...");
-  add(fileMenu_, cmd::SaveWithTransytResults, "Save with TRANSYT Results...");
-  add(fileMenu_, cmd::ExportTransytFile, "Export TRANSYT File...");
-  fileMenu_->addSeparator();
-  AddDiagramExportMenu(fileMenu_);
+  const CMainMenuPlaces places = BuildMainMenuBar(Commands(), menuBar(), MdiArea());
+  fileMenu_ = places.file;
+  recentPlace_ = places.recentFiles;
+  // The main window's own commands.
   for (int id : {cmd::FileCopyDiagram, cmd::FileDiagramDxfExport})
     AddCommand(id, [id] { RunDiagramExportCommand(id); }, [id](CCommandUpdate& u) { UpdateDiagramExportCommand(id, u); });
-  fileMenu_->addSeparator();
-  // The layout window prints its print pages and drafts the whole network.
-  add(fileMenu_, cmd::FilePrint, "Print...\tCtrl+P", QKeySequence::Print);
-  add(fileMenu_, cmd::FilePrintPreview, "Print Preview");
-  add(fileMenu_, cmd::DraftPrintEntireNetwork, "Draft Print Entire Network...");
-  add(fileMenu_, cmd::FilePrintSetup, "P&rint Setup...");
-  fileMenu_->addSeparator();
-  add(fileMenu_, cmd::ProgramOptions, "Program Options...");
-  add(fileMenu_, cmd::DefaultOptions, "Default Options...");
-  add(fileMenu_, cmd::GraphicsOptions, "Graphics Options...");
-  recentSeparator_ = fileMenu_->addSeparator();
-  fileMenu_->addSeparator();
-  add(fileMenu_, cmd::AppExit, "E&xit");
-
-  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-  add(edit, cmd::EditUndo, "&Undo\tCtrl+Z", QKeySequence::Undo);
-  add(edit, cmd::EditRedo, "&Redo\tCtrl+Y", QKeySequence(Qt::CTRL | Qt::Key_Y));
-
-  QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-  add(view, cmd::ViewStatusBar, "&Status Bar");
-  AddZoomMenu(commands, view);
   AddCommand(
       cmd::ViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
       [this](CCommandUpdate& update) { update.SetCheck(!statusBar()->isHidden()); });
-  add(view, kViewToolbars, "&Toolbars...");
-  AddCommand(kViewToolbars, [this] { OnViewToolbars(); });
-
-  QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
-  add(window, cmd::WindowCascade, "&Cascade");
-  add(window, cmd::WindowTile, "&Tile");
-  // The Stage and Stage Sequence menus (before the Network menu) are there while a view that takes
-  // their commands is active.
-  const auto addViewMenu = [this, window](const QString& title, void (*fill)(QMenu*), int handledId) {
-    QMenu* menu = new QMenu(title, menuBar());
-    menuBar()->insertMenu(window->menuAction(), menu);
-    fill(menu);
-    auto offer = [this, menu, handledId] {
-      CCommandUpdate update(handledId);
-      menu->menuAction()->setVisible(Commands().FindHandler(handledId, update) != nullptr);
-    };
-    connect(MdiArea(), &QMdiArea::subWindowActivated, this, offer);
-    offer();
-  };
-  addViewMenu(QStringLiteral("&Stage"), AddStageMenu, CStageView::kAddStage);
-  addViewMenu(QStringLiteral("Stage Se&quence"), AddStageSequenceMenu, CStageSequenceView::kAddStageToEnd);
-  AddDocumentCommandMenus(commands, menuBar(), view, window);
-  AddWindowMenuItems(commands, window, MdiArea());
+  AddCommand(cmd::ViewToolbars, [this] { OnViewToolbars(); });
   // Network > Traffic Flow Groups works from every window: while no flow groups window takes the
   // command, it is opened and the command carried out there.
   for (const CFlowGroupCommand& c : FlowGroupCommands()) {
@@ -162,24 +102,14 @@ void CMainFrame::CreateMenus() {
           update.Enable(CFlowGroupsListView::IsCommandEnabled(id, dynamic_cast<CKelvorDoc*>(app_.GetDocument())));
         });
   }
-  // The network layout window's items, at the top of the Network menu and the end of View.
-  for (QAction* menu : menuBar()->actions())
-    if (menu->menu() && menu->menu()->title() == QStringLiteral("&Network"))
-      AddNetworkLayoutMenuItems(commands, view, menu->menu());
-
-  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-  add(help, cmd::HelpUserGuide, "User Guide...");
-  help->addSeparator();
-  add(help, cmd::AppAbout, "&About Kelvor...");
-  // Offered only where a notice location is set up.
-  QAction* checkUpdates = commands.Action(kCheckForProgramUpdates, QStringLiteral("Check For Program Updates..."));
-  help->insertAction(help->actions().at(1), checkUpdates);
+  // Help > Check For Program Updates is offered only where a notice location is set up.
+  QAction* checkUpdates = Commands().Action(cmd::CheckForProgramUpdates);
   auto offerCheck = [this, checkUpdates] { checkUpdates->setVisible(app_.UpdateChecker().IsConfigured()); };
-  connect(help, &QMenu::aboutToShow, this, offerCheck);
+  connect(places.help, &QMenu::aboutToShow, this, offerCheck);
   offerCheck();
 
-  for (QAction* menu : menuBar()->actions()) commands.WatchMenu(menu->menu());
-  commands.UpdateAll();
+  for (QAction* menu : menuBar()->actions()) Commands().WatchMenu(menu->menu());
+  Commands().UpdateAll();
 }
 
 void CMainFrame::RunInFlowGroupsWindow(int id) {
@@ -213,12 +143,11 @@ void CMainFrame::OnStatusBarClick(const QPoint& position) {
     doc->OpenView(kFlowGroupsViewType, -1, true);
 }
 
-// A toolbar button carries the command's shared action; the button's artwork and tooltip are
-// added to it. A command no window handles yet is disabled by the command layer.
+// A toolbar button carries the command's shared action (its tool tip from the command table) with
+// the button's artwork. A command no window handles yet is disabled by the command layer.
 QAction* CMainFrame::ToolBarAction(const CToolbarButton& button) {
-  QAction* action = Commands().Action(button.command, QString::fromUtf8(button.tooltip));
+  QAction* action = Commands().Action(button.command);
   action->setIcon(ToolbarIcon(button.icon));
-  action->setToolTip(QString::fromUtf8(button.tooltip));
   return action;
 }
 
@@ -253,9 +182,9 @@ void CMainFrame::RebuildRecentFiles() {
     const int id = kelvor::cmd::FileMruFirst + i;
     const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(
         QString::fromStdString(entries[i]).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    QAction* action = Commands().Action(id, text);
+    QAction* action = Commands().Action(id);
     Commands().SetBaseText(id, text);
-    fileMenu_->insertAction(recentSeparator_, action);
+    fileMenu_->insertAction(recentPlace_, action);
     recentActions_.append(action);
   }
 }

@@ -56,9 +56,6 @@ public:
   // The toolbars in creation order (Main, Data, Link, Network, Node/Link Diagram, Node,
   // TRANSYT, Modes, View).
   const std::vector<QToolBar*>& ToolBars() const { return toolBars_; }
-  // Commands of the main window and the application that the menus here carry.
-  static constexpr int kViewToolbars = 32930;
-  static constexpr int kCheckForProgramUpdates = 32989;
   // "&Toolbars...": shows or hides the toolbars as the dialog says.
   void OnViewToolbars();
   // Runs the Toolbars dialog; true on OK. Tests drive the real dialog through this.
@@ -97,7 +94,7 @@ private:
 
   CKelvorAppBase& app_;
   QMenu* fileMenu_ = nullptr;
-  QAction* recentSeparator_ = nullptr;
+  QAction* recentPlace_ = nullptr;
   QList<QAction*> recentActions_;
   CKelvorStatusBar* statusBar_ = nullptr;
   CKelvorMDIClient* mdiClient_ = nullptr;

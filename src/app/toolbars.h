@@ -12,10 +12,10 @@ class QIcon;
 class QMainWindow;
 class QToolBar;
 
+// A button: its command (its tool tip in the command table) and its artwork.
 struct CToolbarButton {
-  int command;          // command id; 0 for a separator
-  const char* tooltip;  // also the action's text when the bar makes it
-  const char* icon;     // artwork name in the program's resources
+  int command;       // command id; 0 for a separator
+  const char* icon;  // artwork name in the program's resources
 };
 
 struct CToolbarLayout {

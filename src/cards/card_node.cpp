@@ -1,5 +1,8 @@
 #include "cards/card_node.h"
 
+#include <array>
+#include <iterator>
+
 #include "model/preferences.h"
 
 void CCardNode::FormatRecords(CCardLineWriter& writer) const {
@@ -27,13 +30,38 @@ void CCardPoint::ParseRecord(const CCardFields& fields) {
 
 namespace {
 
-// The counts of a node record in schema 2.9, which has no phase, phase intergreen,
-// phases-running-link or bonus green cards.
+using Counts = CNodeRecordCounts;
+
+// One field of the KNODE line: a count, or the signalled flag; the diameter is clamped where the
+// others are refused; the newer ones are written 0 in schema 2.9, which has none of their cards.
+struct CKnodeField {
+  int Counts::*count = nullptr;
+  bool Counts::*flag = nullptr;
+  bool clamped = false;
+  bool newer = false;
+};
+
+// The KNODE line's fields, five columns each from column 6, in the line's order. Lines of older
+// versions end sooner: the first four fields are always there, the others are read only whole.
+constexpr CKnodeField kKnodeFields[] = {
+    {.count = &Counts::stageCount},
+    {.count = &Counts::linkDelayCount},
+    {.count = &Counts::linkIntergreenCount},
+    {.flag = &Counts::signalled},
+    {.count = &Counts::diameter, .clamped = true},
+    {.count = &Counts::phaseCount, .newer = true},
+    {.count = &Counts::phaseIntergreenCount, .newer = true},
+    {.count = &Counts::phasesRunningLinkCount, .newer = true},
+    {.count = &Counts::bonusGreenCount, .newer = true},
+};
+constexpr int kKnodeAlwaysThere = 4;
+constexpr int kKnodeDiameterField = 4;
+static_assert(kKnodeFields[kKnodeDiameterField].count == &Counts::diameter);
+
+// The counts of a node record in schema 2.9.
 CNodeRecordCounts OlderSchemaCounts(CNodeRecordCounts counts) {
-  counts.phaseCount = 0;
-  counts.phaseIntergreenCount = 0;
-  counts.phasesRunningLinkCount = 0;
-  counts.bonusGreenCount = 0;
+  for (const CKnodeField& field : kKnodeFields)
+    if (field.newer) counts.*field.count = 0;
   return counts;
 }
 
@@ -53,26 +81,31 @@ void CCardKelvorNode::FormatRecords(CCardLineWriter& writer) const {
 
 void CCardKelvorNode::FormatCounts(CCardLineWriter& writer, const CNodeRecordCounts& counts, bool olderSchema) {
   const CNodeRecordCounts c = olderSchema ? OlderSchemaCounts(counts) : counts;
-  writer.Begin("KNODE").Int(c.stageCount, 5).Int(c.linkDelayCount, 5).Int(c.linkIntergreenCount, 5);
-  writer.Flag(c.signalled).ClampedInt(c.diameter, 5).Int(c.phaseCount, 5).Int(c.phaseIntergreenCount, 5);
-  writer.Int(c.phasesRunningLinkCount, 5).Int(c.bonusGreenCount, 5);
+  writer.Begin("KNODE");
+  for (const CKnodeField& field : kKnodeFields) {
+    if (field.flag)
+      writer.Flag(c.*field.flag);
+    else if (field.clamped)
+      writer.ClampedInt(c.*field.count, 5);
+    else
+      writer.Int(c.*field.count, 5);
+  }
 }
 
 void CCardKelvorNode::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "KNODE");
-  CNodeRecordCounts& c = m_counts;
-  // The fields from column 26 on only when the line holds them whole (older files end sooner).
-  std::array<int, 9> f{};
-  f[4] = fields.HasField(26, 5) ? 0 : Preferences().DefNodeDiameter;
-  fields.ReadFives(6, 4, f.data());
-  fields.ReadWholeFives(26, 5, f.data() + 4);
-  c.stageCount = f[0];
-  c.linkDelayCount = f[1];
-  c.linkIntergreenCount = f[2];
-  c.signalled = f[3] != 0;
-  c.diameter = f[4];
-  c.phaseCount = f[5];
-  c.phaseIntergreenCount = f[6];
-  c.phasesRunningLinkCount = f[7];
-  c.bonusGreenCount = f[8];
+  constexpr int count = int(std::size(kKnodeFields));
+  std::array<int, count> f{};
+  // A line without the diameter takes the program options' default.
+  const int diameterColumn = 6 + 5 * kKnodeDiameterField;
+  f[kKnodeDiameterField] = fields.HasField(diameterColumn, 5) ? 0 : Preferences().DefNodeDiameter;
+  fields.ReadFives(6, kKnodeAlwaysThere, f.data());
+  fields.ReadWholeFives(6 + 5 * kKnodeAlwaysThere, count - kKnodeAlwaysThere, f.data() + kKnodeAlwaysThere);
+  for (int i = 0; i < count; ++i) {
+    const CKnodeField& field = kKnodeFields[i];
+    if (field.flag)
+      m_counts.*field.flag = f[i] != 0;
+    else
+      m_counts.*field.count = f[i];
+  }
 }

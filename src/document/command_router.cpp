@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include "document/multi_view.h"
 #include "document/multi_view_app.h"
 #include "document/multi_view_frames.h"
+#include "viewcore/command_table.h"
 
 namespace {
 CCommandRouter* g_router = nullptr;
@@ -34,6 +36,8 @@ CCommandRouter::CCommandRouter(CMultiViewMainFrame& mainFrame)
   connect(idleTimer_, &QTimer::timeout, this, [this] { UpdateToolBars(); });
   if (!g_router) g_router = this;
   qApp->installEventFilter(this);
+  for (const CCommandInfo& command : CommandTable())
+    if (command.keys) Action(command.id);
 }
 
 bool CCommandRouter::eventFilter(QObject* watched, QEvent* event) {
@@ -51,10 +55,17 @@ CCommandRouter::~CCommandRouter() {
 
 CCommandRouter* CCommandRouter::Current() { return g_router; }
 
-QAction* CCommandRouter::Action(int id, const QString& text, const QKeySequence& shortcut, const QIcon& icon) {
+QAction* CCommandRouter::Action(int id) {
   if (QAction* existing = FindAction(id)) return existing;
-  auto* action = new QAction(icon, text, &main_);
-  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  auto* action = new QAction(&main_);
+  QString text;
+  if (const CCommandInfo* command = FindCommand(id)) {
+    text = QString::fromUtf8(command->text);
+    action->setText(text);
+    if (command->keys) action->setShortcut(QKeySequence(QString::fromUtf8(command->keys), QKeySequence::PortableText));
+    if (command->tip) action->setToolTip(QString::fromUtf8(command->tip));
+    if (command->status) action->setStatusTip(QString::fromUtf8(command->status));
+  }
   action->setData(id);
   // Shortcuts work wherever the main window has the focus, child windows included.
   main_.addAction(action);
@@ -73,6 +84,19 @@ QAction* CCommandRouter::FindAction(int id) const {
 void CCommandRouter::SetBaseText(int id, const QString& text) {
   baseTexts_[id] = text;
   if (QAction* action = FindAction(id)) Apply(action, id);
+}
+
+QAction* CCommandRouter::AddPopupItem(QMenu& menu, int id) {
+  const CCommandInfo* command = FindCommand(id);
+  QAction* item = menu.addAction(command ? QString::fromUtf8(command->PopupText()) : QString());
+  item->setData(id);
+  return item;
+}
+
+QAction* CCommandRouter::AddPopupItem(QMenu& menu, int id, const QObject* receiver, std::function<void()> run) {
+  QAction* item = AddPopupItem(menu, id);
+  connect(item, &QAction::triggered, receiver, std::move(run));
+  return item;
 }
 
 std::vector<CCommandTarget*> CCommandRouter::Chain() const {

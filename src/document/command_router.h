@@ -22,8 +22,6 @@
 // as a key goes to the shortcuts, so a shortcut works whether or not its menu or button was shown
 // since the last change. Before any command runs, CommandStarting lets work in progress (a new
 // object following the mouse) finish first.
-#include <QIcon>
-#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -49,14 +47,21 @@ public:
   // The router of the program's main window, while one exists.
   static CCommandRouter* Current();
 
-  // The action of a command id. The first call makes it with the text, shortcut and icon given;
-  // later calls return the same action and leave it as it is.
-  QAction* Action(int id, const QString& text = QString(), const QKeySequence& shortcut = QKeySequence(),
-                  const QIcon& icon = QIcon());
+  // The action of a command id. The first call makes it from the command table
+  // (viewcore/command_table.h): its menu text, shortcut, tool tip and status text; later calls
+  // return the same action. The commands with a shortcut have theirs from the start, so their
+  // keys work whether or not a menu shows them.
+  QAction* Action(int id);
   // The action of an id, or null when none was made.
   QAction* FindAction(int id) const;
-  // The text an action was made with, which it shows whenever the update step sets none.
+  // The text an action shows whenever the update step sets none (the table's, unless set here:
+  // a recent file's name).
   void SetBaseText(int id, const QString& text);
+  // An item of a context menu that words a command its own way (the table's popup text): an
+  // action of the menu's own that carries the id; the caller says what it does.
+  static QAction* AddPopupItem(QMenu& menu, int id);
+  // The same, running run (while receiver lives) when chosen.
+  static QAction* AddPopupItem(QMenu& menu, int id, const QObject* receiver, std::function<void()> run);
 
   // The targets a command is offered to, in order (see above).
   std::vector<CCommandTarget*> Chain() const;

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/document_files.h"
 #include "document/multi_view_app.h"
 #include "document/multi_view_frames.h"

@@ -10,7 +10,7 @@
 
 #include "cards/file_data_errors.h"
 #include "cards/kelvor_doc_content.h"
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/document_commands.h"
 #include "document/document_files.h"
 #include "document/kelvor_doc.h"

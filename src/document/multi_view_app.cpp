@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/multi_view.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "document/multi_view.h"
 #include "document/multi_view_app.h"

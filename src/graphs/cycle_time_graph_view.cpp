@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "document/change_hints.h"
+#include "document/command_router.h"
 #include "document/kelvor_doc.h"
 #include "document/multi_view_app.h"
 #include "document/user_prompts.h"
@@ -18,6 +19,7 @@
 #include "properties/property_dialogs.h"
 #include "transyt/cycle_time_opt_network.h"
 #include "transyt/previous_run_timings_setter.h"
+#include "viewcore/command_table.h"
 #include "viewkit/qt_save_file_dialog.h"
 #include "viewkit/renderer_clipboard.h"
 
@@ -203,9 +205,9 @@ void CCycleTimeGraphView::mousePressEvent(QMouseEvent* event) {
 
 void CCycleTimeGraphView::ShowContextMenu(const QPoint& global) {
   QMenu menu(this);
-  menu.addAction(QStringLiteral("Copy Diagram To Clipboard"), this, [this] { CopyDiagram(); })
+  CCommandRouter::AddPopupItem(menu, kelvor::cmd::FileCopyDiagram, this, [this] { CopyDiagram(); })
       ->setEnabled(CanCopyDiagram());
-  menu.addAction(QStringLiteral("Network Diagram DXF Export..."), this, [this] { ExportDxf(); })
+  CCommandRouter::AddPopupItem(menu, kelvor::cmd::FileDiagramDxfExport, this, [this] { ExportDxf(); })
       ->setEnabled(CanExportDxf());
   menu.exec(global);
 }

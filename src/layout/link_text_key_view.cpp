@@ -3,11 +3,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "document/command_router.h"
 #include "document/multi_view_app.h"
 #include "model/link_text_key_graphics.h"
 #include "model/preferences.h"
 #include "platform/drawing_state.h"
 #include "platform/pen_ext.h"
+#include "viewcore/command_table.h"
 
 CLinkTextKeyView::CLinkTextKeyView(QWidget* parent) : COSBView(parent) {}
 
@@ -45,14 +47,13 @@ void CLinkTextKeyView::OnDraw(CDeviceContext& dc) {
 }
 
 void CLinkTextKeyView::BuildPopupMenu(QMenu& menu, CPoint) {
-  QAction* hide = menu.addAction("Hide This Key");
-  hide->setData(kHideThisKeyCommand);
+  QAction* hide = CCommandRouter::AddPopupItem(menu, kelvor::cmd::HideLinkTextKeyPane);
   connect(hide, &QAction::triggered, this, &CLinkTextKeyView::OnHideThisKey);
 }
 
 void CLinkTextKeyView::OnHideThisKey() {
   Preferences().ShowLinkTextKeyInWindow = 0;
-  emit CommandToParent(kHideLinkTextKeyCommand);
+  emit CommandToParent(kelvor::cmd::LayOutLinkTextKeyPane);
 }
 
 void CLinkTextKeyView::mousePressEvent(QMouseEvent* event) {

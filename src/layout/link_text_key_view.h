@@ -12,9 +12,6 @@ class CLinkTextKeyView : public COSBView, public CPopupMenuBuilderView {
   Q_OBJECT
 public:
   static constexpr int kViewType = 20;
-  static constexpr int kHideThisKeyCommand = 32962;
-  // What the pane asks of the window it sits in when it is to be hidden.
-  static constexpr int kHideLinkTextKeyCommand = 32960;
   // Height of the pane's texts, in tenths of a millimetre.
   static constexpr int kTextHeight = 40;
 
@@ -34,7 +31,8 @@ public:
   static const CLinkTextDisplayFormat* CurrentFormat();
 
 signals:
-  // Sent to the window that holds the pane, with the command that hides it.
+  // Sent to the window that holds the pane, with the command that hides it
+  // (kelvor::cmd::LayOutLinkTextKeyPane).
   void CommandToParent(int command);
 
 protected:

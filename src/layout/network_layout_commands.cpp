@@ -55,7 +55,11 @@ constexpr const char* kNoMorePrintPages = "No more print pages can be added: a d
 constexpr const char* kNoLinkNumber = "No more links can be added: every link number is in use.";
 
 // The nine built-in formats the View menu's items choose, by format id.
-constexpr int kFormatCommands[] = {32859, 32861, 32872, 32874, 32864, 32866, 32868, 32870, 32894};
+constexpr int kFormatCommands[] = {kelvor::cmd::FormatLinkNumbers,     kelvor::cmd::FormatTrafficFlows,
+                                   kelvor::cmd::FormatGreen1,          kelvor::cmd::FormatGreen2,
+                                   kelvor::cmd::FormatGiveWayLinks,    kelvor::cmd::FormatCapacityResults,
+                                   kelvor::cmd::FormatDelayResults,    kelvor::cmd::FormatPIResults,
+                                   kelvor::cmd::FormatResultsSummary};
 
 CUserPrompts* Prompts() { return CMultiViewApp::AppPrompts(); }
 
@@ -125,69 +129,69 @@ void CNetworkLayoutView::AddLayoutCommands() {
   // The rules leave a placement out: any command first puts the object being placed down.
   const auto connectorMode = [this] { return m_mode == 0 || m_mode == 1; };
 
-  AddCommand(CmdAddSignalledNode, [this] { OnAddNode(true); }, enableIf([this] { return IsEditMode(); }));
-  AddCommand(CmdAddNonSignalledNode, [this] { OnAddNode(false); }, enableIf([this] { return IsEditMode(); }));
-  AddCommand(CmdDeleteNode, [this] { OnDeleteNode(); },
+  AddCommand(kelvor::cmd::AddSignalledNode, [this] { OnAddNode(true); }, enableIf([this] { return IsEditMode(); }));
+  AddCommand(kelvor::cmd::AddNonSignalledNode, [this] { OnAddNode(false); }, enableIf([this] { return IsEditMode(); }));
+  AddCommand(kelvor::cmd::DeleteNode, [this] { OnDeleteNode(); },
              enableIf([=, this] { return IsEditMode() && data().GetSelectedNode() != nullptr; }));
   // A selected link lends its node; a link that belongs to no node offers nothing to add to.
-  AddCommand(CmdAddMajorLink, [this] { OnAddMajorLink(); },
+  AddCommand(kelvor::cmd::AddMajorLink, [this] { OnAddMajorLink(); },
              enableIf([=, this] { return IsEditMode() && data().GetSelectedOrLinkNode() != nullptr; }));
-  AddCommand(CmdAddMinorLink, [this] { OnAddMinorLink(); }, enableIf([=, this] {
+  AddCommand(kelvor::cmd::AddMinorLink, [this] { OnAddMinorLink(); }, enableIf([=, this] {
                CKelvorLink* link = data().GetSelectedLink();
                return IsEditMode() && link != nullptr && link->IsMajorLink() &&
                       link->AsMasterLink()->GetChildLinkCount() < kMaxChildLinks;
              }));
-  AddCommand(CmdDeleteLink, [this] { OnDeleteLink(); },
+  AddCommand(kelvor::cmd::DeleteLink, [this] { OnDeleteLink(); },
              enableIf([=, this] { return IsEditMode() && data().GetSelectedLink() != nullptr; }));
-  for (int id : {CmdAddUpstreamConnector, CmdAddDownstreamConnector})
+  for (int id : {kelvor::cmd::AddUpstreamLinkConnector, kelvor::cmd::AddDownstreamLinkConnector})
     AddCommand(id, [this, id] { OnAddConnector(id); },
                enableIf([=] { return connectorMode() && data().GetSelectedLink() != nullptr; }));
-  AddCommand(CmdAddConnector, [this] { OnAddConnector(CmdAddConnector); }, enableIf(connectorMode));
-  AddCommand(CmdDeleteConnector, [this] { OnDeleteConnector(); },
+  AddCommand(kelvor::cmd::AddLinkConnector, [this] { OnAddConnector(kelvor::cmd::AddLinkConnector); }, enableIf(connectorMode));
+  AddCommand(kelvor::cmd::DeleteLinkConnector, [this] { OnDeleteConnector(); },
              enableIf([=] { return connectorMode() && data().GetSelectedLinkConnector() != nullptr; }));
-  AddCommand(CmdAddLabel, [this] { OnAddLabel(); }, enableIf([this] { return IsEditMode(); }));
-  AddCommand(CmdDeleteLabel, [this] { OnDeleteLabel(); },
+  AddCommand(kelvor::cmd::AddLabel, [this] { OnAddLabel(); }, enableIf([this] { return IsEditMode(); }));
+  AddCommand(kelvor::cmd::DeleteLabel, [this] { OnDeleteLabel(); },
              enableIf([=, this] { return IsEditMode() && data().GetSelectedLabel() != nullptr; }));
 
-  const int modes[] = {CmdNormalMode, CmdLinkConnectorMode, CmdSignalAnimationMode, CmdAutoLinkRepositioningMode,
-                       CmdPrintLayoutMode};
+  const int modes[] = {kelvor::cmd::NormalMode, kelvor::cmd::LinkConnectorMode, kelvor::cmd::SignalAnimationMode, kelvor::cmd::AutoLinkRepositioningMode,
+                       kelvor::cmd::PrintLayoutMode};
   for (int mode = 0; mode < 5; ++mode)
     AddCommand(modes[mode], [this, mode] { OnModeCommand(mode); },
                [this, mode](CCommandUpdate& u) { u.SetCheck(m_mode == mode); });
 
-  AddCommand(CmdShowLinkConnectors, [this] { OnShowLinkConnectors(); },
+  AddCommand(kelvor::cmd::ShowLinkConnectors, [this] { OnShowLinkConnectors(); },
              [](CCommandUpdate& u) { u.SetCheck(Preferences().ShowLinkConnectors != 0); });
   const auto flip = [this](int id, unsigned char CPreferences::*setting, bool redraw) {
     AddCommand(id, [this, setting, redraw] { FlipSetting(Preferences().*setting, redraw); },
                [setting](CCommandUpdate& u) { u.SetCheck(Preferences().*setting != 0); });
   };
-  flip(CmdShowStoplines, &CPreferences::ShowStopLines, true);
-  flip(CmdEnableLinkTooltips, &CPreferences::ShowToolTips, false);
-  flip(CmdShowLinkBandwidth, &CPreferences::ShowLinkBandwidths, true);
-  flip(CmdShowConnectorBandwidth, &CPreferences::ShowLinkConnectorBandwidths, true);
-  flip(CmdShowLinkMeanMaxQueues, &CPreferences::ShowLinkMMQ, true);
-  flip(CmdShowLinkArrows, &CPreferences::ShowLinkArrows, true);
-  flip(CmdDisplayGrid, &CPreferences::DisplayGrid, true);
-  flip(CmdSnapToGrid, &CPreferences::SnapToGrid, true);
+  flip(kelvor::cmd::ShowStoplines, &CPreferences::ShowStopLines, true);
+  flip(kelvor::cmd::EnableLinkTooltips, &CPreferences::ShowToolTips, false);
+  flip(kelvor::cmd::ShowLinkFlowBandwidth, &CPreferences::ShowLinkBandwidths, true);
+  flip(kelvor::cmd::ShowLinkConnectorFlowBandwidth, &CPreferences::ShowLinkConnectorBandwidths, true);
+  flip(kelvor::cmd::ShowLinkMeanMaxQueues, &CPreferences::ShowLinkMMQ, true);
+  flip(kelvor::cmd::ShowLinkArrows, &CPreferences::ShowLinkArrows, true);
+  flip(kelvor::cmd::DisplayGrid, &CPreferences::DisplayGrid, true);
+  flip(kelvor::cmd::SnapToGrid, &CPreferences::SnapToGrid, true);
   AddCommand(
-      CmdShowKeyInWindow,
+      kelvor::cmd::ShowLinkTextKeyInWindow,
       [this] {
         Preferences().ShowLinkTextKeyInWindow = Preferences().ShowLinkTextKeyInWindow ? 0 : 1;
-        emit PaneRequested(kLayOutKeyPane);
+        emit PaneRequested(kelvor::cmd::LayOutLinkTextKeyPane);
       },
       [](CCommandUpdate& u) { u.SetCheck(Preferences().ShowLinkTextKeyInWindow != 0); });
-  AddCommand(CmdShowKeyOnDiagram, [this] { OnToggleKeyOnDiagram(); },
+  AddCommand(kelvor::cmd::ShowLinkTextKeyOnDiagram, [this] { OnToggleKeyOnDiagram(); },
              [this](CCommandUpdate& u) { u.SetCheck(Doc() != nullptr && Doc()->GetDocData().GetShowLinkTextKey()); });
-  AddCommand(CmdHideThisKey, [this] { OnToggleKeyOnDiagram(); });
+  AddCommand(kelvor::cmd::HideThisKey, [this] { OnToggleKeyOnDiagram(); });
 
   for (int formatId = 0; formatId < int(std::size(kFormatCommands)); ++formatId)
     AddCommand(kFormatCommands[formatId], [this, formatId] { OnSelectFormat(formatId); },
                [formatId](CCommandUpdate& u) { u.SetCheck(CurrentFormatId() == formatId); });
-  AddCommand(CmdManageFormats, [this] { OnManageFormats(); });
+  AddCommand(kelvor::cmd::ManageLinkTextFormats, [this] { OnManageFormats(); });
 
-  AddCommand(CmdCreatePrintPage, [this] { OnCreatePrintPage(); },
+  AddCommand(kelvor::cmd::CreatePrintPage, [this] { OnCreatePrintPage(); },
              enableIf([this] { return m_mode == 4; }));
-  AddCommand(CmdDeletePrintPage, [this] { OnDeletePrintPage(); }, enableIf([this] {
+  AddCommand(kelvor::cmd::DeletePrintPage, [this] { OnDeletePrintPage(); }, enableIf([this] {
                return m_mode == 4 && Doc()->GetDocData().GetCurrentPrintPage() != nullptr;
              }));
 }
@@ -311,16 +315,16 @@ void CNetworkLayoutView::OnAddConnector(int command) {
   CKelvorNetwork& net = doc->GetNetwork();
   const CKelvorLink* selected = doc->GetDocData().GetSelectedLink();
   const int number = selected != nullptr ? selected->GetNumber() : 0;
-  const bool upstreamGiven = command == CmdAddDownstreamConnector;
-  const bool downstreamGiven = command == CmdAddUpstreamConnector;
+  const bool upstreamGiven = command == kelvor::cmd::AddDownstreamLinkConnector;
+  const bool downstreamGiven = command == kelvor::cmd::AddUpstreamLinkConnector;
   CDlgLinkConnectorAdd dialog(net, upstreamGiven ? number : 0, downstreamGiven ? number : 0, !upstreamGiven,
                               !downstreamGiven, this);
   if (RunModal(dialog) != QDialog::Accepted) return;
   CKelvorLink* upstream = net.GetLinks()->FindLink(dialog.GetUpstream());
   CKelvorLink* downstream = net.GetLinks()->FindLink(dialog.GetDownstream());
   if (upstream == nullptr || downstream == nullptr) return;
-  const char* label = command == CmdAddUpstreamConnector     ? "Add Upstream Link Connector"
-                      : command == CmdAddDownstreamConnector ? "Add Downstream Link Connector"
+  const char* label = command == kelvor::cmd::AddUpstreamLinkConnector     ? "Add Upstream Link Connector"
+                      : command == kelvor::cmd::AddDownstreamLinkConnector ? "Add Downstream Link Connector"
                                                              : "Add Link Connector";
   AddConnectorStep(label, upstream, downstream);
 }
@@ -792,48 +796,30 @@ void CNetworkLayoutView::OnFormatListChosen(int index) {
 
 namespace {
 
-struct CPopupItem {
-  int id;  // 0: separator; -1: the Mode submenu
-  const char* text;
-};
+// The popups' items by command: 0 a separator, -1 the Mode submenu. Their texts are the
+// commands' own (the menus show the same shared actions).
+constexpr int kModeSubmenu = -1;
 
-const std::vector<CPopupItem>& PopupItems(int popup) {
-  static const std::vector<CPopupItem> popups[] = {
-      {{32806, "Add Signalled Node"},
-       {32807, "Add Non-Signalled Node"},
-       {32826, "Add Label..."},
-       {0, nullptr},
-       {-1, "Mode"},
-       {0, nullptr},
-       {32974, "Copy Diagram To Clipboard"},
-       {32949, "Network Diagram DXF Export..."},
-       {0, nullptr},
-       {32968, "Display Grid"},
-       {32970, "Snap To Grid"}},
-      {{32781, "Add Major Link"},
-       {32780, "Delete Node"},
-       {0, nullptr},
-       {32785, "Show Stage Timings View"},
-       {32796, "Show Stage View"},
-       {32787, "Show Stage Sequence View"},
-       {32834, "Show Link Intergreens View"},
-       {32993, "Show Phase Intergreen Converter Tool"}},
-      {{32786, "Add Minor Link"}, {32782, "Delete Link"}},
-      {{32782, "Delete Link"}},
-      {{32803, "Delete Link Connector"}},
-      {{32828, "Delete Label"}},
-      {{32943, "Create a New Print Page"}, {32944, "Delete Print Page"}, {0, nullptr}, {-1, "Mode"}},
-      {{32943, "Create a New Print Page"}, {0, nullptr}, {-1, "Mode"}},
-      {{32964, "Hide This Key"}},
+const std::vector<int>& PopupItems(int popup) {
+  namespace cmd = kelvor::cmd;
+  static const std::vector<int> popups[] = {
+      {cmd::AddSignalledNode, cmd::AddNonSignalledNode, cmd::AddLabel, 0, kModeSubmenu, 0, cmd::FileCopyDiagram,
+       cmd::FileDiagramDxfExport, 0, cmd::DisplayGrid, cmd::SnapToGrid},
+      {cmd::AddMajorLink, cmd::DeleteNode, 0, cmd::ShowStageTimingsView, cmd::ShowStageView, cmd::ShowStageSequenceView,
+       cmd::ShowLinkIntergreensView, cmd::ShowPhaseIntergreenConverter},
+      {cmd::AddMinorLink, cmd::DeleteLink},
+      {cmd::DeleteLink},
+      {cmd::DeleteLinkConnector},
+      {cmd::DeleteLabel},
+      {cmd::CreatePrintPage, cmd::DeletePrintPage, 0, kModeSubmenu},
+      {cmd::CreatePrintPage, 0, kModeSubmenu},
+      {cmd::HideThisKey},
   };
   return popups[popup];
 }
 
-constexpr CPopupItem kModeItems[] = {{32809, "Normal Mode"},
-                                     {32783, "Link Connector Mode"},
-                                     {32810, "Signal Animation Mode"},
-                                     {32842, "Auto Link Repositioning Mode"},
-                                     {32942, "Print Layout Mode"}};
+constexpr int kModeItems[] = {kelvor::cmd::NormalMode, kelvor::cmd::LinkConnectorMode, kelvor::cmd::SignalAnimationMode,
+                              kelvor::cmd::AutoLinkRepositioningMode, kelvor::cmd::PrintLayoutMode};
 
 }  // namespace
 
@@ -879,41 +865,37 @@ void CNetworkLayoutView::OnContextMenu(CPoint client) {
   const int popup = ChooseLayoutPopup(context);
   QMenu menu(window());
   const bool printPopup = popup == PopupPrint || popup == PopupPrintNoSelection;
-  auto* autoModeItem = new QAction(QStringLiteral("Auto Link Positioning Mode"), &menu);
-  connect(autoModeItem, &QAction::triggered, this, [router] { router->Run(CmdAutoLinkRepositioningMode); });
   menu.setObjectName(QStringLiteral("LayoutPopup%1").arg(popup));
   QList<QAction*> actions;
-  const auto addItems = [&](QMenu* into, auto begin, auto end) {
-    for (auto it = begin; it != end; ++it) {
-      if (it->id == 0) {
-        into->addSeparator();
-      } else if (it->id == -1) {
-        QMenu* modes = into->addMenu(QString::fromUtf8(it->text));
-        for (const CPopupItem& mode : kModeItems) {
-          QAction* action = router->Action(mode.id, QString::fromUtf8(mode.text));
-          actions.append(action);
-          if (mode.id == CmdAutoLinkRepositioningMode && printPopup) {
-            // The print popups name this mode their own way: an item of the menu's own that
-            // runs the shared command.
-            modes->addAction(autoModeItem);
-            continue;
-          }
-          modes->addAction(action);
+  QAction* autoModeItem = nullptr;
+  for (const int id : PopupItems(popup)) {
+    if (id == 0) {
+      menu.addSeparator();
+    } else if (id == kModeSubmenu) {
+      QMenu* modes = menu.addMenu(QStringLiteral("Mode"));
+      for (const int mode : kModeItems) {
+        actions.append(router->Action(mode));
+        if (mode == kelvor::cmd::AutoLinkRepositioningMode && printPopup) {
+          // The print popups word this mode their own way: an item of the menu's own that runs
+          // the shared command.
+          autoModeItem = CCommandRouter::AddPopupItem(*modes, mode);
+          connect(autoModeItem, &QAction::triggered, this, [router, mode] { router->Run(mode); });
+        } else {
+          modes->addAction(router->Action(mode));
         }
-      } else {
-        QAction* action = router->Action(it->id, QString::fromUtf8(it->text));
-        into->addAction(action);
-        actions.append(action);
       }
+    } else {
+      menu.addAction(router->Action(id));
+      actions.append(router->Action(id));
     }
-  };
-  const std::vector<CPopupItem>& items = PopupItems(popup);
-  addItems(&menu, items.begin(), items.end());
+  }
   router->UpdateActions(actions);
-  QAction* autoMode = router->FindAction(CmdAutoLinkRepositioningMode);
-  autoModeItem->setEnabled(autoMode->isEnabled());
-  autoModeItem->setCheckable(autoMode->isCheckable());
-  autoModeItem->setChecked(autoMode->isChecked());
+  if (autoModeItem) {
+    const QAction* autoMode = router->FindAction(kelvor::cmd::AutoLinkRepositioningMode);
+    autoModeItem->setEnabled(autoMode->isEnabled());
+    autoModeItem->setCheckable(autoMode->isCheckable());
+    autoModeItem->setChecked(autoMode->isChecked());
+  }
   const QPoint global = mapToGlobal(QPoint(client.x, client.y));
   QAction* chosen = PopupRunnerSlot() ? PopupRunnerSlot()(menu, global, popup) : menu.exec(global);
   // A chosen shared action has run its command through the router already; one the runner only

@@ -47,7 +47,7 @@ CNetworkLayoutFrame::CNetworkLayoutFrame(CNetworkLayoutFrameView* view, QWidget*
   connect(connectors, &QCheckBox::clicked, this, [this] { m_pView->OnShowLinkConnectors(); });
   m_pBar->ManageFormatsButton()->setEnabled(true);
   connect(m_pBar->ManageFormatsButton(), &QPushButton::clicked, this,
-          [this] { m_pView->OnCommand(CNetworkLayoutView::CmdManageFormats); });
+          [this] { m_pView->OnCommand(kelvor::cmd::ManageLinkTextFormats); });
 }
 
 // ---- CNetworkLayoutMainFrame ----
@@ -85,7 +85,7 @@ CNetworkLayoutMainFrame::CNetworkLayoutMainFrame(CMultiViewDocument* document, C
   resize(700, 500);
 
   connect(layoutView, &CNetworkLayoutFrameView::PaneRequested, this, &CNetworkLayoutMainFrame::OnPaneCommand);
-  connect(layoutView, &CNetworkLayoutFrameView::ViewActivated, this, [this] { OnPaneCommand(ActivateLayoutView); });
+  connect(layoutView, &CNetworkLayoutFrameView::ViewActivated, this, [this] { OnPaneCommand(kelvor::cmd::LayoutViewActivated); });
   connect(m_pKey, &CLinkTextKeyView::CommandToParent, this, &CNetworkLayoutMainFrame::OnPaneCommand);
   m_pAnimation = new CNetworkLayoutAnimation(dynamic_cast<CKelvorDoc*>(document), GetDialogBar(),
                                              layoutView->GetMode(), this);
@@ -101,12 +101,12 @@ CNetworkLayoutMainFrame::~CNetworkLayoutMainFrame() {
 
 int CNetworkLayoutMainFrame::PaneId(int commandId) const {
   switch (commandId) {
-    case ShowNodePane: return m_nNodePane;
-    case ShowLinkPane: return m_nLinkPane;
-    case ShowConnectorPane: return m_nConnectorPane;
-    case ShowLabelPane: return m_nLabelPane;
-    case ShowPrintPagePane: return m_nPrintPagePane;
-    case ShowBlankPane: return m_nBlankPane;
+    case kelvor::cmd::ShowNodePane: return m_nNodePane;
+    case kelvor::cmd::ShowLinkPane: return m_nLinkPane;
+    case kelvor::cmd::ShowConnectorPane: return m_nConnectorPane;
+    case kelvor::cmd::ShowLabelPane: return m_nLabelPane;
+    case kelvor::cmd::ShowPrintPagePane: return m_nPrintPagePane;
+    case kelvor::cmd::ShowBlankPane: return m_nBlankPane;
     default: return -1;
   }
 }
@@ -119,9 +119,9 @@ QWidget* CNetworkLayoutMainFrame::GetPane(int commandId) const {
 QWidget* CNetworkLayoutMainFrame::GetShownPane() const { return m_pLeft->GetShownView(0, 0); }
 
 void CNetworkLayoutMainFrame::OnPaneCommand(int commandId) {
-  if (commandId == ActivateLayoutView) {
+  if (commandId == kelvor::cmd::LayoutViewActivated) {
     SetActiveView(GetView());
-  } else if (commandId == LayOutKeyPane) {
+  } else if (commandId == kelvor::cmd::LayOutLinkTextKeyPane) {
     LayOutLeftRows();
   } else if (const int id = PaneId(commandId); id >= 0) {
     m_pLeft->ShowView(id);
@@ -132,7 +132,7 @@ int CNetworkLayoutMainFrame::WantedColumnWidth() const {
   // At least 230, and wide enough for the widest properties page, so that no field of a page is
   // cut off at the right.
   int needed = kLeftColumnWidth;
-  for (int command : {ShowNodePane, ShowLinkPane, ShowConnectorPane, ShowLabelPane, ShowPrintPagePane})
+  for (int command : {kelvor::cmd::ShowNodePane, kelvor::cmd::ShowLinkPane, kelvor::cmd::ShowConnectorPane, kelvor::cmd::ShowLabelPane, kelvor::cmd::ShowPrintPagePane})
     if (const auto* pane = qobject_cast<const QScrollArea*>(GetPane(command)))
       needed = std::max(needed, PaneWidthForPage(pane));
   return needed;

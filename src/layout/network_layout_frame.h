@@ -37,17 +37,6 @@ class CNetworkLayoutMainFrame : public CMultiViewChildFrame {
   Q_OBJECT
 public:
   static constexpr int kViewType = 1;
-  // The pane commands the view sends, and the key pane's hide request.
-  enum PaneCommand {
-    ShowNodePane = 32846,
-    ShowLinkPane = 32848,
-    ShowConnectorPane = 32850,
-    ShowLabelPane = 32851,
-    ShowBlankPane = 32853,
-    ActivateLayoutView = 32854,
-    ShowPrintPagePane = 32946,
-    LayOutKeyPane = 32960,
-  };
   static constexpr int kLeftColumnWidth = 230;
   static constexpr int kKeyPaneHeight = 120;
   // The key of the window's print page pane.

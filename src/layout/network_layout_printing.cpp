@@ -77,14 +77,14 @@ void ShowMessage(const std::string& text) {
 
 void CNetworkLayoutView::AddPrintCommands() {
   const auto enabledWithPages = [this](CCommandUpdate& update) { update.Enable(PrintPagesInUse().GetCount() > 0); };
-  AddCommand(kPrint, [this] { PrintPages(); }, enabledWithPages);
-  AddCommand(kPrintPreview, [this] { PrintPreview(); }, enabledWithPages);
-  AddCommand(kDraftPrintEntireNetwork, [this] { DraftPrintEntireNetwork(); });
-  AddCommand(kDxfExport, [this] { ExportDxf(); }, [this](CCommandUpdate& update) {
+  AddCommand(kelvor::cmd::FilePrint, [this] { PrintPages(); }, enabledWithPages);
+  AddCommand(kelvor::cmd::FilePrintPreview, [this] { PrintPreview(); }, enabledWithPages);
+  AddCommand(kelvor::cmd::DraftPrintEntireNetwork, [this] { DraftPrintEntireNetwork(); });
+  AddCommand(kelvor::cmd::FileDiagramDxfExport, [this] { ExportDxf(); }, [this](CCommandUpdate& update) {
     update.Enable(CanExportDxf());
     update.SetText(DxfExportText());
   });
-  AddCommand(kCopyDiagramToClipboard, [this] { CopyDiagram(); }, [this](CCommandUpdate& update) {
+  AddCommand(kelvor::cmd::FileCopyDiagram, [this] { CopyDiagram(); }, [this](CCommandUpdate& update) {
     update.Enable(CanCopyDiagram());
     update.SetText(CopyDiagramText());
   });
@@ -92,11 +92,11 @@ void CNetworkLayoutView::AddPrintCommands() {
 
 bool CNetworkLayoutView::OnUpdateCommand(int id, CCommandUpdate& update) {
   switch (id) {
-    case kPrint:
-    case kPrintPreview:
-    case kDraftPrintEntireNetwork:
-    case kDxfExport:
-    case kCopyDiagramToClipboard: {
+    case kelvor::cmd::FilePrint:
+    case kelvor::cmd::FilePrintPreview:
+    case kelvor::cmd::DraftPrintEntireNetwork:
+    case kelvor::cmd::FileDiagramDxfExport:
+    case kelvor::cmd::FileCopyDiagram: {
       const CMultiViewMainFrame* main = CMultiViewMainFrame::Current();
       const QMdiSubWindow* window = GetMDIChildOfView(this);
       if (main != nullptr && main->MdiArea() != nullptr && window != nullptr &&

@@ -225,13 +225,13 @@ void CNetworkLayoutView::OnInitialUpdate() {
 
 int CNetworkLayoutView::SelectionPane() const {
   CKelvorDoc* doc = Doc();
-  if (doc == nullptr) return kShowBlankPane;
+  if (doc == nullptr) return kelvor::cmd::ShowBlankPane;
   CKelvorDocData& data = doc->GetDocData();
-  if (data.GetSelectedNode()) return kShowNodePane;
-  if (data.GetSelectedLink()) return kShowLinkPane;
-  if (data.GetSelectedLabel()) return kShowLabelPane;
-  if (data.GetSelectedLinkConnector()) return kShowConnectorPane;
-  return kShowBlankPane;
+  if (data.GetSelectedNode()) return kelvor::cmd::ShowNodePane;
+  if (data.GetSelectedLink()) return kelvor::cmd::ShowLinkPane;
+  if (data.GetSelectedLabel()) return kelvor::cmd::ShowLabelPane;
+  if (data.GetSelectedLinkConnector()) return kelvor::cmd::ShowConnectorPane;
+  return kelvor::cmd::ShowBlankPane;
 }
 
 void CNetworkLayoutView::OnUpdate(QWidget* sender, unsigned hint) {
@@ -251,7 +251,7 @@ void CNetworkLayoutView::OnUpdate(QWidget* sender, unsigned hint) {
   if (doc != nullptr) {
     CKelvorDocData& data = doc->GetDocData();
     if (m_mode == LayoutModePrintLayout) {
-      if (hint & HintPrintPage) emit PaneRequested(data.GetCurrentPrintPage() ? kShowPrintPagePane : kShowBlankPane);
+      if (hint & HintPrintPage) emit PaneRequested(data.GetCurrentPrintPage() ? kelvor::cmd::ShowPrintPagePane : kelvor::cmd::ShowBlankPane);
     } else if (hint & kSelectionHints) {
       emit PaneRequested(SelectionPane());
     }

@@ -19,7 +19,7 @@
 #include <functional>
 #include <optional>
 
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/view_with_undo.h"
 #include "viewcore/hit_targets.h"
 #include "viewcore/layout_damage.h"
@@ -46,14 +46,6 @@ class CNetworkLayoutView : public CScrollPanView, public CViewWithUndo, public C
   Q_OBJECT
 public:
   static constexpr int kViewType = 1;
-  // What the view asks of the window around it.
-  static constexpr int kShowNodePane = 32846;
-  static constexpr int kShowLinkPane = 32848;
-  static constexpr int kShowConnectorPane = 32850;
-  static constexpr int kShowLabelPane = 32851;
-  static constexpr int kShowBlankPane = 32853;
-  static constexpr int kViewActivatedCommand = 32854;
-  static constexpr int kShowPrintPagePane = 32946;
   // How long the mouse rests before a tool tip shows, in milliseconds.
   static constexpr int kHoverDelay = 400;
   // The question asked before Auto Link Repositioning re-lays a network that was not just
@@ -120,43 +112,8 @@ public:
   int GetDiagramPartRenderCount() const { return m_partRenderCount; }
 
   // ---- Commands, placements and context menus (network_layout_commands.cpp) ----
-  // The view's commands, by the ids the menus, toolbars and context menus share.
-  enum ELayoutCommand {
-    CmdAddSignalledNode = 32806,
-    CmdAddNonSignalledNode = 32807,
-    CmdDeleteNode = 32780,
-    CmdAddMajorLink = 32781,
-    CmdAddMinorLink = 32786,
-    CmdDeleteLink = 32782,
-    CmdAddUpstreamConnector = kelvor::cmd::AddUpstreamLinkConnector,
-    CmdAddDownstreamConnector = kelvor::cmd::AddDownstreamLinkConnector,
-    CmdAddConnector = 32933,
-    CmdDeleteConnector = 32803,
-    CmdAddLabel = 32826,
-    CmdDeleteLabel = 32828,
-    CmdNormalMode = 32809,
-    CmdLinkConnectorMode = 32783,
-    CmdSignalAnimationMode = 32810,
-    CmdAutoLinkRepositioningMode = 32842,
-    CmdPrintLayoutMode = 32942,
-    CmdShowLinkConnectors = 32814,
-    CmdShowStoplines = 32839,
-    CmdEnableLinkTooltips = 32845,
-    CmdShowLinkBandwidth = 32953,
-    CmdShowConnectorBandwidth = 32954,
-    CmdShowLinkMeanMaxQueues = 32955,
-    CmdShowLinkArrows = 32957,
-    CmdDisplayGrid = 32968,
-    CmdSnapToGrid = 32970,
-    CmdShowKeyInWindow = 32959,
-    CmdShowKeyOnDiagram = 32958,
-    CmdHideThisKey = 32964,
-    CmdManageFormats = 1100,
-    CmdCreatePrintPage = 32943,
-    CmdDeletePrintPage = 32944,
-  };
-  // The window lays out its key pane again after this request (through PaneRequested).
-  static constexpr int kLayOutKeyPane = 32960;
+  // The view handles its commands of the command table (viewcore/command_table.h) as a command
+  // target: editing, modes, display switches, link text formats, print pages.
   // What a placement is placing (none, node, major link, label or print page).
   enum EPlacement { PlaceNone, PlaceNode, PlaceMajorLink, PlaceLabel, PlacePrintPage };
   EPlacement GetPlacement() const { return m_placement; }
@@ -176,11 +133,6 @@ public:
   // The right button's handling at a client point: select, choose the popup, show it.
   void OnContextMenu(CPoint client);
   // Printing, draft print, DXF export and clipboard (network_layout_printing.cpp)
-  static constexpr int kPrint = kelvor::cmd::FilePrint;
-  static constexpr int kPrintPreview = kelvor::cmd::FilePrintPreview;
-  static constexpr int kDraftPrintEntireNetwork = kelvor::cmd::DraftPrintEntireNetwork;
-  static constexpr int kDxfExport = 32949;
-  static constexpr int kCopyDiagramToClipboard = 32974;
   // The DXF file proposed is the document's path without its three-letter extension (its title
   // while it has no path), then "_NetworkDiagram.dxf".
   static constexpr const char* kDxfNameSuffix = "NetworkDiagram";
@@ -216,7 +168,8 @@ public:
   void SetSaveFileDialog(CSaveFileDialog* dialog) { m_pSaveDialog = dialog; }
 
 signals:
-  // Show a properties pane (one of the kShow... commands).
+  // Asks the window around it for a properties pane (kelvor::cmd::ShowNodePane to
+  // ShowPrintPagePane) or to lay out its key pane (LayOutLinkTextKeyPane).
   void PaneRequested(int commandId);
   // The view became the active one (command 32854).
   void ViewActivated();

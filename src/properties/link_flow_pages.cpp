@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "document/kelvor_doc.h"
 #include "model/kelvor_network.h"

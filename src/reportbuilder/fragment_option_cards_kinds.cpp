@@ -209,17 +209,18 @@ const std::vector<TOptionCardField<CKelvorNodeResultsReportFragment>>& NodeResul
 const std::vector<TOptionCardField<CKelvorLinkResultsReportFragment>>& LinkResultsFields() {
   using F = CKelvorLinkResultsReportFragment;
   using M = TFields<F>;
-  static const std::vector<M::Field> fields = {
-      M::FlowGroup(&Flow::m_nFlowGroupId),     M::Bool(&Flow::m_bShowDescription),
-      M::Bool(&F::m_bShowActualFlow),          M::Bool(&F::m_bShowSaturationFlow),
-      M::Bool(&F::m_bShowAverageExcessQueue),  M::Bool(&F::m_bShowCostOfDelay),
-      M::Bool(&F::m_bShowCostOfStops),         M::Bool(&F::m_bShowMeanCruiseTime),
-      M::Bool(&F::m_bShowDegreeOfSaturation),  M::Bool(&F::m_bShowMeanDelay),
-      M::Bool(&F::m_bShowMeanMaxQueue),        M::Bool(&F::m_bShowNodeNumber),
-      M::Bool(&F::m_bShowMeanStops),           M::Bool(&F::m_bShowRandomOversatDelay),
-      M::Bool(&F::m_bShowPI),                  M::Bool(&F::m_bShowUniformDelay),
-      M::Bool(&F::m_bShowGreenTimes),          M::Int(&Results::m_nResultSetNumber, 2),
-      M::Bool(&Results::m_bShowResultSetName, 0), M::Bool(&F::m_bShowLinkDescription, 0)};
+  // The flags by their places (results_table_fragments.h), the late ones after the result set.
+  static const std::vector<M::Field> fields = [] {
+    std::vector<M::Field> line = {M::FlowGroup(&Flow::m_nFlowGroupId), M::Bool(&Flow::m_bShowDescription)};
+    const std::vector<LinkResultsCardFlag> flags = LinkResultsCardFlags();
+    for (const LinkResultsCardFlag& flag : flags)
+      if (flag.place < kLinkResultsLateCardFlags) line.push_back(M::Bool(flag.member));
+    line.push_back(M::Int(&Results::m_nResultSetNumber, 2));
+    line.push_back(M::Bool(&Results::m_bShowResultSetName, 0));
+    for (const LinkResultsCardFlag& flag : flags)
+      if (flag.place >= kLinkResultsLateCardFlags) line.push_back(M::Bool(flag.member, 0));
+    return line;
+  }();
   return fields;
 }
 

@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QVBoxLayout>
+#include <string_view>
 
 #include "document/kelvor_doc.h"
 #include "model/preferences.h"
@@ -12,7 +13,6 @@
 
 CKelvorResultsTableFragmentOptionsView::CKelvorResultsTableFragmentOptionsView(int kind, const Ids& ids,
                                                                                std::span<const ResultsFlagBox> boxes,
-                                                                               const std::vector<BoxGroup>& groups,
                                                                                QWidget* parent)
     : CReportFragmentOptionsView(ids.form, parent), m_nKind(kind) {
   BuildCommonControls(ids.common);
@@ -50,18 +50,19 @@ CKelvorResultsTableFragmentOptionsView::CKelvorResultsTableFragmentOptionsView(i
           [this] { OnShowResultSetNameClicked(m_pShowResultSetName, ResultSetComponent(), *this); });
 
   // The flag boxes in their groups in the table's order, two to a line where the pane is wide
-  // enough, else one under the other.
-  std::size_t next = 0;
-  for (const BoxGroup& g : groups) {
-    auto* frame = new QGroupBox(QString::fromUtf8(g.title), this);
-    auto* grid = new COptionsFlowLayout(2, frame);
-    for (int i = 0; i < g.count && next < boxes.size(); ++i, ++next) {
-      auto* button = new QCheckBox(QString::fromUtf8(boxes[next].label), frame);
-      named(button, boxes[next].id);
-      grid->addWidget(button);
-      m_boxes.push_back({&boxes[next], button});
+  // enough, else one under the other; each run of entries of one group in a group box.
+  COptionsFlowLayout* grid = nullptr;
+  QGroupBox* frame = nullptr;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    if (i == 0 || std::string_view(boxes[i].group) != boxes[i - 1].group) {
+      frame = new QGroupBox(QString::fromUtf8(boxes[i].group), this);
+      grid = new COptionsFlowLayout(2, frame);
+      OptionsLayout()->addWidget(frame);
     }
-    OptionsLayout()->addWidget(frame);
+    auto* button = new QCheckBox(QString::fromUtf8(boxes[i].label), frame);
+    named(button, boxes[i].id);
+    grid->addWidget(button);
+    m_boxes.push_back({&boxes[i], button});
   }
   for (const Box& box : m_boxes) connect(box.button, &QAbstractButton::clicked, this, [this, box] { OnFlagClicked(box); });
 }
@@ -107,17 +108,17 @@ void CKelvorResultsTableFragmentOptionsView::OnFlagClicked(const Box& box) {
 CKelvorLinkResultsReportFragmentOptionsView::CKelvorLinkResultsReportFragmentOptionsView(QWidget* parent)
     : CKelvorResultsTableFragmentOptionsView(kFragmentLinkResults,
                                              {kFormId, {1440, 1441, 1453, 1454}, 1442, 1443, 1456, 1458},
-                                             LinkResultsFlagBoxes(), {{"Columns", 16}}, parent) {}
+                                             LinkResultsFlagBoxes(), parent) {}
 
 CKelvorNodeResultsReportFragmentOptionsView::CKelvorNodeResultsReportFragmentOptionsView(QWidget* parent)
     : CKelvorResultsTableFragmentOptionsView(kFragmentNodeResults,
                                              {kFormId, {1433, 1434, 1464, 1466}, 1435, 1436, 1507, 1508},
-                                             NodeResultsFlagBoxes(), {{"Columns", 4}}, parent) {}
+                                             NodeResultsFlagBoxes(), parent) {}
 
 CKelvorSummaryResultsReportFragmentOptionsView::CKelvorSummaryResultsReportFragmentOptionsView(QWidget* parent)
     : CKelvorResultsTableFragmentOptionsView(kFragmentSummaryResults,
                                              {kFormId, {1481, 1484, 1482, 1483}, 1485, 1486, 1509, 1510},
-                                             SummaryResultsFlagBoxes(), {{"Rows", 4}, {"Columns", 9}}, parent) {}
+                                             SummaryResultsFlagBoxes(), parent) {}
 
 void CKelvorSummaryResultsReportFragmentOptionsView::UpdateControls() {
   CKelvorResultsTableFragmentOptionsView::UpdateControls();

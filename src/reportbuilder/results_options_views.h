@@ -24,13 +24,9 @@ public:
     CommonControlIds common;
     int flowGroup, showDescription, resultSet, showResultSetName;
   };
-  // A titled group of flag boxes: the next `count` entries of the table.
-  struct BoxGroup {
-    const char* title;
-    int count;
-  };
+  // The boxes stand in group boxes titled by their entries' groups, in the table's order.
   CKelvorResultsTableFragmentOptionsView(int kind, const Ids& ids, std::span<const ResultsFlagBox> boxes,
-                                         const std::vector<BoxGroup>& groups, QWidget* parent = nullptr);
+                                         QWidget* parent = nullptr);
   bool ShowsKind(int kind) const override { return kind == m_nKind; }
   // The common controls, the two lists with their boxes, then every flag box from its flag.
   void UpdateControls() override;

@@ -1,6 +1,7 @@
 #include "reportbuilder/results_table_fragments.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -135,38 +136,120 @@ struct LinkRow {
 // A green time, "%d" when there is one, else an empty cell.
 std::string GreenTime(int seconds) { return seconds >= 0 ? Whole(seconds) : std::string(); }
 
-std::vector<Column<LinkRow>> LinkColumns(const CKelvorLinkResultsReportFragment& f) {
+using L = CKelvorLinkResultsReportFragment;
+
+template <class Fragment, bool Fragment::*Member>
+bool* FlagOf(CReportFragment& fragment) {
+  auto* f = dynamic_cast<Fragment*>(&fragment);
+  return f ? &(f->*Member) : nullptr;
+}
+
+// A column of the link results table: its heading, its unit's line (or none) and its cell.
+struct LinkColumn {
+  const char* heading = nullptr;
+  const char* unit = nullptr;
+  std::string (*value)(const LinkRow&) = nullptr;
+};
+
+// A flag of the link results table: its check box, its place among the flags of the option card
+// line and the columns it shows (the green times: four).
+struct LinkFlag {
+  ResultsFlagBox box;
+  LinkResultsCardFlag card;
+  std::array<LinkColumn, 4> columns;
+};
+
+template <bool L::*Member>
+constexpr LinkFlag Flag(int boxId, const char* label, const char* word, int cardPlace,
+                        std::array<LinkColumn, 4> columns) {
+  return {{boxId, label, &FlagOf<L, Member>, word, "Columns"}, {Member, cardPlace}, columns};
+}
+
+// The link results table's flags in the order of their columns and check boxes; "Link" comes
+// first always. A new column is a row here (and its flag in the fragment), its card place the
+// next free one.
+constexpr LinkFlag kLinkFlags[] = {
+    Flag<&L::m_bShowLinkDescription>(1614, "Show Link Description", "Link Description", 15,
+                                     {{{"Description", nullptr, [](const LinkRow& r) { return r.link.GetDescription(); }}}}),
+    Flag<&L::m_bShowNodeNumber>(1447, "Show Node Number", "Node Number", 9,
+                                {{{"Node", nullptr, [](const LinkRow& r) { return Whole(r.result.nodeNumber); }}}}),
+    Flag<&L::m_bShowActualFlow>(1448, "Show Actual Flow", "Actual Flow", 0,
+                                {{{"Actual Flow", "(PCU/H)", [](const LinkRow& r) { return Whole(r.result.actualFlow); }}}}),
+    Flag<&L::m_bShowSaturationFlow>(
+        1449, "Show Saturation Flow", "Saturation Flow", 1,
+        {{{"Sat. Flow", "(PCU/H)", [](const LinkRow& r) { return Whole(r.result.averageSatFlow); }}}}),
+    Flag<&L::m_bShowDegreeOfSaturation>(
+        1450, "Show Degree Of Saturation", "Degree Of Saturation", 6,
+        {{{"Degree Of Saturation", "(%)", [](const LinkRow& r) { return Whole(r.result.degreeOfSaturation); }}}}),
+    Flag<&L::m_bShowMeanCruiseTime>(
+        1451, "Show Mean Cruise Time Per PCU", "Mean Cruise Time", 5,
+        {{{"Mean Cruise Time Per PCU", "(sec)", [](const LinkRow& r) { return Whole(r.result.meanCruiseTime); }}}}),
+    Flag<&L::m_bShowMeanDelay>(
+        1452, "Show Mean Delay Time Per PCU", "Mean Delay Time", 7,
+        {{{"Mean Delay Time Per PCU", "(sec)", [](const LinkRow& r) { return Whole(r.result.meanDelay); }}}}),
+    Flag<&L::m_bShowUniformDelay>(
+        1445, "Show Uniform Delay", "Uniform Delay", 13,
+        {{{"Uniform Delay", "(PCU-H/H)", [](const LinkRow& r) { return Tenths(r.result.uniformDelay); }}}}),
+    Flag<&L::m_bShowRandomOversatDelay>(
+        1446, "Show Random + Oversaturated Delay", "Rand + OverSat Delay", 11,
+        {{{"Rand + OverSat Delay", "(PCU-H/H)", [](const LinkRow& r) { return Tenths(r.result.randomOversatDelay); }}}}),
+    Flag<&L::m_bShowCostOfDelay>(
+        1459, "Show Cost Of Delay", "Cost Of Delay", 3,
+        {{{"Cost Of Delay", "(£/H)", [](const LinkRow& r) { return Tenths(r.result.costOfDelay); }}}}),
+    Flag<&L::m_bShowMeanStops>(
+        1461, "Show Mean Stops Per PCU", "Mean Stops Per PCU", 10,
+        {{{"Mean Stops Per PCU", "(%)", [](const LinkRow& r) { return Whole(r.result.meanStops); }}}}),
+    Flag<&L::m_bShowCostOfStops>(
+        1469, "Show Cost Of Stops", "Cost Of Stops", 4,
+        {{{"Cost Of Stops", "(£/H)", [](const LinkRow& r) { return Tenths(r.result.costOfStops); }}}}),
+    Flag<&L::m_bShowMeanMaxQueue>(
+        1463, "Show Mean Max Queue", "Mean Max Queue", 8,
+        {{{"Mean Max Queue", "(PCU)", [](const LinkRow& r) { return Whole(r.result.meanMaxQueue); }}}}),
+    Flag<&L::m_bShowAverageExcessQueue>(
+        1465, "Show Average Excess Queue", "Average Excess Queue", 2,
+        {{{"Average Excess Queue", "(PCU)", [](const LinkRow& r) { return Tenths(r.result.averageExcessQueue); }}}}),
+    Flag<&L::m_bShowPI>(1444, "Show P.I.", "P.I.", 12,
+                        {{{"P.I.", "(£/H)", [](const LinkRow& r) { return Tenths(r.result.performanceIndex); }}}}),
+    Flag<&L::m_bShowGreenTimes>(
+        1467, "Show Green Times", "Green Times", 14,
+        {{{"Green1 Start", nullptr, [](const LinkRow& r) { return GreenTime(r.result.firstGreenStart); }},
+          {"Green1 End", nullptr, [](const LinkRow& r) { return GreenTime(r.result.firstGreenEnd); }},
+          {"Green2 Start", nullptr, [](const LinkRow& r) { return GreenTime(r.result.secondGreenStart); }},
+          {"Green2 End", nullptr, [](const LinkRow& r) { return GreenTime(r.result.secondGreenEnd); }}}}),
+};
+
+std::vector<Column<LinkRow>> LinkColumns(CKelvorLinkResultsReportFragment& f) {
   using C = Column<LinkRow>;
-  std::vector<C> columns;
-  auto add = [&columns](bool on, std::vector<std::string> heading, std::function<std::string(const LinkRow&)> value) {
-    if (on) columns.push_back(C{std::move(heading), std::move(value)});
-  };
-  add(true, {"Link"}, [](const LinkRow& r) { return Whole(r.link.GetNumber()); });
-  add(f.m_bShowLinkDescription, {"Description"}, [](const LinkRow& r) { return r.link.GetDescription(); });
-  add(f.m_bShowNodeNumber, {"Node"}, [](const LinkRow& r) { return Whole(r.result.nodeNumber); });
-  add(f.m_bShowActualFlow, {"Actual Flow", "(PCU/H)"}, [](const LinkRow& r) { return Whole(r.result.actualFlow); });
-  add(f.m_bShowSaturationFlow, {"Sat. Flow", "(PCU/H)"}, [](const LinkRow& r) { return Whole(r.result.averageSatFlow); });
-  add(f.m_bShowDegreeOfSaturation, {"Degree Of Saturation", "(%)"},
-      [](const LinkRow& r) { return Whole(r.result.degreeOfSaturation); });
-  add(f.m_bShowMeanCruiseTime, {"Mean Cruise Time Per PCU", "(sec)"},
-      [](const LinkRow& r) { return Whole(r.result.meanCruiseTime); });
-  add(f.m_bShowMeanDelay, {"Mean Delay Time Per PCU", "(sec)"}, [](const LinkRow& r) { return Whole(r.result.meanDelay); });
-  add(f.m_bShowUniformDelay, {"Uniform Delay", "(PCU-H/H)"}, [](const LinkRow& r) { return Tenths(r.result.uniformDelay); });
-  add(f.m_bShowRandomOversatDelay, {"Rand + OverSat Delay", "(PCU-H/H)"},
-      [](const LinkRow& r) { return Tenths(r.result.randomOversatDelay); });
-  add(f.m_bShowCostOfDelay, {"Cost Of Delay", "(£/H)"}, [](const LinkRow& r) { return Tenths(r.result.costOfDelay); });
-  add(f.m_bShowMeanStops, {"Mean Stops Per PCU", "(%)"}, [](const LinkRow& r) { return Whole(r.result.meanStops); });
-  add(f.m_bShowCostOfStops, {"Cost Of Stops", "(£/H)"}, [](const LinkRow& r) { return Tenths(r.result.costOfStops); });
-  add(f.m_bShowMeanMaxQueue, {"Mean Max Queue", "(PCU)"}, [](const LinkRow& r) { return Whole(r.result.meanMaxQueue); });
-  add(f.m_bShowAverageExcessQueue, {"Average Excess Queue", "(PCU)"},
-      [](const LinkRow& r) { return Tenths(r.result.averageExcessQueue); });
-  add(f.m_bShowPI, {"P.I.", "(£/H)"}, [](const LinkRow& r) { return Tenths(r.result.performanceIndex); });
-  add(f.m_bShowGreenTimes, {"Green1 Start"}, [](const LinkRow& r) { return GreenTime(r.result.firstGreenStart); });
-  add(f.m_bShowGreenTimes, {"Green1 End"}, [](const LinkRow& r) { return GreenTime(r.result.firstGreenEnd); });
-  add(f.m_bShowGreenTimes, {"Green2 Start"}, [](const LinkRow& r) { return GreenTime(r.result.secondGreenStart); });
-  add(f.m_bShowGreenTimes, {"Green2 End"}, [](const LinkRow& r) { return GreenTime(r.result.secondGreenEnd); });
+  std::vector<C> columns = {C{{"Link"}, [](const LinkRow& r) { return Whole(r.link.GetNumber()); }}};
+  for (const LinkFlag& flag : kLinkFlags) {
+    if (!*flag.box.flag(f)) continue;
+    for (const LinkColumn& column : flag.columns) {
+      if (!column.value) break;
+      std::vector<std::string> heading = {column.heading};
+      if (column.unit) heading.emplace_back(column.unit);
+      columns.push_back(C{std::move(heading), column.value});
+    }
+  }
   return columns;
 }
+
+// The check boxes of the flags, in the table's order.
+constexpr auto kLinkBoxes = [] {
+  std::array<ResultsFlagBox, std::size(kLinkFlags)> boxes{};
+  for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i] = kLinkFlags[i].box;
+  return boxes;
+}();
+
+// Each flag has a place of its own on the card, the places running on from 0 without a gap.
+constexpr bool CardPlacesAreDistinct() {
+  for (std::size_t place = 0; place < std::size(kLinkFlags); ++place) {
+    int holders = 0;
+    for (const LinkFlag& flag : kLinkFlags) holders += flag.card.place == int(place) ? 1 : 0;
+    if (holders != 1) return false;
+  }
+  return true;
+}
+static_assert(CardPlacesAreDistinct(), "two link results flags share a place on the card, or a place is left out");
 
 // ---- node results ----
 
@@ -232,57 +315,31 @@ constexpr int kDataFontSize = 10;
 
 // ---- the flags' check boxes ----
 
-template <class Fragment, bool Fragment::*Member>
-bool* FlagOf(CReportFragment& fragment) {
-  auto* f = dynamic_cast<Fragment*>(&fragment);
-  return f ? &(f->*Member) : nullptr;
-}
-
-using L = CKelvorLinkResultsReportFragment;
 using N = CKelvorNodeResultsReportFragment;
 using S = CKelvorSummaryResultsReportFragment;
 
-constexpr ResultsFlagBox kLinkBoxes[] = {
-    {1614, "Show Link Description", &FlagOf<L, &L::m_bShowLinkDescription>, "Link Description"},
-    {1447, "Show Node Number", &FlagOf<L, &L::m_bShowNodeNumber>, "Node Number"},
-    {1448, "Show Actual Flow", &FlagOf<L, &L::m_bShowActualFlow>, "Actual Flow"},
-    {1449, "Show Saturation Flow", &FlagOf<L, &L::m_bShowSaturationFlow>, "Saturation Flow"},
-    {1450, "Show Degree Of Saturation", &FlagOf<L, &L::m_bShowDegreeOfSaturation>, "Degree Of Saturation"},
-    {1451, "Show Mean Cruise Time Per PCU", &FlagOf<L, &L::m_bShowMeanCruiseTime>, "Mean Cruise Time"},
-    {1452, "Show Mean Delay Time Per PCU", &FlagOf<L, &L::m_bShowMeanDelay>, "Mean Delay Time"},
-    {1445, "Show Uniform Delay", &FlagOf<L, &L::m_bShowUniformDelay>, "Uniform Delay"},
-    {1446, "Show Random + Oversaturated Delay", &FlagOf<L, &L::m_bShowRandomOversatDelay>, "Rand + OverSat Delay"},
-    {1459, "Show Cost Of Delay", &FlagOf<L, &L::m_bShowCostOfDelay>, "Cost Of Delay"},
-    {1461, "Show Mean Stops Per PCU", &FlagOf<L, &L::m_bShowMeanStops>, "Mean Stops Per PCU"},
-    {1469, "Show Cost Of Stops", &FlagOf<L, &L::m_bShowCostOfStops>, "Cost Of Stops"},
-    {1463, "Show Mean Max Queue", &FlagOf<L, &L::m_bShowMeanMaxQueue>, "Mean Max Queue"},
-    {1465, "Show Average Excess Queue", &FlagOf<L, &L::m_bShowAverageExcessQueue>, "Average Excess Queue"},
-    {1444, "Show P.I.", &FlagOf<L, &L::m_bShowPI>, "P.I."},
-    {1467, "Show Green Times", &FlagOf<L, &L::m_bShowGreenTimes>, "Green Times"},
-};
-
 constexpr ResultsFlagBox kNodeBoxes[] = {
-    {1432, "Show P.I.", &FlagOf<N, &N::m_bShowPI>, "P.I."},
-    {1437, "Show Uniform Delay", &FlagOf<N, &N::m_bShowUniformDelay>, "Uniform Delay"},
-    {1438, "Show Random + Oversaturated Delay", &FlagOf<N, &N::m_bShowRandomOversatDelay>, "Rand + OverSat Delay"},
-    {1439, "Show Stage Change Points", &FlagOf<N, &N::m_bShowStageChangePoints>, "Stage Change Points"},
+    {1432, "Show P.I.", &FlagOf<N, &N::m_bShowPI>, "P.I.", "Columns"},
+    {1437, "Show Uniform Delay", &FlagOf<N, &N::m_bShowUniformDelay>, "Uniform Delay", "Columns"},
+    {1438, "Show Random + Oversaturated Delay", &FlagOf<N, &N::m_bShowRandomOversatDelay>, "Rand + OverSat Delay", "Columns"},
+    {1439, "Show Stage Change Points", &FlagOf<N, &N::m_bShowStageChangePoints>, "Stage Change Points", "Columns"},
 };
 
 constexpr ResultsFlagBox kSummaryBoxes[] = {
-    {1496, "Show Summary For Bus Links", &FlagOf<S, &S::m_bShowBusLinks>, "Summary For Bus Links"},
-    {1497, "Show Summary For Non-Bus Links", &FlagOf<S, &S::m_bShowNonBusLinks>, "Summary For Non-Bus Links"},
-    {1499, "Show Summary For All Links", &FlagOf<S, &S::m_bShowAllLinks>, "Summary For All Links"},
-    {kSummaryRoutesBoxId, "Show Summary For Routes (TRANSYT 12)", &FlagOf<S, &S::m_bShowRoutes>, "Summary For Routes"},
-    {1487, "Show Total Distance Travelled", &FlagOf<S, &S::m_bShowDistanceTravelled>, "Total Distance Travelled"},
-    {1488, "Show Total Time Spent", &FlagOf<S, &S::m_bShowTimeSpent>, "Total Time Spent"},
-    {1489, "Show Mean Journey Speed", &FlagOf<S, &S::m_bShowMeanJourneySpeed>, "Mean Journey Speed"},
-    {1490, "Show Total Uniform Delay", &FlagOf<S, &S::m_bShowUniformDelay>, "Total Uniform Delay"},
+    {1496, "Show Summary For Bus Links", &FlagOf<S, &S::m_bShowBusLinks>, "Summary For Bus Links", "Rows"},
+    {1497, "Show Summary For Non-Bus Links", &FlagOf<S, &S::m_bShowNonBusLinks>, "Summary For Non-Bus Links", "Rows"},
+    {1499, "Show Summary For All Links", &FlagOf<S, &S::m_bShowAllLinks>, "Summary For All Links", "Rows"},
+    {kSummaryRoutesBoxId, "Show Summary For Routes (TRANSYT 12)", &FlagOf<S, &S::m_bShowRoutes>, "Summary For Routes", "Rows"},
+    {1487, "Show Total Distance Travelled", &FlagOf<S, &S::m_bShowDistanceTravelled>, "Total Distance Travelled", "Columns"},
+    {1488, "Show Total Time Spent", &FlagOf<S, &S::m_bShowTimeSpent>, "Total Time Spent", "Columns"},
+    {1489, "Show Mean Journey Speed", &FlagOf<S, &S::m_bShowMeanJourneySpeed>, "Mean Journey Speed", "Columns"},
+    {1490, "Show Total Uniform Delay", &FlagOf<S, &S::m_bShowUniformDelay>, "Total Uniform Delay", "Columns"},
     {1491, "Show Total Random + Oversaturated Delay", &FlagOf<S, &S::m_bShowRandomOversatDelay>,
-     "Total Random + Oversaturated Delay"},
-    {1492, "Show Total Cost Of Delay", &FlagOf<S, &S::m_bShowCostOfDelay>, "Total Cost Of Delay"},
-    {1493, "Show Total Cost Of Stops", &FlagOf<S, &S::m_bShowCostOfStops>, "Total Cost Of Stops"},
-    {1494, "Show Penalty For Excess Queues", &FlagOf<S, &S::m_bShowExcessQueuePenalty>, "Penalty For Excess Queues"},
-    {1495, "Show Total P.I.", &FlagOf<S, &S::m_bShowPI>, "Total P.I."},
+     "Total Random + Oversaturated Delay", "Columns"},
+    {1492, "Show Total Cost Of Delay", &FlagOf<S, &S::m_bShowCostOfDelay>, "Total Cost Of Delay", "Columns"},
+    {1493, "Show Total Cost Of Stops", &FlagOf<S, &S::m_bShowCostOfStops>, "Total Cost Of Stops", "Columns"},
+    {1494, "Show Penalty For Excess Queues", &FlagOf<S, &S::m_bShowExcessQueuePenalty>, "Penalty For Excess Queues", "Columns"},
+    {1495, "Show Total P.I.", &FlagOf<S, &S::m_bShowPI>, "Total P.I.", "Columns"},
 };
 
 }  // namespace
@@ -340,6 +397,13 @@ void CKelvorSummaryResultsReportFragment::Render(CReportSourceDocument* document
 }
 
 std::span<const ResultsFlagBox> LinkResultsFlagBoxes() { return kLinkBoxes; }
+std::vector<LinkResultsCardFlag> LinkResultsCardFlags() {
+  std::vector<LinkResultsCardFlag> flags;
+  for (const LinkFlag& flag : kLinkFlags) flags.push_back(flag.card);
+  std::ranges::sort(flags, {}, &LinkResultsCardFlag::place);
+  return flags;
+}
+
 std::span<const ResultsFlagBox> NodeResultsFlagBoxes() { return kNodeBoxes; }
 std::span<const ResultsFlagBox> SummaryResultsFlagBoxes() { return kSummaryBoxes; }
 

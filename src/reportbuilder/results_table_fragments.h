@@ -5,9 +5,12 @@
 // bus links, non-bus links, all links and each route). Every column or row group has its flag;
 // results missing or stale are made on demand (CResultsOnDemand).
 //
-// The flags' tables (check box id, label, flag, the word of its undo labels) serve the options
-// views, which build one check box per entry, and their tests alike.
+// The flags' tables (check box id, label, flag, the word of its undo labels, its group) serve
+// the options views, which build one check box per entry, and their tests alike. The link
+// results' columns are declared once in results_table_fragments.cpp (kLinkFlags): each flag with
+// its box, its columns and its place on the option card.
 #include <span>
+#include <vector>
 
 #include "reportbuilder/report_fragment_components.h"
 
@@ -96,7 +99,19 @@ struct ResultsFlagBox {
   bool* (*flag)(CReportFragment& fragment);
   // Undo labels: "Report: Show " or "Report: Don't Show " followed by the word.
   const char* word;
+  const char* group;  // the title of the options view's group box that holds it
 };
+
+// A flag of the link results table and its place among the flags of its option card line.
+struct LinkResultsCardFlag {
+  bool CKelvorLinkResultsReportFragment::*member;
+  int place;
+};
+// The places from here on stand after the result set's fields: lines written before they came
+// end without them.
+inline constexpr int kLinkResultsLateCardFlags = 15;
+// The link results flags in the order of their places.
+std::vector<LinkResultsCardFlag> LinkResultsCardFlags();
 
 // The check boxes of each kind in the order the options views load them.
 std::span<const ResultsFlagBox> LinkResultsFlagBoxes();

@@ -23,6 +23,7 @@
 #include "timing/flow_group_edit_dialog.h"
 #include "timing/flow_group_swatch.h"
 #include "timing/list_columns.h"
+#include "viewcore/command_table.h"
 #include "viewcore/run_all_summary.h"
 #include "document/shown_text.h"
 
@@ -45,17 +46,13 @@ const std::vector<CListColumn> kColumns = {
 };
 
 const std::vector<CFlowGroupCommand> kCommands = {
-    {CFlowGroupsListView::kCopyFlowGroupWithFlows, "Copy Flow Group (Signal Timings and Flows)",
-     "Copy Flow Group (Signal Timings and Flows)", "Copy Flow Group (Signal Timings and Flows)"},
-    {CFlowGroupsListView::kCopyFlowGroupTimingsOnly, "Copy Flow Group (Signal Timings Only)",
-     "Copy Flow Group (Signal Timings Only)", "Copy Flow Group (Signal Timings Only)"},
-    {CFlowGroupsListView::kEditFlowGroup, "Edit Flow Group...", "Edit Flow Group", "Edit Flow Group"},
-    {CFlowGroupsListView::kAddFlowGroup, "Add new Flow Group", "Add new Flow Group", "Add Flow Group"},
-    {CFlowGroupsListView::kInsertFlowGroupAfter, "Insert new Flow Group after", "Insert new Flow Group after",
-     "Insert Flow Group"},
-    {CFlowGroupsListView::kInsertFlowGroupBefore, "Insert new Flow Group before", "Insert new Flow Group before",
-     "Insert Flow Group"},
-    {CFlowGroupsListView::kDeleteFlowGroup, "Delete Flow Group", "Delete Flow Group", "Delete Flow Group"},
+    {kelvor::cmd::CopyFlowGroupWithFlows, "Copy Flow Group (Signal Timings and Flows)"},
+    {kelvor::cmd::CopyFlowGroupTimingsOnly, "Copy Flow Group (Signal Timings Only)"},
+    {kelvor::cmd::EditFlowGroup, "Edit Flow Group"},
+    {kelvor::cmd::AddFlowGroup, "Add Flow Group"},
+    {kelvor::cmd::InsertFlowGroupAfter, "Insert Flow Group"},
+    {kelvor::cmd::InsertFlowGroupBefore, "Insert Flow Group"},
+    {kelvor::cmd::DeleteFlowGroup, "Delete Flow Group"},
 };
 
 const CFlowGroupCommand& Command(int id) {
@@ -194,14 +191,14 @@ CFlowGroupsListView::CFlowGroupsListView(QWidget* parent)
   const auto add = [this](int id, std::function<void()> run) {
     AddCommand(id, std::move(run), [this, id](CCommandUpdate& update) { update.Enable(IsCommandEnabled(id, GetKelvorDoc())); });
   };
-  add(kAddFlowGroup, [this] { OnAddFlowGroup(); });
-  add(kInsertFlowGroupAfter, [this] { OnInsertFlowGroup(true); });
-  add(kInsertFlowGroupBefore, [this] { OnInsertFlowGroup(false); });
-  add(kCopyFlowGroupWithFlows, [this] { OnCopyFlowGroup(true); });
-  add(kCopyFlowGroupTimingsOnly, [this] { OnCopyFlowGroup(false); });
-  add(kEditFlowGroup, [this] { OnEditFlowGroup(); });
-  add(kDeleteFlowGroup, [this] { OnDeleteFlowGroup(); });
-  AddCommand(kRunTransytForAllFlowGroups, [this] { OnRunTransytForAllFlowGroups(); });
+  add(kelvor::cmd::AddFlowGroup, [this] { OnAddFlowGroup(); });
+  add(kelvor::cmd::InsertFlowGroupAfter, [this] { OnInsertFlowGroup(true); });
+  add(kelvor::cmd::InsertFlowGroupBefore, [this] { OnInsertFlowGroup(false); });
+  add(kelvor::cmd::CopyFlowGroupWithFlows, [this] { OnCopyFlowGroup(true); });
+  add(kelvor::cmd::CopyFlowGroupTimingsOnly, [this] { OnCopyFlowGroup(false); });
+  add(kelvor::cmd::EditFlowGroup, [this] { OnEditFlowGroup(); });
+  add(kelvor::cmd::DeleteFlowGroup, [this] { OnDeleteFlowGroup(); });
+  AddCommand(kelvor::cmd::RunTransytForAllFlowGroups, [this] { OnRunTransytForAllFlowGroups(); });
 }
 
 CFlowGroupsListView::~CFlowGroupsListView() = default;
@@ -220,7 +217,7 @@ int CFlowGroupsListView::GetFlowGroupCount() const {
   return doc != nullptr ? doc->GetNetwork().GetFlowGroups().GetCount() : 0;
 }
 
-bool CFlowGroupsListView::CanAddFlowGroup() const { return IsCommandEnabled(kAddFlowGroup, GetKelvorDoc()); }
+bool CFlowGroupsListView::CanAddFlowGroup() const { return IsCommandEnabled(kelvor::cmd::AddFlowGroup, GetKelvorDoc()); }
 
 bool CFlowGroupsListView::IsCommandEnabled(int id, CKelvorDoc* doc) {
   if (doc == nullptr) return false;
@@ -228,13 +225,13 @@ bool CFlowGroupsListView::IsCommandEnabled(int id, CKelvorDoc* doc) {
   const int count = network.GetFlowGroups().GetCount();
   const bool current = network.GetFlowGroups().FindFlowGroupById(network.GetCurrentFlowGroupId()) != nullptr;
   switch (id) {
-    case kAddFlowGroup: return count < kMaxFlowGroups;
-    case kInsertFlowGroupAfter:
-    case kInsertFlowGroupBefore:
-    case kCopyFlowGroupWithFlows:
-    case kCopyFlowGroupTimingsOnly: return count < kMaxFlowGroups && current;
-    case kEditFlowGroup: return current;
-    case kDeleteFlowGroup: return count >= 2 && current;
+    case kelvor::cmd::AddFlowGroup: return count < kMaxFlowGroups;
+    case kelvor::cmd::InsertFlowGroupAfter:
+    case kelvor::cmd::InsertFlowGroupBefore:
+    case kelvor::cmd::CopyFlowGroupWithFlows:
+    case kelvor::cmd::CopyFlowGroupTimingsOnly: return count < kMaxFlowGroups && current;
+    case kelvor::cmd::EditFlowGroup: return current;
+    case kelvor::cmd::DeleteFlowGroup: return count >= 2 && current;
     default: return false;
   }
 }
@@ -280,20 +277,20 @@ void CFlowGroupsListView::InsertFlowGroup(const char* label, int position, int c
 }
 
 void CFlowGroupsListView::OnAddFlowGroup() {
-  InsertFlowGroup(Command(kAddFlowGroup).undoLabel, GetFlowGroupCount() + 1, 0, true);
+  InsertFlowGroup(Command(kelvor::cmd::AddFlowGroup).undoLabel, GetFlowGroupCount() + 1, 0, true);
 }
 
 void CFlowGroupsListView::OnInsertFlowGroup(bool after) {
   const CFlowGroup* current = GetCurrentFlowGroup();
   if (current == nullptr) return;
-  const int id = after ? kInsertFlowGroupAfter : kInsertFlowGroupBefore;
+  const int id = after ? kelvor::cmd::InsertFlowGroupAfter : kelvor::cmd::InsertFlowGroupBefore;
   InsertFlowGroup(Command(id).undoLabel, current->GetPosition() + (after ? 1 : 0), 0, true);
 }
 
 void CFlowGroupsListView::OnCopyFlowGroup(bool withFlows) {
   const CFlowGroup* current = GetCurrentFlowGroup();
   if (current == nullptr) return;
-  const int id = withFlows ? kCopyFlowGroupWithFlows : kCopyFlowGroupTimingsOnly;
+  const int id = withFlows ? kelvor::cmd::CopyFlowGroupWithFlows : kelvor::cmd::CopyFlowGroupTimingsOnly;
   InsertFlowGroup(Command(id).undoLabel, GetFlowGroupCount() + 1, current->GetPosition(), withFlows);
 }
 
@@ -320,7 +317,7 @@ void CFlowGroupsListView::OnDeleteFlowGroup() {
   const CFlowGroup* current = GetCurrentFlowGroup();
   if (doc == nullptr || current == nullptr || GetFlowGroupCount() < 2) return;
   CFlowGroups& groups = doc->GetNetwork().GetFlowGroups();
-  AddUndoCheckpoint(Command(kDeleteFlowGroup).undoLabel);
+  AddUndoCheckpoint(Command(kelvor::cmd::DeleteFlowGroup).undoLabel);
   const int position = current->GetPosition();
   groups.DeleteFlowGroup(position);
   doc->GetNetwork().SetCurrentFlowGroup(groups.GetFlowGroup(position > 1 ? position - 1 : 1));
@@ -373,11 +370,11 @@ void CFlowGroupsListView::OnRunTransytForAllFlowGroups() {
 void CFlowGroupsListView::BuildPopupMenu(QMenu& menu, CPoint /*logical*/) {
   for (const CFlowGroupCommand& c : kCommands) {
     const int id = c.id;
-    QAction* action = menu.addAction(QString::fromUtf8(c.contextMenuText), this, [this, id] {
+    QAction* action = CCommandRouter::AddPopupItem(menu, id);
+    connect(action, &QAction::triggered, this, [this, id] {
       CCommandUpdate update(id);
       if (OnUpdateCommand(id, update) && update.IsEnabled()) OnCommand(id);
     });
-    action->setData(id);
     CCommandUpdate update(id);
     action->setEnabled(OnUpdateCommand(id, update) && update.IsEnabled());
   }
@@ -419,10 +416,11 @@ CFlowGroupsDialogBar::CFlowGroupsDialogBar(QWidget* parent) : QWidget(parent), m
   layout->setContentsMargins(6, 3, 6, 3);
   m_pRunAll->setIcon(KelvorIcon("toolbar", "run_transyt"));
   m_pRunAll->setIconSize(QSize(24, 24));
-  m_pRunAll->setToolTip(QString::fromUtf8(CFlowGroupsListView::kRunAllLabel));
+  const CCommandInfo* runAll = FindCommand(kelvor::cmd::RunTransytForAllFlowGroups);
+  m_pRunAll->setToolTip(QString::fromUtf8(runAll->tip));
   m_pRunAll->setAutoRaise(false);
   layout->addWidget(m_pRunAll);
-  layout->addWidget(new QLabel(QString::fromUtf8(CFlowGroupsListView::kRunAllLabel)));
+  layout->addWidget(new QLabel(QString::fromUtf8(runAll->text)));
   layout->addStretch(1);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -432,7 +430,7 @@ CFlowGroupsDialogBar::CFlowGroupsDialogBar(QWidget* parent) : QWidget(parent), m
 CFlowGroupsChildFrame::CFlowGroupsChildFrame(CMultiViewDocument* document, CFlowGroupsListView* view)
     : CMultiViewChildFrame(document), m_pView(view), m_pBar(new CFlowGroupsDialogBar) {
   SetBarAndView(m_pBar, view);
-  CCommandRouter::ConnectButton(m_pBar->RunAllButton(), CFlowGroupsListView::kRunTransytForAllFlowGroups,
+  CCommandRouter::ConnectButton(m_pBar->RunAllButton(), kelvor::cmd::RunTransytForAllFlowGroups,
                                 [view] { view->OnRunTransytForAllFlowGroups(); });
   SetCaption(QStringLiteral("Traffic Flow Groups"));
   SetSmallestTrackingSize(QSize(300, 100));

@@ -73,15 +73,8 @@ class CFlowGroupsListView : public CResizeableListView, public CViewWithUndo, pu
   Q_OBJECT
 public:
   static constexpr int kViewType = 13;
-  // Commands.
-  static constexpr int kEditFlowGroup = 32856;
-  static constexpr int kDeleteFlowGroup = 32857;
-  static constexpr int kAddFlowGroup = 32858;
-  static constexpr int kInsertFlowGroupAfter = 32860;
-  static constexpr int kInsertFlowGroupBefore = 32862;
-  static constexpr int kCopyFlowGroupWithFlows = 32865;
-  static constexpr int kCopyFlowGroupTimingsOnly = 32975;
-  static constexpr int kRunTransytForAllFlowGroups = 1689;
+  // The view takes the flow group commands (FlowGroupCommands) and Run TRANSYT For All Flow
+  // Groups; the undo labels:
   static constexpr const char* kSelectLabel = "Select Flow Group";
   static constexpr const char* kRunAllLabel = "Run TRANSYT For All Flow Groups";
   static constexpr const char* kDeleteQuestion = "Are you sure you want to delete this Flow Group ?";
@@ -159,11 +152,10 @@ private:
   CFlowGroupsDialogBar* m_pBar;
 };
 
-// The text and undo label of each flow group command, in the order of the context menu.
+// The undo label of each flow group command, in the order of the menus (their texts are the
+// command table's).
 struct CFlowGroupCommand {
   int id;
-  const char* menuText;
-  const char* contextMenuText;
   const char* undoLabel;
 };
 const std::vector<CFlowGroupCommand>& FlowGroupCommands();

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "document/change_hints.h"
+#include "document/command_router.h"
 #include "document/kelvor_doc.h"
 #include "document/multi_view_app.h"
 #include "document/user_prompts.h"
@@ -19,6 +20,7 @@
 #include "model/stage_sequence.h"
 #include "printing/renderer_to_dxf.h"
 #include "timing/node_view_message.h"
+#include "viewcore/command_table.h"
 #include "viewcore/node_stage_view_logic.h"
 #include "viewcore/signal_timings_renderer.h"
 #include "viewcore/stage_timings_data_providers.h"
@@ -206,9 +208,9 @@ void CNodeStageView::mousePressEvent(QMouseEvent* event) {
     m_timeCursorSecond = -1;
     update();
     QMenu menu(this);
-    menu.addAction(QStringLiteral("Network Diagram DXF Export..."), this, [this] { ExportDxf(); })
+    CCommandRouter::AddPopupItem(menu, kelvor::cmd::FileDiagramDxfExport, this, [this] { ExportDxf(); })
         ->setEnabled(CanExportDxf());
-    menu.addAction(QStringLiteral("Copy Diagram To Clipboard"), this, [this] { CopyDiagram(); });
+    CCommandRouter::AddPopupItem(menu, kelvor::cmd::FileCopyDiagram, this, [this] { CopyDiagram(); });
     ShowTimingsContextMenu(menu, event->globalPosition().toPoint());
   }
 }

@@ -19,7 +19,7 @@
 
 #include "document/change_hints.h"
 #include "document/command_router.h"
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/document_with_undo.h"
 #include "document/kelvor_doc.h"
 #include "document/multi_view_app.h"
@@ -50,7 +50,7 @@ CPrtView::CPrtView(QWidget* parent) : TResizeableWidget(parent) {
   setReadOnly(true);
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setUndoRedoEnabled(false);
-  AddCommand(kSaveCommand, [this] { SavePrt(); }, [this](CCommandUpdate& u) { u.Enable(CanSavePrt()); });
+  AddCommand(kelvor::cmd::SavePrtFile, [this] { SavePrt(); }, [this](CCommandUpdate& u) { u.Enable(CanSavePrt()); });
   // Undo here is the document's, not the text's.
   AddCommand(
       kelvor::cmd::EditUndo,
@@ -195,7 +195,7 @@ void CPrtView::SavePrt() {
 CPrtDialogBar::CPrtDialogBar(QWidget* parent)
     : QWidget(parent), m_swatch(MakeFlowGroupSwatch()), m_name(new CElidedLabel(QStringLiteral("Flow Group Name"))),
       m_slider(new QSlider(Qt::Horizontal)), m_entire(new QCheckBox(QStringLiteral("Display Entire PRT File"))),
-      m_save(new QPushButton(QStringLiteral("Save Prt To File..."))) {
+      m_save(new QPushButton(QString::fromUtf8(FindCommand(kelvor::cmd::SavePrtFile)->text))) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(6, 4, 6, 4);
   m_name->setTextFormat(Qt::PlainText);
@@ -227,7 +227,7 @@ CPrtViewChildFrame::CPrtViewChildFrame(CMultiViewDocument* document, CPrtView* v
   SetBarAndView(m_bar, view);
   QObject::connect(m_bar->TextSizeSlider(), &QSlider::valueChanged, view, [view](int v) { view->OnTextSize(v); });
   QObject::connect(m_bar->EntireFileBox(), &QCheckBox::toggled, view, [view](bool on) { view->OnDisplayEntireFile(on); });
-  CCommandRouter::ConnectButton(m_bar->SaveButton(), CPrtView::kSaveCommand, [view] { view->SavePrt(); });
+  CCommandRouter::ConnectButton(m_bar->SaveButton(), kelvor::cmd::SavePrtFile, [view] { view->SavePrt(); });
   SetCaption(QStringLiteral("PRT Viewer"));
   SetSmallestTrackingSize(QSize(400, 150));
   resize(720, 400);

@@ -23,7 +23,6 @@ class CPrtView : public TResizeableWidget<QPlainTextEdit> {
   Q_OBJECT
 public:
   static constexpr int kViewType = 19;
-  static constexpr int kSaveCommand = 1685;
 
   explicit CPrtView(QWidget* parent = nullptr);
   int GetViewType() const override { return kViewType; }

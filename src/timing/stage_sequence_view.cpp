@@ -11,6 +11,7 @@
 
 #include "document/change_hints.h"
 #include "document/command_router.h"
+#include "viewcore/command_table.h"
 #include "document/kelvor_doc.h"
 #include "document/multi_view_app.h"
 #include "document/user_prompts.h"
@@ -95,11 +96,11 @@ CStageSequenceView::CStageSequenceView(QWidget* parent) : CStageGridBoxView(pare
   setMinimumSize(100, 80);
   const auto node = [this](CCommandUpdate& u) { u.Enable(HasSignalledNode()); };
   const auto selection = [this](CCommandUpdate& u) { u.Enable(HasSignalledNode() && GetSelectedRun() != nullptr); };
-  AddCommand(kAddStageToEnd, [this] { AddStageToEnd(); }, node);
-  AddCommand(kInsertStageBefore, [this] { InsertStage(false); }, selection);
-  AddCommand(kInsertStageAfter, [this] { InsertStage(true); }, selection);
-  AddCommand(kRemoveStage, [this] { RemoveStage(); }, selection);
-  AddCommand(kClearSequence, [this] { ClearSequence(); }, [this](CCommandUpdate& u) { u.Enable(CanClearSequence()); });
+  AddCommand(kelvor::cmd::AddStageToSequenceEnd, [this] { AddStageToEnd(); }, node);
+  AddCommand(kelvor::cmd::InsertSequenceStageBefore, [this] { InsertStage(false); }, selection);
+  AddCommand(kelvor::cmd::InsertSequenceStageAfter, [this] { InsertStage(true); }, selection);
+  AddCommand(kelvor::cmd::RemoveSequenceStage, [this] { RemoveStage(); }, selection);
+  AddCommand(kelvor::cmd::ClearStageSequence, [this] { ClearSequence(); }, [this](CCommandUpdate& u) { u.Enable(CanClearSequence()); });
 }
 
 CStageSequenceView::~CStageSequenceView() = default;
@@ -351,22 +352,22 @@ void CStageSequenceView::ShowSequenceContextMenu(CPoint client) { ShowPopupMenu(
 
 void CStageSequenceView::BuildPopupMenu(QMenu& menu, CPoint) {
   if (GetSelectedRun() != nullptr) {
-    menu.addAction(QStringLiteral("Insert Stage before Selected Stage..."), this, [this] { InsertStage(false); });
-    menu.addAction(QStringLiteral("Insert Stage after Selected Stage..."), this, [this] { InsertStage(true); });
-    menu.addAction(QStringLiteral("Remove selected Stage from Sequence"), this, [this] { RemoveStage(); });
-    menu.addAction(QStringLiteral("Clear Stage Sequence"), this, [this] { ClearSequence(); })
+    CCommandRouter::AddPopupItem(menu, kelvor::cmd::InsertSequenceStageBefore, this, [this] { InsertStage(false); });
+    CCommandRouter::AddPopupItem(menu, kelvor::cmd::InsertSequenceStageAfter, this, [this] { InsertStage(true); });
+    CCommandRouter::AddPopupItem(menu, kelvor::cmd::RemoveSequenceStage, this, [this] { RemoveStage(); });
+    CCommandRouter::AddPopupItem(menu, kelvor::cmd::ClearStageSequence, this, [this] { ClearSequence(); })
         ->setEnabled(CanClearSequence());
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Network Diagram DXF Export..."), this, [this] { ExportDxf(); })
+    CCommandRouter::AddPopupItem(menu, kelvor::cmd::FileDiagramDxfExport, this, [this] { ExportDxf(); })
         ->setEnabled(CanExportDxf());
-    menu.addAction(QStringLiteral("Copy Diagram To Clipboard"), this, [this] { CopyDiagram(); });
+    CCommandRouter::AddPopupItem(menu, kelvor::cmd::FileCopyDiagram, this, [this] { CopyDiagram(); });
   } else {
-    menu.addAction(QStringLiteral("Add a Stage to the end of the Sequence..."), this, [this] { AddStageToEnd(); });
-    menu.addAction(QStringLiteral("Clear Stage Sequence"), this, [this] { ClearSequence(); })
+    CCommandRouter::AddPopupItem(menu, kelvor::cmd::AddStageToSequenceEnd, this, [this] { AddStageToEnd(); });
+    CCommandRouter::AddPopupItem(menu, kelvor::cmd::ClearStageSequence, this, [this] { ClearSequence(); })
         ->setEnabled(CanClearSequence());
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Copy Diagram To Clipboard"), this, [this] { CopyDiagram(); });
-    menu.addAction(QStringLiteral("Network Diagram DXF Export..."), this, [this] { ExportDxf(); })
+    CCommandRouter::AddPopupItem(menu, kelvor::cmd::FileCopyDiagram, this, [this] { CopyDiagram(); });
+    CCommandRouter::AddPopupItem(menu, kelvor::cmd::FileDiagramDxfExport, this, [this] { ExportDxf(); })
         ->setEnabled(CanExportDxf());
   }
 }
@@ -424,14 +425,4 @@ CStageSequenceViewChildFrame::CStageSequenceViewChildFrame(CMultiViewDocument* d
   SetCaption(QStringLiteral("Stage Sequence View: Node -"));
   SetSmallestTrackingSize(QSize(150, 150));
   resize(600, 200);
-}
-
-// ---- the Stage Sequence menu ----
-
-void AddStageSequenceMenu(QMenu* menu) {
-  AddRoutedMenuItems(menu, {{CStageSequenceView::kAddStageToEnd, "Add Stage to end of Sequence"},
-                            {CStageSequenceView::kInsertStageBefore, "Insert Stage before selected stage"},
-                            {CStageSequenceView::kInsertStageAfter, "Insert Stage after selected stage"},
-                            {CStageSequenceView::kRemoveStage, "Delete Stage from sequence."},
-                            {CStageSequenceView::kClearSequence, "Clear Stage Sequence"}});
 }

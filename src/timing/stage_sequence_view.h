@@ -56,12 +56,8 @@ public:
   static constexpr const char* kRemoveQuestion = "Are you sure you want to remove this Stage from the Stage Sequence";
   static constexpr const char* kClearQuestion = "Are you sure you want to clear the stage sequence ?";
   static constexpr const char* kDxfName = "StageSequence_Node";
-  // Commands of the Stage Sequence menu and the context menu.
-  static constexpr int kAddStageToEnd = 32792;
-  static constexpr int kInsertStageBefore = 32793;
-  static constexpr int kInsertStageAfter = 32794;
-  static constexpr int kRemoveStage = 32795;
-  static constexpr int kClearSequence = 32940;
+  // The view takes the Stage Sequence menu's commands (kelvor::cmd::AddStageToSequenceEnd to
+  // ClearStageSequence), which its context menu offers too.
   explicit CStageSequenceView(QWidget* parent = nullptr);
   ~CStageSequenceView() override;
   int GetViewType() const override { return kViewType; }
@@ -166,7 +162,3 @@ private:
   CStageSequenceView* m_view;
   CStageSequenceDialogBar* m_bar;
 };
-
-// The "Stage Sequence" menu of the main window: Add, Insert Before, Insert After, Remove and
-// Clear, handled by the active stage sequence view.
-void AddStageSequenceMenu(QMenu* menu);

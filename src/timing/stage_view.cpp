@@ -25,6 +25,7 @@
 #include "properties/stage_properties_dlg.h"
 #include "timing/node_view_message.h"
 #include "timing/stage_sequence_view.h"
+#include "viewcore/command_table.h"
 #include "viewcore/node_stage_view_logic.h"
 #include "viewcore/stage_renderer.h"
 #include "viewcore/stage_sequence_view_renderer.h"
@@ -133,11 +134,11 @@ CStageView::CStageView(QWidget* parent) : CStageGridBoxView(parent) {
   setMinimumSize(100, 80);
   const auto node = [this](CCommandUpdate& u) { u.Enable(HasSignalledNode()); };
   const auto selection = [this](CCommandUpdate& u) { u.Enable(HasSignalledNode() && GetSelectedStage() != nullptr); };
-  AddCommand(kAddStage, [this] { AddStage(); }, node);
-  AddCommand(kInsertStageBefore, [this] { InsertStage(false); }, selection);
-  AddCommand(kInsertStageAfter, [this] { InsertStage(true); }, selection);
-  AddCommand(kDeleteStage, [this] { DeleteStage(); }, selection);
-  AddCommand(kEditStageProperties, [this] { EditStageProperties(); }, selection);
+  AddCommand(kelvor::cmd::AddStage, [this] { AddStage(); }, node);
+  AddCommand(kelvor::cmd::InsertStageBefore, [this] { InsertStage(false); }, selection);
+  AddCommand(kelvor::cmd::InsertStageAfter, [this] { InsertStage(true); }, selection);
+  AddCommand(kelvor::cmd::DeleteStage, [this] { DeleteStage(); }, selection);
+  AddCommand(kelvor::cmd::EditStageProperties, [this] { EditStageProperties(); }, selection);
 }
 
 CStageView::~CStageView() = default;
@@ -452,17 +453,16 @@ void CStageView::ShowStageContextMenu(CPoint client) { ShowPopupMenu(client); }
 
 void CStageView::BuildPopupMenu(QMenu& menu, CPoint) {
   if (GetSelectedStage() != nullptr) {
-    menu.addAction(QStringLiteral("Insert Stage Before"), this, [this] { InsertStage(false); });
-    menu.addAction(QStringLiteral("Insert Stage After"), this, [this] { InsertStage(true); });
-    menu.addAction(QStringLiteral("Delete Stage"), this, [this] { DeleteStage(); });
-    menu.addAction(QStringLiteral("Edit Stage Properties..."), this, [this] { EditStageProperties(); });
+    CCommandRouter::AddPopupItem(menu, kelvor::cmd::InsertStageBefore, this, [this] { InsertStage(false); });
+    CCommandRouter::AddPopupItem(menu, kelvor::cmd::InsertStageAfter, this, [this] { InsertStage(true); });
+    CCommandRouter::AddPopupItem(menu, kelvor::cmd::DeleteStage, this, [this] { DeleteStage(); });
+    CCommandRouter::AddPopupItem(menu, kelvor::cmd::EditStageProperties, this, [this] { EditStageProperties(); });
   } else {
-    menu.addAction(QStringLiteral("Add a Stage..."), this, [this] { AddStage(); });
+    CCommandRouter::AddPopupItem(menu, kelvor::cmd::AddStage, this, [this] { AddStage(); });
   }
   menu.addSeparator();
-  menu.addAction(QStringLiteral("Copy Diagram To Clipboard"), this, [this] { CopyDiagram(); });
-  menu.addAction(QStringLiteral("Network Diagram DXF Export..."), this, [this] { ExportDxf(); })
-      ->setEnabled(CanExportDxf());
+  CCommandRouter::AddPopupItem(menu, kelvor::cmd::FileCopyDiagram, this, [this] { CopyDiagram(); });
+  CCommandRouter::AddPopupItem(menu, kelvor::cmd::FileDiagramDxfExport, this, [this] { ExportDxf(); })->setEnabled(CanExportDxf());
 }
 
 // ---- clipboard and DXF ----
@@ -507,20 +507,4 @@ CStageViewChildFrame::CStageViewChildFrame(CMultiViewDocument* document, CStageV
   SetCaption(QStringLiteral("Stage View: Node -"));
   SetSmallestTrackingSize(QSize(150, 150));
   resize(600, 200);
-}
-
-// ---- the Stage menu ----
-
-void AddRoutedMenuItems(QMenu* menu, std::initializer_list<CRoutedMenuItem> items) {
-  CCommandRouter* router = CCommandRouter::Current();
-  if (router == nullptr) return;
-  for (const CRoutedMenuItem& item : items) menu->addAction(router->Action(item.id, QString::fromUtf8(item.label)));
-}
-
-void AddStageMenu(QMenu* menu) {
-  AddRoutedMenuItems(menu, {{CStageView::kAddStage, "Add Stage"},
-                            {CStageView::kInsertStageBefore, "Insert Stage Before Selected Stage"},
-                            {CStageView::kInsertStageAfter, "Insert Stage After Selected Stage"},
-                            {CStageView::kDeleteStage, "Delete Stage"},
-                            {CStageView::kEditStageProperties, "Edit Stage Properties..."}});
 }

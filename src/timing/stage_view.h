@@ -98,12 +98,8 @@ public:
   static constexpr const char* kNoNodeMessage = "No signalled node selected to display.";
   static constexpr const char* kDxfName = "StageView_Node";
   static constexpr const char* kDeleteQuestion = "Are you sure you want to delete this Stage";
-  // Commands of the Stage menu and the context menu.
-  static constexpr int kAddStage = 32797;
-  static constexpr int kInsertStageBefore = 32798;
-  static constexpr int kInsertStageAfter = 32799;
-  static constexpr int kDeleteStage = 32800;
-  static constexpr int kEditStageProperties = 32808;
+  // The view takes the Stage menu's commands (kelvor::cmd::AddStage to EditStageProperties),
+  // which its context menu offers too.
   explicit CStageView(QWidget* parent = nullptr);
   ~CStageView() override;
   int GetViewType() const override { return kViewType; }
@@ -197,14 +193,3 @@ private:
   CStageView* m_view;
   CStageDialogBar* m_bar;
 };
-
-// Adds the items of a view's menu in the main window, each reaching the command router.
-struct CRoutedMenuItem {
-  int id;
-  const char* label;
-};
-void AddRoutedMenuItems(QMenu* menu, std::initializer_list<CRoutedMenuItem> items);
-
-// The "Stage" menu of the main window: Add, Insert Before, Insert After, Delete and Edit Stage
-// Properties, handled by the active stage view.
-void AddStageMenu(QMenu* menu);

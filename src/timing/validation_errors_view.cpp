@@ -12,6 +12,7 @@
 
 #include "document/change_hints.h"
 #include "document/command_router.h"
+#include "viewcore/command_table.h"
 #include "document/kelvor_doc.h"
 #include "model/flow_groups.h"
 #include "model/kelvor_network.h"
@@ -141,7 +142,7 @@ CValidationErrorsView::CValidationErrorsView(QWidget* parent)
     header->resizeSection(column, kColumns[static_cast<std::size_t>(column)].width);
   connect(header, &QHeaderView::sectionClicked, this, &CValidationErrorsView::OnColumnClick);
   AddCommand(
-      kShowCauseCommand, [this] { OnShowCause(); }, [this](CCommandUpdate& update) { update.Enable(CanShowCause()); });
+      kelvor::cmd::ShowCause, [this] { OnShowCause(); }, [this](CCommandUpdate& update) { update.Enable(CanShowCause()); });
 }
 
 CValidationErrorsView::~CValidationErrorsView() = default;
@@ -208,8 +209,8 @@ void CValidationErrorsView::OnShowCause() {
 }
 
 void CValidationErrorsView::BuildPopupMenu(QMenu& menu, CPoint /*logical*/) {
-  QAction* showCause = menu.addAction(QStringLiteral("Show Cause"), this, [this] { OnShowCause(); });
-  showCause->setData(kShowCauseCommand);
+  QAction* showCause = CCommandRouter::AddPopupItem(menu, kelvor::cmd::ShowCause, this, [this] { OnShowCause(); });
+  showCause->setData(kelvor::cmd::ShowCause);
   showCause->setEnabled(CanShowCause());
 }
 

@@ -57,7 +57,6 @@ private:
 class CValidationErrorsView : public CResizeableListView, public CPopupMenuBuilderView {
   Q_OBJECT
 public:
-  static constexpr int kShowCauseCommand = 32976;
 
   explicit CValidationErrorsView(QWidget* parent = nullptr);
   ~CValidationErrorsView() override;

@@ -5,6 +5,7 @@
 #include "model/link_connectors.h"
 #include "model/links.h"
 #include "model/nodes.h"
+#include "viewcore/command_table.h"
 
 namespace {
 
@@ -16,9 +17,6 @@ constexpr int kStageView = 4;
 constexpr int kLinkIntergreensView = 11;
 constexpr int kNetworkParametersView = 12;
 constexpr int kPhaseIntergreenConversionView = 23;
-
-// The program options command, handled by the application.
-constexpr int kProgramOptionsCommand = 32844;
 
 struct CPageRow {
   int pageCode;
@@ -114,7 +112,7 @@ CGoToErrorAction GoToErrorAction(int category, int pageCode, ValidationItem item
       }
       break;
     case CategoryProgramOptions:
-      if (pageCode == 23) action.frameCommand = kProgramOptionsCommand;
+      if (pageCode == 23) action.frameCommand = kelvor::cmd::ProgramOptions;  // the application handles it
       break;
     default:
       break;

@@ -6,6 +6,8 @@
 #include "platform/device_context.h"
 #include "platform/diagram_line.h"
 
+namespace cmd = kelvor::cmd;
+
 CRect DiagramExtentRect() { return {-kDiagramExtent, -kDiagramExtent, kDiagramExtent, kDiagramExtent}; }
 
 CRect DiagramExtentOnDevice(const CDeviceContext& dc) {
@@ -31,23 +33,6 @@ std::vector<CRect> OutsideExtentBands(const CRect& clientIn, const CRect& extent
 }
 
 int ZoomViewportExtent(int logPixels, double zoom) { return int(logPixels * zoom - 0.5); }
-
-const std::vector<CZoomCommandText>& ZoomCommandTexts() {
-  static const std::vector<CZoomCommandText> texts = {
-      {kCmdZoomToFit, "Zoom To Fit", "Zoom To Fit", "Zoom to fit the diagram in the window"},
-      {kCmdZoomIn, "Zoom In", "Zoom In", "Zoom in or increase magnification"},
-      {kCmdZoomOut, "Zoom Out", "Zoom Out", "Zoom out or decrease magnification"},
-      {kCmdZoomMax, "Zoom Max", "Maximum Zoom", "Zoom in to maximum magnification"},
-      {kCmdZoomMin, "Zoom Min", "Minimum Zoom", "Zoom out to minimum magnification"},
-  };
-  return texts;
-}
-
-const CZoomCommandText* FindZoomCommandText(int id) {
-  for (const auto& t : ZoomCommandTexts())
-    if (t.id == id) return &t;
-  return nullptr;
-}
 
 double CZoomPan::ClampZoom(double zoom) const {
   if (zoom < m_minZoom) zoom = m_minZoom;
@@ -117,11 +102,11 @@ CPoint ZoomCentre(const CRect& client) { return {(client.left + client.right) / 
 
 bool CZoomPan::IsCommandEnabled(int id, const CRect& diagramBounds) const {
   switch (id) {
-    case kCmdZoomToFit: return diagramBounds.Width() > 0 && diagramBounds.Height() > 0;
-    case kCmdZoomIn:
-    case kCmdZoomMax: return m_maxZoom > m_zoom;
-    case kCmdZoomOut:
-    case kCmdZoomMin: return m_zoom > m_minZoom;
+    case cmd::ZoomToFit: return diagramBounds.Width() > 0 && diagramBounds.Height() > 0;
+    case cmd::ZoomIn:
+    case cmd::MaximumZoom: return m_maxZoom > m_zoom;
+    case cmd::ZoomOut:
+    case cmd::MinimumZoom: return m_zoom > m_minZoom;
     default: return false;
   }
 }
@@ -130,11 +115,11 @@ bool CZoomPan::ApplyCommand(int id, const CRect& client, const CRect& diagramBou
   if (!IsCommandEnabled(id, diagramBounds)) return false;
   const CPoint centre = ZoomCentre(client);
   switch (id) {
-    case kCmdZoomToFit: return ZoomToFit(diagramBounds, client, dpiX, dpiY);
-    case kCmdZoomIn: ZoomAboutPoint(centre, 1.05, dpiX, dpiY); return true;
-    case kCmdZoomOut: ZoomAboutPoint(centre, 0.95, dpiX, dpiY); return true;
-    case kCmdZoomMax: ZoomAboutPoint(centre, m_maxZoom / m_zoom, dpiX, dpiY); return true;
-    case kCmdZoomMin: ZoomAboutPoint(centre, m_minZoom / m_zoom, dpiX, dpiY); return true;
+    case cmd::ZoomToFit: return ZoomToFit(diagramBounds, client, dpiX, dpiY);
+    case cmd::ZoomIn: ZoomAboutPoint(centre, 1.05, dpiX, dpiY); return true;
+    case cmd::ZoomOut: ZoomAboutPoint(centre, 0.95, dpiX, dpiY); return true;
+    case cmd::MaximumZoom: ZoomAboutPoint(centre, m_maxZoom / m_zoom, dpiX, dpiY); return true;
+    case cmd::MinimumZoom: ZoomAboutPoint(centre, m_minZoom / m_zoom, dpiX, dpiY); return true;
     default: return false;
   }
 }

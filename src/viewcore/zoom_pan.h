@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/geometry_types.h"
+#include "viewcore/command_table.h"
 
 class CDeviceContext;
 
@@ -28,22 +29,9 @@ std::vector<CRect> OutsideExtentBands(const CRect& client, const CRect& extentOn
 // 96 pixels per inch and zoom 1).
 int ZoomViewportExtent(int logPixels, double zoom);
 
-// The zoom commands of a scroll-and-pan view (View > Zoom).
-inline constexpr int kCmdZoomToFit = 40001;
-inline constexpr int kCmdZoomIn = 40002;
-inline constexpr int kCmdZoomOut = 40003;
-inline constexpr int kCmdZoomMax = 40004;
-inline constexpr int kCmdZoomMin = 40005;
-
-struct CZoomCommandText {
-  int id;
-  const char* label;       // menu text
-  const char* toolTip;     // tool-bar tip
-  const char* statusText;  // status-bar prompt
-};
-// The five zoom commands in menu order.
-const std::vector<CZoomCommandText>& ZoomCommandTexts();
-const CZoomCommandText* FindZoomCommandText(int id);
+// The zoom commands of a scroll-and-pan view, in the order of View > Zoom.
+inline constexpr int kZoomCommands[] = {kelvor::cmd::ZoomToFit, kelvor::cmd::ZoomIn, kelvor::cmd::ZoomOut,
+                                        kelvor::cmd::MaximumZoom, kelvor::cmd::MinimumZoom};
 
 // Magnification and pan offset of a scroll-and-pan view. The pan offset is where the logical
 // origin lies in the client area (device pixels).

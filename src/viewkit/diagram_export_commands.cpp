@@ -1,25 +1,17 @@
 #include "viewkit/diagram_export_commands.h"
 
 #include <QMdiArea>
-#include <QMenu>
 
-#include "document/command_router.h"
+#include "document/command_target.h"
 #include "document/multi_view.h"
 #include "document/multi_view_frames.h"
+#include "viewcore/command_table.h"
 
 CDiagramExportView* ActiveDiagramExportView() {
   CMultiViewMainFrame* main = CMultiViewMainFrame::Current();
   if (main == nullptr || main->MdiArea() == nullptr) return nullptr;
   auto* frame = dynamic_cast<CMultiViewChildFrame*>(main->MdiArea()->activeSubWindow());
   return frame != nullptr ? dynamic_cast<CDiagramExportView*>(frame->GetActiveView()) : nullptr;
-}
-
-void AddDiagramExportMenu(QMenu* fileMenu) {
-  namespace cmd = kelvor::cmd;
-  if (CCommandRouter* router = CCommandRouter::Current()) {
-    fileMenu->addAction(router->Action(cmd::FileCopyDiagram, QStringLiteral("Copy Diagram To Clipboard")));
-    fileMenu->addAction(router->Action(cmd::FileDiagramDxfExport, QStringLiteral("Network Diagram DXF Export...")));
-  }
 }
 
 void RunDiagramExportCommand(int id) {
@@ -29,13 +21,14 @@ void RunDiagramExportCommand(int id) {
   if (id == kelvor::cmd::FileDiagramDxfExport && view->CanExportDxf()) view->ExportDxf();
 }
 
+// Without a diagram view the items keep their texts of the command table.
 void UpdateDiagramExportCommand(int id, CCommandUpdate& update) {
   CDiagramExportView* view = ActiveDiagramExportView();
   if (id == kelvor::cmd::FileCopyDiagram) {
     update.Enable(view != nullptr && view->CanCopyDiagram());
-    update.SetText(view != nullptr ? view->CopyDiagramText() : QStringLiteral("Copy Diagram To Clipboard"));
+    if (view != nullptr) update.SetText(view->CopyDiagramText());
   } else {
     update.Enable(view != nullptr && view->CanExportDxf());
-    update.SetText(view != nullptr ? view->DxfExportText() : QStringLiteral("Network Diagram DXF Export..."));
+    if (view != nullptr) update.SetText(view->DxfExportText());
   }
 }

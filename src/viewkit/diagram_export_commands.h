@@ -5,7 +5,6 @@
 #include <QString>
 
 class CCommandUpdate;
-class QMenu;
 class QWidget;
 
 class CDiagramExportView {
@@ -19,15 +18,10 @@ public:
   virtual void ExportDxf() = 0;
 };
 
-namespace kelvor::cmd {
-inline constexpr int FileCopyDiagram = 32974;
-inline constexpr int FileDiagramDxfExport = 32949;
-}  // namespace kelvor::cmd
-
 // The active child window's view as a diagram view, or null.
 CDiagramExportView* ActiveDiagramExportView();
 
-// Adds the two items to the menu; the main frame handles both ids with the two functions below.
-void AddDiagramExportMenu(QMenu* fileMenu);
+// The two commands (kelvor::cmd::FileCopyDiagram and FileDiagramDxfExport), which the main frame
+// handles with these.
 void RunDiagramExportCommand(int id);
 void UpdateDiagramExportCommand(int id, CCommandUpdate& update);

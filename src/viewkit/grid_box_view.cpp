@@ -8,7 +8,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "viewkit/painter_dc.h"
 #include "viewkit/widget_dc.h"
 

@@ -7,8 +7,7 @@
 #include "viewkit/widget_dc.h"
 
 CScrollPanView::CScrollPanView(QWidget* parent) : COSBView(parent) {
-  for (const CZoomCommandText& text : ZoomCommandTexts()) {
-    const int id = text.id;
+  for (const int id : kZoomCommands) {
     AddCommand(
         id, [this, id] { OnZoomCommand(id); }, [this, id](CCommandUpdate& u) { u.Enable(IsZoomCommandEnabled(id)); });
   }
@@ -71,16 +70,16 @@ void CScrollPanView::ZoomAboutPoint(CPoint client, double factor) {
 
 bool CScrollPanView::IsZoomCommandEnabled(int id) {
   CRect bounds;
-  if (id == kCmdZoomToFit) GetDiagramBounds(bounds);
+  if (id == kelvor::cmd::ZoomToFit) GetDiagramBounds(bounds);
   return m_zoomPan.IsCommandEnabled(id, bounds);
 }
 
 void CScrollPanView::OnZoomCommand(int id) {
   CRect bounds;
-  if (id == kCmdZoomToFit) GetDiagramBounds(bounds);
+  if (id == kelvor::cmd::ZoomToFit) GetDiagramBounds(bounds);
   if (!m_zoomPan.ApplyCommand(id, ToCRect(rect()), bounds, logicalDpiX(), logicalDpiY())) return;
   // Zoom To Fit sets the zoom directly, without OnZoomChanged; the others zoom about the centre.
-  if (id != kCmdZoomToFit) OnZoomChanged(m_zoomPan.m_zoom);
+  if (id != kelvor::cmd::ZoomToFit) OnZoomChanged(m_zoomPan.m_zoom);
   update();
 }
 

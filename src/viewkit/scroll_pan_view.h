@@ -32,11 +32,11 @@ public:
   // Zooms by the factor (within the limits) keeping the logical point under the client point.
   void ZoomAboutPoint(CPoint client, double factor);
 
-  // The zoom commands (ids kCmdZoomToFit to kCmdZoomMin) and their enabling; the view handles
-  // them as a command target (zoom_commands.h makes their actions).
+  // The zoom commands (kZoomCommands) and their enabling; the view handles them as a command
+  // target.
   bool IsZoomCommandEnabled(int id);
   void OnZoomCommand(int id);
-  void OnZoomToFit() { OnZoomCommand(kCmdZoomToFit); }
+  void OnZoomToFit() { OnZoomCommand(kelvor::cmd::ZoomToFit); }
 
   // Zoom and pan mapping: anisotropic, 254 units per inch at the zoom, origin at the pan offset.
   void OnPrepareDC(CDeviceContext& dc) override;

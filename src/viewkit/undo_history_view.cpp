@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <chrono>
 
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "document/document_with_undo.h"
 #include "document/multi_view_app.h"
@@ -236,12 +236,10 @@ CUndoHistoryViewChildFrame::CUndoHistoryViewChildFrame(CMultiViewDocument* docum
   if (CCommandRouter* commands = CCommandRouter::Current()) {
     const struct {
       int id;
-      const char* text;
       QStyle::StandardPixmap icon;
-    } buttons[] = {{kelvor::cmd::EditUndo, "&Undo", QStyle::SP_ArrowBack},
-                   {kelvor::cmd::EditRedo, "&Redo", QStyle::SP_ArrowForward}};
+    } buttons[] = {{kelvor::cmd::EditUndo, QStyle::SP_ArrowBack}, {kelvor::cmd::EditRedo, QStyle::SP_ArrowForward}};
     for (const auto& button : buttons) {
-      QAction* action = commands->Action(button.id, QString::fromUtf8(button.text));
+      QAction* action = commands->Action(button.id);
       if (action->icon().isNull()) action->setIcon(style()->standardIcon(button.icon));
       m_pToolBar->addAction(action);
     }

@@ -23,7 +23,7 @@
 #include "../layout/layout_app_fixture.h"
 #include "app/main_frame.h"
 #include "document/command_router.h"
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/command_target.h"
 #include "document/multi_view_frames.h"
 #include "model/labels.h"
@@ -229,8 +229,8 @@ private slots:
     QVERIFY(a.onMenus.size() > 80);
     QVERIFY(a.onToolBars.size() > 40);
     QVERIFY(a.onShortcuts.count(kelvor::cmd::FileNew));
-    QVERIFY(a.onContextMenus.count(CNetworkLayoutView::CmdHideThisKey));
-    QVERIFY(a.onContextMenus.count(CFlowGroupsListView::kCopyFlowGroupTimingsOnly));
+    QVERIFY(a.onContextMenus.count(kelvor::cmd::HideThisKey));
+    QVERIFY(a.onContextMenus.count(kelvor::cmd::CopyFlowGroupTimingsOnly));
 
     QStringList unreachable;
     for (const auto& [id, who] : a.handled) {

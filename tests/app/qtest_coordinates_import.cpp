@@ -17,7 +17,7 @@
 
 #include "app/main_frame.h"
 #include "app_test_support.h"
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "document/kelvor_doc.h"
 #include "model/preferences.h"

@@ -32,7 +32,7 @@
 
 #include "app/main_frame.h"
 #include "app_test_support.h"
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "document/multi_view_frames.h"
 #include "graphs/transyt_graph_view.h"
@@ -289,7 +289,7 @@ void TestCycleTimeBuildKeepsResults::theDocumentAndEveryViewAreAsBefore() {
   QCOMPARE(after.prt, before.prt);
 
   // Print Layout mode, from the View menu: the PRT viewer still holds the results.
-  QVERIFY(a.Choose(CNetworkLayoutView::CmdPrintLayoutMode));
+  QVERIFY(a.Choose(kelvor::cmd::PrintLayoutMode));
   QCOMPARE(a.prt->toPlainText(), before.prt);
   QCOMPARE(a.Panes(), before.panes);
   QCOMPARE(a.GraphsMessage(), QStringLiteral("graphs"));

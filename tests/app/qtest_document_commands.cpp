@@ -22,7 +22,7 @@
 #include "app/view_types.h"
 #include "app_test_support.h"
 #include "standin_test_support.h"
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "document/document_commands.h"
 #include "document/kelvor_doc.h"

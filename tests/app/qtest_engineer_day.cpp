@@ -33,7 +33,7 @@
 #include <memory>
 
 #include "app/main_frame.h"
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "app/qt_file_dialog.h"
 #include "app_test_support.h"

@@ -71,10 +71,13 @@ private slots:
     QMenu* file = TopMenu(*frame, "&File");
     QVERIFY(file);
     const QStringList fileItems = MenuTexts(file);
-    for (const char* item : {"&New\tCtrl+N", "&Open...\tCtrl+O", "Import TRANSYT File...", "&Save\tCtrl+S",
+    for (const char* item : {"&New", "&Open...", "Import TRANSYT File...", "&Save",
                              "Save &As...", "Save with TRANSYT Results...", "Export TRANSYT File...",
                              "P&rint Setup...", "E&xit"})
       QVERIFY2(fileItems.contains(QString::fromUtf8(item)), item);
+    // The shortcut shown beside an item is its action's own (no text repeats it by hand).
+    for (QAction* action : file->actions())
+      if (action->text() == "&New") QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
     QVERIFY(TopMenu(*frame, "&View"));
     QVERIFY(TopMenu(*frame, "&Window"));
     QMenu* help = TopMenu(*frame, "&Help");
@@ -100,14 +103,14 @@ private slots:
     };
     // Without a document only the application's commands are there to run.
     emit file->aboutToShow();
-    QVERIFY(item("&New\tCtrl+N")->isEnabled());
-    QVERIFY(item("&Open...\tCtrl+O")->isEnabled());
-    for (const char* text : {"&Save\tCtrl+S", "Save &As...", "Save with TRANSYT Results...", "Export TRANSYT File..."})
+    QVERIFY(item("&New")->isEnabled());
+    QVERIFY(item("&Open...")->isEnabled());
+    for (const char* text : {"&Save", "Save &As...", "Save with TRANSYT Results...", "Export TRANSYT File..."})
       QVERIFY2(!item(QString::fromUtf8(text))->isEnabled(), text);
-    item("&New\tCtrl+N")->trigger();
+    item("&New")->trigger();
     QVERIFY(app.GetDocument());
     emit file->aboutToShow();
-    QVERIFY(item("&Save\tCtrl+S")->isEnabled());
+    QVERIFY(item("&Save")->isEnabled());
     QVERIFY(item("Save &As...")->isEnabled());
 
     // Recent files appear as numbered items of their own commands.

@@ -40,7 +40,7 @@
 #include "app/main_frame.h"
 #include "app/status_panes.h"
 #include "app_test_support.h"
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "document/multi_view_frames.h"
 #include "guide_text.h"

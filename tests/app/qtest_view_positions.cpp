@@ -139,7 +139,7 @@ private slots:
     CCommandRouter& commands = a.app->MainFrame()->Commands();
     const auto layout = [&a] { return dynamic_cast<CNetworkLayoutView*>(a.Doc()->FindView(1, -1)); };
     // Saved in Print Layout mode, opened in Print Layout mode, unchanged.
-    QVERIFY(commands.Run(CNetworkLayoutView::CmdPrintLayoutMode));
+    QVERIFY(commands.Run(kelvor::cmd::PrintLayoutMode));
     QCOMPARE(layout()->GetMode(), int(LayoutModePrintLayout));
     QVERIFY(a.Doc()->DoSave(path, true));
     QVERIFY(a.app->OpenDocumentFile(path));
@@ -148,7 +148,7 @@ private slots:
 
     // Auto Link Repositioning comes back without its question and without a new layout.
     a.t.prompts->yesNo.push_back(true);
-    QVERIFY(commands.Run(CNetworkLayoutView::CmdAutoLinkRepositioningMode));
+    QVERIFY(commands.Run(kelvor::cmd::AutoLinkRepositioningMode));
     QCOMPARE(layout()->GetMode(), int(LayoutModeAutoLinkRepositioning));
     QCOMPARE(a.t.prompts->questions.size(), std::size_t(1));
     QVERIFY(a.Doc()->DoSave(path, true));

@@ -167,7 +167,7 @@ private slots:
     QMenu menu;
     QToolBar bar;
     w.main.addToolBar(&bar);
-    QAction* action = w.Router().Action(kNobody, QStringLiteral("Nothing Here"));
+    QAction* action = w.Router().Action(kNobody);
     QCOMPARE(w.Router().Action(kNobody), action);  // one action per command id
     menu.addAction(action);
     bar.addAction(action);
@@ -194,20 +194,21 @@ private slots:
     bool undoable = true;
     w.b->Handle(kTextual, [&undoable](CCommandUpdate& u) {
       u.Enable(undoable);
-      u.SetText(undoable ? QStringLiteral("&Undo Move Node\tCtrl+Z") : QStringLiteral("&Undo\tCtrl+Z"));
+      u.SetText(undoable ? QStringLiteral("&Undo Move Node") : QStringLiteral("&Undo"));
       u.SetCheck(undoable);
     });
     QMenu edit;
-    QAction* action = w.Router().Action(kTextual, QStringLiteral("&Undo\tCtrl+Z"));
+    QAction* action = w.Router().Action(kTextual);
+    w.Router().SetBaseText(kTextual, QStringLiteral("&Undo"));
     edit.addAction(action);
     w.Router().WatchMenu(&edit);
     emit edit.aboutToShow();
-    QCOMPARE(edit.actions().front()->text(), QStringLiteral("&Undo Move Node\tCtrl+Z"));
+    QCOMPARE(edit.actions().front()->text(), QStringLiteral("&Undo Move Node"));
     QVERIFY(action->isEnabled());
     QVERIFY(action->isCheckable() && action->isChecked());
     undoable = false;
     emit edit.aboutToShow();
-    QCOMPARE(action->text(), QStringLiteral("&Undo\tCtrl+Z"));
+    QCOMPARE(action->text(), QStringLiteral("&Undo"));
     QVERIFY(!action->isEnabled());
     QVERIFY(!action->isChecked());
 
@@ -215,7 +216,7 @@ private slots:
     // that handled the command disables it again.
     w.b->Handle(kTextual);
     w.Router().Update(kTextual);
-    QCOMPARE(action->text(), QStringLiteral("&Undo\tCtrl+Z"));
+    QCOMPARE(action->text(), QStringLiteral("&Undo"));
     QVERIFY(action->isEnabled());
     delete w.b;
     w.Router().Update(kTextual);

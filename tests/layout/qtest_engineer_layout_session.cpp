@@ -74,10 +74,10 @@ struct SessionApp : LayoutApp {
     QVERIFY(Frame()->grab().save(ArtefactFolder() + "/session_" + name + ".png"));
   }
   CLinkPropertiesView* LinkPane() const {
-    return dynamic_cast<CLinkPropertiesView*>(Frame()->GetPane(CNetworkLayoutMainFrame::ShowLinkPane));
+    return dynamic_cast<CLinkPropertiesView*>(Frame()->GetPane(kelvor::cmd::ShowLinkPane));
   }
   CNodePropertiesView* NodePane() const {
-    return dynamic_cast<CNodePropertiesView*>(Frame()->GetPane(CNetworkLayoutMainFrame::ShowNodePane));
+    return dynamic_cast<CNodePropertiesView*>(Frame()->GetPane(kelvor::cmd::ShowNodePane));
   }
   template <class T = QLineEdit>
   T* Field(CKelvorPropertySheet* sheet, CDmvPropertyPage& page, int id) const {
@@ -112,10 +112,10 @@ private slots:
 
     // Two nodes where clicked: 1 signalled, 2 not.
     a.nodeNumbers = {1};
-    QVERIFY(a.Run(View::CmdAddSignalledNode));
+    QVERIFY(a.Run(kelvor::cmd::AddSignalledNode));
     a.MoveAndClick(a.AtUnits(1200, 1500));
     a.nodeNumbers = {2};
-    QVERIFY(a.Run(View::CmdAddNonSignalledNode));
+    QVERIFY(a.Run(kelvor::cmd::AddNonSignalledNode));
     a.MoveAndClick(a.AtUnits(3000, 1500));
     QVERIFY(a.Node(1) && a.Node(1)->IsSignalled());
     QVERIFY(a.Node(2) && !a.Node(2)->IsSignalled());
@@ -124,19 +124,19 @@ private slots:
 
     // A major link into each node, a minor link beside the first.
     a.Doc()->SelectNode(a.Node(1));
-    QVERIFY(a.Run(View::CmdAddMajorLink));
+    QVERIFY(a.Run(kelvor::cmd::AddMajorLink));
     a.MoveAndClick(a.AtUnits(1000, 1500));
     CKelvorLink* intoOne = a.Data().GetSelectedLink();
     QVERIFY(intoOne);
     const int linkA = intoOne->GetNumber();
     a.Doc()->SelectNode(a.Node(2));
-    QVERIFY(a.Run(View::CmdAddMajorLink));
+    QVERIFY(a.Run(kelvor::cmd::AddMajorLink));
     a.MoveAndClick(a.AtUnits(2800, 1500));
     CKelvorLink* intoTwo = a.Data().GetSelectedLink();
     QVERIFY(intoTwo && intoTwo != intoOne);
     const int linkB = intoTwo->GetNumber();
     a.Doc()->SelectLink(a.Link(linkA));
-    QVERIFY(a.Run(View::CmdAddMinorLink));
+    QVERIFY(a.Run(kelvor::cmd::AddMinorLink));
     CKelvorLink* minor = a.Data().GetSelectedLink();
     QVERIFY(minor && !minor->IsMajorLink());
     const int linkC = minor->GetNumber();
@@ -144,7 +144,7 @@ private slots:
     a.Picture("03_links");
 
     // A connector dragged in Link Connector mode from link A's head to link B's tail.
-    QVERIFY(a.Run(View::CmdLinkConnectorMode));
+    QVERIFY(a.Run(kelvor::cmd::LinkConnectorMode));
     const CDiagramLine lineA = a.Link(linkA)->GetGraphics().GetLine();
     const CDiagramLine lineB = a.Link(linkB)->GetGraphics().GetLine();
     a.Drag(a.At({lineA.startX, lineA.startY}), a.At({lineB.endX, lineB.endY}));
@@ -153,10 +153,10 @@ private slots:
     QVERIFY(connector);
     QCOMPARE(a.UndoLabel(), std::string("Add Link Connector"));
     QCOMPARE(a.ShownPaneType(), int(CLinkConnectorPropertiesView::kViewType));
-    QVERIFY(a.Run(View::CmdNormalMode));
+    QVERIFY(a.Run(kelvor::cmd::NormalMode));
 
     // A label under the network.
-    QVERIFY(a.Run(View::CmdAddLabel));
+    QVERIFY(a.Run(kelvor::cmd::AddLabel));
     a.MoveAndClick(a.AtUnits(1500, 2500));
     QCOMPARE(a.ShownPaneType(), int(CLabelPropertiesView::kViewType));
     a.Picture("04_network");
@@ -294,7 +294,7 @@ private slots:
   void aValueTypedAndTheWindowClosed() {
     SessionApp a;
     a.nodeNumbers = {1};
-    QVERIFY(a.Run(View::CmdAddSignalledNode));
+    QVERIFY(a.Run(kelvor::cmd::AddSignalledNode));
     a.MoveAndClick(a.AtUnits(1200, 1500));
     const int steps = a.Steps();
     const auto typeAndClose = [&a](const char* typed) {

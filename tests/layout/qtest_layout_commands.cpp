@@ -184,7 +184,7 @@ private slots:
     const int nodes = a.Net().GetNodes()->GetCount();
     const int listed = a.Net().GetNodeList().GetCount();
     script.nodeNumbers = {40};
-    QVERIFY(a.Run(View::CmdAddSignalledNode));
+    QVERIFY(a.Run(kelvor::cmd::AddSignalledNode));
     QCOMPARE(a.View()->GetPlacement(), View::PlaceNode);
     QCOMPARE(a.Steps(), 0);
     const QPoint nodeAt = a.AtUnits(1650, 1650);
@@ -203,7 +203,7 @@ private slots:
     // A number in use is refused with the model's message and the dialog comes again.
     script.nodeNumbers = {6, 41};
     a.Prompts().messages.clear();
-    QVERIFY(a.Run(View::CmdAddNonSignalledNode));
+    QVERIFY(a.Run(kelvor::cmd::AddNonSignalledNode));
     QCOMPARE(a.Prompts().messages, std::vector<std::string>{"A node of that number already exists."});
     QCOMPARE(a.View()->GetPlacement(), View::PlaceNode);
     // Escape takes the node away again: nothing is left and no step is taken.
@@ -213,14 +213,14 @@ private slots:
     QCOMPARE(a.Steps(), 1);
     QVERIFY(!a.Doc()->HasPendingCheckpoint());
     // A cancelled dialog leaves nothing either.
-    QVERIFY(a.Run(View::CmdAddSignalledNode));
+    QVERIFY(a.Run(kelvor::cmd::AddSignalledNode));
     QCOMPARE(a.View()->GetPlacement(), View::PlaceNone);
     QCOMPARE(a.Steps(), 1);
 
     // A major link from the new node: 400 long, its head under the click, signal control.
     a.Doc()->SelectNode(node);
-    QVERIFY(a.IsEnabled(View::CmdAddMajorLink));
-    QVERIFY(a.Run(View::CmdAddMajorLink));
+    QVERIFY(a.IsEnabled(kelvor::cmd::AddMajorLink));
+    QVERIFY(a.Run(kelvor::cmd::AddMajorLink));
     QCOMPARE(a.View()->GetPlacement(), View::PlaceMajorLink);
     const QPoint headAt = a.AtUnits(1650, 3150);
     a.MoveAndClick(headAt);
@@ -238,14 +238,14 @@ private slots:
 
     // Escape in a link placement leaves no link and no step.
     const int links = a.Net().GetLinks()->GetCount();
-    QVERIFY(a.Run(View::CmdAddMajorLink));
+    QVERIFY(a.Run(kelvor::cmd::AddMajorLink));
     a.Mouse(QEvent::MouseMove, a.AtUnits(3150, 3150), Qt::NoButton);
     a.Key(Qt::Key_Escape);
     QCOMPARE(a.Net().GetLinks()->GetCount(), links);
     QCOMPARE(a.Steps(), 2);
 
     // A label where clicked.
-    QVERIFY(a.Run(View::CmdAddLabel));
+    QVERIFY(a.Run(kelvor::cmd::AddLabel));
     QCOMPARE(a.View()->GetPlacement(), View::PlaceLabel);
     const QPoint labelAt = a.AtUnits(3300, 3300);
     a.MoveAndClick(labelAt);
@@ -259,7 +259,7 @@ private slots:
 
     // A minor link on the new major link.
     a.Doc()->SelectLink(a.Net().GetLinks()->FindLink(majorNumber));
-    QVERIFY(a.Run(View::CmdAddMinorLink));
+    QVERIFY(a.Run(kelvor::cmd::AddMinorLink));
     CKelvorLink* minor = data.GetSelectedLink();
     QVERIFY(minor && !minor->IsMajorLink());
     QCOMPARE(minor->GetMasterLink()->GetNumber(), majorNumber);
@@ -271,7 +271,7 @@ private slots:
     const int street67 = a.Street(6, 7)->GetNumber();
     a.Doc()->SelectLink(a.Net().GetLinks()->FindLink(majorNumber));
     script.connectors = {{0, street67}};
-    QVERIFY(a.Run(View::CmdAddDownstreamConnector));
+    QVERIFY(a.Run(kelvor::cmd::AddDownstreamLinkConnector));
     CKelvorLinkConnector* connector = data.GetSelectedLinkConnector();
     QVERIFY(connector);
     QCOMPARE(connector->GetInLinkBase()->GetNumber(), majorNumber);
@@ -280,24 +280,24 @@ private slots:
     // The same connector again is refused by the network: no step remains.
     script.connectors = {{majorNumber, street67}};
     a.Prompts().messages.clear();
-    QVERIFY(a.Run(View::CmdAddConnector));
+    QVERIFY(a.Run(kelvor::cmd::AddLinkConnector));
     QCOMPARE(a.Steps(), int(labels.size()));
     QVERIFY(!a.Doc()->HasPendingCheckpoint());
 
     // Deletions: connector and label without a question.
     const int questions = int(a.Prompts().questions.size());
-    QVERIFY(a.Run(View::CmdDeleteConnector));
+    QVERIFY(a.Run(kelvor::cmd::DeleteLinkConnector));
     QVERIFY(!a.Net().GetLinkConnectors()->FindConnectorBetween(a.Net().GetLinks()->FindLink(majorNumber),
                                                                 a.Net().GetLinks()->FindLink(street67)));
     stepTaken("Delete Link Connector");
     a.Doc()->SelectLabel(a.LastLabel());
     const int labelCount = data.GetLabels().GetCount();
-    QVERIFY(a.Run(View::CmdDeleteLabel));
+    QVERIFY(a.Run(kelvor::cmd::DeleteLabel));
     QCOMPARE(data.GetLabels().GetCount(), labelCount - 1);
     stepTaken("Delete Label");
     // A minor link, and a major link without minor links: no question.
     a.Doc()->SelectLink(a.Net().GetLinks()->FindLink(minorNumber));
-    QVERIFY(a.Run(View::CmdDeleteLink));
+    QVERIFY(a.Run(kelvor::cmd::DeleteLink));
     QVERIFY(!a.Net().GetLinks()->FindLink(minorNumber));
     QCOMPARE(a.Net().GetLinks()->FindLink(majorNumber)->AsMasterLink()->GetChildLinkCount(), 0);
     stepTaken("Delete Link");
@@ -309,36 +309,36 @@ private slots:
     const int laneNumber = shared->GetChildLinks().GetChild(0)->GetNumber();
     a.Doc()->SelectLink(shared);
     a.Prompts().yesNo = {false};
-    QVERIFY(a.Run(View::CmdDeleteLink));
+    QVERIFY(a.Run(kelvor::cmd::DeleteLink));
     QCOMPARE(a.Prompts().questions.back(),
              std::string("Warning: This link has child shared links which will also be deleted. Proceed?"));
     QVERIFY(a.Net().GetLinks()->FindLink(sharedNumber));
     QCOMPARE(a.Steps(), int(labels.size()));
     a.Prompts().yesNo = {true};
-    QVERIFY(a.Run(View::CmdDeleteLink));
+    QVERIFY(a.Run(kelvor::cmd::DeleteLink));
     QVERIFY(!a.Net().GetLinks()->FindLink(sharedNumber));
     QVERIFY(!a.Net().GetLinks()->FindLink(laneNumber));
     stepTaken("Delete Link");
     // The node asks always; Yes takes its links with it.
     a.Doc()->SelectNode(a.Node(40));
     a.Prompts().yesNo = {false};
-    QVERIFY(a.Run(View::CmdDeleteNode));
+    QVERIFY(a.Run(kelvor::cmd::DeleteNode));
     QCOMPARE(a.Prompts().questions.back(),
              std::string("Warning: Node and all associated links will be permanently deleted. Proceed?"));
     QVERIFY(a.Node(40));
     a.Prompts().yesNo = {true};
-    QVERIFY(a.Run(View::CmdDeleteNode));
+    QVERIFY(a.Run(kelvor::cmd::DeleteNode));
     QVERIFY(!a.Node(40));
     QVERIFY(!a.Net().GetLinks()->FindLink(majorNumber));
     QCOMPARE(data.GetSelectedNodeNumber(), -1);
     stepTaken("Delete Node");
 
     // The key on the diagram: the label says which way it went.
-    QVERIFY(a.IsChecked(View::CmdShowKeyOnDiagram));
-    QVERIFY(a.Run(View::CmdShowKeyOnDiagram));
+    QVERIFY(a.IsChecked(kelvor::cmd::ShowLinkTextKeyOnDiagram));
+    QVERIFY(a.Run(kelvor::cmd::ShowLinkTextKeyOnDiagram));
     QVERIFY(!data.GetShowLinkTextKey());
     stepTaken("Don't Show Link Text Key On Network Diagram");
-    QVERIFY(a.Run(View::CmdShowKeyOnDiagram));
+    QVERIFY(a.Run(kelvor::cmd::ShowLinkTextKeyOnDiagram));
     stepTaken("Show Link Text Key On Network Diagram");
 
     // Every step undone gives the starting bytes, every step redone the edited ones.
@@ -366,7 +366,7 @@ private slots:
     DialogScript script;
     CLabels& labels = a.Data().GetLabels();
     while (labels.GetCount() < 99) labels.InsertLabel(labels.GetCount() + 1);
-    QVERIFY(a.Run(View::CmdAddLabel));
+    QVERIFY(a.Run(kelvor::cmd::AddLabel));
     QCOMPARE(labels.GetCount(), 99);
     QCOMPARE(a.View()->GetPlacement(), View::PlaceNone);
     QCOMPARE(a.Prompts().messages.back(),
@@ -377,7 +377,7 @@ private slots:
     a.EnterMode(4);
     CPrintPages& pages = a.Data().GetPrintPages();
     while (pages.GetCount() < 100) pages.AddPage(pages.GetCount() + 1);
-    QVERIFY(a.Run(View::CmdCreatePrintPage));
+    QVERIFY(a.Run(kelvor::cmd::CreatePrintPage));
     QCOMPARE(pages.GetCount(), 100);
     QCOMPARE(a.Prompts().messages.back(),
              std::string("No more print pages can be added: a document holds at most 100 print pages."));
@@ -392,11 +392,11 @@ private slots:
     for (int n = 1; n <= kMaxLinkNumber; ++n)
       if (links.FindLink(n) == nullptr) links.CreateMajorLink(n);
     a.Doc()->SelectNode(a.Node(6));
-    QVERIFY(a.Run(View::CmdAddMajorLink));
+    QVERIFY(a.Run(kelvor::cmd::AddMajorLink));
     QCOMPARE(a.View()->GetPlacement(), View::PlaceNone);
     QCOMPARE(a.Prompts().messages.back(), std::string("No more links can be added: every link number is in use."));
     a.Doc()->SelectLink(a.Street(5, 6));
-    QVERIFY(a.Run(View::CmdAddMinorLink));
+    QVERIFY(a.Run(kelvor::cmd::AddMinorLink));
     QCOMPARE(a.Prompts().messages.size(), std::size_t(2));
     QCOMPARE(links.GetCount(), kMaxLinkNumber);
     QCOMPARE(a.Steps(), 0);
@@ -406,23 +406,23 @@ private slots:
   // Add Major Link needs a node: a selected link without one offers nothing to add to.
   void addMajorLinkOnlyWithANode() {
     CommandsApp a;
-    QVERIFY(!a.IsEnabled(View::CmdAddMajorLink));
+    QVERIFY(!a.IsEnabled(kelvor::cmd::AddMajorLink));
     a.Doc()->SelectLink(a.Street(5, 6));
-    QVERIFY(a.IsEnabled(View::CmdAddMajorLink));
+    QVERIFY(a.IsEnabled(kelvor::cmd::AddMajorLink));
     CMasterLink* loose = a.Net().GetLinks()->CreateMajorLink(900);
     loose->GetGraphics().MoveLine(3000, 3000, false);
     a.Doc()->SelectLink(loose);
-    QVERIFY(!a.IsEnabled(View::CmdAddMajorLink));
-    QVERIFY(!a.Run(View::CmdAddMajorLink));
+    QVERIFY(!a.IsEnabled(kelvor::cmd::AddMajorLink));
+    QVERIFY(!a.Run(kelvor::cmd::AddMajorLink));
     QCOMPARE(a.Steps(), 0);
     // Edits wait for Normal mode; connectors may be added in Link Connector mode too.
     a.Doc()->SelectLink(a.Street(5, 6));
     a.View()->OnLinkConnectorMode();
-    QVERIFY(!a.IsEnabled(View::CmdAddSignalledNode));
-    QVERIFY(!a.IsEnabled(View::CmdDeleteLink));
-    QVERIFY(a.IsEnabled(View::CmdAddUpstreamConnector));
-    QVERIFY(a.IsEnabled(View::CmdAddConnector));
-    QVERIFY(!a.IsEnabled(View::CmdCreatePrintPage));
+    QVERIFY(!a.IsEnabled(kelvor::cmd::AddSignalledNode));
+    QVERIFY(!a.IsEnabled(kelvor::cmd::DeleteLink));
+    QVERIFY(a.IsEnabled(kelvor::cmd::AddUpstreamLinkConnector));
+    QVERIFY(a.IsEnabled(kelvor::cmd::AddLinkConnector));
+    QVERIFY(!a.IsEnabled(kelvor::cmd::CreatePrintPage));
   }
 
   // A new print page follows the mouse in Print Layout mode; Delete Print Page asks and is labelled
@@ -431,8 +431,8 @@ private slots:
     CommandsApp a;
     CPrintPages& pages = a.Data().GetPrintPages();
     a.EnterMode(4);
-    QVERIFY(a.IsChecked(View::CmdPrintLayoutMode));
-    QVERIFY(a.Run(View::CmdCreatePrintPage));
+    QVERIFY(a.IsChecked(kelvor::cmd::PrintLayoutMode));
+    QVERIFY(a.Run(kelvor::cmd::CreatePrintPage));
     QCOMPARE(a.View()->GetPlacement(), View::PlacePrintPage);
     QCOMPARE(pages.GetCount(), 3);
     const QPoint at = a.AtUnits(4000, 1500);
@@ -444,19 +444,19 @@ private slots:
     QCOMPARE(a.UndoLabel(), std::string("Add Print Page"));
     QCOMPARE(a.Data().GetCurrentPrintPage(), pages.GetPage(3));
     // Escape: the page goes again.
-    QVERIFY(a.Run(View::CmdCreatePrintPage));
+    QVERIFY(a.Run(kelvor::cmd::CreatePrintPage));
     a.Key(Qt::Key_Escape);
     QCOMPARE(pages.GetCount(), 3);
     QCOMPARE(a.Steps(), 1);
 
     a.Doc()->SelectPrintPage(pages.GetPage(1));
     a.Prompts().yesNo = {false};
-    QVERIFY(a.Run(View::CmdDeletePrintPage));
+    QVERIFY(a.Run(kelvor::cmd::DeletePrintPage));
     QCOMPARE(a.Prompts().questions.back(), std::string("Are you sure you want to Delete this Print Page?"));
     QCOMPARE(pages.GetCount(), 3);
     a.Prompts().yesNo = {true};
     a.Doc()->SelectPrintPage(pages.GetPage(1));
-    QVERIFY(a.Run(View::CmdDeletePrintPage));
+    QVERIFY(a.Run(kelvor::cmd::DeletePrintPage));
     QCOMPARE(pages.GetCount(), 2);
     QCOMPARE(a.UndoLabel(), std::string("Delete Print Zone"));
   }
@@ -477,7 +477,7 @@ private slots:
     const auto createPage = [&](CPoint at) {
       {
         PopupRecorder recorder;
-        recorder.chooseId = View::CmdCreatePrintPage;
+        recorder.chooseId = kelvor::cmd::CreatePrintPage;
         a.RightClick(a.AtUnits(6600, 1500));
       }
       QCOMPARE(a.View()->GetPlacement(), View::PlacePrintPage);
@@ -509,7 +509,7 @@ private slots:
 
     // The toolbar's Print: the page goes down, then every page is offered to print.
     createPage({2000, 3500});
-    QAction* printAction = a.Router().FindAction(View::kPrint);
+    QAction* printAction = a.Router().FindAction(kelvor::cmd::FilePrint);
     QWidget* printButton = a.app->MainFrame()->ToolBars()[0]->widgetForAction(printAction);
     QVERIFY(printButton && printButton->isEnabled());
     QTest::mouseClick(printButton, Qt::LeftButton);
@@ -684,7 +684,7 @@ private slots:
     CommandsApp a;
     {
       PopupRecorder recorder;
-      recorder.chooseId = View::CmdHideThisKey;
+      recorder.chooseId = kelvor::cmd::HideThisKey;
       a.RightClick(a.AtUnits(6600, 3150));
       QCOMPARE(recorder.popup, int(PopupLinkTextKey));
       QVERIFY(!a.Data().GetShowLinkTextKey());
@@ -730,7 +730,7 @@ private slots:
       if (auto* manage = dynamic_cast<CDlgManageLinkTextDisplayFormats*>(&dialog)) manage->OnCopy();
       return int(QDialog::Accepted);
     });
-    QVERIFY(a.Run(View::CmdManageFormats));
+    QVERIFY(a.Run(kelvor::cmd::ManageLinkTextFormats));
     SetModalRunner({});
     QCOMPARE(list->count(), formats->GetCount());
     QCOMPARE(formats->GetCount(), CLinkTextDisplayFormats::kBuiltInCount + 1);
@@ -740,16 +740,16 @@ private slots:
   // mode gives Normal mode.
   void modeAndDisplaySwitches() {
     CommandsApp a;
-    QVERIFY(a.IsChecked(View::CmdNormalMode));
-    QVERIFY(a.Run(View::CmdLinkConnectorMode));
+    QVERIFY(a.IsChecked(kelvor::cmd::NormalMode));
+    QVERIFY(a.Run(kelvor::cmd::LinkConnectorMode));
     QCOMPARE(a.View()->GetMode(), 1);
-    QVERIFY(a.IsChecked(View::CmdLinkConnectorMode));
-    QVERIFY(a.IsChecked(View::CmdShowLinkConnectors));
-    QVERIFY(a.Run(View::CmdShowLinkConnectors));
+    QVERIFY(a.IsChecked(kelvor::cmd::LinkConnectorMode));
+    QVERIFY(a.IsChecked(kelvor::cmd::ShowLinkConnectors));
+    QVERIFY(a.Run(kelvor::cmd::ShowLinkConnectors));
     QCOMPARE(a.View()->GetMode(), 0);
     QCOMPARE(int(Preferences().ShowLinkConnectors), 0);
     QVERIFY(!a.Bar()->ShowInflowsOutflowsBox()->isChecked());
-    QVERIFY(a.Run(View::CmdShowLinkConnectors));
+    QVERIFY(a.Run(kelvor::cmd::ShowLinkConnectors));
     QCOMPARE(int(Preferences().ShowLinkConnectors), 1);
     QCOMPARE(a.View()->GetMode(), 0);
     // The bar's box does the same.
@@ -759,15 +759,15 @@ private slots:
     QCOMPARE(int(Preferences().ShowLinkConnectors), 0);
 
     const std::pair<int, unsigned char CPreferences::*> switches[] = {
-        {View::CmdShowStoplines, &CPreferences::ShowStopLines},
-        {View::CmdEnableLinkTooltips, &CPreferences::ShowToolTips},
-        {View::CmdShowLinkBandwidth, &CPreferences::ShowLinkBandwidths},
-        {View::CmdShowConnectorBandwidth, &CPreferences::ShowLinkConnectorBandwidths},
-        {View::CmdShowLinkMeanMaxQueues, &CPreferences::ShowLinkMMQ},
-        {View::CmdShowLinkArrows, &CPreferences::ShowLinkArrows},
-        {View::CmdDisplayGrid, &CPreferences::DisplayGrid},
-        {View::CmdSnapToGrid, &CPreferences::SnapToGrid},
-        {View::CmdShowKeyInWindow, &CPreferences::ShowLinkTextKeyInWindow}};
+        {kelvor::cmd::ShowStoplines, &CPreferences::ShowStopLines},
+        {kelvor::cmd::EnableLinkTooltips, &CPreferences::ShowToolTips},
+        {kelvor::cmd::ShowLinkFlowBandwidth, &CPreferences::ShowLinkBandwidths},
+        {kelvor::cmd::ShowLinkConnectorFlowBandwidth, &CPreferences::ShowLinkConnectorBandwidths},
+        {kelvor::cmd::ShowLinkMeanMaxQueues, &CPreferences::ShowLinkMMQ},
+        {kelvor::cmd::ShowLinkArrows, &CPreferences::ShowLinkArrows},
+        {kelvor::cmd::DisplayGrid, &CPreferences::DisplayGrid},
+        {kelvor::cmd::SnapToGrid, &CPreferences::SnapToGrid},
+        {kelvor::cmd::ShowLinkTextKeyInWindow, &CPreferences::ShowLinkTextKeyInWindow}};
     for (const auto& [id, setting] : switches) {
       const bool before = Preferences().*setting != 0;
       QCOMPARE(a.IsChecked(id), before);
@@ -785,7 +785,7 @@ private slots:
     CKelvorDocData& data = a.Data();
     data.SetShowLinkTextKey(false);
     data.GetLinkTextKey().SetRect(CRect{});
-    QVERIFY(a.Run(View::CmdShowKeyOnDiagram));
+    QVERIFY(a.Run(kelvor::cmd::ShowLinkTextKeyOnDiagram));
     QVERIFY(data.GetShowLinkTextKey());
     QCOMPARE(a.UndoLabel(), std::string("Show Link Text Key On Network Diagram"));
     const CPoint topLeft = a.Diagram({0, 0});

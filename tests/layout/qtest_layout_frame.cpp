@@ -112,11 +112,11 @@ private slots:
     QCOMPARE(frame->GetMainSplitter()->sizes().at(0), column);
     // Six properties panes in the left column's top row, the blank one showing; the key below.
     QCOMPARE(a.ShownPaneType(), int(CBlankPropertiesView::kViewType));
-    QVERIFY(dynamic_cast<CNodePropertiesView*>(frame->GetPane(CNetworkLayoutMainFrame::ShowNodePane)));
-    QVERIFY(dynamic_cast<CLinkPropertiesView*>(frame->GetPane(CNetworkLayoutMainFrame::ShowLinkPane)));
-    QVERIFY(dynamic_cast<CLinkConnectorPropertiesView*>(frame->GetPane(CNetworkLayoutMainFrame::ShowConnectorPane)));
-    QVERIFY(dynamic_cast<CLabelPropertiesView*>(frame->GetPane(CNetworkLayoutMainFrame::ShowLabelPane)));
-    QVERIFY(dynamic_cast<CPrintPagePropertiesView*>(frame->GetPane(CNetworkLayoutMainFrame::ShowPrintPagePane)));
+    QVERIFY(dynamic_cast<CNodePropertiesView*>(frame->GetPane(kelvor::cmd::ShowNodePane)));
+    QVERIFY(dynamic_cast<CLinkPropertiesView*>(frame->GetPane(kelvor::cmd::ShowLinkPane)));
+    QVERIFY(dynamic_cast<CLinkConnectorPropertiesView*>(frame->GetPane(kelvor::cmd::ShowConnectorPane)));
+    QVERIFY(dynamic_cast<CLabelPropertiesView*>(frame->GetPane(kelvor::cmd::ShowLabelPane)));
+    QVERIFY(dynamic_cast<CPrintPagePropertiesView*>(frame->GetPane(kelvor::cmd::ShowPrintPagePane)));
     QCOMPARE(frame->GetLeftSplitter()->GetShownView(1, 0), static_cast<QWidget*>(frame->GetKeyView()));
     // Every pane is a view of the document, so the hidden ones keep up with it too.
     for (int command : {32846, 32848, 32850, 32851, 32946, 32853})
@@ -124,7 +124,7 @@ private slots:
               std::find(a.Doc()->GetViews().begin(), a.Doc()->GetViews().end(), frame->GetPane(command)));
     // View > "Show Print Page Properties" still opens the pane's own window, not the hidden one here.
     QWidget* printPageWindow = a.Doc()->OpenView(ViewTypePrintPageProperties, -1, false);
-    QVERIFY(printPageWindow && printPageWindow != frame->GetPane(CNetworkLayoutMainFrame::ShowPrintPagePane));
+    QVERIFY(printPageWindow && printPageWindow != frame->GetPane(kelvor::cmd::ShowPrintPagePane));
     QVERIFY(GetMDIChildOfView(printPageWindow) != frame);
     // The bar's group titles and display boxes.
     CNetworkLayoutDialogBar* bar = a.Bar();
@@ -209,7 +209,7 @@ private slots:
 
     // The view taking the focus makes it the window's active view again.
     CNetworkLayoutMainFrame* frame = a.Frame();
-    frame->SetActiveView(frame->GetPane(CNetworkLayoutMainFrame::ShowBlankPane));
+    frame->SetActiveView(frame->GetPane(kelvor::cmd::ShowBlankPane));
     emit a.View()->ViewActivated();
     QCOMPARE(frame->GetActiveView(), static_cast<QWidget*>(a.View()));
   }
@@ -238,7 +238,7 @@ private slots:
 
     // Shown again from the settings: the next layout brings the key back.
     Preferences().ShowLinkTextKeyInWindow = 1;
-    frame->OnPaneCommand(CNetworkLayoutMainFrame::LayOutKeyPane);
+    frame->OnPaneCommand(kelvor::cmd::LayOutLinkTextKeyPane);
     QCOMPARE(left->sizes().at(1), CNetworkLayoutMainFrame::kKeyPaneHeight);
   }
 

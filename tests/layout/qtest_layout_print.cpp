@@ -332,18 +332,18 @@ private slots:
   void printsOneSheetPerPageWithItsOrientation() {
     PrintApp a;
     a.SetUpTwoPages();
-    QVERIFY(a.State(CNetworkLayoutView::kPrint).IsEnabled());
-    QVERIFY(a.State(CNetworkLayoutView::kPrintPreview).IsEnabled());
+    QVERIFY(a.State(kelvor::cmd::FilePrint).IsEnabled());
+    QVERIFY(a.State(kelvor::cmd::FilePrintPreview).IsEnabled());
 
     // Cancelled in the print dialog: nothing printed.
-    QVERIFY(a.Run(CNetworkLayoutView::kPrint));
+    QVERIFY(a.Run(kelvor::cmd::FilePrint));
     QCOMPARE(a.printPrompts.asked, 1);
     QCOMPARE(a.printPrompts.offered, std::make_pair(1, 2));
 
     const QString pdf = Artefact("layout_print.pdf");
     QFile::remove(pdf);
     a.printPrompts.pdf = pdf;
-    QVERIFY(a.Run(CNetworkLayoutView::kPrint));
+    QVERIFY(a.Run(kelvor::cmd::FilePrint));
     QVERIFY(QFile::exists(pdf));
     QCOMPARE(PageLandscapes(pdf), (QList<bool>{false, true}));
 
@@ -362,19 +362,19 @@ private slots:
     const QString second = Artefact("layout_print_page_2.pdf");
     a.printPrompts.pdf = second;
     a.printPrompts.range = std::make_pair(2, 2);
-    QVERIFY(a.Run(CNetworkLayoutView::kPrint));
+    QVERIFY(a.Run(kelvor::cmd::FilePrint));
     QCOMPARE(PageLandscapes(second), (QList<bool>{true}));
     a.printPrompts.range.reset();
     // A file that cannot be written is said so.
     a.printPrompts.pdf = Artefact("no such folder/layout_print.pdf");
-    QVERIFY(a.Run(CNetworkLayoutView::kPrint));
+    QVERIFY(a.Run(kelvor::cmd::FilePrint));
     QCOMPARE(a.Prompts().messages, std::vector<std::string>{CNetworkLayoutView::kPrintFailedMessage});
 
     // Without pages neither Print nor Print Preview is offered.
     a.StoredPages().RemoveAllPages();
-    QVERIFY(!a.State(CNetworkLayoutView::kPrint).IsEnabled());
-    QVERIFY(!a.State(CNetworkLayoutView::kPrintPreview).IsEnabled());
-    QVERIFY(!a.Run(CNetworkLayoutView::kPrint));
+    QVERIFY(!a.State(kelvor::cmd::FilePrint).IsEnabled());
+    QVERIFY(!a.State(kelvor::cmd::FilePrintPreview).IsEnabled());
+    QVERIFY(!a.Run(kelvor::cmd::FilePrint));
     QCOMPARE(a.printPrompts.asked, 4);
   }
 
@@ -425,7 +425,7 @@ private slots:
       if (QPrintPreviewWidget* preview = ShowPreview(dialog, 2)) pages = preview->pageCount();
       dialog.reject();
     };
-    QVERIFY(a.Run(CNetworkLayoutView::kPrintPreview));
+    QVERIFY(a.Run(kelvor::cmd::FilePrintPreview));
     QCOMPARE(a.printPrompts.previews, 1);
     QCOMPARE(pages, 2);
   }
@@ -457,8 +457,8 @@ private slots:
       QVERIFY(view->IsDraftPrinting());  // still the draft list while it prints
       dialog.accept();
     };
-    QVERIFY(a.State(CNetworkLayoutView::kDraftPrintEntireNetwork).IsEnabled());
-    QVERIFY(a.Run(CNetworkLayoutView::kDraftPrintEntireNetwork));
+    QVERIFY(a.State(kelvor::cmd::DraftPrintEntireNetwork).IsEnabled());
+    QVERIFY(a.Run(kelvor::cmd::DraftPrintEntireNetwork));
     QCOMPARE(a.printPrompts.previews, 1);
     QVERIFY(drafting);
     QCOMPARE(pagesInUse, 1);
@@ -490,7 +490,7 @@ private slots:
     const QString after = Artefact("layout_print_after_draft.pdf");
     QFile::remove(after);
     a.printPrompts.pdf = after;
-    QVERIFY(a.Run(CNetworkLayoutView::kPrint));
+    QVERIFY(a.Run(kelvor::cmd::FilePrint));
     QCOMPARE(a.printPrompts.offered, std::make_pair(1, 2));
     QCOMPARE(PageLandscapes(after), (QList<bool>{false, true}));
 
@@ -500,7 +500,7 @@ private slots:
       drafting = view->IsDraftPrinting();
       dialog.reject();
     };
-    QVERIFY(a.Run(CNetworkLayoutView::kDraftPrintEntireNetwork));
+    QVERIFY(a.Run(kelvor::cmd::DraftPrintEntireNetwork));
     QVERIFY(drafting);
     QVERIFY(!view->IsDraftPrinting());
     QCOMPARE(a.StoredPages().GetCount(), 2);
@@ -530,22 +530,22 @@ private slots:
     PrintApp a;
     // A document never saved proposes its title.
     QVERIFY(a.Doc()->GetPathName().empty());
-    QVERIFY(a.Run(CNetworkLayoutView::kDxfExport));
+    QVERIFY(a.Run(kelvor::cmd::FileDiagramDxfExport));
     QCOMPARE(int(a.saveDialog.requests.size()), 1);
     QCOMPARE(QString::fromStdString(a.saveDialog.requests[0].proposedName),
              QString::fromStdString(a.Doc()->GetTitle()) + QStringLiteral("_NetworkDiagram.dxf"));
     QVERIFY(!a.Doc()->GetTitle().empty());
     a.saveDialog.requests.clear();
     a.Doc()->SetPathName(Artefact("Small Town.kvr").toStdString(), false);
-    const CCommandUpdate dxf = a.State(CNetworkLayoutView::kDxfExport);
+    const CCommandUpdate dxf = a.State(kelvor::cmd::FileDiagramDxfExport);
     QVERIFY(dxf.IsEnabled());
     QCOMPARE(dxf.GetText(), QStringLiteral("Network Diagram DXF Export"));
-    const CCommandUpdate copy = a.State(CNetworkLayoutView::kCopyDiagramToClipboard);
+    const CCommandUpdate copy = a.State(kelvor::cmd::FileCopyDiagram);
     QVERIFY(copy.IsEnabled());
     QCOMPARE(copy.GetText(), QStringLiteral("Copy Network Diagram To Clipboard"));
 
     // Cancelled: nothing written.
-    QVERIFY(a.Run(CNetworkLayoutView::kDxfExport));
+    QVERIFY(a.Run(kelvor::cmd::FileDiagramDxfExport));
     QCOMPARE(int(a.saveDialog.requests.size()), 1);
     const CSaveFileRequest& request = a.saveDialog.requests[0];
     QCOMPARE(QString::fromStdString(request.title), QStringLiteral("DXF Export As"));
@@ -555,7 +555,7 @@ private slots:
     const QString path = Artefact("network_diagram.dxf");
     QFile::remove(path);
     a.saveDialog.answer = path.toStdString();
-    QVERIFY(a.Run(CNetworkLayoutView::kDxfExport));
+    QVERIFY(a.Run(kelvor::cmd::FileDiagramDxfExport));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
@@ -573,7 +573,7 @@ private slots:
 
     // The copy: metafile, SVG and PNG of the same drawing.
     QGuiApplication::clipboard()->clear();
-    QVERIFY(a.Run(CNetworkLayoutView::kCopyDiagramToClipboard));
+    QVERIFY(a.Run(kelvor::cmd::FileCopyDiagram));
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data);
     for (const char* type : {kEmfMimeType, kSvgMimeType, kPngMimeType})
@@ -590,8 +590,8 @@ private slots:
     // Another window active: the diagram's print and export commands are not the layout's.
     CNetworkLayoutView* layout = a.View();
     QVERIFY(a.Run(kelvor::cmd::ShowNetworkParametersView));
-    for (int id : {CNetworkLayoutView::kPrint, CNetworkLayoutView::kDraftPrintEntireNetwork,
-                   CNetworkLayoutView::kDxfExport, CNetworkLayoutView::kCopyDiagramToClipboard}) {
+    for (int id : {kelvor::cmd::FilePrint, kelvor::cmd::DraftPrintEntireNetwork,
+                   kelvor::cmd::FileDiagramDxfExport, kelvor::cmd::FileCopyDiagram}) {
       const CCommandUpdate update = a.State(id);
       QVERIFY2(!update.IsEnabled() || update.GetText() != copy.GetText(), qPrintable(QString::number(id)));
       CCommandUpdate probe(id);
@@ -606,7 +606,7 @@ private slots:
   void clipboardHoldsTheWholeDrawing() {
     ExtentApp a;
     QGuiApplication::clipboard()->clear();
-    QVERIFY(a.Run(CNetworkLayoutView::kCopyDiagramToClipboard));
+    QVERIFY(a.Run(kelvor::cmd::FileCopyDiagram));
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data);
     QImage png;
@@ -658,7 +658,7 @@ private slots:
   // (the low node's circle whole).
   void draftPrintAndDxfHoldTheWholeDrawing() {
     ExtentApp a;
-    QVERIFY(a.Run(CNetworkLayoutView::kDraftPrintEntireNetwork));
+    QVERIFY(a.Run(kelvor::cmd::DraftPrintEntireNetwork));
     QCOMPARE(a.printPrompts.previews, 1);
     const CRect zone = a.Doc()->GetDocData().GetDraftPrintPages().GetPage(1)->GetZone().GetRect().Normalized();
     CMeasureDC measure;
@@ -680,7 +680,7 @@ private slots:
     const QString path = Artefact("extent_network.dxf");
     QFile::remove(path);
     a.saveDialog.answer = path.toStdString();
-    QVERIFY(a.Run(CNetworkLayoutView::kDxfExport));
+    QVERIFY(a.Run(kelvor::cmd::FileDiagramDxfExport));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
@@ -721,7 +721,7 @@ private slots:
     a.StoredPages().GetPage(1)->GetZone().SetScaleToFit(true);
     a.printPrompts.pdf = Artefact("extent_selected_print.pdf");
     QFile::remove(a.printPrompts.pdf);
-    QVERIFY(a.Run(CNetworkLayoutView::kPrint));
+    QVERIFY(a.Run(kelvor::cmd::FilePrint));
     QVERIFY(QFileInfo::exists(a.printPrompts.pdf));
     if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
       QSKIP("poppler's pdftoppm is not installed; scripts/setup.sh installs it");

@@ -145,25 +145,25 @@ private slots:
     QSignalSpy panes(bed.view, &CNetworkLayoutView::PaneRequested);
     CKelvorDocData& data = bed.doc->GetDocData();
     QPoint p;
-    int expectedPane = CNetworkLayoutView::kShowBlankPane;
+    int expectedPane = kelvor::cmd::ShowBlankPane;
     CKelvorLinkConnector* connector = nullptr;
     if (what == "node") {
       p = bed.At(bed.Node(6)->GetGraphics().GetCentre());
-      expectedPane = CNetworkLayoutView::kShowNodePane;
+      expectedPane = kelvor::cmd::ShowNodePane;
     } else if (what == "link") {
       p = bed.AtPercent(bed.Street(5, 6), 50);
-      expectedPane = CNetworkLayoutView::kShowLinkPane;
+      expectedPane = kelvor::cmd::ShowLinkPane;
     } else if (what == "label") {
       CLabel* label = data.GetLabels().FindLabelById(CLabels::CLabelIter(data.GetLabels()).First()->GetId());
       p = bed.At(label->GetBaseLine().GetLinePointAtPercent(50));
       p.ry() -= 3;  // on the text, just above its base line
-      expectedPane = CNetworkLayoutView::kShowLabelPane;
+      expectedPane = kelvor::cmd::ShowLabelPane;
     } else {
       connector = bed.Net().GetLinkConnectors()->FindConnectorBetween(bed.Street(1, 5), bed.Street(5, 6));
       QVERIFY(connector);
       p = bed.At(connector->GetGraphics().GetLine().GetLinePointAtPercent(50));
       QCOMPARE(bed.LinkHit(p).first, 0);
-      expectedPane = connectorsShown ? CNetworkLayoutView::kShowConnectorPane : CNetworkLayoutView::kShowBlankPane;
+      expectedPane = connectorsShown ? kelvor::cmd::ShowConnectorPane : kelvor::cmd::ShowBlankPane;
     }
     Press(bed.view, p);
     Release(bed.view, p);
@@ -356,7 +356,7 @@ private slots:
     QVERIFY(page->GetZone().GetRect().left > zone.left + 50);
     QCOMPARE(page->GetZone().GetRect().Width(), zone.Width());
     QVERIFY(!panes.isEmpty());
-    QCOMPARE(panes.last().at(0).toInt(), CNetworkLayoutView::kShowPrintPagePane);
+    QCOMPARE(panes.last().at(0).toInt(), kelvor::cmd::ShowPrintPagePane);
     // Its right edge pulled past its left: refused; nothing more.
     const CRect moved = page->GetZone().GetRect();
     const QPoint rightEdge = bed.At({double(moved.right), (moved.top + moved.bottom) / 2.0});

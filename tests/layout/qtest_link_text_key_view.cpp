@@ -14,6 +14,7 @@
 #include "layout/link_text_key_view.h"
 #include "model/link_text_formats.h"
 #include "model/preferences.h"
+#include "viewcore/command_table.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ private slots:
     QCOMPARE(shown, QStringList{"Hide This Key"});
     QCOMPARE(int(Preferences().ShowLinkTextKeyInWindow), 0);
     QCOMPARE(asked.count(), 1);
-    QCOMPARE(asked.first().first().toInt(), CLinkTextKeyView::kHideLinkTextKeyCommand);
+    QCOMPARE(asked.first().first().toInt(), kelvor::cmd::LayOutLinkTextKeyPane);
     Preferences().ShowLinkTextKeyInWindow = 1;
   }
 };

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../app/undo_test_support.h"
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "properties/network_properties_view.h"
 #include "properties/property_dialogs.h"

@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <functional>
 
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "link_pane_test_support.h"
 #include "properties/link_dialogs.h"
 

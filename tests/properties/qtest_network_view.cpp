@@ -20,7 +20,7 @@
 #include <string>
 
 #include "../app/undo_test_support.h"
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"

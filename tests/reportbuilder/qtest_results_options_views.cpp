@@ -2,6 +2,7 @@
 // driven with clicks: every column and row box of the three forms flips its flag in one undo step
 // of its own label; the summary's routes box under TRANSYT 11 and 12; undo bringing a flag back
 // into the box; a fragment of another kind left alone; the forms' common controls.
+#include <QGroupBox>
 #include <QLineEdit>
 #include <functional>
 #include <memory>
@@ -102,13 +103,20 @@ private slots:
   // The box counts of the forms and the common controls each form carries under its own ids.
   void formsCarryTheirControls() {
     const int counts[] = {16, 4, 13};
+    // The boxes in their group boxes, each group a run of its table's entries.
+    const QStringList groups[] = {{"Columns: 16"}, {"Columns: 4"}, {"Rows: 4", "Columns: 9"}};
     int i = 0;
     for (const Form& form : Forms()) {
       Bed bed;
       auto* fragment = dynamic_cast<CKelvorResultSetReportFragmentComponent*>(bed.AddFragment(form.kind));
       CKelvorResultsTableFragmentOptionsView* view = form.make();
       QVERIFY(bed.Open(view));
-      QCOMPARE(int(form.boxes.size()), counts[i++]);
+      QCOMPARE(int(form.boxes.size()), counts[i]);
+      QStringList shown;
+      for (QGroupBox* group : view->findChildren<QGroupBox*>())
+        if (group->title() == "Rows" || group->title() == "Columns")
+          shown << QStringLiteral("%1: %2").arg(group->title()).arg(group->findChildren<QAbstractButton*>().size());
+      QCOMPARE(shown, groups[i++]);
       auto button = [view](int id) { return view->findChild<QAbstractButton*>(QString::number(id)); };
       QCOMPARE(view->NameEdit()->objectName(), QString::number(form.common.nameEdit));
       QCOMPARE(view->NameEdit()->text(), QString::fromUtf8(GetReportFragmentKindName(form.kind)));

@@ -29,7 +29,7 @@
 
 #include "../app/picture_test_support.h"
 #include "../app/standin_test_support.h"
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "document/multi_view_frames.h"
 #include "model/graph_plot_pages.h"

@@ -26,6 +26,7 @@
 #include "timing/flow_group_edit_dialog.h"
 #include "timing/flow_groups_view.h"
 #include "timing_test_support.h"
+#include "viewcore/command_table.h"
 #include "viewkit/widget_ancestors.h"
 
 namespace {
@@ -211,7 +212,7 @@ private slots:
     CFlowGroupsApp a;
     View* view = a.OpenFlowGroups();
     QCOMPARE(a.Groups().GetCount(), 1);
-    QVERIFY(!Enabled(view, View::kDeleteFlowGroup));
+    QVERIFY(!Enabled(view, kelvor::cmd::DeleteFlowGroup));
 
     a.MakeFlowGroups(4);
     a.Network().SetCurrentFlowGroup(a.Groups().GetFlowGroup(3));
@@ -219,14 +220,14 @@ private slots:
     // No: nothing happens.
     a.Prompts().yesNo = {false};
     const int steps = a.Steps();
-    Run(view, View::kDeleteFlowGroup);
+    Run(view, kelvor::cmd::DeleteFlowGroup);
     QCOMPARE(a.Prompts().questions.back(), std::string(View::kDeleteQuestion));
     QCOMPARE(a.Prompts().questionIcons.back(), CUserPrompts::Icon::Warning);
     QCOMPARE(a.Groups().GetCount(), 4);
     QCOMPARE(a.Steps(), steps);
     // Yes: position 3 goes, position 2 becomes current.
     a.Prompts().yesNo = {true};
-    Run(view, View::kDeleteFlowGroup);
+    Run(view, kelvor::cmd::DeleteFlowGroup);
     QCOMPARE(a.Groups().GetCount(), 3);
     QVERIFY(!a.Groups().FindFlowGroupById(deleted));
     QCOMPARE(a.CurrentPosition(), 2);
@@ -235,13 +236,13 @@ private slots:
     // Of two, the first: the other, now first, becomes current.
     a.Prompts().yesNo = {true};
     a.Network().SetCurrentFlowGroup(a.Groups().GetFlowGroup(1));
-    Run(view, View::kDeleteFlowGroup);
+    Run(view, kelvor::cmd::DeleteFlowGroup);
     a.Prompts().yesNo = {true};
-    Run(view, View::kDeleteFlowGroup);
+    Run(view, kelvor::cmd::DeleteFlowGroup);
     QCOMPARE(a.Groups().GetCount(), 1);
     QCOMPARE(a.CurrentPosition(), 1);
     QCOMPARE(a.Groups().GetFlowGroup(1)->GetTitle(), std::string("Flow group 4"));
-    QVERIFY(!Enabled(view, View::kDeleteFlowGroup));
+    QVERIFY(!Enabled(view, kelvor::cmd::DeleteFlowGroup));
   }
 
   void addInsertAndCopy() {
@@ -257,9 +258,9 @@ private slots:
       int newPosition;
       const char* label;
     } cases[] = {
-        {View::kAddFlowGroup, 3, "Add Flow Group"},
-        {View::kInsertFlowGroupAfter, 2, "Insert Flow Group"},
-        {View::kInsertFlowGroupBefore, 1, "Insert Flow Group"},
+        {kelvor::cmd::AddFlowGroup, 3, "Add Flow Group"},
+        {kelvor::cmd::InsertFlowGroupAfter, 2, "Insert Flow Group"},
+        {kelvor::cmd::InsertFlowGroupBefore, 1, "Insert Flow Group"},
     };
     for (const Case& c : cases) {
       net.SetCurrentFlowGroup(net.GetFlowGroups().FindFlowGroupById(first));
@@ -275,14 +276,14 @@ private slots:
     }
     // Copies of the first flow group go at the end, with or without its flows.
     net.SetCurrentFlowGroup(net.GetFlowGroups().FindFlowGroupById(first));
-    Run(view, View::kCopyFlowGroupWithFlows);
+    Run(view, kelvor::cmd::CopyFlowGroupWithFlows);
     QCOMPARE(a.Doc()->GetUndoDescription(), std::string("Copy Flow Group (Signal Timings and Flows)"));
     const CFlowGroup* withFlows = a.Groups().GetFlowGroup(a.Groups().GetCount());
     QCOMPARE(a.CurrentPosition(), a.Groups().GetCount());
     QCOMPARE(withFlows->GetTitle(), std::string("Copy of Flow group 1"));
     QCOMPARE(LinkFlow(net, 11, withFlows->GetId()), 777);
     net.SetCurrentFlowGroup(net.GetFlowGroups().FindFlowGroupById(first));
-    Run(view, View::kCopyFlowGroupTimingsOnly);
+    Run(view, kelvor::cmd::CopyFlowGroupTimingsOnly);
     QCOMPARE(a.Doc()->GetUndoDescription(), std::string("Copy Flow Group (Signal Timings Only)"));
     const CFlowGroup* timingsOnly = a.Groups().GetFlowGroup(a.Groups().GetCount());
     QVERIFY(LinkFlow(net, 11, timingsOnly->GetId()) != 777);
@@ -290,11 +291,11 @@ private slots:
     // With 99 flow groups nothing more can be added; the current one stays.
     a.MakeFlowGroups(kMaxFlowGroups);
     a.Network().SetCurrentFlowGroup(a.Groups().GetFlowGroup(50));
-    for (int id : {View::kAddFlowGroup, View::kInsertFlowGroupAfter, View::kInsertFlowGroupBefore,
-                   View::kCopyFlowGroupWithFlows, View::kCopyFlowGroupTimingsOnly})
+    for (int id : {kelvor::cmd::AddFlowGroup, kelvor::cmd::InsertFlowGroupAfter, kelvor::cmd::InsertFlowGroupBefore,
+                   kelvor::cmd::CopyFlowGroupWithFlows, kelvor::cmd::CopyFlowGroupTimingsOnly})
       QVERIFY(!Enabled(view, id));
-    QVERIFY(Enabled(view, View::kEditFlowGroup));
-    QVERIFY(Enabled(view, View::kDeleteFlowGroup));
+    QVERIFY(Enabled(view, kelvor::cmd::EditFlowGroup));
+    QVERIFY(Enabled(view, kelvor::cmd::DeleteFlowGroup));
     const int steps = a.Steps();
     view->OnAddFlowGroup();
     view->OnCopyFlowGroup(true);
@@ -312,14 +313,14 @@ private slots:
     const int id = a.Groups().GetFlowGroup(1)->GetId();
     // Cancel: nothing.
     int steps = a.Steps();
-    Run(view, View::kEditFlowGroup);
+    Run(view, kelvor::cmd::EditFlowGroup);
     QCOMPARE(a.dialog.shownCount, 3);
     QCOMPARE(a.dialog.shown.number, 1);
     QCOMPARE(a.dialog.shown.title, std::string("Flow group 1"));
     QCOMPARE(a.Steps(), steps);
     // OK with the same values: no step.
     a.dialog.answers.push_back(a.dialog.shown);
-    Run(view, View::kEditFlowGroup);
+    Run(view, kelvor::cmd::EditFlowGroup);
     QCOMPARE(a.Steps(), steps);
     // A double click edits the flow group clicked: moved to 3, renamed, recoloured.
     a.dialog.answers.push_back(CFlowGroupEditValues{3, 1, "Saturday", "Shopping traffic", 0x00FF00});
@@ -431,7 +432,7 @@ private slots:
     QVERIFY(doc);
     auto* view = dynamic_cast<View*>(doc->OpenView(View::kViewType, -1, true));
     QVERIFY(view);
-    Run(view, View::kCopyFlowGroupWithFlows);
+    Run(view, kelvor::cmd::CopyFlowGroupWithFlows);
     CFlowGroups& groups = doc->GetNetwork().GetFlowGroups();
     QCOMPARE(groups.GetCount(), 2);
     doc->GetNetwork().SetCurrentFlowGroup(groups.GetFlowGroup(1));

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "../cards/document_fixture.h"
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "model/kelvor_network.h"
 #include "model/link_delays.h"
 #include "model/stages.h"

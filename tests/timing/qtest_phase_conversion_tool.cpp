@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QSplitter>
 
-#include "document/command_ids.h"
+#include "viewcore/command_table.h"
 #include "model/phases.h"
 #include "properties/phase_dialogs.h"
 #include "properties/property_dialogs.h"

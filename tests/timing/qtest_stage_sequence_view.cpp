@@ -265,8 +265,8 @@ private slots:
     CStageSequenceView* view = a.OpenSequence();
     CScriptedChooser chooser;
     view->SetStageChooser(&chooser);
-    QVERIFY(Enabled(view, CStageSequenceView::kAddStageToEnd));
-    QVERIFY(!Enabled(view, CStageSequenceView::kInsertStageBefore));
+    QVERIFY(Enabled(view, kelvor::cmd::AddStageToSequenceEnd));
+    QVERIFY(!Enabled(view, kelvor::cmd::InsertSequenceStageBefore));
     const std::size_t checkpoints = a.Checkpoints();
 
     // Stage 2 at the end, then stage 4 before and stage 3 after the selected run 2.
@@ -275,7 +275,7 @@ private slots:
     QCOMPARE(a.Order(), (std::vector<int>{1, 2, 3, 4, 2}));
     QCOMPARE(a.Doc()->GetUndoCommandText(), std::string("Undo Add Stage To End Of Stage Sequence"));
     view->SelectRun(a.Sequence().GetStageRun(2));
-    QVERIFY(Enabled(view, CStageSequenceView::kInsertStageBefore));
+    QVERIFY(Enabled(view, kelvor::cmd::InsertSequenceStageBefore));
     view->InsertStage(false);
     QCOMPARE(a.Order(), (std::vector<int>{1, 4, 2, 3, 4, 2}));
     QCOMPARE(view->GetSelectedPosition(), 3);
@@ -308,7 +308,7 @@ private slots:
     CStageSequenceView* view = a.OpenSequence();
     const std::size_t checkpoints = a.Checkpoints();
     view->SelectRun(a.Sequence().GetStageRun(3));
-    QVERIFY(Enabled(view, CStageSequenceView::kRemoveStage));
+    QVERIFY(Enabled(view, kelvor::cmd::RemoveSequenceStage));
     a.Prompts().yesNo = {false, true};
     view->RemoveStage();
     QCOMPARE(a.Prompts().questions.back(),
@@ -317,13 +317,13 @@ private slots:
     view->RemoveStage();
     QCOMPARE(a.Order(), (std::vector<int>{1, 2, 4}));
     QCOMPARE(view->GetSelectedRun(), nullptr);
-    QVERIFY(!Enabled(view, CStageSequenceView::kRemoveStage));
+    QVERIFY(!Enabled(view, kelvor::cmd::RemoveSequenceStage));
     QCOMPARE(a.Doc()->GetUndoCommandText(), std::string("Undo Delete Stage From Stage Sequence"));
 
     // Clear: Cancel keeps the runs, OK takes every one in one step.
     const int defaultNo = a.Prompts().defaultNoQuestions;
     a.Prompts().yesNo = {false, true};
-    QVERIFY(Enabled(view, CStageSequenceView::kClearSequence));
+    QVERIFY(Enabled(view, kelvor::cmd::ClearStageSequence));
     view->ClearSequence();
     QCOMPARE(a.Prompts().questions.back(), std::string("Are you sure you want to clear the stage sequence ?"));
     QCOMPARE(a.Prompts().defaultNoQuestions, defaultNo + 1);  // Cancel is the default
@@ -333,7 +333,7 @@ private slots:
     QCOMPARE(a.Checkpoints(), checkpoints + 2);
     QCOMPARE(a.Doc()->GetUndoCommandText(), std::string("Undo Clear Stage Sequence"));
     // An empty sequence cannot be cleared, nor is it asked.
-    QVERIFY(!Enabled(view, CStageSequenceView::kClearSequence));
+    QVERIFY(!Enabled(view, kelvor::cmd::ClearStageSequence));
     const std::size_t asked = a.Prompts().questions.size();
     view->ClearSequence();
     QCOMPARE(a.Prompts().questions.size(), asked);
@@ -354,7 +354,7 @@ private slots:
     a.Doc()->UpdateAllViews(nullptr, HintDisplay);
     QVERIFY(other->GetId() != current->GetId());
     QCOMPARE(view->GetSelectedRun(), nullptr);
-    QVERIFY(!Enabled(view, CStageSequenceView::kRemoveStage));
+    QVERIFY(!Enabled(view, kelvor::cmd::RemoveSequenceStage));
     net.SetCurrentFlowGroup(current);
     a.Doc()->UpdateAllViews(nullptr, HintDisplay);
     QCOMPARE(view->GetSelectedPosition(), 2);
@@ -370,16 +370,16 @@ private slots:
     CSequenceApp a;
     CStageSequenceView* view = a.OpenSequence(3);
     QCOMPARE(CSequenceApp::FrameOf(view)->windowTitle(), QStringLiteral("Stage Sequence View: Node 3"));
-    QVERIFY(Enabled(view, CStageSequenceView::kAddStageToEnd));
-    QVERIFY(!Enabled(view, CStageSequenceView::kClearSequence));
+    QVERIFY(Enabled(view, kelvor::cmd::AddStageToSequenceEnd));
+    QVERIFY(!Enabled(view, kelvor::cmd::ClearStageSequence));
     view->AddStageToEnd();
     QCOMPARE(a.Prompts().messages.back(),
              std::string("No stages have been created yet.Stages can be created in the Stage View."));
     // Node 2 has no signals: the message and every command disabled.
     view->OnNodePicked(2);
-    for (int id : {CStageSequenceView::kAddStageToEnd, CStageSequenceView::kInsertStageBefore,
-                   CStageSequenceView::kInsertStageAfter, CStageSequenceView::kRemoveStage,
-                   CStageSequenceView::kClearSequence})
+    for (int id : {kelvor::cmd::AddStageToSequenceEnd, kelvor::cmd::InsertSequenceStageBefore,
+                   kelvor::cmd::InsertSequenceStageAfter, kelvor::cmd::RemoveSequenceStage,
+                   kelvor::cmd::ClearStageSequence})
       QVERIFY2(!Enabled(view, id), qPrintable(QString::number(id)));
     QVERIFY(!view->CanExportDxf());
     const QImage picture = view->grab().toImage();

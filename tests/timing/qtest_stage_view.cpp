@@ -307,7 +307,7 @@ private slots:
     QCOMPARE(a.Doc()->GetCheckpoints().size(), checkpoints + 1);
 
     // Add, then insert before and after the selected stage 2.
-    QVERIFY(Enabled(view, CStageView::kAddStage));
+    QVERIFY(Enabled(view, kelvor::cmd::AddStage));
     view->AddStage();
     QCOMPARE(a.Stages().GetCount(), 4);
     const int id = a.Stages().GetStage(2)->GetId();
@@ -328,7 +328,7 @@ private slots:
     QCOMPARE(a.Stages().GetCount(), 5);
     QVERIFY(!a.Stages().FindStageById(id));
     QCOMPARE(view->GetSelectedStageNumber(), 0);
-    QVERIFY(!Enabled(view, CStageView::kDeleteStage));
+    QVERIFY(!Enabled(view, kelvor::cmd::DeleteStage));
     QCOMPARE(a.Doc()->GetUndoCommandText(), std::string("Undo Delete Stage"));
   }
 
@@ -336,13 +336,13 @@ private slots:
     CStageApp a;
     CStageView* view = a.Open(1);
     view->SelectStage(a.Stages().GetStage(3));
-    QVERIFY(Enabled(view, CStageView::kDeleteStage));
+    QVERIFY(Enabled(view, kelvor::cmd::DeleteStage));
     // Another window deletes the stage and tells the views with hint 1 only.
     a.Doc()->AddCheckpoint("Delete Stage");
     a.Stages().DeleteStage(3);
     a.Doc()->UpdateAllViewsWithHint(nullptr, HintNetworkData);
     QCOMPARE(view->GetSelectedStage(), nullptr);
-    QVERIFY(!Enabled(view, CStageView::kDeleteStage));
+    QVERIFY(!Enabled(view, kelvor::cmd::DeleteStage));
     QVERIFY(!view->grab().toImage().isNull());  // drawn without the stage
     // A stage of another node with the same id is not taken for it.
     view->SelectStage(a.Stages().GetStage(1));
@@ -354,8 +354,8 @@ private slots:
     CStageApp a;
     CStageView* view = a.Open(2);
     QCOMPARE(CStageApp::Frame(view)->windowTitle(), QStringLiteral("Stage View: Node 2"));
-    for (int id : {CStageView::kAddStage, CStageView::kInsertStageBefore, CStageView::kInsertStageAfter,
-                   CStageView::kDeleteStage, CStageView::kEditStageProperties})
+    for (int id : {kelvor::cmd::AddStage, kelvor::cmd::InsertStageBefore, kelvor::cmd::InsertStageAfter,
+                   kelvor::cmd::DeleteStage, kelvor::cmd::EditStageProperties})
       QVERIFY2(!Enabled(view, id), qPrintable(QString::number(id)));
     QVERIFY(!view->CanExportDxf());
     Press(view, QPoint(100, 60));
@@ -372,7 +372,7 @@ private slots:
     a.Doc()->SelectNode(a.Node(1));
     view->OnNodePicked(-1);
     QCOMPARE(CStageApp::Frame(view)->windowTitle(), QStringLiteral("Stage View: Currently Selected Node (1)"));
-    QVERIFY(Enabled(view, CStageView::kAddStage));
+    QVERIFY(Enabled(view, kelvor::cmd::AddStage));
     a.Doc()->SelectNode(nullptr);
     QCOMPARE(CStageApp::Frame(view)->windowTitle(), QStringLiteral("Stage View: Currently Selected Node (None)"));
   }

@@ -84,8 +84,8 @@ int RowOf(CValidationErrorsView* view, const QString& prefix) {
 }
 
 bool ShowCauseEnabled(CValidationErrorsView* view) {
-  CCommandUpdate update(CValidationErrorsView::kShowCauseCommand);
-  return view->OnUpdateCommand(CValidationErrorsView::kShowCauseCommand, update) && update.IsEnabled();
+  CCommandUpdate update(kelvor::cmd::ShowCause);
+  return view->OnUpdateCommand(kelvor::cmd::ShowCause, update) && update.IsEnabled();
 }
 
 }  // namespace

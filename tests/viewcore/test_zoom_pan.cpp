@@ -52,12 +52,12 @@ TEST(ZoomPan, CommandsClampAndFollowTheirEnabling) {
     bool inEnabled, maxEnabled, outEnabled, minEnabled;  // after the command
   };
   const Case cases[] = {
-      {"in at 2.45 stops at the maximum", 2.45, kCmdZoomIn, 2.5, false, false, true, true},
-      {"in at 1", 1.0, kCmdZoomIn, 1.05, true, true, true, true},
-      {"out at 1", 1.0, kCmdZoomOut, 0.95, true, true, true, true},
-      {"out at 0.21 stops at the minimum", 0.21, kCmdZoomOut, 0.2, true, true, false, false},
-      {"max", 1.3, kCmdZoomMax, 2.5, false, false, true, true},
-      {"min jumps to the minimum", 1.7, kCmdZoomMin, 0.2, true, true, false, false},
+      {"in at 2.45 stops at the maximum", 2.45, kelvor::cmd::ZoomIn, 2.5, false, false, true, true},
+      {"in at 1", 1.0, kelvor::cmd::ZoomIn, 1.05, true, true, true, true},
+      {"out at 1", 1.0, kelvor::cmd::ZoomOut, 0.95, true, true, true, true},
+      {"out at 0.21 stops at the minimum", 0.21, kelvor::cmd::ZoomOut, 0.2, true, true, false, false},
+      {"max", 1.3, kelvor::cmd::MaximumZoom, 2.5, false, false, true, true},
+      {"min jumps to the minimum", 1.7, kelvor::cmd::MinimumZoom, 0.2, true, true, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -65,16 +65,16 @@ TEST(ZoomPan, CommandsClampAndFollowTheirEnabling) {
     zp.m_zoom = c.zoom;
     ASSERT_TRUE(zp.ApplyCommand(c.command, kClient, {}, kDpi, kDpi));
     EXPECT_DOUBLE_EQ(zp.m_zoom, c.expected);
-    EXPECT_EQ(zp.IsCommandEnabled(kCmdZoomIn, {}), c.inEnabled);
-    EXPECT_EQ(zp.IsCommandEnabled(kCmdZoomMax, {}), c.maxEnabled);
-    EXPECT_EQ(zp.IsCommandEnabled(kCmdZoomOut, {}), c.outEnabled);
-    EXPECT_EQ(zp.IsCommandEnabled(kCmdZoomMin, {}), c.minEnabled);
+    EXPECT_EQ(zp.IsCommandEnabled(kelvor::cmd::ZoomIn, {}), c.inEnabled);
+    EXPECT_EQ(zp.IsCommandEnabled(kelvor::cmd::MaximumZoom, {}), c.maxEnabled);
+    EXPECT_EQ(zp.IsCommandEnabled(kelvor::cmd::ZoomOut, {}), c.outEnabled);
+    EXPECT_EQ(zp.IsCommandEnabled(kelvor::cmd::MinimumZoom, {}), c.minEnabled);
   }
   // A disabled command changes nothing.
   CZoomPan atMax;
   atMax.m_zoom = 2.5;
   atMax.m_pan = {7, 9};
-  EXPECT_FALSE(atMax.ApplyCommand(kCmdZoomIn, kClient, {}, kDpi, kDpi));
+  EXPECT_FALSE(atMax.ApplyCommand(kelvor::cmd::ZoomIn, kClient, {}, kDpi, kDpi));
   EXPECT_EQ(atMax.m_pan, (CPoint{7, 9}));
   EXPECT_FALSE(atMax.ApplyCommand(12345, kClient, {}, kDpi, kDpi));
 }
@@ -85,7 +85,7 @@ TEST(ZoomPan, CommandsKeepTheClientCentreStill) {
   const CPoint centre = ZoomCentre(kClient);
   EXPECT_EQ(centre, (CPoint{400, 300}));
   EXPECT_EQ(ZoomCentre(CRect{0, 0, 801, 601}), (CPoint{400, 300}));
-  for (int id : {kCmdZoomIn, kCmdZoomIn, kCmdZoomMax, kCmdZoomOut, kCmdZoomMin}) {
+  for (int id : {kelvor::cmd::ZoomIn, kelvor::cmd::ZoomIn, kelvor::cmd::MaximumZoom, kelvor::cmd::ZoomOut, kelvor::cmd::MinimumZoom}) {
     const CDblPoint logical = UnderPixel(zp, centre);
     ASSERT_TRUE(zp.ApplyCommand(id, kClient, {}, kDpi, kDpi)) << id;
     const CDblPoint d = OnDevice(zp, logical);
@@ -159,8 +159,8 @@ TEST(ZoomPan, ZoomToFitByTheNarrowerSideAndCentred) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     CZoomPan zp;
-    ASSERT_TRUE(zp.IsCommandEnabled(kCmdZoomToFit, c.bounds));
-    ASSERT_TRUE(zp.ApplyCommand(kCmdZoomToFit, kClient, c.bounds, kDpi, kDpi));
+    ASSERT_TRUE(zp.IsCommandEnabled(kelvor::cmd::ZoomToFit, c.bounds));
+    ASSERT_TRUE(zp.ApplyCommand(kelvor::cmd::ZoomToFit, kClient, c.bounds, kDpi, kDpi));
     EXPECT_NEAR(zp.m_zoom, c.zoom, 1e-12);
     const CDblPoint tl = OnDevice(zp, {double(c.bounds.left), double(c.bounds.top)});
     const CDblPoint br = OnDevice(zp, {double(c.bounds.right), double(c.bounds.bottom)});
@@ -182,8 +182,8 @@ TEST(ZoomPan, ZoomToFitNeedsBoundsWithWidthAndHeight) {
     CZoomPan zp;
     zp.m_zoom = 1.3;
     zp.m_pan = {5, 6};
-    EXPECT_FALSE(zp.IsCommandEnabled(kCmdZoomToFit, b));
-    EXPECT_FALSE(zp.ApplyCommand(kCmdZoomToFit, kClient, b, kDpi, kDpi));
+    EXPECT_FALSE(zp.IsCommandEnabled(kelvor::cmd::ZoomToFit, b));
+    EXPECT_FALSE(zp.ApplyCommand(kelvor::cmd::ZoomToFit, kClient, b, kDpi, kDpi));
     EXPECT_FALSE(zp.ZoomToFit(b, kClient, kDpi, kDpi));
     EXPECT_EQ(zp.m_zoom, 1.3);
     EXPECT_EQ(zp.m_pan, (CPoint{5, 6}));
@@ -195,14 +195,14 @@ TEST(ZoomPan, ZoomToFitNeedsBoundsWithWidthAndHeight) {
 }
 
 TEST(ZoomPan, CommandTexts) {
-  ASSERT_EQ(ZoomCommandTexts().size(), 5u);
-  const CZoomCommandText* max = FindZoomCommandText(kCmdZoomMax);
+  ASSERT_EQ(std::size(kZoomCommands), 5u);
+  const CCommandInfo* max = FindCommand(kelvor::cmd::MaximumZoom);
   ASSERT_NE(max, nullptr);
-  EXPECT_STREQ(max->label, "Zoom Max");
-  EXPECT_STREQ(max->toolTip, "Maximum Zoom");
-  EXPECT_STREQ(FindZoomCommandText(kCmdZoomToFit)->statusText, "Zoom to fit the diagram in the window");
-  EXPECT_STREQ(FindZoomCommandText(kCmdZoomMin)->toolTip, "Minimum Zoom");
-  EXPECT_EQ(FindZoomCommandText(40006), nullptr);
+  EXPECT_STREQ(max->text, "Zoom Max");
+  EXPECT_STREQ(max->tip, "Maximum Zoom");
+  EXPECT_STREQ(FindCommand(kelvor::cmd::ZoomToFit)->status, "Zoom to fit the diagram in the window");
+  EXPECT_STREQ(FindCommand(kelvor::cmd::MinimumZoom)->tip, "Minimum Zoom");
+  EXPECT_EQ(FindCommand(40006), nullptr);
 }
 
 TEST(ZoomPan, GreyBandsBeyondTheExtent) {

@@ -15,7 +15,7 @@
 #include "viewcore/sample_network_renderer.h"
 #include "viewkit/scroll_pan_view.h"
 #include "viewkit/widget_dc.h"
-#include "viewkit/zoom_commands.h"
+#include "viewcore/command_table.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ struct CViewWindow {
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QVERIFY(view->HadInitialUpdate());
   }
-  QAction* Action(int id) { return ZoomAction(main.Commands(), id); }
+  QAction* Action(int id) { return main.Commands().Action(id); }
   bool Enabled(int id) {
     main.Commands().Update(id);
     return Action(id)->isEnabled();
@@ -98,8 +98,8 @@ struct CViewWindow {
     Action(id)->trigger();
   }
   void Fit() {
-    QVERIFY(Enabled(kCmdZoomToFit));
-    Run(kCmdZoomToFit);
+    QVERIFY(Enabled(kelvor::cmd::ZoomToFit));
+    Run(kelvor::cmd::ZoomToFit);
   }
 };
 
@@ -113,29 +113,29 @@ private slots:
     CViewWindow w;
     CNetworkTestView& view = *w.view;
     QCOMPARE(view.GetZoom(), 1.0);
-    QCOMPARE(w.Action(kCmdZoomMax)->text(), QStringLiteral("Zoom Max"));
-    QCOMPARE(w.Action(kCmdZoomMax)->toolTip(), QStringLiteral("Maximum Zoom"));
-    QCOMPARE(w.Action(kCmdZoomIn)->statusTip(), QStringLiteral("Zoom in or increase magnification"));
-    for (int id : {kCmdZoomToFit, kCmdZoomIn, kCmdZoomOut, kCmdZoomMax, kCmdZoomMin}) QVERIFY(w.Enabled(id));
+    QCOMPARE(w.Action(kelvor::cmd::MaximumZoom)->text(), QStringLiteral("Zoom Max"));
+    QCOMPARE(w.Action(kelvor::cmd::MaximumZoom)->toolTip(), QStringLiteral("Maximum Zoom"));
+    QCOMPARE(w.Action(kelvor::cmd::ZoomIn)->statusTip(), QStringLiteral("Zoom in or increase magnification"));
+    for (int id : {kelvor::cmd::ZoomToFit, kelvor::cmd::ZoomIn, kelvor::cmd::ZoomOut, kelvor::cmd::MaximumZoom, kelvor::cmd::MinimumZoom}) QVERIFY(w.Enabled(id));
 
-    w.Run(kCmdZoomMax);
+    w.Run(kelvor::cmd::MaximumZoom);
     QCOMPARE(view.GetZoom(), 2.5);
-    QVERIFY(!w.Enabled(kCmdZoomIn));
-    QVERIFY(!w.Enabled(kCmdZoomMax));
-    QVERIFY(w.Enabled(kCmdZoomOut));
-    w.Run(kCmdZoomIn);  // disabled: nothing happens
+    QVERIFY(!w.Enabled(kelvor::cmd::ZoomIn));
+    QVERIFY(!w.Enabled(kelvor::cmd::MaximumZoom));
+    QVERIFY(w.Enabled(kelvor::cmd::ZoomOut));
+    w.Run(kelvor::cmd::ZoomIn);  // disabled: nothing happens
     QCOMPARE(view.GetZoom(), 2.5);
 
-    w.Run(kCmdZoomOut);
+    w.Run(kelvor::cmd::ZoomOut);
     QCOMPARE(view.GetZoom(), 2.5 * 0.95);
-    w.Run(kCmdZoomIn);
+    w.Run(kelvor::cmd::ZoomIn);
     QCOMPARE(view.GetZoom(), 2.5 * 0.95 * 1.05);
-    w.Run(kCmdZoomIn);
+    w.Run(kelvor::cmd::ZoomIn);
     QCOMPARE(view.GetZoom(), 2.5);  // 2.62 held at the maximum
-    w.Run(kCmdZoomMin);
+    w.Run(kelvor::cmd::MinimumZoom);
     QCOMPARE(view.GetZoom(), 0.2);
-    QVERIFY(!w.Enabled(kCmdZoomOut));
-    QVERIFY(!w.Enabled(kCmdZoomMin));
+    QVERIFY(!w.Enabled(kelvor::cmd::ZoomOut));
+    QVERIFY(!w.Enabled(kelvor::cmd::MinimumZoom));
     QCOMPARE(int(view.zoomChanges.size()), 5);
 
     // Zoom To Fit: the whole drawing in the window, centred; no zoom-changed call.
@@ -151,13 +151,13 @@ private slots:
     QVERIFY(std::abs(tl.y - (height - br.y)) <= 2);
 
     view.m_bHasDrawing = false;
-    QVERIFY(!w.Enabled(kCmdZoomToFit));
+    QVERIFY(!w.Enabled(kelvor::cmd::ZoomToFit));
   }
 
   void commandsAreDisabledWithoutTheView() {
     CViewWindow w;
     delete w.frame;
-    for (int id : {kCmdZoomToFit, kCmdZoomIn, kCmdZoomOut, kCmdZoomMax, kCmdZoomMin}) QVERIFY(!w.Enabled(id));
+    for (int id : {kelvor::cmd::ZoomToFit, kelvor::cmd::ZoomIn, kelvor::cmd::ZoomOut, kelvor::cmd::MaximumZoom, kelvor::cmd::MinimumZoom}) QVERIFY(!w.Enabled(id));
   }
 
   void wheelZoomKeepsThePointUnderTheCursor() {
