@@ -19,7 +19,8 @@
 // with the index of where items lie that the view keeps), NodeDragZoom1 (a step of a node drag in the real
 // view at zoom 1 with its repaint), Undo (an Undo or a Redo step of the program's document, with
 // the layout view open). The redraw and the drag at zoom 1 also report "x_budget" against half a
-// frame (8 ms).
+// frame (8 ms). The document steps also report "faults" (page faults a step) and "sys_ms" (the
+// kernel's time a step), which the instruction counts of scripts/bench-instructions.sh do not show.
 //
 // A small network's steps, repeated back to back, find all their data in the processor's caches,
 // a large one's do not: x_linear then measures the caches as much as the growth. With
@@ -39,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "../tests/diagram/layout_fixtures.h"
@@ -72,6 +74,23 @@ double Now() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
+
+// The kernel's share of a step, which the instruction counts of the program's own code do not
+// show: page faults (memory touched for the first time) and system time.
+struct CKernelShare {
+  double faults = 0;
+  double systemSeconds = 0;
+  static rusage Sample() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage;
+  }
+  void Add(const rusage& from, const rusage& to) {
+    faults += double(to.ru_minflt - from.ru_minflt + to.ru_majflt - from.ru_majflt);
+    systemSeconds += double(to.ru_stime.tv_sec - from.ru_stime.tv_sec) +
+                     double(to.ru_stime.tv_usec - from.ru_stime.tv_usec) * 1e-6;
+  }
+};
 
 // With KELVOR_BENCH_COLD=1: 64 MB read and written, so that nothing of the document stays cached.
 void ColdCaches() {
@@ -200,10 +219,15 @@ std::map<std::string, double>& Measured() {
   return measured;
 }
 
-void Report(benchmark::State& state, const char* name, double seconds, double steps, double budget = 0) {
+void Report(benchmark::State& state, const char* name, double seconds, double steps, double budget = 0,
+            const CKernelShare* kernel = nullptr) {
   const int links = int(state.range(0));
   const double perStep = seconds / steps;
   state.counters["ms"] = perStep * 1000.0;
+  if (kernel != nullptr) {
+    state.counters["faults"] = kernel->faults / steps;
+    state.counters["sys_ms"] = kernel->systemSeconds * 1000.0 / steps;
+  }
   if (budget > 0) state.counters["x_budget"] = perStep / budget;
   Measured()[std::string(name) + "/" + std::to_string(links)] = perStep;
   const auto smallest = Measured().find(std::string(name) + "/2000");
@@ -222,18 +246,21 @@ void Measure(benchmark::State& state, const char* name, Body body) {
   // untouched, which a person's second Open or Undo does not.
   body(grid).reset();
   double total = 0;
+  CKernelShare kernel;
   for (auto _ : state) {
     state.PauseTiming();
     ColdCaches();
     state.ResumeTiming();
+    const rusage before = CKernelShare::Sample();
     const double start = Now();
     auto made = body(grid);
     total += Now() - start;
+    kernel.Add(before, CKernelShare::Sample());
     state.PauseTiming();
     made.reset();
     state.ResumeTiming();
   }
-  Report(state, name, total, double(state.iterations()));
+  Report(state, name, total, double(state.iterations()), 0, &kernel);
 }
 
 void Load(benchmark::State& state) {
@@ -268,17 +295,20 @@ void TearDown(benchmark::State& state) {
     RestoreKelvorSnapshot(grid.snapshot, first);
   }
   double total = 0;
+  CKernelShare kernel;
   for (auto _ : state) {
     state.PauseTiming();
     auto restored = std::make_unique<CKelvorDocContent>();
     RestoreKelvorSnapshot(grid.snapshot, *restored);
     ColdCaches();
     state.ResumeTiming();
+    const rusage before = CKernelShare::Sample();
     const double start = Now();
     restored.reset();
     total += Now() - start;
+    kernel.Add(before, CKernelShare::Sample());
   }
-  Report(state, "TearDown", total, double(state.iterations()));
+  Report(state, "TearDown", total, double(state.iterations()), 0, &kernel);
 }
 
 // Undo and Redo in turn; each iteration is two steps.
@@ -289,21 +319,20 @@ void Undo(benchmark::State& state) {
   doc.Step(1);
   doc.Step(-1);
   double total = 0;
+  CKernelShare kernel;
   for (auto _ : state) {
-    state.PauseTiming();
-    ColdCaches();
-    state.ResumeTiming();
-    double start = Now();
-    doc.Step(1);
-    total += Now() - start;
-    state.PauseTiming();
-    ColdCaches();
-    state.ResumeTiming();
-    start = Now();
-    doc.Step(-1);
-    total += Now() - start;
+    for (const int direction : {1, -1}) {
+      state.PauseTiming();
+      ColdCaches();
+      state.ResumeTiming();
+      const rusage before = CKernelShare::Sample();
+      const double start = Now();
+      doc.Step(direction);
+      total += Now() - start;
+      kernel.Add(before, CKernelShare::Sample());
+    }
   }
-  Report(state, "Undo", total, 2.0 * double(state.iterations()));
+  Report(state, "Undo", total, 2.0 * double(state.iterations()), 0, &kernel);
 }
 
 void Validate(benchmark::State& state) {
