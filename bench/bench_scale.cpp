@@ -13,7 +13,8 @@
 // and Undo, whose replaced network goes at the next step as in the program).
 //
 // Load (the file saved with its results), Save (with results, to a file), Snapshot (an undo
-// snapshot written and restored), TearDown (a restored network destroyed), Validate (the current
+// snapshot written and restored), TearDown (a restored network destroyed; TearDownRoutes the same
+// with time-distance routes over one link in eight), Validate (the current
 // flow group), DeckBuild (the TRANSYT deck of the current flow group), RedrawZoom1 and RedrawFit
 // (the diagram drawn into a 1920 x 1080 picture at zoom 1 on the grid's middle and at Zoom To Fit,
 // with the index of where items lie that the view keeps), NodeDragZoom1 (a step of a node drag in the real
@@ -54,6 +55,7 @@
 #include "document_test_support.h"
 #include "layout/network_layout_view.h"
 #include "model/preferences.h"
+#include "model/td_routes.h"
 #include "transyt/transyt_deck_builder.h"
 #include "transyt/transyt_file_data.h"
 #include "viewcore/layout_spatial_index.h"
@@ -311,6 +313,41 @@ void TearDown(benchmark::State& state) {
   Report(state, "TearDown", total, double(state.iterations()), 0, &kernel);
 }
 
+// The same with time-distance routes along the main roads, as a network studied with them has:
+// one link in eight on a route, fifty links a route (five routes at 2,000 links, 80 at 32,000).
+void TearDownRoutes(benchmark::State& state) {
+  CSizedGrid& grid = Grid(int(state.range(0)));
+  auto restoredWithRoutes = [&grid] {
+    auto restored = std::make_unique<CKelvorDocContent>();
+    RestoreKelvorSnapshot(grid.snapshot, *restored);
+    CKelvorNetwork& net = restored->GetNetwork();
+    CTDRoute* route = nullptr;
+    CKelvorLinks::CLinkIter it(*net.GetLinks());
+    for (CKelvorLink* link = it.First(); link; link = it.Next()) {
+      if (link->GetNumber() % 8 != 0) continue;
+      if (!route || route->GetCount() == 50) route = net.GetRoutes().CreateRoute(net.GetRoutes().GetCount() + 1);
+      if (!route) break;  // a network holds 99 routes at most: 80 at 32,000 links
+      route->AddDownstreamLink(link->GetNumber());
+    }
+    return restored;
+  };
+  restoredWithRoutes().reset();  // untimed, as in Measure
+  double total = 0;
+  CKernelShare kernel;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto restored = restoredWithRoutes();
+    ColdCaches();
+    state.ResumeTiming();
+    const rusage before = CKernelShare::Sample();
+    const double start = Now();
+    restored.reset();
+    total += Now() - start;
+    kernel.Add(before, CKernelShare::Sample());
+  }
+  Report(state, "TearDownRoutes", total, double(state.iterations()), 0, &kernel);
+}
+
 // Undo and Redo in turn; each iteration is two steps.
 void Undo(benchmark::State& state) {
   CSizedGrid& grid = Grid(int(state.range(0)));
@@ -445,6 +482,7 @@ BENCHMARK(Load)->KELVOR_SIZES;
 BENCHMARK(Save)->KELVOR_SIZES;
 BENCHMARK(Snapshot)->KELVOR_SIZES;
 BENCHMARK(TearDown)->KELVOR_SIZES;
+BENCHMARK(TearDownRoutes)->KELVOR_SIZES;
 BENCHMARK(Validate)->KELVOR_SIZES;
 BENCHMARK(DeckBuild)->KELVOR_SIZES;
 BENCHMARK(RedrawZoom1)->KELVOR_SIZES;

@@ -7,7 +7,7 @@
 # what one core has to itself; 32: a shared last level) and prints the ratios of the misses too
 # (DLmr: reads that go to memory); a ratio far above 16 there is data that fits the cache at
 # 2,000 links and not at 32,000.
-# Usage: scripts/bench-instructions.sh [step ...]   (steps: Load TearDown Validate DeckBuild Undo)
+# Usage: scripts/bench-instructions.sh [step ...]   (steps: Load TearDown TearDownRoutes Validate DeckBuild Undo)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KELVOR_BUILD_DIR:-$root/build}"
@@ -19,12 +19,13 @@ objcopy --strip-debug "$build/bench/bench_scale" "$work/bench_scale"
 declare -A entry=(
   [Load]='OpenKelvorFile(*'
   [TearDown]='CKelvorDocContent::~CKelvorDocContent()'
+  [TearDownRoutes]='CKelvorDocContent::~CKelvorDocContent()'
   [Validate]='CKelvorNetwork::Validate(int)'
   [DeckBuild]='CTransytDeckBuilder::Build()'
   [Undo]='CDocumentWithUndo::Step(int)'
 )
 steps=("$@")
-[ ${#steps[@]} -gt 0 ] || steps=(Load TearDown Validate DeckBuild Undo)
+[ ${#steps[@]} -gt 0 ] || steps=(Load TearDown TearDownRoutes Validate DeckBuild Undo)
 cache=()
 [ -n "${KELVOR_CACHE_MB:-}" ] && cache=(--cache-sim=yes "--LL=$((KELVOR_CACHE_MB * 1048576)),16,64")
 for step in "${steps[@]}"; do
