@@ -290,18 +290,15 @@ void Snapshot(benchmark::State& state) {
   state.counters["MB"] = double(Grid(int(state.range(0))).snapshot.size()) / (1 << 20);
 }
 
-void TearDown(benchmark::State& state) {
-  CSizedGrid& grid = Grid(int(state.range(0)));
-  {
-    CKelvorDocContent first;  // untimed, as in Measure
-    RestoreKelvorSnapshot(grid.snapshot, first);
-  }
+// Times the destruction of what make gives: a restored network.
+template <class Make>
+void TimeTearDown(benchmark::State& state, const char* name, Make make) {
+  make().reset();  // untimed, as in Measure
   double total = 0;
   CKernelShare kernel;
   for (auto _ : state) {
     state.PauseTiming();
-    auto restored = std::make_unique<CKelvorDocContent>();
-    RestoreKelvorSnapshot(grid.snapshot, *restored);
+    auto restored = make();
     ColdCaches();
     state.ResumeTiming();
     const rusage before = CKernelShare::Sample();
@@ -310,16 +307,26 @@ void TearDown(benchmark::State& state) {
     total += Now() - start;
     kernel.Add(before, CKernelShare::Sample());
   }
-  Report(state, "TearDown", total, double(state.iterations()), 0, &kernel);
+  Report(state, name, total, double(state.iterations()), 0, &kernel);
+}
+
+std::unique_ptr<CKelvorDocContent> Restored(const CSizedGrid& grid) {
+  auto restored = std::make_unique<CKelvorDocContent>();
+  RestoreKelvorSnapshot(grid.snapshot, *restored);
+  return restored;
+}
+
+void TearDown(benchmark::State& state) {
+  CSizedGrid& grid = Grid(int(state.range(0)));
+  TimeTearDown(state, "TearDown", [&grid] { return Restored(grid); });
 }
 
 // The same with time-distance routes along the main roads, as a network studied with them has:
 // one link in eight on a route, fifty links a route (five routes at 2,000 links, 80 at 32,000).
 void TearDownRoutes(benchmark::State& state) {
   CSizedGrid& grid = Grid(int(state.range(0)));
-  auto restoredWithRoutes = [&grid] {
-    auto restored = std::make_unique<CKelvorDocContent>();
-    RestoreKelvorSnapshot(grid.snapshot, *restored);
+  TimeTearDown(state, "TearDownRoutes", [&grid] {
+    auto restored = Restored(grid);
     CKelvorNetwork& net = restored->GetNetwork();
     CTDRoute* route = nullptr;
     CKelvorLinks::CLinkIter it(*net.GetLinks());
@@ -330,22 +337,7 @@ void TearDownRoutes(benchmark::State& state) {
       route->AddDownstreamLink(link->GetNumber());
     }
     return restored;
-  };
-  restoredWithRoutes().reset();  // untimed, as in Measure
-  double total = 0;
-  CKernelShare kernel;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto restored = restoredWithRoutes();
-    ColdCaches();
-    state.ResumeTiming();
-    const rusage before = CKernelShare::Sample();
-    const double start = Now();
-    restored.reset();
-    total += Now() - start;
-    kernel.Add(before, CKernelShare::Sample());
-  }
-  Report(state, "TearDownRoutes", total, double(state.iterations()), 0, &kernel);
+  });
 }
 
 // Undo and Redo in turn; each iteration is two steps.
