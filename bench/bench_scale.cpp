@@ -13,13 +13,15 @@
 // and Undo, whose replaced network goes at the next step as in the program).
 //
 // Load (the file saved with its results), Save (with results, to a file), Snapshot (an undo
-// snapshot written and restored), TearDown (a restored network destroyed), Validate (the current
+// snapshot written and restored), TearDown (a restored network destroyed; TearDownRoutes the same
+// with time-distance routes over one link in eight), Validate (the current
 // flow group), DeckBuild (the TRANSYT deck of the current flow group), RedrawZoom1 and RedrawFit
 // (the diagram drawn into a 1920 x 1080 picture at zoom 1 on the grid's middle and at Zoom To Fit,
 // with the index of where items lie that the view keeps), NodeDragZoom1 (a step of a node drag in the real
 // view at zoom 1 with its repaint), Undo (an Undo or a Redo step of the program's document, with
 // the layout view open). The redraw and the drag at zoom 1 also report "x_budget" against half a
-// frame (8 ms).
+// frame (8 ms). The document steps also report "faults" (page faults a step) and "sys_ms" (the
+// kernel's time a step), which the instruction counts of scripts/bench-instructions.sh do not show.
 //
 // A small network's steps, repeated back to back, find all their data in the processor's caches,
 // a large one's do not: x_linear then measures the caches as much as the growth. With
@@ -39,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "../tests/diagram/layout_fixtures.h"
@@ -52,6 +55,7 @@
 #include "document_test_support.h"
 #include "layout/network_layout_view.h"
 #include "model/preferences.h"
+#include "model/td_routes.h"
 #include "transyt/transyt_deck_builder.h"
 #include "transyt/transyt_file_data.h"
 #include "viewcore/layout_spatial_index.h"
@@ -72,6 +76,23 @@ double Now() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
+
+// The kernel's share of a step, which the instruction counts of the program's own code do not
+// show: page faults (memory touched for the first time) and system time.
+struct CKernelShare {
+  double faults = 0;
+  double systemSeconds = 0;
+  static rusage Sample() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage;
+  }
+  void Add(const rusage& from, const rusage& to) {
+    faults += double(to.ru_minflt - from.ru_minflt + to.ru_majflt - from.ru_majflt);
+    systemSeconds += double(to.ru_stime.tv_sec - from.ru_stime.tv_sec) +
+                     double(to.ru_stime.tv_usec - from.ru_stime.tv_usec) * 1e-6;
+  }
+};
 
 // With KELVOR_BENCH_COLD=1: 64 MB read and written, so that nothing of the document stays cached.
 void ColdCaches() {
@@ -200,10 +221,15 @@ std::map<std::string, double>& Measured() {
   return measured;
 }
 
-void Report(benchmark::State& state, const char* name, double seconds, double steps, double budget = 0) {
+void Report(benchmark::State& state, const char* name, double seconds, double steps, double budget = 0,
+            const CKernelShare* kernel = nullptr) {
   const int links = int(state.range(0));
   const double perStep = seconds / steps;
   state.counters["ms"] = perStep * 1000.0;
+  if (kernel != nullptr) {
+    state.counters["faults"] = kernel->faults / steps;
+    state.counters["sys_ms"] = kernel->systemSeconds * 1000.0 / steps;
+  }
   if (budget > 0) state.counters["x_budget"] = perStep / budget;
   Measured()[std::string(name) + "/" + std::to_string(links)] = perStep;
   const auto smallest = Measured().find(std::string(name) + "/2000");
@@ -222,18 +248,21 @@ void Measure(benchmark::State& state, const char* name, Body body) {
   // untouched, which a person's second Open or Undo does not.
   body(grid).reset();
   double total = 0;
+  CKernelShare kernel;
   for (auto _ : state) {
     state.PauseTiming();
     ColdCaches();
     state.ResumeTiming();
+    const rusage before = CKernelShare::Sample();
     const double start = Now();
     auto made = body(grid);
     total += Now() - start;
+    kernel.Add(before, CKernelShare::Sample());
     state.PauseTiming();
     made.reset();
     state.ResumeTiming();
   }
-  Report(state, name, total, double(state.iterations()));
+  Report(state, name, total, double(state.iterations()), 0, &kernel);
 }
 
 void Load(benchmark::State& state) {
@@ -261,24 +290,54 @@ void Snapshot(benchmark::State& state) {
   state.counters["MB"] = double(Grid(int(state.range(0))).snapshot.size()) / (1 << 20);
 }
 
-void TearDown(benchmark::State& state) {
-  CSizedGrid& grid = Grid(int(state.range(0)));
-  {
-    CKelvorDocContent first;  // untimed, as in Measure
-    RestoreKelvorSnapshot(grid.snapshot, first);
-  }
+// Times the destruction of what make gives: a restored network.
+template <class Make>
+void TimeTearDown(benchmark::State& state, const char* name, Make make) {
+  make().reset();  // untimed, as in Measure
   double total = 0;
+  CKernelShare kernel;
   for (auto _ : state) {
     state.PauseTiming();
-    auto restored = std::make_unique<CKelvorDocContent>();
-    RestoreKelvorSnapshot(grid.snapshot, *restored);
+    auto restored = make();
     ColdCaches();
     state.ResumeTiming();
+    const rusage before = CKernelShare::Sample();
     const double start = Now();
     restored.reset();
     total += Now() - start;
+    kernel.Add(before, CKernelShare::Sample());
   }
-  Report(state, "TearDown", total, double(state.iterations()));
+  Report(state, name, total, double(state.iterations()), 0, &kernel);
+}
+
+std::unique_ptr<CKelvorDocContent> Restored(const CSizedGrid& grid) {
+  auto restored = std::make_unique<CKelvorDocContent>();
+  RestoreKelvorSnapshot(grid.snapshot, *restored);
+  return restored;
+}
+
+void TearDown(benchmark::State& state) {
+  CSizedGrid& grid = Grid(int(state.range(0)));
+  TimeTearDown(state, "TearDown", [&grid] { return Restored(grid); });
+}
+
+// The same with time-distance routes along the main roads, as a network studied with them has:
+// one link in eight on a route, fifty links a route (five routes at 2,000 links, 80 at 32,000).
+void TearDownRoutes(benchmark::State& state) {
+  CSizedGrid& grid = Grid(int(state.range(0)));
+  TimeTearDown(state, "TearDownRoutes", [&grid] {
+    auto restored = Restored(grid);
+    CKelvorNetwork& net = restored->GetNetwork();
+    CTDRoute* route = nullptr;
+    CKelvorLinks::CLinkIter it(*net.GetLinks());
+    for (CKelvorLink* link = it.First(); link; link = it.Next()) {
+      if (link->GetNumber() % 8 != 0) continue;
+      if (!route || route->GetCount() == 50) route = net.GetRoutes().CreateRoute(net.GetRoutes().GetCount() + 1);
+      if (!route) break;  // a network holds 99 routes at most: 80 at 32,000 links
+      route->AddDownstreamLink(link->GetNumber());
+    }
+    return restored;
+  });
 }
 
 // Undo and Redo in turn; each iteration is two steps.
@@ -289,21 +348,20 @@ void Undo(benchmark::State& state) {
   doc.Step(1);
   doc.Step(-1);
   double total = 0;
+  CKernelShare kernel;
   for (auto _ : state) {
-    state.PauseTiming();
-    ColdCaches();
-    state.ResumeTiming();
-    double start = Now();
-    doc.Step(1);
-    total += Now() - start;
-    state.PauseTiming();
-    ColdCaches();
-    state.ResumeTiming();
-    start = Now();
-    doc.Step(-1);
-    total += Now() - start;
+    for (const int direction : {1, -1}) {
+      state.PauseTiming();
+      ColdCaches();
+      state.ResumeTiming();
+      const rusage before = CKernelShare::Sample();
+      const double start = Now();
+      doc.Step(direction);
+      total += Now() - start;
+      kernel.Add(before, CKernelShare::Sample());
+    }
   }
-  Report(state, "Undo", total, 2.0 * double(state.iterations()));
+  Report(state, "Undo", total, 2.0 * double(state.iterations()), 0, &kernel);
 }
 
 void Validate(benchmark::State& state) {
@@ -416,6 +474,7 @@ BENCHMARK(Load)->KELVOR_SIZES;
 BENCHMARK(Save)->KELVOR_SIZES;
 BENCHMARK(Snapshot)->KELVOR_SIZES;
 BENCHMARK(TearDown)->KELVOR_SIZES;
+BENCHMARK(TearDownRoutes)->KELVOR_SIZES;
 BENCHMARK(Validate)->KELVOR_SIZES;
 BENCHMARK(DeckBuild)->KELVOR_SIZES;
 BENCHMARK(RedrawZoom1)->KELVOR_SIZES;

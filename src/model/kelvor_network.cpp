@@ -77,13 +77,16 @@ void CKelvorNetwork::BuildCollections() {
 
 CKelvorNetwork::~CKelvorNetwork() {
   // Per-flow-group records go while links and connectors still exist (those the links and
-  // connectors hold go with them); links go while their nodes, pages and routes still exist,
-  // nodes while the node list still exists.
+  // connectors hold go with them); links go while their nodes still exist, nodes while the node
+  // list still exists.
   m_flowGroups.RemoveAllBeforeLinks();
   // The connectors go in one sweep, so that the links find none of their own to take out; the
-  // node list is emptied whole, so that no node going searches it for itself.
+  // node list, the routes and the graph pages are emptied whole (they name links and nodes by
+  // number and id only), so that no node or link going searches them for itself.
   if (CKelvorLinkConnectors* connectors = GetLinkConnectors()) connectors->DeleteAllConnectors();
   m_nodeList.RemoveAllNodes();
+  m_routes.DeleteAllRoutes();
+  m_graphPlotPages.DeleteAllPages();
   DeleteCollections();
 }
 
