@@ -456,7 +456,7 @@ bool CKelvorDoc::OnNewDocument() {
 bool CKelvorDoc::OnOpenDocument(const std::string& path) {
   std::string bytes;
   if (!kelvor::IsRegularFile(path) || !kelvor::ReadWholeFile(path, bytes)) {
-    ShowMessage("This file could not be opened");
+    ShowMessage(NamingFile("This file could not be opened", path));
     return false;
   }
   CDocumentFileChoice* app = FileChoice();
@@ -472,7 +472,7 @@ bool CKelvorDoc::OnOpenDocument(const std::string& path) {
       m_bImportedFromTransyt = true;
     }
   } catch (const std::exception& e) {
-    ShowOpenFailure(e);
+    ShowOpenFailure(e, path);
     return false;
   }
 
@@ -495,18 +495,24 @@ bool CKelvorDoc::OnOpenDocument(const std::string& path) {
   return true;
 }
 
-void CKelvorDoc::ShowOpenFailure(const std::exception& e) {
+// Every message about a file ends with its name, so that it says which file it means.
+std::string CKelvorDoc::NamingFile(const std::string& message, const std::string& path) {
+  return message + "\n\n" + path;
+}
+
+void CKelvorDoc::ShowOpenFailure(const std::exception& e, const std::string& path) {
+  std::string text;
   if (dynamic_cast<const errCorruptCardData*>(&e)) {
-    ShowMessage(std::string("The file is not a valid Kelvor file. Please consult Technical Support\n") + e.what());
+    text = std::string("The file is not a valid Kelvor file. Please consult Technical Support\n") + e.what();
   } else if (dynamic_cast<const errIncompatibleSchema*>(&e)) {
-    ShowMessage(
-        std::string("The file was created on a later version of Kelvor which is not compatible with this version.\n") +
-        e.what());
+    text = std::string("The file was created on a later version of Kelvor which is not compatible with this version.\n") +
+           e.what();
   } else if (dynamic_cast<const std::logic_error*>(&e) && !dynamic_cast<const std::runtime_error*>(&e)) {
-    ShowMessage(e.what());
+    text = e.what();
   } else {
-    ShowMessage(std::string("The file contains invalid data.\n\n") + e.what() + "\n\nPlease consult Technical Support");
+    text = std::string("The file contains invalid data.\n\n") + e.what() + "\n\nPlease consult Technical Support";
   }
+  ShowMessage(NamingFile(text, path));
 }
 
 int CKelvorDoc::DetectOpenFileKind(int kind, const std::string& bytes) {

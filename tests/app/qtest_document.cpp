@@ -194,7 +194,9 @@ private slots:
     QVERIFY(before->IsModified());
     QCOMPARE(before->GetTitle(), title);
     QVERIFY(!a.Prompts().messages.empty());
-    QCOMPARE(QString::fromStdString(a.Prompts().messages.back()), message);
+    // Every message about the file ends with its name.
+    QCOMPARE(QString::fromStdString(a.Prompts().messages.back()),
+             message + QStringLiteral("\n\n") + QString::fromStdString(path));
     QCOMPARE(a.Pane(CMainFrame::kPaneFlowGroup), QStringLiteral("Flow Group 1"));
   }
 
