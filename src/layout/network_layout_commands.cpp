@@ -203,6 +203,7 @@ void CNetworkLayoutView::OnAddNode(bool signalled) {
   CKelvorNode* node = nullptr;
   while (node == nullptr) {
     CDlgNodeCreate dialog(number, this);
+    dialog.SetNumberCheck([&net](int typed) { return net.NewNodeNumberError(typed); });
     if (RunModal(dialog) != QDialog::Accepted) {
       m_bDragCheckpointTaken = false;
       CancelUndoCheckpoint();

@@ -200,7 +200,7 @@ private slots:
     QCOMPARE(data.GetSelectedNodeNumber(), 40);
     stepTaken("Add Node");
 
-    // A number in use is refused with the model's message and the dialog comes again.
+    // A number in use is refused with the model's message and the dialog stays for another.
     script.nodeNumbers = {6, 41};
     a.Prompts().messages.clear();
     QVERIFY(a.Run(View::CmdAddNonSignalledNode));
