@@ -328,6 +328,12 @@ void CNetworkLayoutView::OnAddConnector(int command) {
 
 void CNetworkLayoutView::AddConnectorStep(const char* label, CKelvorLink* upstream, CKelvorLink* downstream) {
   CKelvorDoc* doc = Doc();
+  // A pair the network cannot join says why, rather than nothing happening.
+  if (const std::string refusal = doc->GetNetwork().GetLinkConnectors()->NewConnectorError(upstream, downstream);
+      !refusal.empty()) {
+    ShowRefusal(refusal);
+    return;
+  }
   BeginUndoCheckpoint(label);
   CKelvorLinkConnector* made = nullptr;
   try {

@@ -417,9 +417,13 @@ private slots:
     QCOMPARE(bed.Steps(), 1);
     QCOMPARE(bed.doc->GetUndoDescription(), std::string("Add Link Connector"));
     QCOMPARE(bed.doc->GetDocData().GetSelectedConnectorId(), made->GetKey());
-    // Again: it exists, so the checkpoint is dropped.
+    // Again: it exists, so nothing is added and the user is told why.
+    bed.Prompts().messages.clear();
     Drag(bed.view, head, tail);
     QCOMPARE(bed.Steps(), 1);
+    QCOMPARE(bed.Prompts().messages,
+             std::vector<std::string>{"Link " + std::to_string(in->GetNumber()) + " already flows into link " +
+                                      std::to_string(right->GetNumber())});
 
     // A click on a link's middle selects it and drags nothing.
     const CDblPoint before = Head(other);
