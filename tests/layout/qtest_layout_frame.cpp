@@ -162,6 +162,16 @@ private slots:
     // Nothing selected: the blank pane.
     a.Doc()->SelectLinkConnector(nullptr);
     QCOMPARE(a.ShownPaneType(), int(CBlankPropertiesView::kViewType));
+    // A node numbered 0, as files may hold, is clicked like any other.
+    CKelvorNode* zero = a.Net().GetNodes()->AddNode(0, NodeTypeSignalled);
+    a.Net().GetNodeList().AddNode(0, false, false);
+    zero->GetGraphics().SetCentre(-300, -300);
+    a.Doc()->UpdateAllViews(nullptr, HintFullRefresh);
+    QApplication::processEvents();
+    a.Click(a.At(zero->GetGraphics().GetCentre()));
+    QCOMPARE(data.GetSelectedNodeNumber(), 0);
+    QCOMPARE(a.ShownPaneType(), int(CNodePropertiesView::kViewType));
+    a.Doc()->SelectNode(nullptr);
 
     // In print layout the current print page decides.
     a.EnterMode(kPrintLayout);
