@@ -48,6 +48,13 @@ set(KELVOR_UNITY_ALONE
     tests/reportbuilder/test_report_document.cpp tests/viewcore/test_phase_conversion.cpp
     tests/viewcore/test_td_graph_renderer.cpp tests/cards/test_kelvor_file.cpp
     tests/viewcore/test_tile_geometry.cpp)
+# A path that names no source (moved, renamed, or read from another project's tree) would leave its
+# source in a batch without a word; refuse it at configure time.
+foreach(path IN LISTS KELVOR_UNITY_ALONE)
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${path})
+    message(FATAL_ERROR "KELVOR_UNITY_ALONE names ${path}, which is not a source of ${PROJECT_SOURCE_DIR}")
+  endif()
+endforeach()
 function(kelvor_unity_build target)
   if(NOT KELVOR_UNITY_BUILD)
     return()
@@ -57,7 +64,7 @@ function(kelvor_unity_build target)
   # fixture in an anonymous namespace as if it were in a header.
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   foreach(path IN LISTS KELVOR_UNITY_ALONE)
-    set_source_files_properties(${CMAKE_SOURCE_DIR}/${path} TARGET_DIRECTORY ${target}
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/${path} TARGET_DIRECTORY ${target}
                                 PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
 endfunction()

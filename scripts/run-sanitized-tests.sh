@@ -16,22 +16,16 @@ cmake -S "$root" -B "$build" -G Ninja -DKELVOR_SANITIZE=ON -DKELVOR_BUILD_BENCH=
   "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" >/dev/null
 cmake --build "$build" --parallel "$jobs"
 
+source "$root/scripts/sanitizer-reports.sh"
 reports="$build/sanitizer-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
 export QT_QPA_PLATFORM=offscreen
 status=0
-ASAN_OPTIONS="detect_leaks=1:log_path=$reports/asan" \
-  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan" \
+(sanitizer_export "$reports" &&
   ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 1800 \
-  --output-junit "$build/ctest-results.xml" --test-output-size-passed 4194304 || status=$?
+    --output-junit "$build/ctest-results.xml" --test-output-size-passed 4194304) || status=$?
 python3 "$root/tests/check_skips.py" "$build/ctest-results.xml" || status=1
-
-found=$(find "$reports" -type f | wc -l)
-for report in $(find "$reports" -type f | sort | head -n 20); do
-  echo "---- $report"
-  head -n 40 "$report"
-done
-[ "$found" -eq 0 ] || status=1
-echo "run-sanitized-tests: $found sanitizer report(s) in $reports; exit status $status"
+sanitizer_report_check "$reports" || status=1
+echo "run-sanitized-tests: exit status $status"
 exit "$status"

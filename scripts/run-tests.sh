@@ -22,12 +22,29 @@ run_ctest() {
 # object must be reported) and the fuzz corpus replay. A short build: the core libraries and
 # these programs, lightly optimised, with line numbers for the reports. Run before the main tests so that CTest's summary of the
 # whole suite stays the last line. The whole suite under the sanitizers: README, Development.
+# Every process of the run, the children the tests start included, writes its reports into
+# sanitizer-reports/ of the tree (log_path): any report there fails the run, also one of a
+# child whose parent passed. A probe whose child leaks proves first that such a report is seen.
 sanitize="${build}-sanitize"
+source "$root/scripts/sanitizer-reports.sh"
 cmake -S "$root" -B "$sanitize" -G Ninja -DKELVOR_SANITIZE=ON -DKELVOR_BUILD_UI=OFF -DKELVOR_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" >/dev/null
-cmake --build "$sanitize" --parallel "$(nproc)" --target model_random_edits load_arena_sanitized test_fuzz fuzz_replay
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+cmake --build "$sanitize" --parallel "$(nproc)" \
+  --target model_random_edits load_arena_sanitized test_fuzz fuzz_replay sanitizer_child_probe
+probe="$sanitize/sanitizer-probe"
+rm -rf "$probe" && mkdir -p "$probe"
+(sanitizer_export "$probe" && "$sanitize/tests/platform/sanitizer_child_probe")
+if sanitizer_report_check "$probe" >/dev/null; then
+  echo "run-tests: the sanitizer run would not see a report of a child process" >&2
+  exit 1
+fi
+reports="$sanitize/sanitizer-reports"
+rm -rf "$reports" && mkdir -p "$reports"
+sanitized_status=0
+(sanitizer_export "$reports" &&
   run_ctest "$sanitize" -R '^(model_random_edits|load_arena_sanitized|(Targets/)?Fuzz[A-Za-z]*\..*)$' \
-  --output-on-failure --timeout 600
+    --output-on-failure --timeout 600) || sanitized_status=$?
+sanitizer_report_check "$reports" || sanitized_status=1
+[ "$sanitized_status" -eq 0 ] || exit "$sanitized_status"
 
 run_ctest "$build" --output-on-failure --parallel "$(nproc)" --timeout 600

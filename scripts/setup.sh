@@ -9,6 +9,8 @@ packages=(
   fonts-liberation2 fonts-dejavu-core xvfb xauth
   python3-ezdxf emf2svg poppler-utils
   libreoffice-writer-nogui
+  # View Report and Help > User Guide hand their files to the desktop's opener, xdg-open.
+  xdg-utils
 )
 
 missing=()

@@ -9,12 +9,14 @@
 
 #include "app/app_paths.h"
 #include "app/dialog_title_width.h"
+#include "app/roomy_dialogs.h"
 #include "app/ini_settings_store.h"
 #include "app/kelvor_doc_manager.h"
 #include "app/kelvor_document_files.h"
 #include "app/main_frame.h"
 #include "app/qt_file_dialog.h"
 #include "app/qt_user_prompts.h"
+#include "app/status_panes.h"
 #include "app/update_check.h"
 #include "app/user_guide.h"
 #include "app/view_types.h"
@@ -60,6 +62,8 @@ CKelvorAppBase::CKelvorAppBase(Services services)
       idleTimer_(new QTimer(this)) {
   // Every dialog of the program is at least as wide as its title.
   if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(new CDialogTitleWidth(this));
+  // The file chooser and the print preview open large enough to use.
+  if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(new CRoomyDialogs(this));
   idleTimer_->setInterval(kIdleTickMs);
   connect(idleTimer_, &QTimer::timeout, this, [this] { OnIdle(); });
   CKelvorDoc::SetDefaultDocumentFiles(MakeDocumentFiles);
@@ -192,10 +196,20 @@ bool CKelvorAppBase::InitInstance(const QStringList& arguments) {
   }
   // A recovery copy that a crashed run left is offered before the command line is processed;
   // Yes opens it in place of the command line's file.
-  OfferRecovery(fileToOpen, [this](const std::string& question) { return Prompts().AskYesNo(question); });
+  const bool recovering =
+      OfferRecovery(fileToOpen, [this](const std::string& question) { return Prompts().AskYesNo(question); });
   if (!fileToOpen.empty()) {
     m_nOpenFileKind = 1;
-    if (!OpenDocumentFile(fileToOpen)) return false;
+    if (!OpenDocumentFile(fileToOpen)) {
+      if (!recovering) return false;
+      // A damaged recovery copy: the program goes on without a document and the copy is kept
+      // aside, under a name no later start offers, so that no work is thrown away.
+      const std::string kept = KeepDamagedCopy(fileToOpen);
+      Prompts().ShowMessage(kept.empty() ? "The AutoRecovered file could not be opened. It has been left at:\n" +
+                                               fileToOpen
+                                         : "The AutoRecovered file could not be opened. It has been kept as:\n" +
+                                               kept + "\n\nThe program goes on without a document.");
+    }
   } else if (Preferences().BlankFileOnStartUp) {
     if (!NewDocument()) return false;
   }
@@ -228,6 +242,19 @@ int CKelvorAppBase::ExitInstance(int exitCode) {
 
 std::string CKelvorAppBase::GetDirectory() const {
   return Preferences().AutoSaveDirectory.empty() ? services_.environment.tempFolder : Preferences().AutoSaveDirectory;
+}
+
+void CKelvorAppBase::OnRecoveryCopyFailed(const std::string& message, bool first) {
+  if (mainFrame_)
+    if (CKelvorStatusBar* bar = mainFrame_->KelvorStatusBar())
+      bar->SetIdleMessage(QStringLiteral("Recovery copies cannot be written: ") +
+                          QString::fromStdString(GetRecoveryFailureReason()));
+  if (first) Prompts().ShowMessage(message);
+}
+
+void CKelvorAppBase::OnRecoveryCopyWritten() {
+  if (mainFrame_)
+    if (CKelvorStatusBar* bar = mainFrame_->KelvorStatusBar()) bar->SetIdleMessage(QString());
 }
 
 void CKelvorAppBase::OnIdle() {
@@ -269,6 +296,9 @@ CMultiViewDocument* CKelvorAppBase::OpenDocumentFile(const std::string& path) {
   if (!doc) return nullptr;
   if (auto* kelvorDoc = dynamic_cast<CKelvorDoc*>(doc)) {
     kelvorDoc->ReopenSavedViews();
+    // The network opens whole in view: a zoom and pan kept with the file that would cut it give way.
+    for (QWidget* view : kelvorDoc->GetViews())
+      if (auto* part = dynamic_cast<CGenericResizeableView*>(view)) part->ShowWholeDrawingIfCut();
     kelvorDoc->UpdateStatusBar();
   }
   if (m_nOpenFileKind != 1) {

@@ -53,6 +53,10 @@ public:
   std::string GetDirectory() const override;
   std::string GetBaseName() const override { return "KelvorAutoRecover"; }
   std::string GetExtension() const override { return "kvr"; }
+  // Recovery copies that cannot be written: the reason stands in the status bar until one is
+  // written again, and the first failure of each such spell is told in a message.
+  void OnRecoveryCopyFailed(const std::string& message, bool first) override;
+  void OnRecoveryCopyWritten() override;
 
   CMultiViewDocument* OpenDocumentFile(const std::string& path) override;
   std::string GetOpenFileTitle() const override { return "Open File"; }

@@ -1,10 +1,10 @@
 #include "app/qt_user_prompts.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QUrl>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 // The program's messages are titled with its name.
@@ -100,7 +100,22 @@ std::optional<std::string> CQtUserPrompts::AskSaveFileName(const std::string& ti
 
 bool CQtShellOpener::OpenWithRegisteredProgram(const std::string& path) {
   const QString file = QString::fromStdString(path);
-  if (!QFileInfo(file).isFile()) return false;
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  whyNot_.clear();
+  if (!QFileInfo(file).isFile()) {
+    whyNot_ = "The file does not exist.";
+    return false;
+  }
+  const QString opener = QStandardPaths::findExecutable(QString::fromLatin1(kOpener));
+  if (opener.isEmpty()) {
+    whyNot_ = std::string("No program that opens files for the desktop is installed: ") + kOpener +
+              " (of the package xdg-utils) was not found.";
+    return false;
+  }
+  // The file as one argument, never through a shell.
+  if (!QProcess::startDetached(opener, {QFileInfo(file).absoluteFilePath()})) {
+    whyNot_ = std::string("The desktop's opener (") + kOpener + ") could not be started.";
+    return false;
+  }
+  return true;
 }
 

@@ -34,7 +34,15 @@ private:
   QPointer<QWidget> parent_;
 };
 
+// Hands a file to the desktop's opener, xdg-open (of the package xdg-utils), which starts the
+// program the desktop has for the file's type. Without xdg-open nothing is started (rather than
+// a web browser, as Qt's own fallback would) and WhyNotOpened says so.
 class CQtShellOpener : public CShellOpener {
 public:
+  static constexpr const char* kOpener = "xdg-open";
   bool OpenWithRegisteredProgram(const std::string& path) override;
+  std::string WhyNotOpened() const override { return whyNot_; }
+
+private:
+  std::string whyNot_;
 };

@@ -1,5 +1,7 @@
 #include "app/status_panes.h"
 
+#include "document/shown_text.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,6 +31,7 @@ constexpr int kGap = 2;        // between panes
 constexpr int kMinMessageWidth = 100;
 constexpr int kTextMargin = 3;  // left and right of the text
 constexpr int kBorder = 1;      // the pane's border, inside its rectangle
+constexpr int kLongestPaneText = 40;  // characters a pane's text asks room for at most
 
 }  // namespace
 
@@ -59,9 +62,19 @@ CKelvorStatusBar::CKelvorStatusBar(QWidget* parent) : QStatusBar(parent) {
   for (int i = 0; i < kPaneCount; ++i) texts_[i] = QString::fromUtf8(kPanes[i].text);
   // Menu prompts and other messages go to pane 0; without one it shows the idle message.
   connect(this, &QStatusBar::messageChanged, this, [this](const QString& message) {
-    texts_[0] = message.isEmpty() ? QString::fromUtf8(kPanes[0].text) : message;
+    texts_[0] = message.isEmpty() ? IdleText() : message;
     update(PaneRect(kMessagePane));
   });
+}
+
+QString CKelvorStatusBar::IdleText() const { return idle_.isEmpty() ? QString::fromUtf8(kPanes[0].text) : idle_; }
+
+void CKelvorStatusBar::SetIdleMessage(const QString& text) {
+  idle_ = ShownText(text);
+  if (currentMessage().isEmpty()) {
+    texts_[0] = IdleText();
+    update(PaneRect(kMessagePane));
+  }
 }
 
 int CKelvorStatusBar::IndexOf(int paneId) const {
@@ -70,9 +83,12 @@ int CKelvorStatusBar::IndexOf(int paneId) const {
   return -1;
 }
 
-bool CKelvorStatusBar::SetPaneText(int paneId, const QString& text) {
+bool CKelvorStatusBar::SetPaneText(int paneId, const QString& given) {
   const int index = IndexOf(paneId);
   if (index <= 0) return false;
+  // Only what a pane can show is kept, so laying out and painting the bar costs the same for a
+  // text of any length.
+  const QString text = ShownText(given);
   if (texts_[index] != text) {
     texts_[index] = text;
     // A longer or shorter text may move the panes after it.
@@ -94,10 +110,14 @@ std::array<int, CKelvorStatusBar::kPaneCount> CKelvorStatusBar::PaneWidths(int b
   std::array<int, kPaneCount> widths{}, least{};
   const QFontMetrics metrics = fontMetrics();
   // The text's exact width, rounded up: drawn in a whole-pixel width below it, the text is elided.
+  // A long text (a flow group's title) asks for no more than kLongestPaneText characters' room,
+  // so that it never pushes the other panes out of the bar; it is elided in that.
   const QFontMetricsF exact(font());
+  const double longest = kLongestPaneText * exact.averageCharWidth();
   int others = kGap;
   for (int i = 1; i < kPaneCount; ++i) {
-    least[i] = int(std::ceil(exact.horizontalAdvance(texts_[i]))) + 1 + 2 * (kTextMargin + kBorder);
+    const double text = exact.horizontalAdvance(texts_[i].left(kLongestPaneText + 1));
+    least[i] = int(std::ceil(std::min(text, longest))) + 1 + 2 * (kTextMargin + kBorder);
     widths[i] = std::max(kPanes[i].width, least[i]);
     others += widths[i] + kGap;
   }

@@ -34,6 +34,9 @@ public:
   // Sets a pane's text; false for ids of no document pane (pane 0 included).
   bool SetPaneText(int paneId, const QString& text);
   QString PaneText(int paneId) const;
+  // The text pane 0 shows when no message stands (a menu prompt goes over it): "Ready" when
+  // empty, otherwise a lasting notice such as recovery copies that cannot be written.
+  void SetIdleMessage(const QString& text);
   // A pane's rectangle in the bar's coordinates; empty for an unknown id.
   QRect PaneRect(int paneId) const;
 
@@ -50,8 +53,10 @@ protected:
 
 private:
   int IndexOf(int paneId) const;
+  QString IdleText() const;
   // The panes' widths in a bar this wide, pane 0 first.
   std::array<int, kPaneCount> PaneWidths(int barWidth) const;
 
   std::array<QString, kPaneCount> texts_;
+  QString idle_;
 };

@@ -28,7 +28,6 @@ class CUpdateQuestionDlg : public QDialog {
   Q_OBJECT
 public:
   explicit CUpdateQuestionDlg(QWidget* parent = nullptr);
-  QPushButton* YesButton() const { return yes_; }
   QPushButton* NoButton() const { return no_; }
 
 private:

@@ -30,8 +30,9 @@ void OpenUserGuide(CPreferences& prefs, CUserPrompts& prompts, CShellOpener& she
   // would send the user looking for a file they have.
   std::error_code error;
   if (std::filesystem::is_regular_file(fullName, error)) {
-    prompts.ShowMessage("The User Guide could not be opened:\n" + fullName +
-                        "\n\nA program for PDF files is needed to read it.");
+    const std::string why = shell.WhyNotOpened();
+    prompts.ShowMessage("The User Guide could not be opened:\n" + fullName + "\n\n" +
+                        (why.empty() ? std::string("A program for PDF files is needed to read it.") : why));
     return;
   }
   if (!prompts.AskYesNo("The User Guide could not be found at:\n" + fullName + "\n\n" +

@@ -125,7 +125,6 @@ public:
                   const CMasterLinkValues& master)
       : CCardKelvorLink(number, nodeNumber, vector, values), m_master(master) {}
   explicit CCardMasterLink(CCardStream& stream) : CCardKelvorLink(stream) { Read(stream); }
-  explicit CCardMasterLink(const CMasterLink& link);
 
   // The link part, then the controls the flags name (added or removed), the bottleneck flag,
   // the saturation flow (only with a signal control or as a bottleneck) and the pedestrian
@@ -150,8 +149,6 @@ public:
                  int masterNumber)
       : CCardKelvorLink(number, nodeNumber, vector, values), m_masterNumber(masterNumber) {}
   explicit CCardChildLink(CCardStream& stream) : CCardKelvorLink(stream) { Read(stream); }
-  // The CLINK value is the number of the minor link's major link (0 when it has none).
-  explicit CCardChildLink(const CChildLink& link);
 
   int GetMasterNumber() const { return m_masterNumber; }
   // The CLINK line.

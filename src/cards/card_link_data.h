@@ -38,7 +38,6 @@ class CCardKelvorLinkDesc : public CCardTaggedText {
 public:
   explicit CCardKelvorLinkDesc(std::string description) : CCardTaggedText("KLKDS", std::move(description)) {}
   explicit CCardKelvorLinkDesc(CCardStream& stream) : CCardTaggedText("KLKDS", stream) {}
-  explicit CCardKelvorLinkDesc(const CKelvorLink& link);
   void ApplyTo(CKelvorLink& link) const;
 
   const std::string& GetDescription() const { return GetText(); }
@@ -60,7 +59,6 @@ class CCardLinkFlowGroup : public CCard {
 public:
   explicit CCardLinkFlowGroup(const CLinkFlowGroupValues& values) : m_values(values) {}
   explicit CCardLinkFlowGroup(CCardStream& stream) { Read(stream); }
-  explicit CCardLinkFlowGroup(const CLinkFlowGroup& record);
   void ApplyTo(CLinkFlowGroup& record) const;
   const CLinkFlowGroupValues& GetValues() const { return m_values; }
   static CLinkFlowGroupValues ValuesOf(const CLinkFlowGroup& record);
@@ -193,7 +191,6 @@ class CCardLinkConnector : public CCard {
 public:
   CCardLinkConnector(int upstreamLink, int downstreamLink) : m_upstream(upstreamLink), m_downstream(downstreamLink) {}
   explicit CCardLinkConnector(CCardStream& stream) { Read(stream); }
-  explicit CCardLinkConnector(const CKelvorLinkConnector& connector);
   int GetUpstreamLink() const { return m_upstream; }
   int GetDownstreamLink() const { return m_downstream; }
 
@@ -231,7 +228,6 @@ class CCardLinkConnectorFlowGroup : public CCard {
 public:
   explicit CCardLinkConnectorFlowGroup(const CLinkConnectorFlowGroupValues& values) : m_values(values) {}
   explicit CCardLinkConnectorFlowGroup(CCardStream& stream) { Read(stream); }
-  explicit CCardLinkConnectorFlowGroup(const CLinkConnectorFlowGroup& record);
   void ApplyTo(CLinkConnectorFlowGroup& record) const;
   const CLinkConnectorFlowGroupValues& GetValues() const { return m_values; }
   static CLinkConnectorFlowGroupValues ValuesOf(const CLinkConnectorFlowGroup& record);

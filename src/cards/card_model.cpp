@@ -66,12 +66,6 @@ void CCardNetworkFlowGroup::ApplyTo(CNetworkFlowGroup& values) const {
 
 namespace {
 
-CCardVector VectorOf(const CKelvorLink& link) {
-  const CSelectableLine& line = link.GetGraphics().GetLine();
-  return CCardVector(link.GetGraphics().IsPositionSet(), CDblPoint{line.startX, line.startY},
-                     CDblPoint{line.endX, line.endY});
-}
-
 CLinkRecordValues RecordValuesOf(const CKelvorLink& link) {
   return CLinkRecordValues{link.GetLength(),       link.GetStopWeight(),         link.GetDelayWeight(),
                            link.GetPlatoonDispersionFactor(), link.GetQueueLimit(), link.GetQueuePenalty(),
@@ -122,16 +116,6 @@ void FormatMinorLinkRecord(CCardLineWriter& writer, const CChildLink& link) {
   CCardChildLink::FormatMaster(writer, master ? master->GetNumber() : 0);
 }
 
-CCardMasterLink::CCardMasterLink(const CMasterLink& link)
-    : CCardKelvorLink(link.GetNumber(), NodeNumberOf(link), VectorOf(link), RecordValuesOf(link)),
-      m_master(MasterValuesOf(link)) {}
-
-CCardChildLink::CCardChildLink(const CChildLink& link)
-    : CCardKelvorLink(link.GetNumber(), NodeNumberOf(link), VectorOf(link), RecordValuesOf(link)),
-      m_masterNumber(0) {
-  if (const CMasterLink* master = const_cast<CChildLink&>(link).GetMasterLink()) m_masterNumber = master->GetNumber();
-}
-
 void CCardKelvorLink::ApplyTo(CKelvorLink& link) const {
   link.SetLength(m_values.length, false);
   link.SetStopWeight(m_values.stopWeight, false);
@@ -171,16 +155,12 @@ void CCardMasterLink::ApplyTo(CMasterLink& link) const {
 
 // ---- the cards that follow a link record, and connectors ----
 
-CCardKelvorLinkDesc::CCardKelvorLinkDesc(const CKelvorLink& link) : CCardTaggedText("KLKDS", link.GetDescription()) {}
-
 void CCardKelvorLinkDesc::ApplyTo(CKelvorLink& link) const { link.SetDescription(GetText()); }
 
 CLinkFlowGroupValues CCardLinkFlowGroup::ValuesOf(const CLinkFlowGroup& r) {
   return CLinkFlowGroupValues{r.m_totalFlow, r.m_uniformFlow,    r.m_bus,           r.m_cruise,
                               r.m_busSpeed,  r.m_busStopTime,    r.m_flowMultiplier, r.m_cruiseMultiplier};
 }
-
-CCardLinkFlowGroup::CCardLinkFlowGroup(const CLinkFlowGroup& r) : m_values(ValuesOf(r)) {}
 
 void CCardLinkFlowGroup::ApplyTo(CLinkFlowGroup& r) const {
   r.m_totalFlow = m_values.totalFlow;
@@ -233,14 +213,9 @@ void CCardFlaredLinkFlowGroup::ApplyTo(CFlaredLinkFlowGroup& r) const {
   for (int flare = 0; flare < 3; ++flare) r.SetFlareLength(flare, m_lengths[std::size_t(flare)]);
 }
 
-CCardLinkConnector::CCardLinkConnector(const CKelvorLinkConnector& connector)
-    : m_upstream(connector.GetInLinkBase()->GetNumber()), m_downstream(connector.GetOutLinkBase()->GetNumber()) {}
-
 CLinkConnectorFlowGroupValues CCardLinkConnectorFlowGroup::ValuesOf(const CLinkConnectorFlowGroup& r) {
   return CLinkConnectorFlowGroupValues{r.m_bus, r.m_cruise, r.m_busSpeed, r.m_busStopTime, r.m_flow};
 }
-
-CCardLinkConnectorFlowGroup::CCardLinkConnectorFlowGroup(const CLinkConnectorFlowGroup& r) : m_values(ValuesOf(r)) {}
 
 void CCardLinkConnectorFlowGroup::ApplyTo(CLinkConnectorFlowGroup& r) const {
   r.m_bus = m_values.bus;
@@ -357,24 +332,9 @@ CCardKelvorNetwork::CCardKelvorNetwork(const CKelvorNetwork& n)
 
 namespace {
 
-std::vector<int> LinkNumbersAt(const CKelvorNode& node) {
-  std::vector<int> numbers;
-  for (const auto& [number, link] : node.GetLinksAtNodeBase()->ByNumber()) numbers.push_back(number);
-  return numbers;
-}
-
 CNodeRecordCounts CountsOf(const CKelvorNode& node) { return SignalCountsOf(const_cast<CKelvorNode&>(node)); }
 
-CCardPoint PointOf(const CKelvorNode& node) {
-  const CDblPoint centre = node.GetGraphics().GetCentre();
-  return CCardPoint(node.GetGraphics().IsPositionSet(), centre.x, centre.y);
-}
-
 }  // namespace
-
-CCardKelvorNode::CCardKelvorNode(const CKelvorNode& node, bool olderSchema)
-    : CCardKelvorNode(node.GetNumber(), node.GetLinksAtNodeBase()->GetCount(), LinkNumbersAt(node), CountsOf(node),
-                      PointOf(node), olderSchema) {}
 
 void FormatNodeRecord(CCardLineWriter& writer, const CKelvorNode& node, const std::vector<CKelvorLink*>& links,
                       bool olderSchema) {

@@ -1,7 +1,8 @@
 #pragma once
-// Records formatted straight from the model into a line writer, for the document writer: the
-// same lines as the card objects built from the model write (card_model.cpp), without building
-// them.
+// The node and link records formatted straight from the model into a line writer: the one way
+// these records are made from the model, for the document writer (Save, snapshots) and its tests.
+// The loader reads them back through the card classes (CCardKelvorNode, CCardMasterLink,
+// CCardChildLink).
 #include <vector>
 
 class CCardLineWriter;

@@ -20,8 +20,6 @@
 
 #include "cards/card.h"
 
-class CKelvorNode;
-
 class CCardNode : public CCard {
 public:
   CCardNode(int number, int linkCount, std::vector<int> linkNumbers)
@@ -95,9 +93,6 @@ public:
                   const CCardPoint& point, bool olderSchema = false);
   // Reads the NODE, POINT and KNODE lines.
   explicit CCardKelvorNode(CCardStream& stream) : CCardNode(stream), m_point(stream) { Read(stream); }
-  // From a node: its number and links (in the node's order), its drawing part and, for a
-  // signalled node, the counts of its signal cards.
-  CCardKelvorNode(const CKelvorNode& node, bool olderSchema);
 
   const CNodeRecordCounts& GetCounts() const { return m_counts; }
   // The KNODE line; with olderSchema the counts schema 2.9 has no cards for are written 0.

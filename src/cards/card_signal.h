@@ -34,7 +34,6 @@ public:
       : m_stageNumber(stageNumber), m_nodeNumber(nodeNumber), m_minimum(minimum), m_count(count),
         m_linkNumbers(std::move(linkNumbers)) {}
   explicit CCardStage(CCardStream& stream) { Read(stream); }
-  explicit CCardStage(const CStage& stage);
 
   // Adds each listed link's major link to the stage's running links (without the cycle-time
   // check), then sets the minimum. Returns the listed numbers that name no link of the network
@@ -104,7 +103,6 @@ public:
   CCardLinkDelay(int nodeNumber, int fromStage, int toStage, int linkNumber, int value)
       : CCardStageChangeValue("LDEL ", 1, nodeNumber, fromStage, toStage, linkNumber, value) {}
   explicit CCardLinkDelay(CCardStream& stream) : CCardStageChangeValue("LDEL ", 1, stream) {}
-  explicit CCardLinkDelay(const CLinkDelay& delay);
 };
 
 // A bonus green: may be negative.
@@ -113,7 +111,6 @@ public:
   CCardLinkBonusGreen(int nodeNumber, int fromStage, int toStage, int linkNumber, int value)
       : CCardStageChangeValue("LBNGR", 0, nodeNumber, fromStage, toStage, linkNumber, value) {}
   explicit CCardLinkBonusGreen(CCardStream& stream) : CCardStageChangeValue("LBNGR", 0, stream) {}
-  explicit CCardLinkBonusGreen(const CLinkDelay& bonusGreen);
 };
 
 // The shared form of LIG and PHIG: an intergreen from one item of a node to another.
@@ -149,7 +146,6 @@ public:
   CCardLinkIntergreen(int nodeNumber, int fromLink, int toLink, int value)
       : CCardIntergreenValue("LIG  ", nodeNumber, fromLink, toLink, value) {}
   explicit CCardLinkIntergreen(CCardStream& stream) : CCardIntergreenValue("LIG  ", stream) {}
-  CCardLinkIntergreen(int nodeNumber, const CLinkIntergreen& intergreen);
 };
 
 // Phase to phase intergreen; From/To are phase numbers.
@@ -158,7 +154,6 @@ public:
   CCardPhaseIntergreen(int nodeNumber, int fromPhase, int toPhase, int value)
       : CCardIntergreenValue("PHIG ", nodeNumber, fromPhase, toPhase, value) {}
   explicit CCardPhaseIntergreen(CCardStream& stream) : CCardIntergreenValue("PHIG ", stream) {}
-  CCardPhaseIntergreen(int nodeNumber, const CPhaseIntergreen& intergreen);
 };
 
 class CCardPhasesRunningLink : public CCard {
@@ -166,7 +161,6 @@ public:
   CCardPhasesRunningLink(int linkNumber, std::vector<int> phaseNumbers)
       : m_linkNumber(linkNumber), m_phaseNumbers(std::move(phaseNumbers)) {}
   explicit CCardPhasesRunningLink(CCardStream& stream) { Read(stream); }
-  explicit CCardPhasesRunningLink(const CPhasesRunningLink& phases);
 
   int GetLinkNumber() const { return m_linkNumber; }
   const std::vector<int>& GetPhaseNumbers() const { return m_phaseNumbers; }
@@ -196,7 +190,6 @@ public:
       : m_nodeNumber(nodeNumber), m_doubleCycled(doubleCycled), m_offset(offset), m_count(int(runs.size())),
         m_runs(std::move(runs)) {}
   explicit CCardStageSequence(CCardStream& stream) { Read(stream); }
-  explicit CCardStageSequence(const CStageTimingData& timing);
 
   int GetNodeNumber() const { return m_nodeNumber; }
   bool GetDoubleCycled() const { return m_doubleCycled; }

@@ -12,39 +12,13 @@
 #include "model/kelvor_network.h"
 #include "model/signal_node_control.h"
 
-// ---- the cards from the model ----
+// ---- applying read cards to the model ----
 
 namespace {
 
-std::vector<int> RunningMajorLinks(const CStage& stage) {
-  std::vector<int> numbers;
-  for (CKelvorLink* link : stage.GetRunningLinks())
-    if (link->IsMajorLink()) numbers.push_back(link->GetNumber());
-  return numbers;
-}
-
 int NodeNumberOf(const CStage* stage) { return stage && stage->GetNode() ? stage->GetNode()->GetNumber() : 0; }
 
-std::vector<int> PhaseNumbers(const CPhasesRunningLink& phases) {
-  std::vector<int> numbers;
-  for (const auto& [id, phase] : phases.GetPhases()) numbers.push_back(phase->GetNumber());
-  return numbers;
-}
-
-std::vector<CCardStageSequence::Run> RunsOf(const CStageSequence& sequence) {
-  std::vector<CCardStageSequence::Run> runs;
-  for (int position = 1; position <= sequence.GetCount(); ++position) {
-    const CStageRun* run = sequence.GetStageRun(position);
-    runs.push_back({run->GetStage() ? run->GetStage()->GetNumber() : 0, run->GetLength()});
-  }
-  return runs;
-}
-
 }  // namespace
-
-CCardStage::CCardStage(const CStage& stage)
-    : CCardStage(stage.GetNumber(), NodeNumberOf(&stage), stage.GetMinimum(), int(stage.GetRunningLinks().size()),
-                 RunningMajorLinks(stage)) {}
 
 std::vector<int> CCardStage::ApplyTo(CStage& stage) const {
   std::vector<int> refused;
@@ -63,27 +37,6 @@ std::vector<int> CCardStage::ApplyTo(CStage& stage) const {
   stage.SetMinimum(m_minimum);
   return refused;
 }
-
-CCardLinkDelay::CCardLinkDelay(const CLinkDelay& d)
-    : CCardLinkDelay(NodeNumberOf(d.GetFromStage()), d.GetFromStage()->GetNumber(), d.GetToStage()->GetNumber(),
-                     d.GetLink()->GetNumber(), d.GetValue()) {}
-
-CCardLinkBonusGreen::CCardLinkBonusGreen(const CLinkDelay& d)
-    : CCardLinkBonusGreen(NodeNumberOf(d.GetFromStage()), d.GetFromStage()->GetNumber(), d.GetToStage()->GetNumber(),
-                          d.GetLink()->GetNumber(), d.GetValue()) {}
-
-CCardLinkIntergreen::CCardLinkIntergreen(int nodeNumber, const CLinkIntergreen& i)
-    : CCardLinkIntergreen(nodeNumber, i.GetFromLink()->GetNumber(), i.GetToLink()->GetNumber(), i.GetValue()) {}
-
-CCardPhaseIntergreen::CCardPhaseIntergreen(int nodeNumber, const CPhaseIntergreen& i)
-    : CCardPhaseIntergreen(nodeNumber, i.GetFromPhase()->GetNumber(), i.GetToPhase()->GetNumber(), i.GetValue()) {}
-
-CCardPhasesRunningLink::CCardPhasesRunningLink(const CPhasesRunningLink& phases)
-    : CCardPhasesRunningLink(phases.GetLink()->GetNumber(), PhaseNumbers(phases)) {}
-
-CCardStageSequence::CCardStageSequence(const CStageTimingData& timing)
-    : CCardStageSequence(timing.GetNode() ? timing.GetNode()->GetNumber() : 0, timing.IsDoubleCycled(),
-                         timing.GetSequence().GetOffset(), RunsOf(timing.GetSequence())) {}
 
 CNodeRecordCounts SignalCountsOf(CKelvorNode& node) {
   CNodeRecordCounts counts;
@@ -114,7 +67,7 @@ void WriteSignalCards(CCardOutput& output, CIntegrityTotal& integrity, CKelvorNo
 void WriteSignalCards(CCardSink& sink, CKelvorNode& node, const std::vector<int>& flowGroupIds, bool olderSchema) {
   CSignalNodeControl* control = node.GetSignalNodeControl();
   if (!control) return;
-  // Formatted straight from the model: the lines the cards built from it (above) write.
+  // Formatted straight from the model; the loader reads the lines back through the card classes.
   CCardLineWriter& lines = sink.Lines();
   const int number = node.GetNumber();
   CStages::CStageIter stages(control->GetStages());

@@ -99,7 +99,6 @@ protected:
   explicit CCardByteStream(bool textMode) : m_textMode(textMode) {}
   // Drops the CR of a CR LF line end in text mode.
   void TrimLineEnd(std::string& record) const;
-  bool TextMode() const { return m_textMode; }
 
 private:
   bool m_textMode;

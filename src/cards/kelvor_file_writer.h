@@ -81,9 +81,6 @@ public:
   // defaults where an object had none.
   bool Write(bool undoMode, bool embedResults, int saveType) override;
 
-  // The integrity value of the last Write.
-  int GetIntegrityValue() const { return m_integrity; }
-
 private:
   std::string m_programVersion;
   std::vector<CViewPlacement> m_views;

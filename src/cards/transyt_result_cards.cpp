@@ -190,8 +190,6 @@ void CCardTransytTotalsResult::ParseRecord(const CCardFields& fields) {
 
 // ---- TRNLR and TRNNR ----
 
-CCardTransytLinkResult::CCardTransytLinkResult(const CTransytLinkResult& link) { LinkValues(link, m_values); }
-
 void CCardTransytLinkResult::ApplyTo(CTransytLinkResult& l) const {
   int* fields[20] = {&l.linkNumber,        &l.actualFlow,      &l.sharedSatFlowLink, &l.averageSatFlow,
                      &l.degreeOfSaturation, &l.meanCruiseTime, &l.meanDelay,         &l.uniformDelay,
@@ -218,13 +216,6 @@ void CCardTransytLinkResult::ParseRecord(const CCardFields& fields) {
   for (int i = 0; i < 16; ++i) m_values[i] = fields.Int(6 + 10 * i, 10);
   for (int i = 16; i < 20; ++i) m_values[i] = fields.Int(166 + 5 * (i - 16), 5);
 }
-
-CCardTransytNodeResult::CCardTransytNodeResult(const CTransytNodeResult& node)
-    : m_nodeNumber(node.GetNodeNumber()),
-      m_performanceIndex(node.performanceIndex),
-      m_uniformDelay(node.uniformDelay),
-      m_randomOversatDelay(node.randomOversatDelay),
-      m_times(node.GetStageChangeTimes()) {}
 
 void CCardTransytNodeResult::ApplyTo(CTransytNodeResult& node) const {
   node.performanceIndex = m_performanceIndex;

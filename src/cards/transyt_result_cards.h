@@ -148,7 +148,6 @@ public:
   explicit CCardTransytTotalsResult(CCardStream& stream) { Read(stream); }
 
   int GetRouteNumber() const { return m_totals.routeNumber; }
-  const CTransytTotalsResult& GetTotals() const { return m_totals; }
   void ApplyTo(CTransytTotalsResult& totals) const { totals = m_totals; }
 
 protected:
@@ -161,7 +160,6 @@ private:
 
 class CCardTransytLinkResult : public CCard {
 public:
-  explicit CCardTransytLinkResult(const CTransytLinkResult& link);
   explicit CCardTransytLinkResult(CCardStream& stream) { Read(stream); }
 
   int GetLinkNumber() const { return m_values[0]; }
@@ -180,11 +178,9 @@ private:
 
 class CCardTransytNodeResult : public CCard {
 public:
-  explicit CCardTransytNodeResult(const CTransytNodeResult& node);
   explicit CCardTransytNodeResult(CCardStream& stream) { Read(stream); }
 
   int GetNodeNumber() const { return m_nodeNumber; }
-  const std::vector<int>& GetTimes() const { return m_times; }
   // The sums and the stage change times (appended).
   void ApplyTo(CTransytNodeResult& node) const;
   static void Format(CCardLineWriter& writer, const CTransytNodeResult& node);

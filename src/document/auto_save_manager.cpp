@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <set>
 #include <vector>
 
@@ -45,18 +48,50 @@ void CAutoSaveManager::Tick(CAutoSaveDocument* document) {
   const auto now = m_clock();
   if (!(now > m_nextSaveTime)) return;
   if (document->IsModified()) {
+    // A name that could not be had is looked for again at every try (the folder may be back).
+    if (m_bNameChosen && m_fileName.empty()) m_bNameChosen = false;
     const std::string name = GetFileName();
-    // Never write a name whose lock this run does not hold: it could be another run's copy.
-    if (!name.empty()) LockFile();
-    if (!name.empty() && IsLocked()) {
-      try {
-        document->WriteRecoveryCopy(name);
-      } catch (...) {
-        // A recovery copy that cannot be written is tried again after the interval.
+    std::string reason;
+    if (name.empty()) {
+      reason = m_nameFailure;
+    } else {
+      // Never write a name whose lock this run does not hold: it could be another run's copy.
+      LockFile();
+      if (!IsLocked()) {
+        reason = "its lock file " + LockFileName(name) + " cannot be held";
+      } else {
+        try {
+          errno = 0;
+          if (!document->WriteRecoveryCopy(name)) reason = errno != 0 ? std::strerror(errno) : "the write failed";
+        } catch (const std::exception& e) {
+          reason = *e.what() ? e.what() : "the write failed";
+        } catch (...) {
+          reason = "the write failed";
+        }
       }
     }
+    RecoveryOutcome(reason);
   }
   m_nextSaveTime = now + kSaveInterval;
+}
+
+void CAutoSaveManager::RecoveryOutcome(const std::string& reason) {
+  if (reason.empty()) {
+    if (m_failure.empty()) return;
+    m_failure.clear();
+    m_failureReason.clear();
+    OnRecoveryCopyWritten();
+    return;
+  }
+  const bool first = m_failure.empty();
+  m_failure = RecoveryFailureMessage(Folder(), reason);
+  m_failureReason = reason;
+  OnRecoveryCopyFailed(m_failure, first);
+}
+
+std::string CAutoSaveManager::RecoveryFailureMessage(const std::string& folder, const std::string& reason) {
+  return "Recovery copies of the document cannot be written in " + folder + ": " + reason +
+         ". Save your work; a copy is tried again every " + std::to_string(kSaveInterval.count()) + " seconds.";
 }
 
 bool CAutoSaveManager::TakeLock(const std::string& recoveryFile) {
@@ -99,10 +134,22 @@ void CAutoSaveManager::CloseLock() {
 std::string CAutoSaveManager::GetFileName() {
   if (m_bNameChosen) return m_fileName;
   m_bNameChosen = true;
+  m_nameFailure.clear();
   const std::string folder = Folder();
-  if (folder.empty()) return m_fileName;
+  if (folder.empty()) {
+    m_nameFailure = "no recovery folder is set";
+    return m_fileName;
+  }
   // A missing folder is made with its parents; one that exists (perhaps shared) is left as it is.
-  if (!kelvor::IsDirectory(folder) && !kelvor::MakePrivateFolders(folder)) return m_fileName;
+  if (!kelvor::IsDirectory(folder) && !kelvor::MakePrivateFolders(folder)) {
+    // The reason of the folder itself (a parent that is a file, no permission, a full disk).
+    const std::string path = folder.substr(0, folder.size() - 1);
+    if (mkdir(path.c_str(), 0700) != 0 && !kelvor::IsDirectory(folder)) {
+      m_nameFailure = std::string("the folder cannot be made (") + std::strerror(errno) + ")";
+      return m_fileName;
+    }
+  }
+  m_nameFailure = "every recovery file name is taken or cannot be locked";
   for (int i = 0; i < kMaxRecoveryFiles; ++i) {
     const std::string candidate = folder + GetBaseName() + std::to_string(i) + "." + GetExtension();
     if (kelvor::FileExists(candidate) || !TakeLock(candidate)) continue;
@@ -111,6 +158,7 @@ std::string CAutoSaveManager::GetFileName() {
       continue;
     }
     m_fileName = candidate;
+    m_nameFailure.clear();
     break;
   }
   return m_fileName;
@@ -211,7 +259,37 @@ std::string CAutoSaveManager::RecoveryQuestion(std::optional<std::time_t> lastSa
   const std::string when = lastSaved ? FormatLongDateTime(*lastSaved) : std::string();
   if (!when.empty()) text += "The AutoRecovered file was last saved on " + when + "\n\n";
   text += "Would you like to open the AutoRecovered file so that you can resave it ?";
+  text += "\n\nNo discards the AutoRecovered file: this session's own recovery copies take its place.";
   return text;
+}
+
+std::string CAutoSaveManager::KeepDamagedCopy(const std::string& copy) {
+  const std::string::size_type slash = copy.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : copy.substr(0, slash + 1);
+  std::string stem = copy.substr(folder.size());
+  const std::string extension = "." + GetExtension();
+  if (stem.size() > extension.size() && stem.compare(stem.size() - extension.size(), extension.size(), extension) == 0)
+    stem.resize(stem.size() - extension.size());
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char when[32] = "";
+  if (localtime_r(&now, &local)) std::strftime(when, sizeof when, " %Y-%m-%d %H.%M.%S", &local);
+  // "Damaged " in front keeps the name out of the recovery files' pattern.
+  const std::string base = folder + "Damaged " + stem + when;
+  for (int i = 1; i < 100; ++i) {
+    const std::string target = base + (i == 1 ? std::string() : " (" + std::to_string(i) + ")") + extension;
+    // link + unlink: never over a file of that name.
+    if (link(copy.c_str(), target.c_str()) == 0) {
+      unlink(copy.c_str());
+      return target;
+    }
+    if (errno != EEXIST) {
+      // A file system without hard links: a plain rename to the name, which is free.
+      if (!kelvor::FileExists(target) && rename(copy.c_str(), target.c_str()) == 0) return target;
+      break;
+    }
+  }
+  return {};
 }
 
 std::string CAutoSaveManager::FormatLongDateTime(std::time_t time) {

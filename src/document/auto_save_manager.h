@@ -31,7 +31,8 @@ public:
   virtual bool IsModified() const = 0;
   // Writes the document to path in the current schema without TRANSYT results, atomically and
   // without a word to the user, leaving its path, title and modified flag as they are. False
-  // when it could not be written.
+  // (errno holding the reason) or an exception (its text the reason) when it could not be
+  // written.
   virtual bool WriteRecoveryCopy(const std::string& path) = 0;
 };
 
@@ -67,9 +68,27 @@ public:
   virtual std::string GetExtension() const = 0;
 
   // One idle tick with the open document (or null): once the next save time has passed, writes
-  // the recovery copy when the document is modified, silently, and moves the next save time on
-  // by the interval whether or not it saved.
+  // the recovery copy when the document is modified and moves the next save time on by the
+  // interval whether or not it saved. A copy that cannot be written (no name could be had, the
+  // folder or the disk refuses it) is tried again at every interval, a name included, and is
+  // announced: OnRecoveryCopyFailed at each failure, OnRecoveryCopyWritten once one is written
+  // again.
   void Tick(CAutoSaveDocument* document);
+
+  // Told of every failed recovery save: message says what failed and why, first is true for the
+  // first failure since a copy was last written (or since the start).
+  virtual void OnRecoveryCopyFailed(const std::string& message, bool first) {
+    (void)message;
+    (void)first;
+  }
+  // Told when a copy is written again after failures.
+  virtual void OnRecoveryCopyWritten() {}
+  // True from a failed recovery save until a copy is written again.
+  bool IsRecoveryFailing() const { return !m_failure.empty(); }
+  // The last failure's reason alone ("the folder cannot be made (Not a directory)").
+  const std::string& GetRecoveryFailureReason() const { return m_failureReason; }
+  // The message of a failure to write recovery copies into folder for a reason.
+  static std::string RecoveryFailureMessage(const std::string& folder, const std::string& reason);
 
   // Start-up, before the command line is processed: finds the first recovery file (by name)
   // that is this user's regular file and whose lock no running copy holds, asks `ask` the
@@ -84,7 +103,8 @@ public:
 
   // This run's recovery file, chosen (and its lock taken) on first use: the first name of
   // KelvorAutoRecover0 to 999 whose file does not exist and whose lock is free. Empty when
-  // none is free or the folder cannot be made; the choice then stands for the run.
+  // none is free or the folder cannot be made (the recovery save's failure then says why); the
+  // choice then stands until the next recovery save tries again.
   std::string GetFileName();
   // The name if one was chosen or adopted, else empty; chooses nothing.
   const std::string& GetChosenFileName() const { return m_fileName; }
@@ -97,8 +117,14 @@ public:
 
   // The lock file of a recovery file.
   static std::string LockFileName(const std::string& recoveryFile) { return recoveryFile + ".lock"; }
-  // The start-up question, with the "last saved on" line only when the time can be given.
+  // The start-up question, with the "last saved on" line only when the time can be given, and
+  // what each answer does with the copy.
   static std::string RecoveryQuestion(std::optional<std::time_t> lastSaved);
+  // Puts a recovery copy that could not be opened aside in its folder, under a name that says
+  // it is damaged and that no later start offers: "Damaged KelvorAutoRecover0 2026-12-16
+  // 15.30.00.kvr" (a number added when taken). Returns the new path, empty when it could not be
+  // moved (the copy then stays where it is).
+  std::string KeepDamagedCopy(const std::string& copy);
   // A time in local time in the long form "Monday, December 14, 2026, 21:57:31", the same in
   // every locale; empty when the time cannot be converted.
   static std::string FormatLongDateTime(std::time_t time);
@@ -112,9 +138,15 @@ private:
   // holds it or it cannot be had.
   bool TakeLock(const std::string& recoveryFile);
 
+  // Records the outcome of one recovery save: empty reason for a copy written.
+  void RecoveryOutcome(const std::string& reason);
+
   Clock m_clock;
   std::chrono::steady_clock::time_point m_nextSaveTime;
   std::string m_fileName;
+  std::string m_nameFailure;
+  std::string m_failure;
+  std::string m_failureReason;
   bool m_bNameChosen = false;
   int m_lockFd = -1;
 };

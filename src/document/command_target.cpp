@@ -15,11 +15,6 @@ void CCommandTarget::OnCommand(int id) {
   run();
 }
 
-bool CCommandTarget::HandlesCommand(int id) {
-  CCommandUpdate probe(id);
-  return OnUpdateCommand(id, probe);
-}
-
 std::vector<int> CCommandTarget::GetHandledCommandIds() const {
   std::vector<int> ids;
   ids.reserve(commands_.size());
@@ -30,5 +25,3 @@ std::vector<int> CCommandTarget::GetHandledCommandIds() const {
 void CCommandTarget::AddCommand(int id, RunFunction run, UpdateFunction update) {
   commands_[id] = Entry{std::move(run), std::move(update)};
 }
-
-void CCommandTarget::RemoveCommand(int id) { commands_.erase(id); }

@@ -63,8 +63,6 @@ public:
   // command enabled. The default runs the command map's function.
   virtual void OnCommand(int id);
 
-  // Whether this target handles the command at all.
-  bool HandlesCommand(int id);
   // Every id of the command map, in increasing order (a target that answers more ids in its own
   // OnUpdateCommand adds them).
   virtual std::vector<int> GetHandledCommandIds() const;
@@ -73,7 +71,6 @@ protected:
   // Handles the command: run does it; update, when given, decides its state (else it is enabled).
   // A second registration of an id replaces the first.
   void AddCommand(int id, RunFunction run, UpdateFunction update = {});
-  void RemoveCommand(int id);
 
 private:
   struct Entry {

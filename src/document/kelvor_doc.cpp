@@ -23,6 +23,7 @@
 #include "model/validation_errors.h"
 #include "platform/file_system.h"
 #include "transyt/transyt_run_command.h"
+#include "document/shown_text.h"
 
 namespace {
 CKelvorDoc::NetworkValidator& Validator() {
@@ -235,7 +236,7 @@ void CKelvorDoc::SelectPrintPage(CPrintPage* page) {
 void CKelvorDoc::UpdateStatusBar() {
   CMultiViewMainFrame* frame = CMultiViewMainFrame::Current();
   if (!frame || !IsCurrentDocument()) return;
-  auto set = [frame](int pane, const std::string& text) { frame->SetPaneText(pane, QString::fromStdString(text)); };
+  auto set = [frame](int pane, const std::string& text) { frame->SetPaneText(pane, ShownText(text)); };
   const int id = GetNetwork().GetCurrentFlowGroupId();
   const CFlowGroup* group = GetNetwork().GetFlowGroups().FindFlowGroupById(id);
   if (!group) {
@@ -459,6 +460,9 @@ bool CKelvorDoc::OnOpenDocument(const std::string& path) {
     ShowMessage(NamingFile("This file could not be opened", path));
     return false;
   }
+  // What a save of this file that was killed midway left beside it goes now (one that a save
+  // still writes is held locked and stays).
+  kelvor::RemoveStaleTemporaryFilesOf(path);
   CDocumentFileChoice* app = FileChoice();
   const int kind = DetectOpenFileKind(app ? app->m_nOpenFileKind : OpenDocument, bytes);
   if (app) app->m_nOpenFileKind = kind;
@@ -602,12 +606,9 @@ bool CKelvorDoc::SaveDocumentFile(const std::string& path, int saveType) {
 }
 
 bool CKelvorDoc::WriteRecoveryCopy(const std::string& path) {
-  try {
-    CFileDataErrors warnings;
-    return m_files->SaveDocument(*this, path, SaveCurrentSchema, false, warnings);
-  } catch (const std::exception&) {
-    return false;
-  }
+  // A failure's reason goes to the auto-save, which tells the user: errno, or the exception.
+  CFileDataErrors warnings;
+  return m_files->SaveDocument(*this, path, SaveCurrentSchema, false, warnings);
 }
 
 void CKelvorDoc::ReopenSavedViews() {

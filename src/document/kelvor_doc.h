@@ -178,6 +178,7 @@ public:
 
   // The recovery copy of the auto-save: the current schema without TRANSYT results, written
   // atomically and without a word to the user; path, title and modified flag stay as they are.
+  // A failure returns false with errno set, or throws with the reason.
   bool WriteRecoveryCopy(const std::string& path);
   // The windows a document file kept, held from the read until the open's first window is made;
   // ReopenSavedViews opens them and forgets them.

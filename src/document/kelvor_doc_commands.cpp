@@ -3,6 +3,7 @@
 // coordinates import.
 #include <QApplication>
 #include <QPointer>
+#include <atomic>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "document/multi_view_app.h"
 #include "document/multi_view_frames.h"
 #include "document/transyt_result_select_dlg.h"
+#include "document/transyt_run_progress.h"
 #include "document/wait_cursor.h"
 #include "model/validation_errors.h"
 #include "platform/file_system.h"
@@ -185,10 +187,23 @@ bool CKelvorDoc::RunTransyt(bool interactive) {
   CTransytRunRequest request;
   request.documentName = GetTitle();
   request.interactive = interactive;
+  // The user's runs wait for TRANSYT behind the progress window, which can cancel them.
+  std::atomic<bool> cancel{false};
+  if (interactive) {
+    request.cancel = &cancel;
+    request.waiter = [&cancel](const std::function<void()>& wait) {
+      CTransytRunProgressWindow::RunWait(wait, cancel, QApplication::activeWindow());
+    };
+  }
   CTransytRunOutcome outcome;
   {
     CScopedWaitCursor wait;
     outcome = RunTransytForCurrentFlowGroup(GetNetwork(), request);
+  }
+  if (outcome.code == CTransytRunner::Cancelled) {
+    // The user stopped it: the previous results stay, as after a failure, without a word.
+    if (CTransytResult* result = GetCurrentTransytResult()) result->SetRunStatus(CTransytResult::RunFailed);
+    return false;
   }
   if (!outcome.Succeeded()) {
     // Every failure, whatever its code, leaves the previous results and says why.
@@ -205,8 +220,14 @@ bool CKelvorDoc::RunTransyt(bool interactive) {
 }
 
 void CKelvorDoc::OnRunTransyt() {
-  if (!CanRunTransyt(GetNetwork().GetCurrentFlowGroupId())) {
-    ShowMessage(TransytRunOutcomeMessage(CTransytRunOutcome::NetworkErrors, 0));
+  // Judged on the network and settings as they are now (the program options may have changed
+  // the TRANSYT folder since the list was made). A refused run changes nothing: no undo step,
+  // no mark of a change; the message names the errors that stop it.
+  RefreshValidation();
+  const int flowGroupId = GetNetwork().GetCurrentFlowGroupId();
+  if (!CanRunTransyt(flowGroupId)) {
+    ShowMessage(TransytRunRefusalMessage(*GetValidationErrors(flowGroupId)));
+    UpdateStatusBar();
     return;
   }
   AddCheckpoint("Run TRANSYT");

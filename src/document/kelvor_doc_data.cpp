@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 #include "document/kelvor_doc.h"
+#include "document/shown_text.h"
 #include "model/td_routes.h"
+#include "platform/text_encoding.h"
 
 namespace {
 // Defaults of a graph setting that was never changed, by graph type.
@@ -54,16 +56,19 @@ void CKelvorDocData::ClearSelectionState() {
 }
 
 CTitleBlockTexts CKelvorDocData::GetTitleBlockTexts(std::time_t when) const {
+  // A title block's cells show a line or two: of a text of any length the document may hold, the
+  // drawing frame (on paper and in the layout window) is given what the widest cell can show.
+  const auto shown = [](const std::string& text) { return std::string(kelvor::Utf8Prefix(text, kShownTextLength)); };
   CTitleBlockTexts texts;
-  if (m_pDocument) texts.documentTitle = m_pDocument->GetTitle();
+  if (m_pDocument) texts.documentTitle = shown(m_pDocument->GetTitle());
   CKelvorNetwork& network = m_content.GetNetwork();
   if (const CFlowGroup* group = network.GetFlowGroups().FindFlowGroupById(network.GetCurrentFlowGroupId()))
-    texts.flowGroupTitle = group->GetTitle();
+    texts.flowGroupTitle = shown(group->GetTitle());
   const CNetworkInformation& info = network.GetInformation();
-  texts.projectTitle = info.m_title;
-  texts.author = info.m_author;
-  texts.company = info.m_company;
-  texts.address = info.m_address;
+  texts.projectTitle = shown(info.m_title);
+  texts.author = shown(info.m_author);
+  texts.company = shown(info.m_company);
+  texts.address = shown(info.m_address);
   texts.date = FormatTitleBlockDate(when);
   return texts;
 }

@@ -71,12 +71,8 @@ public:
   CKelvorLink* GetSelectedLink() const;
   CKelvorLinkConnector* GetSelectedLinkConnector() const;
   CLabel* GetSelectedLabel() const;
-  const CKelvorNode* GetSelectedNodeConst() const { return GetSelectedNode(); }
-  const CKelvorLink* GetSelectedLinkConst() const { return GetSelectedLink(); }
-  void SetSelectedLinkConnector(const CLinkConnector* connector) { SelectLinkConnectorObject(connector); }
   // The selected node, else the node of the selected link, else null: what node views show.
   CKelvorNode* GetSelectedOrLinkNode() const;
-  const CKelvorNode* GetSelectedOrLinkNodeConst() const { return GetSelectedOrLinkNode(); }
   // The drawing flags of the objects the selection names.
   void ClearSelectionMarks();
   void MarkSelectedObjects();

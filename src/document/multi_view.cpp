@@ -52,7 +52,7 @@ CViewTemplate::CViewTemplate(int viewType, FrameFactory makeFrame)
 CViewTemplate CViewTemplate::ForView(int viewType, ViewFactory makeView) {
   return CViewTemplate(viewType, [makeView](CMultiViewDocument& doc) {
     auto* frame = new CMultiViewChildFrame(&doc);
-    frame->setWidget(makeView(doc));
+    frame->SetContent(makeView(doc));
     return frame;
   });
 }
@@ -151,7 +151,9 @@ QWidget* CMultiViewDocument::OpenView(int viewType, int key, bool followSelectio
   CGenericResizeableView* part = view ? ViewPart(view) : nullptr;
   if (part) part->m_nKey = followSelection ? -1 : key;
   frame->show();
-  if (part) ActivateViewFrame(view, area);
+  // Every new window comes forward inside the area, also one whose first pane is a splitter
+  // (the time-distance, graphs and report windows), which the area may have put partly below it.
+  ActivateViewFrame(part ? view : frame->Content(), area);
   return view;
 }
 

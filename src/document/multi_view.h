@@ -49,6 +49,10 @@ public:
     return false;
   }
   virtual void SetZoomAndPan(double zoom, CPoint pan) { (void)zoom, (void)pan; }
+  // The document was opened from a file and its windows set up as it keeps them: a view that
+  // zooms and pans shows its whole drawing when the kept zoom and pan would leave part of it out
+  // of the window. Nothing for other views.
+  virtual void ShowWholeDrawingIfCut() {}
   // The mode a view works in (the network layout window's Normal, Print Layout, ...), saved with
   // its window and set again when the document is opened; 0 and no effect for views without modes.
   virtual int GetSavedMode() const { return 0; }

@@ -13,6 +13,7 @@
 #include <QProxyStyle>
 #include <QVBoxLayout>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
@@ -42,15 +43,43 @@ QSvgRenderer& PinArtwork(bool pinned) {
   return pinned ? pinnedArt : unpinned;
 }
 
+// The caption buttons the pushpin stands left of.
+constexpr QStyle::SubControl kCaptionButtons[] = {
+    QStyle::SC_TitleBarMinButton,   QStyle::SC_TitleBarNormalButton,      QStyle::SC_TitleBarMaxButton,
+    QStyle::SC_TitleBarCloseButton, QStyle::SC_TitleBarContextHelpButton, QStyle::SC_TitleBarShadeButton,
+    QStyle::SC_TitleBarUnshadeButton};
+
+// The pushpin in a caption laid out by the style: left of the leftmost caption button; empty
+// when the caption has no button.
+QRect PinRect(const QStyle& style, const QStyleOptionComplex* options, const QWidget* widget) {
+  QRect leftmost;
+  for (QStyle::SubControl button : kCaptionButtons) {
+    const QRect r = style.subControlRect(QStyle::CC_TitleBar, options, button, widget);
+    if (r.isValid() && !r.isEmpty() && (leftmost.isNull() || r.left() < leftmost.left())) leftmost = r;
+  }
+  if (leftmost.isNull()) return QRect();
+  return ToQRect(kelvor::snap::PinButtonRect(ToCRect(leftmost), CSize{kPinBitmapSize.width(), kPinBitmapSize.height()}));
+}
+
 // The style of the child frames: the application's, except that a maximised child keeps its
 // caption, with the pushpin and the double click that restores it, rather than handing its
-// buttons to the menu bar.
+// buttons to the menu bar, and that the caption's title ends before the pushpin (the sub-window
+// elides it to that room).
 class CChildFrameStyle : public QProxyStyle {
 public:
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* returnData) const override {
     if (hint == SH_Workspace_FillSpaceOnMaximize) return 1;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                       const QWidget* widget) const override {
+    QRect r = QProxyStyle::subControlRect(control, option, part, widget);
+    if (control != CC_TitleBar || part != SC_TitleBarLabel || !qobject_cast<const CMultiViewChildFrame*>(widget))
+      return r;
+    const QRect pin = PinRect(*baseStyle(), option, widget);
+    if (!pin.isEmpty() && r.right() >= pin.left()) r.setRight(std::max(r.left(), pin.left() - 2));
+    return r;
   }
 };
 
@@ -88,7 +117,7 @@ CMultiViewMainFrame::CMultiViewMainFrame(QWidget* parent)
   connect(mdiArea_, &QMdiArea::subWindowActivated, this,
           [this](QMdiSubWindow*) { RaisePinnedChildren(); });
   if (!g_mainFrame) g_mainFrame = this;
-  AddCommand(kelvor::cmd::WindowCascade, [this] { mdiArea_->cascadeSubWindows(); });
+  AddCommand(kelvor::cmd::WindowCascade, [this] { CascadeChildren(); });
   AddCommand(kelvor::cmd::WindowTile, [this] { TileChildren(); });
 }
 
@@ -110,16 +139,14 @@ QSize CMultiViewMainFrame::TileAreaSize() const {
   return size;
 }
 
-void CMultiViewMainFrame::TileChildren() {
-  tiled_.clear();
-  tiling_ = true;
+std::vector<QMdiSubWindow*> CMultiViewMainFrame::ChildrenToArrange(int& iconRowHeight) {
   std::vector<QMdiSubWindow*> windows, minimised;
-  int iconRow = 0;
+  iconRowHeight = 0;
   for (QMdiSubWindow* child : mdiArea_->subWindowList(QMdiArea::CreationOrder)) {
     if (!child->isVisible()) continue;
     if (child->isMinimized()) {
       minimised.push_back(child);
-      iconRow = std::max(iconRow, child->height());
+      iconRowHeight = std::max(iconRowHeight, child->height());
       continue;
     }
     if (child->isMaximized()) child->showNormal();
@@ -129,55 +156,60 @@ void CMultiViewMainFrame::TileChildren() {
   const QSize whole = TileAreaSize();
   int iconLeft = 0;
   for (QMdiSubWindow* child : minimised) {
-    child->move(iconLeft, whole.height() - iconRow);
+    child->move(iconLeft, whole.height() - iconRowHeight);
     iconLeft += child->width();
   }
-  if (windows.empty()) {
-    tiling_ = false;
-    return;
-  }
-  const QSize area = whole - QSize(0, iconRow);
-  std::vector<CSize> minimums;
+  return windows;
+}
+
+namespace {
+QSize LeastSizeOf(const QMdiSubWindow* child) {
+  if (const auto* frame = qobject_cast<const CMultiViewChildFrame*>(child)) return frame->LeastComfortableSize();
+  return child->minimumSize().expandedTo(child->minimumSizeHint());
+}
+}  // namespace
+
+void CMultiViewMainFrame::TileChildren() {
+  int iconRow = 0;
+  const std::vector<QMdiSubWindow*> windows = ChildrenToArrange(iconRow);
+  if (windows.empty()) return;
+  const QSize area = TileAreaSize() - QSize(0, iconRow);
+  std::vector<CSize> leastSizes;
   for (QMdiSubWindow* child : windows) {
-    const QSize m = child->minimumSize().expandedTo(child->minimumSizeHint());
-    minimums.push_back(CSize{m.width(), m.height()});
+    const QSize least = LeastSizeOf(child);
+    leastSizes.push_back(CSize{least.width(), least.height()});
   }
-  const kelvor::tile::CTileLayout layout = kelvor::tile::TileWindows(CSize{area.width(), area.height()}, minimums);
+  const kelvor::tile::CTileLayout layout = kelvor::tile::TileWindows(CSize{area.width(), area.height()}, leastSizes);
   for (std::size_t i = 0; i < windows.size(); ++i) windows[i]->setGeometry(ToQRect(layout.rects[i]));
-  // Bottom first, so that windows larger than their cells lie under their neighbours.
-  for (int index : layout.stacking) windows[std::size_t(index)]->raise();
-  for (int index : layout.stacking) tiled_.emplace_back(windows[std::size_t(index)], windows[std::size_t(index)]->geometry());
-  tiling_ = false;
   RaisePinnedChildren();
 }
 
-void CMultiViewMainFrame::ChildGeometryChanged(QMdiSubWindow* child) {
-  if (tiling_) return;
-  const auto entry = std::find_if(tiled_.begin(), tiled_.end(), [child](const auto& t) { return t.first == child; });
-  if (entry == tiled_.end() || child->geometry() == entry->second) return;
-  tiled_.clear();
-  child->raise();
-}
-
-void CMultiViewMainFrame::KeepTiledStacking() {
-  for (const auto& [child, rect] : tiled_)
-    if (!child || !child->isVisible() || child->isMinimized() || child->isMaximized() || child->geometry() != rect) {
-      tiled_.clear();
-      return;
-    }
-  // From the first tiled window that lies lower than the one before it in the tile's order, the
-  // tiled windows are raised again in that order: an activated window goes back under the
-  // neighbours it reaches over, and a window opened since stays above the rest.
-  const QList<QMdiSubWindow*> stack = mdiArea_->subWindowList(QMdiArea::StackingOrder);
-  qsizetype previous = -1;
-  for (std::size_t i = 0; i < tiled_.size(); ++i) {
-    const qsizetype position = stack.indexOf(tiled_[i].first.data());
-    if (position < previous) {
-      for (std::size_t j = i; j < tiled_.size(); ++j) tiled_[j].first->raise();
-      return;
-    }
-    previous = position;
+void CMultiViewMainFrame::CascadeChildren() {
+  int iconRow = 0;
+  std::vector<QMdiSubWindow*> windows = ChildrenToArrange(iconRow);
+  if (windows.empty()) return;
+  // The active window, then the pinned ones, come last: they lie on top.
+  QMdiSubWindow* active = mdiArea_->activeSubWindow();
+  std::stable_partition(windows.begin(), windows.end(), [this, active](QMdiSubWindow* w) {
+    return w != active && !IsChildPinned(w);
+  });
+  std::stable_partition(windows.begin(), windows.end(), [this](QMdiSubWindow* w) { return !IsChildPinned(w); });
+  int step = 0;
+  QSize least(0, 0);
+  for (QMdiSubWindow* child : windows) {
+    const auto* frame = qobject_cast<const CMultiViewChildFrame*>(child);
+    step = std::max(step, frame ? frame->CaptionBottom() : child->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4);
+    least = least.expandedTo(LeastSizeOf(child));
   }
+  const QSize area = TileAreaSize() - QSize(0, iconRow);
+  const std::vector<CRect> rects = kelvor::tile::CascadeWindows(
+      CSize{area.width(), area.height()}, int(windows.size()), step + 1, CSize{least.width(), least.height()});
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    windows[i]->setGeometry(ToQRect(rects[i]));
+    windows[i]->raise();
+  }
+  if (active) mdiArea_->setActiveSubWindow(active);
+  RaisePinnedChildren();
 }
 
 void CMultiViewMainFrame::SetChildPinned(QMdiSubWindow* child, bool pinned) {
@@ -195,7 +227,6 @@ void CMultiViewMainFrame::RaisePinnedChildren() {
   // Raising a child changes the stacking order, which calls back here: once.
   if (raising_) return;
   raising_ = true;
-  if (!tiling_) KeepTiledStacking();
   std::erase_if(pinned_, [](const auto& p) { return !p; });
   // Bottom to top: the pinned ones end above the others, each group in its order.
   if (!pinned_.empty())
@@ -242,6 +273,44 @@ CMultiViewChildFrame::CMultiViewChildFrame(CMultiViewDocument* document, QWidget
   if (QScreen* screen = QGuiApplication::primaryScreen()) setMaximumSize(screen->virtualSize());
 }
 
+void CMultiViewChildFrame::SetContent(QWidget* content) {
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  // The keys go to the content, as they did before the scroll area was there.
+  scroll->setFocusPolicy(Qt::NoFocus);
+  scroll->setWidget(content);
+  content_ = content;
+  setWidget(scroll);
+}
+
+QSize CMultiViewChildFrame::LeastComfortableSize() const {
+  QSize least = smallestTracking_.isValid() ? smallestTracking_ : QSize(0, 0);
+  if (content_) {
+    // The frame around the content: the caption above, the border on the other three sides.
+    const int border = 4;
+    const QSize content = content_->minimumSizeHint().expandedTo(content_->minimumSize());
+    if (content.isValid()) least = least.expandedTo(content + QSize(2 * border, CaptionBottom() + border));
+  }
+  return least;
+}
+
+int CMultiViewChildFrame::CaptionBottom() const { return CaptionPartRect(QStyle::SC_TitleBarLabel).bottom() + 1; }
+
+QRect CMultiViewChildFrame::KeepTrackingSize(const QRect& proposed, const QRect& start) const {
+  QRect kept = proposed;
+  if (!smallestTracking_.isValid()) return kept;
+  if (kept.width() < smallestTracking_.width()) {
+    if (kept.left() != start.left()) kept.setLeft(kept.right() + 1 - smallestTracking_.width());
+    else kept.setWidth(smallestTracking_.width());
+  }
+  if (kept.height() < smallestTracking_.height()) {
+    if (kept.top() != start.top()) kept.setTop(kept.bottom() + 1 - smallestTracking_.height());
+    else kept.setHeight(smallestTracking_.height());
+  }
+  return kept;
+}
+
 void CMultiViewChildFrame::SetCaption(const QString& text) {
   setWindowTitle(text);
   update(PinButtonRect());
@@ -253,25 +322,14 @@ QRect CMultiViewChildFrame::CaptionPartRect(QStyle::SubControl part) const {
 }
 
 QRect CMultiViewChildFrame::PinButtonRect() const {
-  static constexpr QStyle::SubControl kButtons[] = {
-      QStyle::SC_TitleBarMinButton,   QStyle::SC_TitleBarNormalButton,      QStyle::SC_TitleBarMaxButton,
-      QStyle::SC_TitleBarCloseButton, QStyle::SC_TitleBarContextHelpButton, QStyle::SC_TitleBarShadeButton,
-      QStyle::SC_TitleBarUnshadeButton};
-  QRect leftmost;
-  for (QStyle::SubControl button : kButtons) {
-    const QRect r = CaptionPartRect(button);
-    if (r.isValid() && !r.isEmpty() && (leftmost.isNull() || r.left() < leftmost.left())) leftmost = r;
-  }
-  if (leftmost.isNull()) return QRect();
-  return ToQRect(kelvor::snap::PinButtonRect(ToCRect(leftmost), CSize{kPinBitmapSize.width(), kPinBitmapSize.height()}));
+  const QStyleOptionTitleBar options = CaptionOptions(*this);
+  return PinRect(*style(), &options, this);
 }
 
 bool CMultiViewChildFrame::event(QEvent* event) {
   const bool handled = QMdiSubWindow::event(event);
   if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !isMinimized() && !isMaximized())
     normalGeometry_ = geometry();
-  if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-    if (CMultiViewMainFrame* main = CMultiViewMainFrame::Current()) main->ChildGeometryChanged(this);
   if (event->type() == QEvent::ZOrderChange)
     if (CMultiViewMainFrame* main = CMultiViewMainFrame::Current()) main->RaisePinnedChildren();
   return handled;
@@ -295,6 +353,14 @@ void CMultiViewChildFrame::mousePressEvent(QMouseEvent* event) {
     update(button);
     event->accept();
     return;
+  }
+  // The sub-window presses the caption button it last saw the pointer over. A window made under
+  // a pointer that has not moved since (a document opened again) has seen none, and the press
+  // would fall through: it is shown where the pointer is first.
+  if (event->buttons() == event->button()) {
+    QMouseEvent hover(QEvent::MouseMove, event->position(), event->globalPosition(), Qt::NoButton, Qt::NoButton,
+                      event->modifiers());
+    QMdiSubWindow::mouseMoveEvent(&hover);
   }
   QMdiSubWindow::mousePressEvent(event);
   tracking_ = Tracking::None;
@@ -337,6 +403,8 @@ void CMultiViewChildFrame::mouseMoveEvent(QMouseEvent* event) {
   if (tracking_ == Tracking::Move)
     proposed = ToQRect(kelvor::snap::RebuildMoveProposal(ToCRect(proposed), ToCRect(startRect_), ToCPoint(pressPoint_),
                                                          ToCPoint(event->globalPosition().toPoint())));
+  else
+    proposed = KeepTrackingSize(proposed, startRect_);
   SnapTo(before, proposed);
 }
 
@@ -350,7 +418,8 @@ void CMultiViewChildFrame::keyPressEvent(QKeyEvent* event) {
   QMdiSubWindow::keyPressEvent(event);
   // The keys move a position of their own (as the mouse does), so the window proposed is the
   // unsnapped one and a snapped window comes loose again.
-  const QRect proposed = geometry();
+  QRect proposed = geometry();
+  if (proposed.size() != before.size()) proposed = KeepTrackingSize(proposed, before);
   if (proposed != before) SnapTo(before, proposed);
 }
 
@@ -376,7 +445,8 @@ QRect CMultiViewChildFrame::NormalGeometry() const {
 
 QWidget* CMultiViewChildFrame::GetActiveView() const {
   if (activeView_) return activeView_;
-  QWidget* content = widget();
+  // A frame given its content by QMdiSubWindow::setWidget has no scroll area round it.
+  QWidget* content = content_ ? content_.data() : widget();
   return dynamic_cast<CGenericResizeableView*>(content) ? content : nullptr;
 }
 
@@ -406,7 +476,7 @@ QVBoxLayout* CMultiViewChildFrame::SetBarAndView(QWidget* bar, QWidget* view) {
   layout->setSpacing(0);
   if (bar != nullptr) layout->addWidget(bar);
   layout->addWidget(view, 1);
-  setWidget(content);
+  SetContent(content);
   SetActiveView(view);
   return layout;
 }

@@ -7,7 +7,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStyle>
-#include <utility>
 #include <vector>
 
 #include "document/command_target.h"
@@ -29,19 +28,19 @@ public:
   QMdiArea* MdiArea() const { return mdiArea_; }
   // The command actions of the menus and toolbars, and the chain their commands take.
   CCommandRouter& Commands() const { return *commands_; }
-  // Window > Tile: every visible child that is not minimised gets a place inside the MDI area
-  // with its caption reachable (viewcore/tile_geometry.h); maximised ones are restored first.
+  // Window > Tile: every visible child that is not minimised gets a cell of the MDI area of its
+  // own, as large as the cells allow, its whole caption in view (viewcore/tile_geometry.h);
+  // maximised ones are restored first, minimised ones go in a row along the bottom.
   void TileChildren();
+  // Window > Cascade: the same children one step right of and below each other, all of one size,
+  // every caption whole above the window after it; the active window ends on top, pinned ones
+  // above it.
+  void CascadeChildren();
   void SetChildPinned(QMdiSubWindow* child, bool pinned);
   bool IsChildPinned(const QMdiSubWindow* child) const;
-  // Puts back the stacking of the last Tile while its windows keep their places (a window
-  // activated or raised goes back under the neighbours it reaches over), then the pinned
-  // children above the unpinned ones, each group in its stacking order. Runs after every
-  // activation, raise and stacking change of a child.
+  // Puts the pinned children above the unpinned ones, each group in its stacking order. Runs
+  // after every activation, raise and stacking change of a child.
   void RaisePinnedChildren();
-  // A child was moved or sized: the arrangement of the last Tile no longer holds, and a tiled
-  // child that the user moves or sizes comes to the top.
-  void ChildGeometryChanged(QMdiSubWindow* child);
   // Child windows snap to lines this near, in pixels.
   static constexpr int kSnapDistance = 8;
   // Where a child moved or sized from current to proposed goes (MDI area coordinates).
@@ -58,15 +57,14 @@ protected:
 
 private:
   QSize TileAreaSize() const;
+  // The children Tile and Cascade arrange (maximised ones restored), in creation order; the
+  // minimised ones are put in a row along the bottom of the area, whose height is left.
+  std::vector<QMdiSubWindow*> ChildrenToArrange(int& iconRowHeight);
 
   QMdiArea* mdiArea_;
   CCommandRouter* commands_;
-  void KeepTiledStacking();
 
   std::vector<QPointer<QMdiSubWindow>> pinned_;
-  // The windows of the last Tile from the bottom of its stacking order up, with their places.
-  std::vector<std::pair<QPointer<QMdiSubWindow>, QRect>> tiled_;
-  bool tiling_ = false;
   bool raising_ = false;
 };
 
@@ -84,7 +82,21 @@ public:
   QRect CaptionPartRect(QStyle::SubControl part) const;
   // The pushpin button in window coordinates: left of the caption's own buttons.
   QRect PinButtonRect() const;
-  // The view that commands and OpenView reach first; the frame's widget when not set.
+  // The window's content. It lies in a scroll area that scrolls only while the window is smaller
+  // than the content's least size (when Tile or Cascade gave it less room), so a window never
+  // needs to be larger than the room it is given.
+  void SetContent(QWidget* content);
+  QWidget* Content() const { return content_; }
+  // The least size the user can size the window to by its frame (none when empty). Tile and
+  // Cascade prefer to give a window this much but may give it less.
+  void SetSmallestTrackingSize(const QSize& size) { smallestTracking_ = size; }
+  QSize SmallestTrackingSize() const { return smallestTracking_; }
+  // The size Tile and Cascade try to give the window: the smallest tracking size, and room for
+  // the content's least size with the frame around it.
+  QSize LeastComfortableSize() const;
+  // The height of the caption with the frame's top border: Cascade's step.
+  int CaptionBottom() const;
+  // The view that commands and OpenView reach first; the frame's content when not set.
   void SetActiveView(QWidget* view) { activeView_ = view; }
   QWidget* GetActiveView() const;
   // The window's rectangle in MDI area coordinates as it is when neither minimised nor
@@ -109,6 +121,9 @@ protected:
 
 private:
   void SnapTo(const QRect& before, const QRect& proposed);
+  // A sizing by the frame or the keys held at the smallest tracking size, the dragged edges
+  // giving way.
+  QRect KeepTrackingSize(const QRect& proposed, const QRect& start) const;
 
   enum class Tracking { None, Pending, Move, Size };
   Tracking tracking_ = Tracking::None;
@@ -117,4 +132,6 @@ private:
   QPointer<CMultiViewDocument> document_;
   QPointer<QWidget> activeView_;
   QRect normalGeometry_;  // the last rectangle while neither minimised nor maximised
+  QPointer<QWidget> content_;
+  QSize smallestTracking_;
 };

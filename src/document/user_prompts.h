@@ -52,4 +52,7 @@ public:
   // Opens the file with the program the desktop registers for it; false when the file
   // is missing or no program could be started.
   virtual bool OpenWithRegisteredProgram(const std::string& path) = 0;
+  // Why the last OpenWithRegisteredProgram failed, in words for the user (the missing file, the
+  // missing opener); empty when the opener cannot tell.
+  virtual std::string WhyNotOpened() const { return {}; }
 };

@@ -26,6 +26,8 @@
 #include "viewcore/td_graph_view_renderer.h"
 #include "viewkit/metric_client_mapping.h"
 #include "viewkit/widget_dc.h"
+#include "viewkit/elided_label.h"
+#include "document/shown_text.h"
 
 namespace {
 
@@ -188,7 +190,7 @@ void CKelvorTDGraphView::OnTimingsEdited() {
 CKelvorTDGraphFormView::CKelvorTDGraphFormView(QWidget* parent)
     : CResizeableFormView(kFormId, parent),
       m_pSwatch(new QFrame),
-      m_pName(new QLabel(QStringLiteral("Flow Group Name"))),
+      m_pName(new CElidedLabel(QStringLiteral("Flow Group Name"))),
       m_pRoutes(new QListWidget),
       m_pEditRoutes(new QPushButton(QStringLiteral("Edit Routes..."))),
       m_pCycles(new CKelvorEditCtrl(this)),
@@ -254,7 +256,7 @@ void CKelvorTDGraphFormView::Refresh() {
   m_bRefreshing = true;
   CKelvorNetwork& network = doc->GetNetwork();
   const CFlowGroup* group = network.GetFlowGroups().FindFlowGroupById(network.GetCurrentFlowGroupId());
-  m_pName->setText(QString::fromStdString(group != nullptr ? group->GetTitle() : std::string()));
+  m_pName->setText(group != nullptr ? ShownText(group->GetTitle()) : QString());
   const COLORREF colour = group != nullptr ? group->GetColour() : RGB(255, 255, 255);
   QPalette palette = m_pSwatch->palette();
   palette.setColor(QPalette::Window, QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
@@ -271,7 +273,7 @@ void CKelvorTDGraphFormView::Refresh() {
       data.SetCurrentTDRoute(route);
       chosen = true;
     }
-    auto* item = new QListWidgetItem(QString::fromStdString(TDRouteListText(*route)), m_pRoutes);
+    auto* item = new QListWidgetItem(ShownText(TDRouteListText(*route)), m_pRoutes);
     item->setData(Qt::UserRole, route->GetId());
     if (route->GetId() == data.GetCurrentTDRouteId()) item->setSelected(true);
   }
@@ -342,6 +344,6 @@ CKelvorTDGraphChildFrame::CKelvorTDGraphChildFrame(CMultiViewDocument* document,
   SetBarAndView(nullptr, m_pSplitter);
   SetActiveView(m_pView);
   SetCaption(QStringLiteral("Time-Distance Diagram View"));
-  setMinimumSize(700, 300);
+  SetSmallestTrackingSize(QSize(700, 300));
   resize(700, 450);
 }

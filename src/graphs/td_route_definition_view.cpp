@@ -21,6 +21,7 @@
 #include "properties/property_dialogs.h"
 #include "properties/route_dialogs.h"
 #include "viewcore/td_graph_view_logic.h"
+#include "document/shown_text.h"
 
 // ---- CTDRouteListModel ----
 
@@ -37,7 +38,7 @@ QVariant CTDRouteListModel::data(const QModelIndex& index, int role) const {
   const CTDRoutes* routes = m_view.GetRoutes();
   const CTDRoute* route = routes != nullptr ? routes->GetRoute(index.row() + 1) : nullptr;
   if (route == nullptr) return {};
-  if (role == Qt::DisplayRole) return QString::fromStdString(TDRouteColumnText(*route, index.column()));
+  if (role == Qt::DisplayRole) return ShownText(TDRouteColumnText(*route, index.column()));
   if (role == Qt::TextAlignmentRole)
     return int((index.column() == 0 || index.column() == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
   return {};

@@ -65,11 +65,6 @@ public:
   // The step of the link's start of effective red in the current result; 0 without one.
   int GetStartOfRedStep(int linkNumber) const;
 
-  bool IsAllGraphs() const { return m_bAllGraphs; }
-  QSlider* SizeSlider() const { return m_pSize; }
-  QCheckBox* IndependentOrigins() const { return m_pIndependent; }
-  QCheckBox* AutoScale() const { return m_pAutoScale; }
-
 protected:
   void BuildControls() override;
   // The current flow group's result, or null.

@@ -135,11 +135,6 @@ bool CTransytGraphViewRenderer::IsOnTimeAxis(int page, int slot, CPoint p) const
   return r && r->HasFlowProfile() && r->IsOnTimeAxis(p);
 }
 
-int CTransytGraphViewRenderer::TotalStepsOf(int page, int slot) const {
-  auto r = GraphRenderer(page, slot);
-  return r ? r->GetTotalSteps() : 0;
-}
-
 // ---- view ----
 
 CTransytGraphView::CTransytGraphView(QWidget* parent) : CTiledView(parent) { viewport()->setMouseTracking(true); }

@@ -85,8 +85,6 @@ public:
   int DisplayStepAt(int page, int slot, CPoint p) const;
   int DataStepAt(int page, int slot, CPoint p) const;
   bool IsOnTimeAxis(int page, int slot, CPoint p) const;
-  // Steps along the graph's time axis; 0 without the graph.
-  int TotalStepsOf(int page, int slot) const;
 
 private:
   CTransytGraphRendererFactory* m_pGraphFactory;

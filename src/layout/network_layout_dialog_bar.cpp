@@ -15,12 +15,24 @@
 
 #include "properties/typed_fields.h"
 #include "viewcore/signal_animation.h"
+#include "viewkit/flow_layout.h"
 
 namespace {
 template <class W>
 W* Named(W* widget, int id) {
   widget->setObjectName(QString::number(id));
   return widget;
+}
+
+// Controls that stay on one line together; the growing one (if any) takes the line's spare width.
+QWidget* Together(std::initializer_list<QWidget*> controls, QWidget* growing = nullptr) {
+  auto* together = new QWidget;
+  auto* row = new QHBoxLayout(together);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+  for (QWidget* control : controls) row->addWidget(control, control == growing ? 1 : 0);
+  if (growing) together->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  return together;
 }
 
 // An edit box wide enough for the digits it takes.
@@ -56,54 +68,47 @@ CNetworkLayoutDialogBar::CNetworkLayoutDialogBar(QWidget* parent)
   rows->setContentsMargins(4, 2, 4, 2);
   rows->setSpacing(2);
 
+  // Each group's controls flow: in a narrow window a group takes another line rather than
+  // cutting its labels or laying its controls over each other. Controls that belong together
+  // (a list and its "...", the time's slider, box and spin) stay on one line.
   auto* display = new QGroupBox(QStringLiteral("Network Display"));
-  auto* displayRow = new QHBoxLayout(display);
+  auto* displayRow = new CFlowLayout(display);
   displayRow->setContentsMargins(6, 2, 6, 2);
   displayRow->addWidget(new QLabel(QStringLiteral("Link Text Format")));
   m_formats->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   m_formats->setMinimumContentsLength(10);
-  displayRow->addWidget(m_formats);
   m_manage->setMaximumWidth(m_manage->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
-  displayRow->addWidget(m_manage);
-  displayRow->addSpacing(8);
+  displayRow->addWidget(Together({m_formats, m_manage}));
   displayRow->addWidget(m_stoplines);
   displayRow->addWidget(m_inflows);
-  displayRow->addStretch(1);
   rows->addWidget(display);
   // The format list and its "..." answer the view's link text format commands; they stay
   // disabled until a view takes them.
   m_formats->setEnabled(false);
   m_manage->setEnabled(false);
 
-  auto* animationRow = new QHBoxLayout(m_group);
+  auto* animationRow = new CFlowLayout(m_group);
   animationRow->setContentsMargins(6, 2, 6, 2);
   animationRow->addWidget(m_timeLabel);
   m_slider->setTickPosition(QSlider::NoTicks);
   m_slider->setSingleStep(1);
   m_slider->setPageStep(1);
   m_slider->setMinimumWidth(120);
-  animationRow->addWidget(m_slider, 1);
   FitDigits(m_time, 5);
-  animationRow->addWidget(m_time);
   m_spin->setMaximumWidth(m_spin->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 30);
-  animationRow->addWidget(m_spin);
-  animationRow->addSpacing(8);
-  animationRow->addWidget(m_speedLabel);
+  QWidget* time = Together({m_slider, m_time, m_spin}, m_slider);
+  animationRow->addWidget(time);
   FitDigits(m_speed, 5);
-  animationRow->addWidget(m_speed);
+  animationRow->addWidget(Together({m_speedLabel, m_speed}));
   // A time at or past the cycle's end is kept (the next tick starts the cycle again).
   m_timeLabel->setBuddy(m_time);
   m_speedLabel->setBuddy(m_speed);
   DeclareNumberField(m_time, kelvor::CNumberRule::WholeFrom(0));
   DeclareNumberField(m_speed, kelvor::CNumberRule::Whole(CSignalAnimation::kMinSpeed, CSignalAnimation::kMaxSpeed));
-  animationRow->addSpacing(8);
   animationRow->addWidget(m_startStop);
   rows->addWidget(m_group);
+  // As high as its lines at the width it is given.
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  // Like a bar of fixed controls, it is cut off on the right in a narrow window rather than
-  // pushing the properties column aside.
-  rows->setSizeConstraint(QLayout::SetNoConstraint);
-  setMinimumWidth(1);
   EnableAnimationControls(0, false);
 }
 

@@ -2,8 +2,9 @@
 // The bar above the network layout view: the network display choices (link text format, stop
 // lines, inflows and outflows) and the signal animation's controls (time within the cycle on a
 // slider, an edit box and a spin button that wraps at both ends; the speed in percent; Start /
-// Stop). Controls are found by their ids as object names. The bar only shows; the animation
-// controller of the window (network_layout_animation.h) answers its controls.
+// Stop). Controls are found by their ids as object names. In a narrow window each group's controls
+// wrap onto more lines (viewkit/flow_layout.h). The bar only shows; the animation controller of
+// the window (network_layout_animation.h) answers its controls.
 #include <QSpinBox>
 #include <QWidget>
 
@@ -72,7 +73,6 @@ public:
   CAnimationTimeSpin* TimeSpin() const { return m_spin; }
   QLineEdit* SpeedEdit() const { return m_speed; }
   QPushButton* StartStopButton() const { return m_startStop; }
-  bool AreAnimationControlsEnabled() const { return m_enabled; }
 
 private:
   void EnableTimeControls();

@@ -107,7 +107,6 @@ public:
   std::optional<int> GetHoverLinkNumber() const;
   std::optional<LinkConnectorKey> GetHoverConnectorKey() const;
   bool IsDrawingConnector() const { return m_tracker.has_value(); }
-  const CLinkConnectorTracker* GetConnectorTracker() const { return m_tracker ? &*m_tracker : nullptr; }
   bool IsDragging() const;
   ECursor GetCursorKind() const { return m_cursor; }
   // Client pixels and diagram units under the view's mapping.

@@ -176,7 +176,6 @@ public:
   void SaveNetworkState(int flowGroupId, CCycleTimeOptNetwork* network);
   void RestoreNetworkState(int flowGroupId, CCycleTimeOptNetwork* network);
   int GetSavedCycleTime() const { return m_savedCycleTime; }
-  int GetSavedNumberOfSteps() const { return m_savedNumberOfSteps; }
 
   bool IsGenerated() const { return m_generated; }
   bool IsComplete() const { return m_complete; }

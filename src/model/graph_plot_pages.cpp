@@ -82,10 +82,6 @@ std::string CGraphPlotPages::TotalPlotsError(int total) {
   if (total > kMaxGraphPlots) return "There can be no more than 300 graphs";
   return {};
 }
-int CGraphPlotPages::CheckTotalPlots(int total) {
-  RefuseIf(TotalPlotsError(total));
-  return total;
-}
 
 void CGraphPlotPages::Validate(int, CValidationErrors* errors) const {
   if (std::string message = TotalPlotsError(GetTotalPlots()); !message.empty())

@@ -17,7 +17,6 @@ public:
 
   void SetPlotLink(int place, CKelvorLink* link);
   CKelvorLink* GetPlotLink(int place) const;
-  int GetPlotLinkId(int place) const { return place >= 0 && place < 4 ? m_linkIds[place] : 0; }
   bool IsEmpty() const { return GetPlotCount() == 0; }
   int GetPlotCount() const;
   void RemoveLink(int linkId);
@@ -47,7 +46,6 @@ public:
   void MovePageDown(int position);
   int GetCount() const { return static_cast<int>(m_pages.size()); }
   int GetTotalPlots() const;
-  static int CheckTotalPlots(int total);
   static std::string TotalPlotsError(int total);  // the message CheckTotalPlots refuses with, or empty
   void Validate(int flowGroupId, CValidationErrors* errors) const;
   void RemoveLinkFromPages(int linkId);

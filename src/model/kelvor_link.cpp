@@ -100,14 +100,12 @@ std::string CKelvorLink::InflowCountError(int count) {
   if (count > 4) return "There can be no more than 4 inflows to a link";
   return {};
 }
-void CKelvorLink::CheckInflowCount(int count) { RefuseIf(InflowCountError(count)); }
 std::string CKelvorLink::GreenTimeError(int flowGroupId) {
   if (!HasSignalControl()) return {};
   CLinkRuns* runs = GetLinkRuns(flowGroupId);
   if (!runs || runs->GetCount() == 0) return "The link does not have any green time";
   return {};
 }
-void CKelvorLink::CheckHasGreenTime(int flowGroupId) { RefuseIf(GreenTimeError(flowGroupId)); }
 
 void CKelvorLink::SetLength(int metres, bool check) {
   if (check) CheckLength(metres);

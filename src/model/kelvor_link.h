@@ -99,9 +99,7 @@ public:
   static std::string QueueLimitError(int value);
   static void CheckQueuePenalty(int value);
   static std::string QueuePenaltyError(int value);
-  static void CheckInflowCount(int count);
   static std::string InflowCountError(int count);
-  void CheckHasGreenTime(int flowGroupId);
   std::string GreenTimeError(int flowGroupId);
 
   // Per-flow-group records and their validating setters.

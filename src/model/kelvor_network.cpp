@@ -273,13 +273,3 @@ bool CKelvorNetwork::EnsureStageMinimumsAtNode(CKelvorNode* node) {
     if (!control->EnsureMinimumLengths(g->GetId())) return false;
   return true;
 }
-
-void CKelvorNetwork::StoreParameters(const int (&v)[kStoredParameterCount]) {
-  int* targets[kStoredParameterCount] = {&m_timePeriod,     &m_startDisplacement,    &m_endDisplacement,
-                                         &m_equisat,        &m_equalDoubleCycling,   &m_flowScaleFactor,
-                                         &m_speedTimeScaleFactor, &m_cruiseTimesOrSpeeds, &m_optimisationType,
-                                         &m_valueOfDelay,   &m_valueOfStops,         &m_fuelCoefficients[0],
-                                         &m_fuelCoefficients[1], &m_fuelCoefficients[2], &m_fuelCoefficients[3],
-                                         &m_fuelCoefficients[4], &m_pcuLength,      &m_standardLaneSaturationFlow};
-  for (int i = 0; i < kStoredParameterCount; ++i) *targets[i] = v[i];
-}

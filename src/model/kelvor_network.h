@@ -29,7 +29,6 @@ public:
 
   CLinks* GetLinksBase() const { return m_links; }
   CLinkConnectors* GetLinkConnectorsBase() const { return m_linkConnectors; }
-  CNodes* GetNodesBase() const { return m_nodes; }
 
 protected:
   CLinks* m_links = nullptr;
@@ -245,7 +244,6 @@ public:
   // flow scale, speed/time scale, cruise times or speeds, optimisation type, value of delay,
   // value of stops, fuel coefficients A to E, PCU length, standard lane saturation flow.
   static constexpr int kStoredParameterCount = 18;
-  void StoreParameters(const int (&values)[kStoredParameterCount]);
 
 private:
   void BuildCollections();

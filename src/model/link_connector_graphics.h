@@ -17,7 +17,6 @@ public:
   const CSelectableLine& GetLine();
   bool IsSelected() const { return m_line.selected; }
   void SetSelected(bool selected) { m_line.selected = selected; }
-  CKelvorLinkConnector* GetConnector() const { return m_connector; }
 
   // The connector moved by (dx, dy), with an arrowhead at its middle when drawArrows, wholly in
   // the selection colour when selected, and the six connector texts of the format (short titles

@@ -47,15 +47,6 @@ public:
   std::string GetAboveCentreText(int kind, const CKelvorLinkConnector* connector, int flowGroupId) const {
     return GetText(InfoAboveCentre, kind, connector, flowGroupId);
   }
-  std::string GetAboveHeadText(int kind, const CKelvorLinkConnector* connector, int flowGroupId) const {
-    return GetText(InfoAboveHead, kind, connector, flowGroupId);
-  }
-  std::string GetBelowTailText(int kind, const CKelvorLinkConnector* connector, int flowGroupId) const {
-    return GetText(InfoBelowTail, kind, connector, flowGroupId);
-  }
-  std::string GetBelowCentreText(int kind, const CKelvorLinkConnector* connector, int flowGroupId) const {
-    return GetText(InfoBelowCentre, kind, connector, flowGroupId);
-  }
   std::string GetBelowHeadText(int kind, const CKelvorLinkConnector* connector, int flowGroupId) const {
     return GetText(InfoBelowHead, kind, connector, flowGroupId);
   }

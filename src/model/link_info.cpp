@@ -10,6 +10,7 @@
 #include "model/stage_sequence.h"
 #include "model/stages.h"
 #include "model/transyt_results.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -439,7 +440,9 @@ public:
 class CLinkInfoLinkDescription final : public CLinkInfoLinkValue {
 public:
   CLinkInfoLinkDescription()
-      : CLinkInfoLinkValue(46, "Desc", "Link: Description", [](CKelvorLink& l, int) { return l.GetDescription(); }) {}
+      : CLinkInfoLinkValue(46, "Desc", "Link: Description", [](CKelvorLink& l, int) {
+          return std::string(kelvor::Utf8Prefix(l.GetDescription(), kLongestDescription));
+        }) {}
 };
 class CLinkInfoLinkLength final : public CLinkInfoLinkValue {
 public:

@@ -15,6 +15,9 @@ class CLinkInfo {
 public:
   static constexpr int kTypeCount = 64;
   static constexpr int kBlankType = 0;
+  // A link's description beside its line is at most this many characters (a document may hold
+  // one of any length; no diagram shows more).
+  static constexpr std::size_t kLongestDescription = 2000;
 
   // A new item of that type, or null for a number outside 0..63.
   static std::unique_ptr<CLinkInfo> Create(int type);
@@ -133,15 +136,6 @@ public:
   }
   std::string GetAboveCentreText(int kind, CKelvorLink* link, int flowGroupId, const CTransytResultSet* results) const {
     return GetText(InfoAboveCentre, kind, link, flowGroupId, results);
-  }
-  std::string GetAboveHeadText(int kind, CKelvorLink* link, int flowGroupId, const CTransytResultSet* results) const {
-    return GetText(InfoAboveHead, kind, link, flowGroupId, results);
-  }
-  std::string GetBelowTailText(int kind, CKelvorLink* link, int flowGroupId, const CTransytResultSet* results) const {
-    return GetText(InfoBelowTail, kind, link, flowGroupId, results);
-  }
-  std::string GetBelowCentreText(int kind, CKelvorLink* link, int flowGroupId, const CTransytResultSet* results) const {
-    return GetText(InfoBelowCentre, kind, link, flowGroupId, results);
   }
   std::string GetBelowHeadText(int kind, CKelvorLink* link, int flowGroupId, const CTransytResultSet* results) const {
     return GetText(InfoBelowHead, kind, link, flowGroupId, results);

@@ -136,7 +136,6 @@ public:
   void RemoveAllLinks();
   void DeleteAllLinks();
   int GetCount() const { return static_cast<int>(m_byId.Size()); }
-  CNode* GetNodeBase() const { return m_node; }
   const std::map<int, CLink*, std::greater<int>>& ByNumber() const { return m_byNumber; }
   // The same links in id order.
   const CIdIndex<CLink>& ById() const { return m_byId; }

@@ -59,8 +59,6 @@ CPhase* CPhases::GetPhase(int number) const {
   return m_phases[static_cast<std::size_t>(number - 1)];
 }
 
-CPhase* CPhases::FindPhaseById(int id) const { return m_byId.Find(id); }
-
 void CPhaseIntergreens::CheckValue(int seconds) {
   if (seconds != -1 && (seconds < 0 || seconds > 30))
     ThrowRange(FormatMessage("Phase intergreen must be in the range 0 to %d", 30));

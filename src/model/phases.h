@@ -48,7 +48,6 @@ public:
   CPhase* InsertPhase(int number);
   bool DeletePhase(int number);
   CPhase* GetPhase(int number) const;
-  CPhase* FindPhaseById(int id) const;
   int GetCount() const { return static_cast<int>(m_phases.size()); }
   CPhaseIntergreenConversionData* GetOwner() const { return m_owner; }
 

@@ -205,11 +205,6 @@ bool CStageSequence::MoveStageRun(int from, int to, bool checkCycleTime) {
       "This stage sequence order cannot be set because the cycle time is not long enough in one or more Flow Groups.");
 }
 
-void CStageSequence::RemoveRunsOfStage(int stageNumber) {
-  for (int p = GetCount(); p >= 1; --p)
-    if (GetStageRun(p)->GetStage()->GetNumber() == stageNumber) DeleteStageRun(p);
-}
-
 int CStageSequence::GetSumOfRunMinimums() const {
   int sum = 0;
   for (const CStageRun* run : m_runs) sum += run->GetMinimumLength();

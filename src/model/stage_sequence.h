@@ -103,7 +103,6 @@ public:
   bool IsCycleTooShortToInsert(int position, CStage* stage) const;
   bool DeleteStageRun(int position);
   bool MoveStageRun(int from, int to, bool checkCycleTime);
-  void RemoveRunsOfStage(int stageNumber);
   bool FitLengthsToCycleTime();
   // Makes the run lengths add up to the cycle time whatever the minimums: negative lengths become
   // 0, a shortfall goes to the first run, an excess is taken from the runs in order. For a

@@ -55,7 +55,6 @@ public:
   // cards of a node come in that order); otherwise AddLink without the cycle-time check.
   bool AddReadLink(CKelvorLink* link);
   bool IsLinkRunning(const CKelvorLink* link) const;
-  bool IsLinkNotRunning(const CKelvorLink* link) const { return !IsLinkRunning(link); }
   const RunningLinkSet& GetRunningLinks() const { return m_runningLinks; }
   // The running links again, in the same link-id order, in one block: for the questions asked
   // many times over while a node's timings are worked out.

@@ -33,12 +33,6 @@ int CTransytNodeResult::GetStageChangeTime(int index) const {
   return m_stageChangeTimes[static_cast<std::size_t>(index - 1)];
 }
 
-void CTransytNodeResult::AddLinkContribution(const CTransytLinkResult& link) {
-  performanceIndex += link.performanceIndex;
-  uniformDelay += link.uniformDelay;
-  randomOversatDelay += link.randomOversatDelay;
-}
-
 bool CTransytNodeResult::Check(const CTransytNetworkLookup* network, int flowGroupId, std::string& message) const {
   message.clear();
   CTransytNetworkLookup::SignalNodeTimings timings;

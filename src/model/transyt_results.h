@@ -92,8 +92,6 @@ public:
   int GetStageChangeTime(int index) const;  // 1-based; 0 outside the range
   const std::vector<int>& GetStageChangeTimes() const { return m_stageChangeTimes; }
 
-  void AddLinkContribution(const CTransytLinkResult& link);
-
   // Tests the times against the signalled node's sequence: at most one descent, and every
   // interval at least the minimum of the stage run at its position. A node that the network
   // does not have or that is not signalled passes. On failure message holds the user text.
@@ -155,7 +153,6 @@ public:
 
   const std::string& GetName() const { return m_name; }
   int GetNumber() const { return m_number; }
-  void SetNumber(int number) { m_number = number; }
   int GetFirstLine() const { return m_firstLine; }
   void SetFirstLine(int line) { m_firstLine = line; }
   int GetLastLine() const { return m_lastLine; }

@@ -181,7 +181,6 @@ class CFont {
 public:
   CFont() = default;
   explicit CFont(const CFontDesc& desc) : m_desc(desc) {}
-  void CreateFontIndirect(const CFontDesc& desc) { m_desc = desc; }
   const CFontDesc& Desc() const { return m_desc; }
 
 protected:
@@ -337,7 +336,6 @@ public:
   // leaves it: shapes and texts are then only placed on the device, and a text that cannot reach
   // what the back end shows is left before it is placed.
   void SetKeepsBounds(bool keep) { m_keepsBounds = keep; }
-  bool KeepsBounds() const { return m_keepsBounds; }
   // Whether a text in the font from the reference point cannot reach what the back end shows,
   // however it is aligned and turned: a drawing may leave it before selecting the font. Always
   // false where the extent is kept.

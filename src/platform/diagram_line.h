@@ -49,7 +49,6 @@ public:
   CDiagramLine() = default;
   CDiagramLine(double sx, double sy, double ex, double ey) : startX(sx), startY(sy), endX(ex), endY(ey) {}
 
-  void InitDefaultLine() { InitLineFromPoints(500, 500, 600, 600); }
   void InitLineFromPoints(double sx, double sy, double ex, double ey);
   void SetLineStart(double x, double y) { startX = x; startY = y; }
   void SetLineEnd(double x, double y) { endX = x; endY = y; }

@@ -320,13 +320,15 @@ std::vector<std::uint8_t> CEmfRecorder::Close() {
 
   const int pxX = GetDeviceCaps(HORZRES), pxY = GetDeviceCaps(VERTRES);
   const int mmX = GetDeviceCaps(HORZSIZE), mmY = GetDeviceCaps(VERTSIZE);
-  // Bounds in device units, inclusive; the frame in hundredths of a millimetre.
+  // Bounds in device units, inclusive; the frame in hundredths of a millimetre, inclusive too:
+  // it reaches to the far side of the last pixel column and row, so that a reader showing the
+  // frame shows a line drawn there (the right edge of a box) whole.
   CRect bounds{0, 0, -1, -1}, frame{0, 0, -1, -1};
   if (HasBounds()) {
     bounds = GetDeviceBounds();
     auto hx = [&](int v) { return int(std::floor(v * 100.0 * mmX / pxX + 0.5)); };
     auto hy = [&](int v) { return int(std::floor(v * 100.0 * mmY / pxY + 0.5)); };
-    frame = {hx(bounds.left), hy(bounds.top), hx(bounds.right), hy(bounds.bottom)};
+    frame = {hx(bounds.left), hy(bounds.top), hx(bounds.right + 1) - 1, hy(bounds.bottom + 1) - 1};
   }
   std::u16string description;
   if (!m_description.empty()) {

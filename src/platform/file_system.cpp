@@ -108,20 +108,48 @@ bool IsTemporaryNameOf(std::string_view entry, std::string_view prefix) {
   return true;
 }
 
+// The kinds of file the program writes (documents, TRANSYT decks, report templates and reports,
+// drawings, print text), by extension without regard to case.
+bool IsProgramFileName(std::string_view name) {
+  static constexpr std::string_view kExtensions[] = {".kvr", ".dat", ".rep", ".rtf", ".dxf", ".prt"};
+  for (std::string_view extension : kExtensions) {
+    if (name.size() <= extension.size()) continue;
+    const std::string_view tail = name.substr(name.size() - extension.size());
+    bool same = true;
+    for (std::size_t i = 0; i < tail.size() && same; ++i)
+      same = (tail[i] >= 'A' && tail[i] <= 'Z' ? char(tail[i] - 'A' + 'a') : tail[i]) == extension[i];
+    if (same) return true;
+  }
+  return false;
+}
+
+// A temporary file of an atomic replacement of a file of the program's kinds, or of path itself:
+// ".<name>.XXXXXX" where name is such a file's name.
+bool IsSweptTemporaryName(std::string_view entry, std::string_view ownPrefix) {
+  if (IsTemporaryNameOf(entry, ownPrefix)) return true;
+  if (entry.size() < 2 + kTemporarySuffixLength + 1 || entry[0] != '.' ||
+      entry[entry.size() - kTemporarySuffixLength - 1] != '.')
+    return false;
+  const std::string_view name = entry.substr(1, entry.size() - kTemporarySuffixLength - 2);
+  return IsProgramFileName(name) && IsTemporaryNameOf(entry, "." + std::string(name) + ".");
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Removes the temporary files of earlier replacements of path that their writers left behind:
+// Removes the temporary files of earlier replacements that their writers left behind in folder:
+// those of path and, when sweep is set, those of every file of the program's kinds in it; always
 // regular files of this user, of the pattern, that no living writer holds locked. One pass over
 // the folder's names; a file that is being written is never touched. Returns true when every
 // file of the pattern is gone (false: one was left, e.g. locked by a writer at work, or the
 // folder could not be read).
-bool RemoveStaleTemporaryFiles(const std::string& folder, const std::string& path) {
+bool RemoveStaleTemporaryFiles(const std::string& folder, const std::string& path, bool sweep) {
   DIR* dir = opendir(folder.c_str());
   if (!dir) return false;
   const std::string prefix = TemporaryPrefix(path);
   std::vector<std::string> stale;
   while (const dirent* entry = readdir(dir))
-    if (IsTemporaryNameOf(entry->d_name, prefix)) stale.push_back(JoinPath(folder, entry->d_name));
+    if (sweep ? IsSweptTemporaryName(entry->d_name, prefix) : IsTemporaryNameOf(entry->d_name, prefix))
+      stale.push_back(JoinPath(folder, entry->d_name));
   closedir(dir);
   bool allGone = true;
   for (const std::string& candidate : stale) {
@@ -142,8 +170,8 @@ bool RemoveStaleTemporaryFiles(const std::string& folder, const std::string& pat
   return allGone;
 }
 
-// The targets whose folder this process has searched for stale temporary files and left with
-// none, with the folder as it stood after the target's last replacement. A stale file appears
+// The folders this process has searched for stale temporary files and left with none, each as
+// it stood after the last replacement in it. A stale file appears
 // only when a writer dies, and a writer that dies is another process (a failed replacement of
 // this one removes its own file): it made its file in the folder, which changes the folder's
 // modification time. So a target whose folder is unchanged since its last replacement needs no
@@ -213,15 +241,16 @@ int MakeLockedTemporaryFile(const std::string& folder, const std::string& path, 
 template <class Fill>
 bool ReplaceAtomically(const std::string& path, mode_t mode, Fill fill) {
   std::string folder = FolderOf(path);
-  // The folder is searched for stale temporary files of the target unless this process left
-  // it without any and it has not changed since (CCleanTargets).
+  // The folder is searched for stale temporary files of the target and of every other file of
+  // the program's kinds in it, unless this process left it without any and it has not changed
+  // since (CCleanTargets).
   struct stat folderBefore;
-  bool clean = stat(folder.c_str(), &folderBefore) == 0 && CleanTargets().IsClean(path, folderBefore);
+  bool clean = stat(folder.c_str(), &folderBefore) == 0 && CleanTargets().IsClean(folder, folderBefore);
   if (!clean) {
     ++g_staleFileSearches;
-    clean = RemoveStaleTemporaryFiles(folder, path);
+    clean = RemoveStaleTemporaryFiles(folder, path, true);
   }
-  CleanTargets().Forget(path);  // until this replacement has ended well
+  CleanTargets().Forget(folder);  // until this replacement has ended well
   std::vector<char> name;
   int fd = MakeLockedTemporaryFile(folder, path, name);
   if (fd < 0) return false;
@@ -250,7 +279,7 @@ bool ReplaceAtomically(const std::string& path, mode_t mode, Fill fill) {
   int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     struct stat folderAfter;
-    if (fsync(dirFd) == 0 && clean && fstat(dirFd, &folderAfter) == 0) CleanTargets().MarkClean(path, folderAfter);
+    if (fsync(dirFd) == 0 && clean && fstat(dirFd, &folderAfter) == 0) CleanTargets().MarkClean(folder, folderAfter);
     close(dirFd);
   }
   return true;
@@ -260,7 +289,9 @@ bool ReplaceAtomically(const std::string& path, mode_t mode, Fill fill) {
 
 long StaleFileSearchCount() { return g_staleFileSearches.load(); }
 
-bool RemoveStaleTemporaryFilesOf(const std::string& path) { return RemoveStaleTemporaryFiles(FolderOf(path), path); }
+bool RemoveStaleTemporaryFilesOf(const std::string& path) {
+  return RemoveStaleTemporaryFiles(FolderOf(path), path, false);
+}
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
   std::string path(folder);

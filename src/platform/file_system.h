@@ -53,9 +53,10 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // Writes bytes to path atomically: a temporary file in the target's folder is written, flushed
 // to disk and renamed over the target. On any failure the temporary file is removed and the old
 // target, if any, is left untouched. The temporary file is ".<name>.XXXXXX" (six letters or
-// digits), locked (flock) by its writer while it exists; temporary files of that pattern for the
-// same target that no writer holds (left by a process that was killed) are removed first (the
-// folder is read again only when it changed since this process last replaced the target, or
+// digits), locked (flock) by its writer while it exists; temporary files of that pattern that no
+// writer holds (left by a process that was killed), of the same target and of every file of the
+// program's kinds in the folder (.kvr, .dat, .rep, .rtf, .dxf, .prt), are removed first (the
+// folder is read again only when it changed since this process last replaced a file in it, or
 // when the last search had to leave such a file). The same holds for CopyFile. A new file gets mode 0666 less the umask; a replaced one
 // keeps its mode. A path that is a symbolic link to a file replaces that file.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
@@ -67,8 +68,8 @@ bool WriteFileAtomicallyFrom(const std::string& path, const std::function<bool(i
 bool WriteToDescriptor(int fd, std::string_view bytes);
 
 // Removes the temporary files that writers of path which died left beside it (see
-// WriteFileAtomically), without waiting for the next replacement; a file being written is left
-// alone. True when none is left.
+// WriteFileAtomically), without waiting for the next replacement (a document being opened); a
+// file being written is left alone. True when none is left.
 bool RemoveStaleTemporaryFilesOf(const std::string& path);
 
 // How many times this process has read a folder for stale temporary files (for tests).

@@ -30,6 +30,9 @@ int WaitPidNoIntr(pid_t pid, int* status, int options) {
   }
 }
 
+// How soon a cancel is seen while waiting for a child.
+constexpr std::chrono::milliseconds kCancelSlice{20};
+
 }  // namespace
 
 CChildProcess::~CChildProcess() { Kill(); }
@@ -109,7 +112,7 @@ void CChildProcess::Reaped(int status) {
   }
 }
 
-CChildProcess::WaitResult CChildProcess::Wait(std::chrono::milliseconds timeout) {
+CChildProcess::WaitResult CChildProcess::Wait(std::chrono::milliseconds timeout, const std::atomic<bool>* cancel) {
   if (m_pid <= 0) return WaitResult::Failed;
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + timeout;
@@ -128,8 +131,15 @@ CChildProcess::WaitResult CChildProcess::Wait(std::chrono::milliseconds timeout)
       m_pid = -1;
       return WaitResult::Failed;
     }
+    if (cancel && cancel->load()) {
+      if (pidFd >= 0) close(pidFd);
+      Kill();
+      return WaitResult::Cancelled;
+    }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
+    // A cancel flag is looked at again after a short slice; without one the wait is for the end.
+    if (cancel) left = std::min(left, kCancelSlice);
     if (pidFd >= 0) {
       // The descriptor becomes readable when the child ends.
       pollfd p{pidFd, POLLIN, 0};

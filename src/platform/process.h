@@ -2,6 +2,7 @@
 // Starting an outside program as a child process: an argument vector (never a shell command
 // string), its own working folder (the current folder of this program is never changed), and a
 // bounded wait that kills and reaps the child when the time is up.
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <sys/types.h>
@@ -11,7 +12,7 @@ namespace kelvor {
 
 class CChildProcess {
 public:
-  enum class WaitResult { Exited, TimedOut, Failed };
+  enum class WaitResult { Exited, TimedOut, Cancelled, Failed };
 
   CChildProcess() = default;
   CChildProcess(const CChildProcess&) = delete;
@@ -27,8 +28,10 @@ public:
              const std::string& workingFolder);
 
   // Waits up to timeout for the child to end. On time-out the child's process group is killed
-  // and the child reaped before TimedOut is returned.
-  WaitResult Wait(std::chrono::milliseconds timeout);
+  // and the child reaped before TimedOut is returned. With a cancel flag, the flag is looked at
+  // every few milliseconds: once it is set the child is killed and reaped the same way and
+  // Cancelled is returned.
+  WaitResult Wait(std::chrono::milliseconds timeout, const std::atomic<bool>* cancel = nullptr);
 
   // Kills the child's process group and reaps the child; nothing when no child runs.
   void Kill();

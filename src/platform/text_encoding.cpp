@@ -141,4 +141,15 @@ std::string Utf32ToUtf8(std::u32string_view text) {
   return out;
 }
 
+std::string_view Utf8Prefix(std::string_view utf8, std::size_t maxCharacters) {
+  std::size_t at = 0;
+  for (std::size_t count = 0; at < utf8.size(); ++count) {
+    if (count == maxCharacters) return utf8.substr(0, at);
+    ++at;
+    // Continuation bytes belong to the character before them.
+    while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) ++at;
+  }
+  return utf8;
+}
+
 }  // namespace kelvor

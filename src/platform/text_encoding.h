@@ -30,4 +30,9 @@ std::string Utf32ToUtf8(std::u32string_view text);
 // wide strings of metafile records.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 
+// The first maxCharacters characters (code points) of a UTF-8 text, never cut inside one; the
+// whole text when it is no longer. Reads only as far as the prefix goes, so a view can take what
+// it can show of a text of any length at the cost of what it shows.
+std::string_view Utf8Prefix(std::string_view utf8, std::size_t maxCharacters);
+
 }  // namespace kelvor

@@ -85,10 +85,6 @@ CDrawingFrameCell* CDrawingFrameCells::AddCell(int position) {
   return Insert(position, std::make_unique<CDrawingFrameCell>(this, g_nextCellId++));
 }
 
-void CDrawingFrameCells::RemoveAllCells() {
-  while (GetCount() > 0) RemoveCell(1);
-}
-
 CDrawingFrameRow* CDrawingFrameRows::AddRow(int position) {
   if (position < 1 || position > GetCount() + 1) return nullptr;
   return Insert(position, std::make_unique<CDrawingFrameRow>(this, g_nextRowId++));

@@ -71,7 +71,6 @@ public:
   bool IsFixedWidth() const { return m_fixedWidth; }
   int GetFixedWidth() const { return m_width; }
   int GetWidthPercent() const { return m_widthPercent; }
-  void SetFixedWidth(int width) { m_fixedWidth = true, m_width = width; }
   void SetWidthPercent(int percent) { m_fixedWidth = false, m_widthPercent = percent; }
 
   const std::string& GetText() const { return m_text; }
@@ -112,9 +111,6 @@ public:
   CDrawingFrameCell* AppendCell() { return AddCell(GetCount() + 1); }
   // A new cell at a position 1..count + 1, later cells moving up one place; null otherwise.
   CDrawingFrameCell* AddCell(int position);
-  // Deletes the cell at a position 1..count, later cells moving down one place.
-  bool RemoveCell(int position) { return Remove(position); }
-  void RemoveAllCells();
 
 private:
   CDrawingFrameRow* m_owner;
@@ -200,12 +196,9 @@ public:
   void SetTitleBlockWidth(int width) { m_width = width; }
   int GetTitleBlockHeight() const { return m_height; }
   void SetTitleBlockHeight(int height) { m_height = height; }
-  int GetMinimumMargin() const { return m_minimumMargin; }
-  void SetMinimumMargin(int margin) { m_minimumMargin = margin; }
   CDrawingFrameRows& GetRows() { return m_rows; }
   const CDrawingFrameRows& GetRows() const { return m_rows; }
   // Title-block rows are stacked from the block's bottom edge upward (else from its top down).
-  bool GetRowsFromBottom() const { return m_rowsFromBottom; }
   void SetRowsFromBottom(bool fromBottom) { m_rowsFromBottom = fromBottom; }
   // A position 1 to 4; anything else has no title block.
   bool HasTitleBlock() const { return m_position >= TitleBlockLeft && m_position <= TitleBlockBottom; }

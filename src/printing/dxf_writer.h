@@ -69,13 +69,8 @@ class CDxfWriter {
   void WriteGroupDouble(int code, double value);
   void WriteGroupString(int code, std::string_view value);
   void WriteEntityStart(std::string_view name) { WriteGroupString(0, name); }
-  void WriteName(std::string_view name) { WriteGroupString(2, name); }
-  void BeginSection() { WriteEntityStart("SECTION"); }
-  void EndSection() { WriteEntityStart("ENDSEC"); }
-  void WriteEof() { WriteEntityStart("EOF"); }
   // Group 5 with the next entity handle in upper-case hexadecimal, then advances it.
   void WriteHandle();
-  int NextHandle() const { return m_nextHandle; }
 
   void SetOffsets(double xOffset, double yOffset) { m_syntax.SetOffsets(xOffset, yOffset); }
   void SetScale(double xScale, double yScale) { m_syntax.SetScale(xScale, yScale); }

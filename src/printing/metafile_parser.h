@@ -67,7 +67,6 @@ class CMetaFileParser {
   const CMetafileFont& CurrentFont() const { return m_state.font; }
   const CMetafileTextMetrics& TextMetrics() const { return m_state.metrics; }
   std::uint32_t TextAlign() const { return m_state.textAlign; }
-  std::uint32_t BackgroundMode() const { return m_state.backgroundMode; }
   std::uint32_t BackgroundColour() const { return m_state.backgroundColour; }
   std::uint32_t TextColour() const { return m_state.textColour; }
   bool IsFirstPass() const { return m_firstPass; }

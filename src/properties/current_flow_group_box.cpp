@@ -7,9 +7,11 @@
 #include "model/flow_groups.h"
 #include "model/kelvor_network.h"
 #include "properties/property_dialogs.h"
+#include "viewkit/elided_label.h"
+#include "document/shown_text.h"
 
 CCurrentFlowGroupBox::CCurrentFlowGroupBox(QWidget* parent, int swatchId, int nameId)
-    : QGroupBox(QStringLiteral("Current Flow Group"), parent), m_pSwatch(new QLabel(this)), m_pName(new QLabel(this)) {
+    : QGroupBox(QStringLiteral("Current Flow Group"), parent), m_pSwatch(new QLabel(this)), m_pName(new CElidedLabel(QString(), this)) {
   auto* column = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   column->addLayout(grid);
@@ -29,7 +31,7 @@ void CCurrentFlowGroupBox::ShowFlowGroup(const CFlowGroup* group) {
   QPalette palette = m_pSwatch->palette();
   palette.setColor(QPalette::Window, group ? ToQColor(group->GetColour()) : this->palette().color(QPalette::Window));
   m_pSwatch->setPalette(palette);
-  m_pName->setText(group ? QString::fromStdString(group->GetTitle()) : QString());
+  m_pName->setText(group ? ShownText(group->GetTitle()) : QString());
 }
 
 void CCurrentFlowGroupBox::ShowCurrent(const CKelvorNetwork& network) {

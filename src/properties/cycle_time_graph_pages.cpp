@@ -26,6 +26,8 @@
 #include "properties/property_dialogs.h"
 #include "properties/typed_fields.h"
 #include "viewcore/cycle_time_opt_pane_logic.h"
+#include "viewkit/elided_label.h"
+#include "document/shown_text.h"
 
 namespace {
 
@@ -171,7 +173,7 @@ QGroupBox* CCycleTimeGraphPropertyPage::MakeFlowGroupBox() {
   m_pSwatch->setFrameShape(QFrame::Box);
   m_pSwatch->setAutoFillBackground(true);
   m_pSwatch->setFixedSize(fontMetrics().height() * 3, fontMetrics().height() * 2);
-  m_pName = new QLabel(box);
+  m_pName = new CElidedLabel(QString(), box);
   m_pName->setObjectName(QString::number(IdFlowGroupName));
   m_pName->setTextFormat(Qt::PlainText);
   grid->addWidget(m_pSwatch, 0, 0, 2, 1);
@@ -188,7 +190,7 @@ void CCycleTimeGraphPropertyPage::UpdateFlowGroupBox() {
   QPalette palette = m_pSwatch->palette();
   palette.setColor(QPalette::Window, group ? ToQColor(group->GetColour()) : this->palette().color(QPalette::Window));
   m_pSwatch->setPalette(palette);
-  m_pName->setText(group ? Qs(group->GetTitle()) : QString());
+  m_pName->setText(group ? ShownText(group->GetTitle()) : QString());
 }
 
 void CCycleTimeGraphPropertyPage::UpdateViews(unsigned hint, QWidget* sender) const {

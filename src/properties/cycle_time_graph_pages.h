@@ -184,7 +184,6 @@ public:
   QTableView* GetCombinationList() const { return m_pCombinations; }
   QTableView* GetContributionList() const { return m_pContributions; }
   CCycleTimeCheckListModel* GetCombinationModel() const { return m_pCombinationModel; }
-  CCycleTimeCheckListModel* GetContributionModel() const { return m_pContributionModel; }
 
 protected:
   void BuildControls() override;

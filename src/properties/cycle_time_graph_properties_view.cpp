@@ -69,11 +69,11 @@ CCycleTimeGraphChildFrame::CCycleTimeGraphChildFrame(CMultiViewDocument* documen
   m_pSplitter->setChildrenCollapsible(false);
   m_pSplitter->addWidget(pane);
   if (graph) m_pSplitter->addWidget(graph);
-  setWidget(m_pSplitter);
+  SetContent(m_pSplitter);
   // Commands go to the graph when there is one.
   SetActiveView(graph ? graph : pane);
   SetCaption(QStringLiteral("CycleTime Optimisation View"));
-  setMinimumSize(300, 100);
+  SetSmallestTrackingSize(QSize(300, 100));
   if (graph) {
     m_pSplitter->setStretchFactor(0, 0);
     m_pSplitter->setStretchFactor(1, 1);

@@ -54,7 +54,6 @@ public:
   // graph may be null: the pane alone fills the window until the graph view joins it.
   CCycleTimeGraphChildFrame(CMultiViewDocument* document, CCycleTimeGraphPropertiesView* pane, QWidget* graph = nullptr);
   CCycleTimeGraphPropertiesView* GetPane() const { return m_pPane; }
-  QWidget* GetGraph() const { return m_pGraph; }
   QSplitter* GetSplitter() const { return m_pSplitter; }
 
 private:

@@ -31,7 +31,6 @@ public:
   // The network view the runs are made on; the combinations keep it after the dialog.
   void SetNetwork(std::shared_ptr<CKelvorCycleTimeOptNetwork> network) { m_network = std::move(network); }
   void SetFlowGroup(int flowGroupId) { m_nFlowGroupId = flowGroupId; }
-  int GetRunsReported() const { return m_nRunsReported; }
 
   // The worker's reports (on its thread), each handed on to the user-interface thread.
   void CombinationRun() override;

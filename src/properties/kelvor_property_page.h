@@ -82,8 +82,6 @@ public:
   // theirs after calling this.
   void UpdateControls() override;
 
-  const std::vector<CFieldDef>& GetFieldDefs() const { return m_fields; }
-
 protected:
   void AddFieldDef(CFieldDef def) { m_fields.push_back(std::move(def)); }
   // The change notice of an edit (sent by no view, so this pane reloads too).

@@ -34,7 +34,6 @@ class CLabelPropertySheet : public CKelvorPropertySheet {
 public:
   explicit CLabelPropertySheet(CKelvorPropertiesView* pane);
   void UpdatePageSet() override;
-  CLabelPropertyPageLabel& GetLabelPage() { return m_label; }
 
 private:
   CLabelPropertyPageLabel m_label;

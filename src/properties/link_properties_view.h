@@ -47,11 +47,6 @@ public:
 
   // The page commands: the page made active when the sheet has it now; nothing otherwise.
   void ShowPropertiesPage(EPropertiesPage page) override;
-  void ShowFirstPage() { ShowPropertiesPage(EPropertiesPage::First); }
   void ShowWeightsPage() { ShowPropertiesPage(EPropertiesPage::LinkWeights); }
-  void ShowQueueLimitsPage() { ShowPropertiesPage(EPropertiesPage::LinkQueueLimits); }
-  void ShowFlowsPage() { ShowPropertiesPage(EPropertiesPage::LinkFlows); }
-  void ShowFlaresPage() { ShowPropertiesPage(EPropertiesPage::LinkFlares); }
   void ShowPriorityPage() { ShowPropertiesPage(EPropertiesPage::LinkGiveWay); }
-  void ShowSignalPage() { ShowPropertiesPage(EPropertiesPage::LinkTimings); }
 };

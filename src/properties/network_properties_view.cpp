@@ -56,9 +56,9 @@ void CNetworkPropertiesView::ShowPropertiesPage(EPropertiesPage page) {
 
 CNetworkPropertiesChildFrame::CNetworkPropertiesChildFrame(CMultiViewDocument* document, CNetworkPropertiesView* view)
     : CMultiViewChildFrame(document), m_pView(view) {
-  setWidget(view);
+  SetContent(view);
   SetActiveView(view);
   SetCaption(QStringLiteral("Network Parameters View"));
-  setMinimumSize(200, 200);
+  SetSmallestTrackingSize(QSize(200, 200));
   resize(480, 500);
 }

@@ -59,15 +59,7 @@ public:
 
   // The page commands: the page made the sheet's active page (a page being left may refuse).
   void ShowPropertiesPage(EPropertiesPage page) override;
-  void ShowFirstPage() { ShowPropertiesPage(EPropertiesPage::First); }
-  void ShowFlowGroupPage() { ShowPropertiesPage(EPropertiesPage::NetworkCycleTime); }
-  void ShowNodeListPage() { ShowPropertiesPage(EPropertiesPage::NetworkNodeList); }
-  void ShowHillClimbPage() { ShowPropertiesPage(EPropertiesPage::NetworkHillClimb); }
-  void ShowPISettingsPage() { ShowPropertiesPage(EPropertiesPage::NetworkPerformanceIndex); }
-  void ShowFuelPage() { ShowPropertiesPage(EPropertiesPage::NetworkFuel); }
   void ShowGraphsPage() { ShowPropertiesPage(EPropertiesPage::NetworkGraphs); }
-  void ShowGraphicsPage() { ShowPropertiesPage(EPropertiesPage::NetworkGraphics); }
-  void ShowInformationPage() { ShowPropertiesPage(EPropertiesPage::NetworkInformation); }
 };
 
 // Titled "Network Parameters View" whatever the document's name; 480 x 500 at first, never

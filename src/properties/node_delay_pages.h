@@ -26,9 +26,6 @@ public:
 
   // The page's state, kept across reloads and across the nodes shown.
   bool IsFilterOn() const { return m_bFilterOn; }
-  int FilterFrom() const { return m_nFilterFrom; }
-  int FilterTo() const { return m_nFilterTo; }
-  const CLinkDelayKey& SelectedKey() const { return m_selectedKey; }
 
   void OnFilterClicked(bool on);
   void OnNew();

@@ -47,7 +47,6 @@ public:
   // The page commands: the page made the sheet's active page when it is there (a page being
   // left may refuse).
   void ShowPropertiesPage(EPropertiesPage page) override;
-  void ShowFirstPage() { ShowPropertiesPage(EPropertiesPage::First); }
   void ShowTimingsPage() { ShowPropertiesPage(EPropertiesPage::NodeTiming); }
   void ShowLagsPage() { ShowPropertiesPage(EPropertiesPage::NodeLinkDelays); }
   void ShowBonusGreensPage() { ShowPropertiesPage(EPropertiesPage::NodeBonusGreens); }

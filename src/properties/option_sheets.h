@@ -84,7 +84,6 @@ public:
   void AddPage(CPreferencesPage* page);
   QTabWidget* Tabs() const { return m_tabs; }
   CPreferencesPage* Page(int index) const { return m_pages.at(std::size_t(index)); }
-  int PageCount() const { return int(m_pages.size()); }
   // Takes the value of the field being edited, then applies every page that was shown.
   void accept() override;
 

@@ -354,9 +354,9 @@ void CPrintPagePropertiesView::RefreshSheet() {
 CPrintPagePropertiesChildFrame::CPrintPagePropertiesChildFrame(CMultiViewDocument* document,
                                                                CPrintPagePropertiesView* view)
     : CMultiViewChildFrame(document), m_pView(view) {
-  setWidget(view);
+  SetContent(view);
   SetActiveView(view);
   SetCaption(QStringLiteral("Print Page Properties"));
-  setMinimumSize(200, 200);
+  SetSmallestTrackingSize(QSize(200, 200));
   resize(340, 560);
 }

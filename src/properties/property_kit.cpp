@@ -11,7 +11,9 @@
 #include <algorithm>
 
 #include "document/multi_view_app.h"
+#include "document/shown_text.h"
 #include "document/view_with_undo.h"
+#include "platform/text_encoding.h"
 #include "properties/typed_fields.h"
 #include "viewcore/field_text.h"
 
@@ -34,15 +36,32 @@ void CDmvDialog::PostControlError(int controlId) {
 int CDmvEditProtocol::GetControlId() const { return Widget()->objectName().toInt(); }
 
 void CDmvEditProtocol::SetText(const QString& text) {
+  const bool cut = text.size() > kLongestEditedText;
+  Load(cut ? ::ShownText(text) : text, cut);
+}
+
+void CDmvEditProtocol::SetText(const std::string& utf8) {
+  // Only the beginning of a long text is read and converted.
+  const std::string_view kept = kelvor::Utf8Prefix(utf8, kLongestEditedText);
+  if (kept.size() < utf8.size()) Load(::ShownText(utf8), true);
+  else Load(QString::fromStdString(utf8), false);
+}
+
+void CDmvEditProtocol::Load(const QString& text, bool cut) {
   if (ShownText() != text) SetShownText(text);
   m_committed = text;
+  // Read-only while cut; a field made read-only for a cut text is writable again for a whole one.
+  if (cut != m_bCut) {
+    SetFieldReadOnly(cut);
+    Widget()->setToolTip(cut ? QStringLiteral("Too long to edit here: the document keeps the whole text.") : QString());
+  }
+  m_bCut = cut;
   ClearModified();
   RefreshColour();
 }
 
-
 bool CDmvEditProtocol::Commit() {
-  if (!m_pOwner) return true;
+  if (!m_pOwner || m_bCut) return true;
   // What a refusal of this commit selects is decided afresh.
   if (auto* page = dynamic_cast<CDmvPropertyPage*>(m_pOwner)) page->m_bSelectRefusedText = false;
   const int id = GetControlId();
@@ -86,7 +105,7 @@ void CDmvEditProtocol::OnFocusOut(QFocusEvent* event) {
 }
 
 void CDmvEditProtocol::OfferQuietly() {
-  if (!m_pOwner || !m_pOwner->GetDocument()) return;
+  if (!m_pOwner || m_bCut || !m_pOwner->GetDocument()) return;
   if (m_pOwner->ApplyControlValue(GetControlId())) m_committed = ShownText();
   RefreshColour();
 }

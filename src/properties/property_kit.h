@@ -71,9 +71,15 @@ public:
   // True while the shown text was typed and not yet committed or reloaded.
   virtual bool IsModified() const = 0;
 
-  // Loads a value: shown and committed, no longer modified.
+  // Loads a value: shown and committed, no longer modified. A text longer than a field edits
+  // (kLongestEditedText characters; a document may hold one of megabytes, which a field would
+  // cut or take seconds to lay out) is shown as its beginning, read-only, and never offered back:
+  // the document keeps it whole.
+  static constexpr int kLongestEditedText = 32767;
   void SetText(const QString& text);
-  void SetText(const std::string& utf8) { SetText(QString::fromStdString(utf8)); }
+  void SetText(const std::string& utf8);
+  // Whether the field shows the beginning of a longer text (read-only).
+  bool IsShownCut() const { return m_bCut; }
   void SetInt(int value) { SetText(QString::number(value)); }
   QString GetText() const { return ShownText(); }
   std::string GetTextUtf8() const { return ShownText().toStdString(); }
@@ -99,10 +105,15 @@ protected:
   // Esc: the committed text back, all of it selected. True when the key was taken.
   bool OnKey(QKeyEvent* event);
   virtual void SelectAllText() = 0;
+  virtual void SetFieldReadOnly(bool readOnly) = 0;
 
 private:
+  // Shows text as the field's value, cut (read-only) or not.
+  void Load(const QString& text, bool cut);
+
   CDmvDialog* m_pOwner;
   QString m_committed;
+  bool m_bCut = false;
 };
 
 // The one-line kit edit field.
@@ -118,6 +129,7 @@ protected:
   void SetShownText(const QString& text) override;
   void ClearModified() override { setModified(false); }
   void SelectAllText() override { selectAll(); }
+  void SetFieldReadOnly(bool readOnly) override { setReadOnly(readOnly); }
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 };
@@ -142,6 +154,7 @@ protected:
   void SetShownText(const QString& text) override { setPlainText(text); }
   void ClearModified() override;
   void SelectAllText() override { selectAll(); }
+  void SetFieldReadOnly(bool readOnly) override { setReadOnly(readOnly); }
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 };

@@ -54,7 +54,6 @@ public:
   std::string GetLine() const override;
   void ClearDocumentReferences() override;
 
-  const std::string& GetTag() const { return m_tag; }
   const std::vector<int>& GetValues() const { return m_values; }
 
 protected:

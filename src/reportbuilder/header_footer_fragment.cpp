@@ -24,6 +24,13 @@ std::string DateFieldText(bool withTime, std::time_t when) {
   return std::string(text, n);
 }
 
+double RightTabInches(CReportSection& section) {
+  constexpr double kPortraitA4Tab = 6.0;
+  const CReportPageWidth page = ReportPageWidthOf(section);
+  const int wider = page.TextWidth() - page.PortraitA4TextWidth();
+  return page.paperWidth > 0 && wider > 0 ? kPortraitA4Tab + wider / 1440.0 : kPortraitA4Tab;
+}
+
 void CHeaderFooterReportFragment::Render(CReportSourceDocument* document, CReportBodiesOwner* section,
                                          CReportDefinition* report) {
   // Only a section holds headers and footers; the generator hands every fragment one.
@@ -32,9 +39,10 @@ void CHeaderFooterReportFragment::Render(CReportSourceDocument* document, CRepor
   CReportHeaderFooter* block = pageSection->AddHeaderFooter();
   block->m_properties.GetDataProperties()->SetFontSize(10);
   block->SetKind(m_bHeader ? CReportHeaderFooter::kHeader : CReportHeaderFooter::kFooter);
-  auto newLine = [block] {
+  const double rightTab = RightTabInches(*pageSection);
+  auto newLine = [block, rightTab] {
     CReportParagraph* line = block->AddParagraph();
-    line->m_properties.GetParagraphProperties()->AddTab(1, 6.0);
+    line->m_properties.GetParagraphProperties()->AddTab(1, rightTab);
     return line;
   };
   std::vector<CReportParagraph*> lines;

@@ -9,13 +9,14 @@
 #include "reports/report_definitions.h"
 
 class QAbstractButton;
+class CReportSection;
 
 class CHeaderFooterReportFragment : public CReportFragment {
 public:
   CHeaderFooterReportFragment(CReportFragments* owner, int id, int position, bool header)
       : CReportFragment(owner, id, position), m_bHeader(header) {}
   // Adds one header (or footer) to the section, which is a CReportSection, 10 pt, each line with
-  // one right tab stop at 6 inches: the title line, the file name line, then the date on the
+  // one right tab stop (RightTabInches): the title line, the file name line, then the date on the
   // first line and the page number on the next (new lines when there are too few).
   void Render(CReportSourceDocument* document, CReportBodiesOwner* section, CReportDefinition* report) override;
 
@@ -27,6 +28,11 @@ public:
   bool m_bShowPageNumber = false;
   bool m_bShowTitle = true;
 };
+
+// The right tab stop of a header or footer line in the section: 6 inches on a portrait A4 page
+// with the report's margins, and as much further right as the section's page is wider (landscape,
+// A3), so that the date and the page number stand at the right margin on every page.
+double RightTabInches(CReportSection& section);
 
 class CKelvorHeaderReportFragment : public CHeaderFooterReportFragment {
 public:

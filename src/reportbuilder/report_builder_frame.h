@@ -16,7 +16,6 @@ public:
   void ShowOptionsView(int viewId) override;
   void ShowBlankOptionsView() override;
 
-  CReportBuilderView* GetBuilderView() const { return m_pView; }
   CMultiViewSplitterWnd* GetSplitter() const { return m_pSplitter; }
   int GetBlankViewId() const { return m_nBlankViewId; }
 

@@ -24,15 +24,19 @@
 #include "reports/report_generator.h"
 #include "reports/report_rtf_writer.h"
 #include "viewcore/report_builder_logic.h"
+#include "document/shown_text.h"
 
 namespace {
 
-// Names the word processor of this platform; the file stays where it was written, so that the
-// user can open it by hand.
-std::string NoViewerMessage(const std::string& path) {
-  return "An RTF compatible viewer, such as LibreOffice Writer, is required to view reports.  An appropriate "
-         "viewer is not currently installed.\n\nThe report has been written to:\n" +
-         path;
+// Why the report did not open, as the desktop's opener tells it (without a reason, that no viewer
+// is installed), and where the file stays, so that the user can open it by hand.
+std::string NoViewerMessage(const std::string& path, const std::string& why) {
+  if (why.empty())
+    return "An RTF compatible viewer, such as LibreOffice Writer, is required to view reports.  An appropriate "
+           "viewer is not currently installed.\n\nThe report has been written to:\n" +
+           path;
+  return "The report could not be opened: " + why + "\n\nThe report has been written to:\n" + path +
+         "\n\nOpen it with an RTF compatible viewer, such as LibreOffice Writer.";
 }
 
 std::string NewReportTitle(int n) { return "<Enter Report " + std::to_string(n) + " Title Here>"; }
@@ -194,7 +198,7 @@ void CReportBuilderView::Refresh() {
     if (position <= 0) position = reports > 0 ? 1 : 0;
     if (definitions)
       for (const CReportDefinition* report : *definitions)
-        m_pTitle->addItem(QString::fromStdString(report->GetTitle()), report->m_nPosition);
+        m_pTitle->addItem(ShownText(report->GetTitle()), report->m_nPosition);
     m_pTitle->setCurrentIndex(position - 1);
     if (position == 0) m_pTitle->setEditText(QString());
   }
@@ -228,7 +232,7 @@ void CReportBuilderView::Refresh() {
       position = std::min(position, count);
       if (position <= 0) position = count > 0 ? 1 : 0;
       for (const CReportFragment* fragment : *fragments) {
-        auto* item = new QListWidgetItem(QString::fromStdString(fragment->GetName()), m_pFragments);
+        auto* item = new QListWidgetItem(ShownText(fragment->GetName()), m_pFragments);
         item->setData(Qt::UserRole, fragment->m_nPosition);
       }
       m_pFragments->setCurrentRow(position - 1);
@@ -436,7 +440,8 @@ void CReportBuilderView::OnViewReport() {
     return;
   }
   CMultiViewApp* app = CMultiViewApp::Instance();
-  if (!app || !app->Shell().OpenWithRegisteredProgram(path)) ShowMessage(NoViewerMessage(path));
+  if (!app) return;
+  if (!app->Shell().OpenWithRegisteredProgram(path)) ShowMessage(NoViewerMessage(path, app->Shell().WhyNotOpened()));
 }
 
 void CReportBuilderView::OnSaveReport() {

@@ -9,6 +9,7 @@
 #include "model/kelvor_network.h"
 #include "model/nodes.h"
 #include "reportbuilder/report_fragment_options_view.h"
+#include "document/shown_text.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void CKelvorFlowGroupReportFragmentOptionsViewComponent::FillFlowGroupCombo(
     component->m_nFlowGroupId = network.GetCurrentFlowGroupId();
   CFlowGroups::CFlowGroupIter it(network.GetFlowGroups());
   for (CFlowGroup* group = it.First(); group; group = it.Next())
-    combo->addItem(QString::fromStdString(group->GetTitle()), group->GetId());
+    combo->addItem(ShownText(group->GetTitle()), group->GetId());
   SelectData(combo, component->m_nFlowGroupId);
 }
 

@@ -93,12 +93,9 @@ public:
   // Made for the builder's pane once the form is built: lists no wider than the pane needs and
   // captioned fields that move under their caption when the pane is narrow.
   void FitControlsToPane();
-  // The scroll area the form lies in.
-  QScrollArea* FormScrollArea() const { return m_pScroll; }
 
   QLineEdit* NameEdit() const { return m_pNameEdit; }
   QAbstractButton* ShowNameCheck() const { return m_pShowName; }
-  QAbstractButton* PortraitButton() const { return m_pPortrait; }
   QAbstractButton* LandscapeButton() const { return m_pLandscape; }
 
 protected:

@@ -14,7 +14,9 @@
 #include "model/nodes.h"
 #include "model/td_routes.h"
 #include "model/transyt_results.h"
+#include "platform/device_context.h"
 #include "platform/number_format.h"
+#include "platform/text_metrics.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
 #include "reports/report_document.h"
 
@@ -44,10 +46,40 @@ struct Column {
   std::function<std::string(const Record&)> value;
 };
 
+// The heading row's font size: the one given (the report's 12 points for 0), made smaller, as
+// far as 5 points, until the longest word of every heading fits its column (the column's share
+// of the page's width less the cell's padding and borders): a reader breaks a word too long for
+// its column in the middle ("(PCU-H/" over "H)"). 0 stays 0 while the report's size fits.
+int FittingHeadingSize(const std::vector<std::vector<std::string>>& headings, int points, int textWidth) {
+  constexpr int kReportPoints = 12, kLeastPoints = 5, kCellSides = 2 * 75 + 2 * 15 + 20;
+  if (headings.empty() || textWidth <= 0) return points;
+  const int room = textWidth / int(headings.size()) - kCellSides;
+  const auto widestWord = [&headings](int size) {
+    CFontDesc font;
+    font.height = -size * 20;  // twips
+    int widest = 0;
+    for (const std::vector<std::string>& lines : headings)
+      for (const std::string& line : lines)
+        for (std::size_t from = 0; from < line.size();) {
+          std::size_t to = line.find(' ', from);
+          if (to == std::string::npos) to = line.size();
+          widest = std::max(widest, int(kelvor::GetTextExtentOf(font, std::string_view(line).substr(from, to - from)).cx));
+          from = to + 1;
+        }
+    return widest;
+  };
+  int size = points > 0 ? points : kReportPoints;
+  while (size > kLeastPoints && widestWord(size) > room) --size;
+  return points == 0 && size == kReportPoints ? 0 : size;
+}
+
 template <class Record>
-void AddHeadingRow(CReportTable* table, const std::vector<Column<Record>>& columns, int fontSize) {
+void AddHeadingRow(CReportTable* table, const std::vector<Column<Record>>& columns, int fontSize, int textWidth) {
   CReportTableRow* row = table->AddRow();
   row->m_properties.GetTableRowProperties()->SetHeader(true);  // kept with the first results row
+  std::vector<std::vector<std::string>> headings;
+  for (const Column<Record>& column : columns) headings.push_back(column.heading);
+  fontSize = FittingHeadingSize(headings, fontSize, textWidth);
   if (fontSize > 0) SetRowFontSize(row, fontSize);
   for (const Column<Record>& column : columns) {
     CReportTableCell* cell = row->AddCell(1, 1);
@@ -75,7 +107,7 @@ void AddDataRow(CReportTable* table, const std::vector<Column<Record>>& columns,
 void RenderResultsTable(CReportFragment& fragment, const CKelvorFlowGroupReportFragmentComponent& group,
                         const CKelvorResultSetReportFragmentComponent& resultSet, CReportSourceDocument* source,
                         CReportBodiesOwner* section, const char* what,
-                        const std::function<void(CKelvorDoc&, const CTransytResultSet&, CReportTable*)>& fill) {
+                        const std::function<void(CKelvorDoc&, const CTransytResultSet&, CReportTable*, int)>& fill) {
   CKelvorDoc* doc = KelvorDocOfSource(source);
   if (!doc || !doc->GetNetwork().GetFlowGroups().FindFlowGroupById(group.m_nFlowGroupId)) {
     section->AddParagraph(std::string("Flow Group not specified for ") + what);
@@ -90,7 +122,7 @@ void RenderResultsTable(CReportFragment& fragment, const CKelvorFlowGroupReportF
     AddCell(table->AddRow(), {results.CannotRun() ? kTransytCannotRunText : kNoTransytResultsText});
     return;
   }
-  fill(*doc, *set, table);
+  fill(*doc, *set, table, ReportPageWidthOf(*section).TextWidth());
 }
 
 // ---- link results ----
@@ -263,9 +295,9 @@ CKelvorLinkResultsReportFragment::CKelvorLinkResultsReportFragment(CReportFragme
 void CKelvorLinkResultsReportFragment::Render(CReportSourceDocument* document, CReportBodiesOwner* section,
                                               CReportDefinition*) {
   RenderResultsTable(*this, *this, *this, document, section, "Link Results",
-                     [this](CKelvorDoc& doc, const CTransytResultSet& set, CReportTable* table) {
+                     [this](CKelvorDoc& doc, const CTransytResultSet& set, CReportTable* table, int textWidth) {
                        const std::vector<Column<LinkRow>> columns = LinkColumns(*this);
-                       AddHeadingRow(table, columns, kHeadingFontSize);
+                       AddHeadingRow(table, columns, kHeadingFontSize, textWidth);
                        for (const auto& [number, link] : doc.GetNetwork().GetLinks()->ByNumber())
                          if (const CTransytLinkResult* result = set.FindLinkResult(number))
                            AddDataRow(table, columns, LinkRow{*static_cast<const CKelvorLink*>(link), *result},
@@ -276,12 +308,12 @@ void CKelvorLinkResultsReportFragment::Render(CReportSourceDocument* document, C
 void CKelvorNodeResultsReportFragment::Render(CReportSourceDocument* document, CReportBodiesOwner* section,
                                               CReportDefinition*) {
   RenderResultsTable(*this, *this, *this, document, section, "Node Results",
-                     [this](CKelvorDoc& doc, const CTransytResultSet& set, CReportTable* table) {
+                     [this](CKelvorDoc& doc, const CTransytResultSet& set, CReportTable* table, int textWidth) {
                        int stageColumns = 0;
                        for (const auto& [number, result] : set.NodeResults())
                          stageColumns = std::max(stageColumns, result->GetStageChangeCount());
                        const std::vector<Column<NodeRow>> columns = NodeColumns(*this, stageColumns);
-                       AddHeadingRow(table, columns, 0);
+                       AddHeadingRow(table, columns, 0, textWidth);
                        for (const auto& [number, node] : doc.GetNetwork().GetNodes()->ByNumber()) {
                          if (static_cast<const CKelvorNode*>(node)->GetNodeType() != NodeTypeSignalled) continue;
                          if (const CTransytNodeResult* result = set.FindNodeResult(number))
@@ -293,9 +325,9 @@ void CKelvorNodeResultsReportFragment::Render(CReportSourceDocument* document, C
 void CKelvorSummaryResultsReportFragment::Render(CReportSourceDocument* document, CReportBodiesOwner* section,
                                                  CReportDefinition*) {
   RenderResultsTable(*this, *this, *this, document, section, "TRANSYT Results Summary",
-                     [this](CKelvorDoc& doc, const CTransytResultSet& set, CReportTable* table) {
+                     [this](CKelvorDoc& doc, const CTransytResultSet& set, CReportTable* table, int textWidth) {
                        const std::vector<Column<SummaryRow>> columns = SummaryColumns(*this);
-                       AddHeadingRow(table, columns, kHeadingFontSize);
+                       AddHeadingRow(table, columns, kHeadingFontSize, textWidth);
                        auto row = [&](std::string label, const CTransytTotalsResult& totals) {
                          AddDataRow(table, columns, SummaryRow{std::move(label), totals}, kDataFontSize);
                        };

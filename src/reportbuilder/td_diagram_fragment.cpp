@@ -19,6 +19,7 @@
 #include "reports/report_document.h"
 #include "viewcore/td_graph_view_logic.h"
 #include "viewcore/td_graph_view_renderer.h"
+#include "document/shown_text.h"
 
 void CKelvorTDDiagramReportFragment::Render(CReportSourceDocument* document, CReportBodiesOwner* section,
                                             CReportDefinition*) {
@@ -118,7 +119,7 @@ void CKelvorTDDiagramReportFragmentOptionsView::FillRouteCombo() {
   CTDRoutes::CTDRouteIter routes(doc->GetNetwork().GetRoutes());
   for (const CTDRoute* route = routes.First(); route; route = routes.Next()) {
     if (!route->IsConnected()) continue;
-    m_pRoute->addItem(QString::fromStdString(route->GetName() + ": " + route->GetLinkListText()), route->GetId());
+    m_pRoute->addItem(ShownText(route->GetName() + ": " + route->GetLinkListText()), route->GetId());
   }
   m_pRoute->setCurrentIndex(m_pRoute->findData(fragment->m_nRoute));
 }

@@ -131,3 +131,16 @@ CReportHeaderFooter* CReportHeaderFooters::AddHeaderFooter() {
 }
 
 CReportSection* CReportSections::AddSection() { return Append(std::make_unique<CReportSection>(m_owner)); }
+
+CReportPageWidth ReportPageWidthOf(CReportBodiesOwner& element) {
+  CReportProperties page(nullptr);
+  if (const CReportDocument* document = element.GetOwnerDocument()) page.Merge(document->m_properties);
+  page.Merge(element.m_properties);
+  CReportDocumentProperties& paper = *page.GetDocumentProperties();
+  const CReportSectionProperties& section = *page.GetSectionProperties();
+  CReportPageWidth width;
+  width.paperWidth = section.HasLandscape() && section.GetLandscape() ? paper.GetPaperHeight() : paper.GetPaperWidth();
+  width.portraitA4 = CReportDocumentProperties::PaperWidthOf(CReportDocumentProperties::kA4);
+  width.margins = paper.GetLeftMargin() + paper.GetRightMargin();
+  return width;
+}

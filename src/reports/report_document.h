@@ -268,6 +268,7 @@ public:
     m_bodies.AddParagraphs(text, properties);
   }
   const CReportBodies& GetBodies() const { return m_bodies; }
+  CReportDocument* GetOwnerDocument() const { return m_owner; }
 
 protected:
   CReportBodies m_bodies;
@@ -426,3 +427,15 @@ private:
   CReportFontEnumerator m_fonts;
   CReportSections m_sections;
 };
+
+// The page an element's text is set on, in twips: the owner document's paper and left and right
+// margins, and whether the element's section is landscape (then the width across is the
+// paper's height, as the RTF writer measures table columns).
+struct CReportPageWidth {
+  int paperWidth = 0;   // across the page as it is turned
+  int portraitA4 = 0;   // across a portrait A4 page with the same margins
+  int margins = 0;      // left and right together
+  int TextWidth() const { return paperWidth - margins; }
+  int PortraitA4TextWidth() const { return portraitA4 - margins; }
+};
+CReportPageWidth ReportPageWidthOf(CReportBodiesOwner& element);

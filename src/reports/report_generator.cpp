@@ -34,20 +34,25 @@ std::unique_ptr<CReportDocument> CReportGenerator::BuildReport() {
   auto document = std::make_unique<CReportDocument>();
   document->m_properties.GetDocumentProperties()->SetPaperSize(m_pDefinition->m_nPaperSize);
   ApplyDefaults(document.get());
-  CReportSection* section = NewSection(document.get());
+  // The first fragment shares the title's section, whatever its orientation.
+  std::optional<bool> firstLandscape;
+  for (CReportFragment* fragment : m_pDefinition->m_fragments)
+    if (!IsHeaderFooterFragmentKind(fragment->GetKind())) {
+      firstLandscape = fragment->m_bLandscape;
+      break;
+    }
+  CReportSection* section = NewSection(document.get(), firstLandscape);
   CReportParagraph* title = section->AddParagraph(m_pDefinition->GetTitle());
   title->m_properties.GetDataProperties()->SetFontSize(14);
   title->m_properties.GetParagraphProperties()->SetAlignment(2);
   AddSeparator(section);
 
-  // The first fragment shares the title's section, whatever its orientation.
   bool first = true;
   bool previousLandscape = false;
   for (CReportFragment* fragment : m_pDefinition->m_fragments) {
     if (IsHeaderFooterFragmentKind(fragment->GetKind())) continue;
     const bool landscape = fragment->m_bLandscape;
-    if (!first && landscape != previousLandscape) section = NewSection(document.get());
-    section->m_properties.GetSectionProperties()->SetLandscape(landscape);
+    if (!first && landscape != previousLandscape) section = NewSection(document.get(), landscape);
     fragment->Render(m_pDocument, section, m_pDefinition);
     AddSeparator(section);
     first = false;
@@ -66,8 +71,9 @@ bool CReportGenerator::GenerateFile(const std::string& path) {
   return WriteReportRtfFile(*document, path);
 }
 
-CReportSection* CReportGenerator::NewSection(CReportDocument* document) {
+CReportSection* CReportGenerator::NewSection(CReportDocument* document, std::optional<bool> landscape) {
   CReportSection* section = document->AddSection();
+  if (landscape) section->m_properties.GetSectionProperties()->SetLandscape(*landscape);
   RenderHeaderFooters(section);
   return section;
 }

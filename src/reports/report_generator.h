@@ -7,6 +7,7 @@
 // The generator catches nothing: an exception from a fragment passes to the caller, and then no
 // file is written. It changes neither the definition nor the program's document.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "reports/report_definitions.h"
@@ -38,8 +39,9 @@ public:
   // why) when the file cannot be written, and an existing file is then left as it was.
   bool GenerateFile(const std::string& path);
 
-  // A new section of the document with the header and footer fragments rendered into it.
-  CReportSection* NewSection(CReportDocument* document);
+  // A new section of the document in the orientation given (none: the document's), with the
+  // header and footer fragments rendered into it (they lay their lines out for its page width).
+  CReportSection* NewSection(CReportDocument* document, std::optional<bool> landscape);
   // The header and footer fragments in position order, rendered into the section.
   virtual void RenderHeaderFooters(CReportSection* section);
   // An empty paragraph: an empty line after the title and after every fragment.

@@ -64,7 +64,6 @@ public:
   bool HasUnderline() const { return m_hasUnderline; }
   bool GetStrikeOut() const { return m_strikeOut; }
   bool HasStrikeOut() const { return m_hasStrikeOut; }
-  CReportDocument* GetOwnerDocument() const { return m_owner; }
 
   // The font record of the face, pitch and family: the face and pitch OR family, nothing else.
   void GetLogFont(CReportFont& out) const;
@@ -243,7 +242,6 @@ public:
   bool HasRightBorder() const { return m_hasRight; }
   COLORREF GetShading() const { return m_shading; }
   bool HasShading() const { return m_hasShading; }
-  CReportDocument* GetOwnerDocument() const { return m_owner; }
 
 private:
   static void SetBorder(int& value, bool& flag, int twips) {
@@ -274,7 +272,6 @@ public:
   void SetHeader(bool header) { m_header = header; m_hasHeader = true; }
   bool GetHeader() const { return m_header; }
   bool HasHeader() const { return m_hasHeader; }
-  CReportDocument* GetOwnerDocument() const { return m_owner; }
 
 private:
   bool m_header = false;

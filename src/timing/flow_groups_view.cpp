@@ -24,6 +24,7 @@
 #include "timing/flow_group_swatch.h"
 #include "timing/list_columns.h"
 #include "viewcore/run_all_summary.h"
+#include "document/shown_text.h"
 
 namespace {
 
@@ -117,8 +118,8 @@ QString CFlowGroupsModel::Text(const CFlowGroup& group, int column) const {
   const CTransytResult* result = network.GetTransytResults().FindResult(id);
   switch (column) {
     case ColumnNumber: return QString::number(group.GetPosition());
-    case ColumnTitle: return QString::fromStdString(group.GetTitle());
-    case ColumnDescription: return QString::fromStdString(group.GetDescription());
+    case ColumnTitle: return ShownText(group.GetTitle());
+    case ColumnDescription: return ShownText(group.GetDescription());
     case ColumnResults: {
       const ETransytResultState state = TransytResultState(result);
       const char* availability = state == ETransytResultState::None        ? "Not Available"
@@ -220,10 +221,6 @@ int CFlowGroupsListView::GetFlowGroupCount() const {
 }
 
 bool CFlowGroupsListView::CanAddFlowGroup() const { return IsCommandEnabled(kAddFlowGroup, GetKelvorDoc()); }
-
-bool CFlowGroupsListView::CanInsertFlowGroup() const { return IsCommandEnabled(kInsertFlowGroupAfter, GetKelvorDoc()); }
-
-bool CFlowGroupsListView::CanDeleteFlowGroup() const { return IsCommandEnabled(kDeleteFlowGroup, GetKelvorDoc()); }
 
 bool CFlowGroupsListView::IsCommandEnabled(int id, CKelvorDoc* doc) {
   if (doc == nullptr) return false;
@@ -438,6 +435,6 @@ CFlowGroupsChildFrame::CFlowGroupsChildFrame(CMultiViewDocument* document, CFlow
   CCommandRouter::ConnectButton(m_pBar->RunAllButton(), CFlowGroupsListView::kRunTransytForAllFlowGroups,
                                 [view] { view->OnRunTransytForAllFlowGroups(); });
   SetCaption(QStringLiteral("Traffic Flow Groups"));
-  setMinimumSize(300, 100);
+  SetSmallestTrackingSize(QSize(300, 100));
   resize(900, 250);
 }

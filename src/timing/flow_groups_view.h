@@ -93,7 +93,6 @@ public:
   CKelvorDoc* GetKelvorDoc() const;
   CFlowGroup* GetCurrentFlowGroup() const;
   int GetFlowGroupCount() const;
-  CFlowGroupsModel* GetModel() const { return m_pModel; }
 
   void OnInitialUpdate() override;
   // Every change rebuilds the rows.
@@ -111,8 +110,6 @@ public:
   void OnRunTransytForAllFlowGroups();
   // Add, insert and copy: not with 99 flow groups; insert and copy need a current flow group.
   bool CanAddFlowGroup() const;
-  bool CanInsertFlowGroup() const;
-  bool CanDeleteFlowGroup() const;
   // Whether a flow group command of the menus may run on the document as it is: the window's own
   // rules, also asked for the Network menu while no flow groups window is open.
   static bool IsCommandEnabled(int id, CKelvorDoc* doc);

@@ -17,6 +17,7 @@
 #include "platform/text_metrics.h"
 #include "viewkit/painter_dc.h"
 #include "viewkit/widget_ancestors.h"
+#include "document/shown_text.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ QVariant CGridTableModel::data(const QModelIndex& index, int role) const {
   CGridViewCache& cache = m_view.Cache();
   const int row = index.row() + 1, column = index.column() + 1;
   switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: return ShownText(cache.GetCellText(row, column));
     case Qt::EditRole: return QString::fromStdString(cache.GetCellText(row, column));
     case Qt::ToolTipRole: {
       const std::string& tip = cache.GetCellToolTipText(row, column);
@@ -71,7 +72,7 @@ QVariant CGridTableModel::data(const QModelIndex& index, int role) const {
 QVariant CGridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole || !m_view.Cache().HasCells()) return {};
   CGridViewCache& cache = m_view.Cache();
-  return QString::fromStdString(orientation == Qt::Horizontal ? cache.GetColumnHeading(section + 1)
+  return ShownText(orientation == Qt::Horizontal ? cache.GetColumnHeading(section + 1)
                                                               : cache.GetRowHeading(section + 1));
 }
 

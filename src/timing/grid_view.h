@@ -108,8 +108,6 @@ public:
   CGridTableModel* Model() const { return m_model; }
   // A cell's rectangle in viewport pixels, and the viewport point of a cell's middle.
   QRect CellRectOnViewport(int row, int column);
-  // The text of the frame's status bar, as last sent.
-  const QString& StatusText() const { return m_statusText; }
 
   // The edit controller's messages, as the editor sends them.
   void OnCellMove(EGridMove move);
@@ -181,7 +179,6 @@ public:
   CGridView* GetGridView() const { return m_view; }
   QWidget* GetBar() const { return m_bar; }
   QWidget* GetContent() const { return m_content; }
-  QStatusBar* StatusBar() const { return m_statusBar; }
   // The text of the pane (there is one, pane 0).
   virtual void SetStatusText(int pane, const QString& text);
   QString GetStatusText() const;

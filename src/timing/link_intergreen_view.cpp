@@ -141,6 +141,6 @@ CLinkIntergreenViewChildFrame::CLinkIntergreenViewChildFrame(CMultiViewDocument*
       m_bar(static_cast<CLinkIntergreensDialogBar*>(GetBar())) {
   m_bar->AttachCombo(m_bar->ComboBox(), [view](int data) { view->OnNodePicked(data); });
   SetCaption(QString::fromLatin1(CLinkIntergreenView::kViewName));
-  setMinimumSize(250, 150);
+  SetSmallestTrackingSize(QSize(250, 150));
   resize(450, 300);
 }

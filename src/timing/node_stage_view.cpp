@@ -27,6 +27,8 @@
 #include "viewkit/qt_save_file_dialog.h"
 #include "viewkit/renderer_clipboard.h"
 #include "viewkit/widget_ancestors.h"
+#include "viewkit/elided_label.h"
+#include "document/shown_text.h"
 
 namespace {
 
@@ -298,7 +300,7 @@ void CNodeStageView::ExportDxf() {
 // ---- CNodeStageDialogBar ----
 
 CNodeStageDialogBar::CNodeStageDialogBar(QWidget* parent)
-    : QWidget(parent), CSelectableNodeDialogBarComponent(kComboId), m_swatch(new QLabel), m_name(new QLabel),
+    : QWidget(parent), CSelectableNodeDialogBarComponent(kComboId), m_swatch(new QLabel), m_name(new CElidedLabel),
       m_interval(new QLineEdit), m_combo(new QComboBox) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(6, 4, 6, 4);
@@ -322,7 +324,7 @@ CNodeStageDialogBar::CNodeStageDialogBar(QWidget* parent)
 }
 
 void CNodeStageDialogBar::Show() {
-  m_name->setText(QString::fromStdString(flowGroupName));
+  m_name->setText(ShownText(flowGroupName));
   QPalette palette = m_swatch->palette();
   palette.setColor(QPalette::Window,
                    QColor(GetRValue(flowGroupColour), GetGValue(flowGroupColour), GetBValue(flowGroupColour)));
@@ -340,6 +342,6 @@ CNodeStageChildFrame::CNodeStageChildFrame(CMultiViewDocument* document, CNodeSt
   connect(m_bar->IntervalEdit(), &QLineEdit::editingFinished, view,
           [this] { m_view->OnTimeScaleIntervalEdited(m_bar->IntervalEdit()); });
   SetCaption(QStringLiteral("Stage Timings View: Node -"));
-  setMinimumSize(300, 250);
+  SetSmallestTrackingSize(QSize(300, 250));
   resize(600, 400);
 }

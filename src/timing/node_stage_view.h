@@ -77,7 +77,6 @@ public:
 
   int GetTimeCursorSecond() const { return m_timeCursorSecond; }
   int GetGrabbedRun() const { return m_grabbedRun; }
-  bool IsEditingTimings() const { return m_editingTimings; }
 
 protected:
   void mousePressEvent(QMouseEvent* event) override;

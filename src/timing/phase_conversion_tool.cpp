@@ -348,7 +348,7 @@ CPhaseIntergreenConversionChildFrame::CPhaseIntergreenConversionChildFrame(CMult
   });
 
   SetCaption(QString::fromLatin1(CPhaseIntergreenConversionView::kViewName));
-  setMinimumSize(300, 100);
+  SetSmallestTrackingSize(QSize(300, 100));
   resize(600, 500);
 }
 

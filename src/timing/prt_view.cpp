@@ -32,6 +32,8 @@
 #include "timing/flow_group_swatch.h"
 #include "viewcore/prt_view_text.h"
 #include "viewkit/widget_ancestors.h"
+#include "viewkit/elided_label.h"
+#include "document/shown_text.h"
 
 namespace {
 
@@ -191,7 +193,7 @@ void CPrtView::SavePrt() {
 // ---- the bar and the frame ----
 
 CPrtDialogBar::CPrtDialogBar(QWidget* parent)
-    : QWidget(parent), m_swatch(MakeFlowGroupSwatch()), m_name(new QLabel(QStringLiteral("Flow Group Name"))),
+    : QWidget(parent), m_swatch(MakeFlowGroupSwatch()), m_name(new CElidedLabel(QStringLiteral("Flow Group Name"))),
       m_slider(new QSlider(Qt::Horizontal)), m_entire(new QCheckBox(QStringLiteral("Display Entire PRT File"))),
       m_save(new QPushButton(QStringLiteral("Save Prt To File..."))) {
   auto* layout = new QHBoxLayout(this);
@@ -210,7 +212,7 @@ CPrtDialogBar::CPrtDialogBar(QWidget* parent)
 }
 
 void CPrtDialogBar::ShowFlowGroup(const std::string& name, COLORREF colour) {
-  m_name->setText(QString::fromStdString(name));
+  m_name->setText(ShownText(name));
   ShowFlowGroupSwatch(m_swatch, colour);
   m_swatch->update();
 }
@@ -227,6 +229,6 @@ CPrtViewChildFrame::CPrtViewChildFrame(CMultiViewDocument* document, CPrtView* v
   QObject::connect(m_bar->EntireFileBox(), &QCheckBox::toggled, view, [view](bool on) { view->OnDisplayEntireFile(on); });
   CCommandRouter::ConnectButton(m_bar->SaveButton(), CPrtView::kSaveCommand, [view] { view->SavePrt(); });
   SetCaption(QStringLiteral("PRT Viewer"));
-  setMinimumSize(400, 150);
+  SetSmallestTrackingSize(QSize(400, 150));
   resize(720, 400);
 }

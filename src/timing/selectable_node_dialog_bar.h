@@ -17,8 +17,6 @@ public:
 
   // The bar's combo box; picks by the user reach the callback with the entry's item data.
   void AttachCombo(QComboBox* combo, std::function<void(int data)> onPick);
-  QComboBox* GetCombo() const { return m_combo; }
-  int GetComboId() const { return m_comboId; }
 
   // Refills the combo box from the fields, without signalling; the view sets the fields first.
   // The model pointers are only used for the fill and then let go.

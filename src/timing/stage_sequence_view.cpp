@@ -27,6 +27,8 @@
 #include "viewkit/renderer_clipboard.h"
 #include "viewkit/widget_dc.h"
 #include "viewkit/widget_ancestors.h"
+#include "viewkit/elided_label.h"
+#include "document/shown_text.h"
 
 namespace {
 
@@ -396,7 +398,7 @@ void CStageSequenceView::ExportDxf() {
 
 CStageSequenceDialogBar::CStageSequenceDialogBar(QWidget* parent)
     : QWidget(parent), CSelectableNodeDialogBarComponent(kComboId), m_swatch(MakeFlowGroupSwatch()),
-      m_name(new QLabel), m_combo(new QComboBox) {
+      m_name(new CElidedLabel), m_combo(new QComboBox) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(6, 4, 6, 4);
   m_name->setToolTip(QStringLiteral("Flow Group Name"));
@@ -410,7 +412,7 @@ CStageSequenceDialogBar::CStageSequenceDialogBar(QWidget* parent)
 }
 
 void CStageSequenceDialogBar::RefreshFlowGroupDisplay() {
-  m_name->setText(QString::fromStdString(flowGroupName));
+  m_name->setText(ShownText(flowGroupName));
   ShowFlowGroupSwatch(m_swatch, flowGroupColour);
   m_swatch->update();
 }
@@ -420,7 +422,7 @@ CStageSequenceViewChildFrame::CStageSequenceViewChildFrame(CMultiViewDocument* d
   SetBarAndView(m_bar, view);
   m_bar->AttachCombo(m_bar->ComboBox(), [view](int data) { view->OnNodePicked(data); });
   SetCaption(QStringLiteral("Stage Sequence View: Node -"));
-  setMinimumSize(150, 150);
+  SetSmallestTrackingSize(QSize(150, 150));
   resize(600, 200);
 }
 

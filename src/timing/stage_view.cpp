@@ -505,7 +505,7 @@ CStageViewChildFrame::CStageViewChildFrame(CMultiViewDocument* document, CStageV
   SetBarAndView(m_bar, view);
   m_bar->AttachCombo(m_bar->ComboBox(), [view](int data) { view->OnNodePicked(data); });
   SetCaption(QStringLiteral("Stage View: Node -"));
-  setMinimumSize(150, 150);
+  SetSmallestTrackingSize(QSize(150, 150));
   resize(600, 200);
 }
 

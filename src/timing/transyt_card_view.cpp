@@ -11,6 +11,8 @@
 #include "timing/flow_group_swatch.h"
 #include "transyt/transyt_file_data.h"
 #include "viewkit/widget_ancestors.h"
+#include "viewkit/elided_label.h"
+#include "document/shown_text.h"
 
 namespace {
 
@@ -91,13 +93,13 @@ void CTransytCardView::UpdateDialogBar() {
   CKelvorNetwork& network = doc->GetNetwork();
   const CFlowGroup* group = network.GetFlowGroups().FindFlowGroupById(network.GetCurrentFlowGroupId());
   if (group == nullptr) frame->GetDialogBar()->ShowFlowGroup(QString(), RGB(255, 255, 255));
-  else frame->GetDialogBar()->ShowFlowGroup(QString::fromStdString(group->GetTitle()), group->GetColour());
+  else frame->GetDialogBar()->ShowFlowGroup(ShownText(group->GetTitle()), group->GetColour());
 }
 
 // ---- CTransytCardViewDialogBar ----
 
 CTransytCardViewDialogBar::CTransytCardViewDialogBar(QWidget* parent)
-    : QWidget(parent), m_swatch(MakeFlowGroupSwatch()), m_name(new QLabel(QStringLiteral("Flow Group Name"))) {
+    : QWidget(parent), m_swatch(MakeFlowGroupSwatch()), m_name(new CElidedLabel(QStringLiteral("Flow Group Name"))) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(6, 4, 6, 4);
   layout->addWidget(m_swatch);
@@ -116,6 +118,6 @@ CTransytCardViewChildFrame::CTransytCardViewChildFrame(CMultiViewDocument* docum
     : CGridViewChildFrame(document, view, new CTransytCardViewDialogBar), m_view(view),
       m_bar(static_cast<CTransytCardViewDialogBar*>(GetBar())) {
   SetCaption(QString::fromLatin1(CTransytCardView::kViewName));
-  setMinimumSize(250, 150);
+  SetSmallestTrackingSize(QSize(250, 150));
   resize(935, 500);
 }

@@ -21,6 +21,8 @@
 #include "timing/list_columns.h"
 #include "viewcore/go_to_error.h"
 #include "viewkit/widget_ancestors.h"
+#include "viewkit/elided_label.h"
+#include "document/shown_text.h"
 
 namespace {
 
@@ -112,9 +114,9 @@ QVariant CValidationErrorsModel::data(const QModelIndex& index, int role) const 
   const CValidationError* error = ErrorAt(index.row());
   if (error == nullptr) return {};
   switch (index.column()) {
-    case ColumnLocation: return QString::fromStdString(error->GetObjectText());
+    case ColumnLocation: return ShownText(error->GetObjectText());
     case ColumnSeverity: return QString::fromStdString(error->GetSeverityText());
-    case ColumnDescription: return QString::fromStdString(error->GetText());
+    case ColumnDescription: return ShownText(error->GetText());
     default: return {};
   }
 }
@@ -235,7 +237,7 @@ void CValidationErrorsView::contextMenuEvent(QContextMenuEvent* event) {
 // ---- CValidationErrorsDialogBar ----
 
 CValidationErrorsDialogBar::CValidationErrorsDialogBar(QWidget* parent)
-    : QWidget(parent), m_pSwatch(MakeFlowGroupSwatch()), m_pName(new QLabel(QStringLiteral("Flow Group Name"))) {
+    : QWidget(parent), m_pSwatch(MakeFlowGroupSwatch()), m_pName(new CElidedLabel(QStringLiteral("Flow Group Name"))) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(6, 4, 6, 4);
   layout->addWidget(m_pSwatch);
@@ -244,7 +246,7 @@ CValidationErrorsDialogBar::CValidationErrorsDialogBar(QWidget* parent)
 }
 
 void CValidationErrorsDialogBar::UpdateControls(const std::string& flowGroupText, COLORREF colour) {
-  m_pName->setText(QString::fromStdString(flowGroupText));
+  m_pName->setText(ShownText(flowGroupText));
   ShowFlowGroupSwatch(m_pSwatch, colour);
 }
 
@@ -327,6 +329,6 @@ CValidationErrorsChildFrame::CValidationErrorsChildFrame(CMultiViewDocument* doc
     : CMultiViewChildFrame(document), m_pView(view), m_pBar(new CValidationErrorsDialogBar) {
   SetBarAndView(m_pBar, view);
   SetCaption(QStringLiteral("Error View"));
-  setMinimumSize(150, 100);
+  SetSmallestTrackingSize(QSize(150, 100));
   resize(650, 200);
 }

@@ -92,7 +92,6 @@ public:
   bool CanShowCause() const;
   void OnShowCause();
 
-  CValidationErrorsModel* GetModel() const { return m_pModel; }
   void BuildPopupMenu(QMenu& menu, CPoint logical) override;
 
 protected:

@@ -69,7 +69,6 @@ public:
   void Join();
   // Abort: the run in progress completes, no further run starts.
   void Stop() { m_stop = true; }
-  bool IsStopRequested() const { return m_stop; }
 
   // The worker's body: saves the network state, runs every combination, restores the state and
   // sends exactly one closing message.

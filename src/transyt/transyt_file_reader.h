@@ -28,7 +28,6 @@ public:
   void Reconvert();
 
   CTransytFileData& GetDeck() { return m_deck; }
-  const CCardStreamTransytFileData& GetConverter() const { return m_converter; }
 
 private:
   CTransytFileData m_deck;                  // destroyed after the converter that reads it
@@ -63,8 +62,6 @@ public:
   void Load() { RunTransytImportLoop(m_stream, m_errors, m_target, m_showErrors, m_reviewer, &m_loads); }
 
   const CFileDataErrors& GetErrors() const { return m_errors; }
-  CCardStreamTransytFile& GetStream() { return m_stream; }
-  int GetLoadCount() const { return m_loads; }
 
 private:
   CTransytImportTarget& m_target;
@@ -83,7 +80,6 @@ public:
   CTransytFileReader(CKelvorDocContent& document, std::istream& file, bool showErrors, CCardErrorReviewer* reviewer);
   // Returns when the document holds an accepted load; throws otherwise.
   void Load();
-  CCardStreamTransytFile& GetStream() { return m_stream; }
 
 private:
   CCardStreamTransytFile m_stream;

@@ -1,10 +1,13 @@
 #include "transyt/transyt_run_command.h"
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "model/kelvor_network.h"
 #include "model/preferences.h"
 #include "model/validation_errors.h"
+#include "platform/text_encoding.h"
 #include "transyt/previous_run_timings_setter.h"
 #include "transyt/transyt_file_data.h"
 #include "transyt/transyt_run_network.h"
@@ -56,6 +59,27 @@ std::string TransytRunOutcomeMessage(int code, int detail) {
   }
 }
 
+std::string TransytRunRefusalMessage(const CValidationErrors& errors) {
+  constexpr int kListed = 8;
+  constexpr std::size_t kLineLength = 200;
+  std::string text = TransytRunOutcomeMessage(CTransytRunOutcome::NetworkErrors, 0);
+  std::vector<std::string> stopping;
+  for (int i = 0; i < errors.GetCount(); ++i) {
+    const CValidationError* error = errors.GetError(i);
+    if (error->GetSeverity() != SeverityCannotRunTransyt && error->GetSeverity() != SeverityCannotCreateTransytFile)
+      continue;
+    const std::string_view shown = kelvor::Utf8Prefix(error->GetText(), kLineLength);
+    std::string line(shown);
+    if (shown.size() < error->GetText().size()) line += "...";
+    if (std::find(stopping.begin(), stopping.end(), line) == stopping.end()) stopping.push_back(std::move(line));
+  }
+  if (stopping.empty()) return text;
+  text += "\n\nThe errors that stop TRANSYT:";
+  for (std::size_t i = 0; i < stopping.size() && i < kListed; ++i) text += "\n" + stopping[i];
+  if (stopping.size() > kListed) text += "\n... and " + std::to_string(stopping.size() - kListed) + " more.";
+  return text;
+}
+
 CTransytRunOutcome RunTransytForCurrentFlowGroup(CKelvorNetwork& network, const CTransytRunRequest& request) {
   const int flowGroupId = network.GetCurrentFlowGroupId();
   if (flowGroupId < 0 || !network.GetFlowGroups().FindFlowGroupById(flowGroupId))
@@ -85,10 +109,15 @@ CTransytRunOutcome RunTransytForCurrentFlowGroup(CKelvorNetwork& network, const 
   // leaves the previous results in place.
   CTransytRunner runner(target, &deck, result, request.documentName);
   runner.SetTransytVersion(preferences.TranVersion);
+  runner.SetWaiter(request.waiter);
+  runner.SetCancelFlag(request.cancel);
   const int code = runner.Run(request.interactive, preferences);
   if (code != CTransytRunner::Success) {
     result->SetRunStatus(CTransytResult::RunFailed);
-    return Outcome(code, code == CTransytRunner::StartFailed ? runner.GetSystemError() : runner.GetExitStatus());
+    const int detail = code == CTransytRunner::StartFailed ? runner.GetSystemError()
+                       : code == CTransytRunner::TimedOut  ? runner.GetTimeoutSeconds()
+                                                           : runner.GetExitStatus();
+    return Outcome(code, detail);
   }
   const CTransytResultSet* finalSet = result->GetFinalResultSet();
   if (!finalSet) {

@@ -11,6 +11,7 @@
 class CKelvorNetwork;
 class CPreferences;
 class CTransytTimingTarget;
+class CValidationErrors;
 
 // Builds the TRANSYT deck of a flow group of the network. Throws a std::exception whose text is
 // the user's message when the deck cannot be built.
@@ -52,12 +53,21 @@ struct CTransytRunRequest {
   // Where the timings go and where the result readers look up links and nodes; the network
   // itself (CKelvorNetworkTransytTarget) when null.
   CTransytTimingTarget* target = nullptr;
+  // Where the wait for TRANSYT runs, and the flag that cancels it (CTransytRunner::SetWaiter,
+  // SetCancelFlag): the calling thread waits, uncancelled, when they are not given.
+  CTransytRunner::Waiter waiter;
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // Runs TRANSYT for the network's current flow group. Failures are outcome codes, never
-// exceptions; a failed run keeps the flow group's previous results (its run status becomes 2).
+// exceptions; a failed or cancelled run keeps the flow group's previous results (its run status
+// becomes 2).
 CTransytRunOutcome RunTransytForCurrentFlowGroup(CKelvorNetwork& network, const CTransytRunRequest& request);
 
 // The message of an outcome code: the runner's texts for its codes and the command's own for
 // the rest. Empty for success.
 std::string TransytRunOutcomeMessage(int code, int detail);
+
+// The message of a run refused for errors in the network: the NetworkErrors text, then the
+// errors of the list that stop TRANSYT, one a line (the first few, each cut to a line's length).
+std::string TransytRunRefusalMessage(const CValidationErrors& errors);

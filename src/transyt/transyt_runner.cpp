@@ -324,8 +324,14 @@ int CTransytRunner::RunSteps(bool interactive, const CPreferences& preferences) 
     return StartFailed;
   }
   const int seconds = interactive ? 120 : preferences.TransytTimeoutSeconds;
-  switch (transyt.Wait(std::chrono::seconds(seconds))) {
+  m_timeoutSeconds = seconds;
+  auto waited = kelvor::CChildProcess::WaitResult::Failed;
+  const auto wait = [&] { waited = transyt.Wait(std::chrono::seconds(seconds), m_cancel); };
+  if (m_waiter) m_waiter(wait);
+  else wait();
+  switch (waited) {
     case kelvor::CChildProcess::WaitResult::TimedOut: return TimedOut;
+    case kelvor::CChildProcess::WaitResult::Cancelled: return Cancelled;
     case kelvor::CChildProcess::WaitResult::Failed: m_exitStatus = -1; return TransytFailed;
     case kelvor::CChildProcess::WaitResult::Exited: break;
   }
@@ -384,7 +390,10 @@ std::string TransytRunMessage(int code, int detail) {
              "1. The TRANSYT executable file location is not specified correctly.\n"
              "2. TRREF.TRS is not set for the correct drive.\n";
     case 6:
-      return "TRANSYT started OK but did not complete the run.\n" + hint +
+      return "TRANSYT started OK but did not complete the run.\n" +
+             (detail > 0 ? "It was stopped when its time-out of " + std::to_string(detail) + " seconds had passed.\n"
+                         : std::string()) +
+             hint +
              "\nThis error may be caused by one or more of the following:\n"
              "1. The TRANSYT executable file location is not specified correctly.\n"
              "2. TRANSYT could not write the .PRT file in the temporary directory because it is read-only.\n";
@@ -403,6 +412,8 @@ std::string TransytRunMessage(int code, int detail) {
     case 10:
       return "TRANSYT finished but its .PRT or .WRK file is incomplete.\n" + hint +
              "\nThe results of the previous run have been kept.\n";
+    case CTransytRunner::Cancelled:
+      return "The TRANSYT run was cancelled.\nThe results of the previous run have been kept.\n";
     default:
       return {};
   }

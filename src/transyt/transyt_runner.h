@@ -6,6 +6,8 @@
 // succeeded, so the previous results stay until then.
 #include "model/transyt_results.h"
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,8 @@ public:
     TransytFailed = 8,       // TRANSYT ended with a failure status; GetExitStatus() holds it
     OutputMissing = 9,       // no print or work file, or one that cannot be read
     OutputIncomplete = 10,   // a print or work file that ends part-way through
+    // 11 to 14 are the Run TRANSYT command's own (CTransytRunOutcome).
+    Cancelled = 15,          // the user cancelled the run; TRANSYT was stopped
   };
 
   // network may be null (tests): links then take no node numbers from the model. A document
@@ -47,11 +51,23 @@ public:
   const std::string& GetDocumentName() const { return m_documentName; }
 
   // Runs with the global settings, or with the given ones. Interactive runs get 120 s, others
-  // TransytTimeoutSeconds. Blocks the calling thread.
+  // TransytTimeoutSeconds. Blocks the calling thread; another thread may stop the wait for
+  // TRANSYT through the cancel flag (SetCancelFlag).
   int Run(bool interactive);
   int Run(bool interactive, const CPreferences& preferences);
 
+  // A flag that, once set (from any thread), stops TRANSYT and ends the run with Cancelled.
+  void SetCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
+  // Where the wait for TRANSYT runs: the waiter is handed the wait and returns once it has run
+  // it whole (a user interface runs it on a thread of its own and keeps answering meanwhile).
+  // The wait touches only the child process, never the model; everything else of the run stays
+  // on the calling thread. Without a waiter the calling thread waits.
+  using Waiter = std::function<void(const std::function<void()>& wait)>;
+  void SetWaiter(Waiter waiter) { m_waiter = std::move(waiter); }
+
   int GetSystemError() const { return m_systemError; }
+  // The time-out of the last run that started TRANSYT, in seconds.
+  int GetTimeoutSeconds() const { return m_timeoutSeconds; }
   // Exit code of TRANSYT, or 128 + signal number when a signal ended it.
   int GetExitStatus() const { return m_exitStatus; }
   // The folder the last run used. A run whose results were read removes it; after a failure its
@@ -73,10 +89,13 @@ private:
   std::string m_tempFolder;
   int m_systemError = 0;
   int m_exitStatus = 0;
+  int m_timeoutSeconds = 0;
+  const std::atomic<bool>* m_cancel = nullptr;
+  Waiter m_waiter;
 };
 
-// The message the user sees for a failure code; detail is the system error (code 5) or the exit
-// status (code 8). Empty for 0.
+// The message the user sees for a failure code; detail is the system error (code 5), the
+// time-out in seconds (code 6) or the exit status (code 8). Empty for 0.
 std::string TransytRunMessage(int code, int detail);
 
 enum class TransytOutputStatus { Read, Missing, Incomplete };

@@ -83,9 +83,6 @@ public:
   static int GetAxisStep(int low, int high, int n, int m);
   // The value axis of a graph as the next drawing sets it (and writes it back as its saved bounds).
   void GetAxisBounds(CCycleTimeOptGraph& graph, int& minimum, int& maximum) const;
-  // The filled marker of the last drawing (empty when no hovered point was drawn).
-  const CRect& GetFilledMarker() const { return m_filledMarker; }
-  COLORREF GetFilledMarkerColour() const { return m_filledMarkerColour; }
 
   // Whether a combination's point for a node key is drawn on the graph, and its value there.
   bool IsPointVisible(const CCycleTimeOptCombination& combination, const CCycleTimeOptGraph& graph, int key) const;

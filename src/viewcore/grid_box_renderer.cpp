@@ -254,9 +254,11 @@ bool CGridBoxColumns::Scroll(EGridBoxScroll action, int maxBoxes, int thumb) {
 }
 
 CGridBoxMapping ComputeGridBoxMapping(int clientWidth, int clientHeight, int rows, int topMarginPixels,
-                                      int bottomMarginPixels, const CRect& boxArea) {
+                                      int bottomMarginPixels, const CRect& boxArea, int legiblePixels,
+                                      int scrolledPixels) {
   CGridBoxMapping mapping;
-  int h = std::max(1, clientHeight / std::max(rows, 1) - topMarginPixels - bottomMarginPixels);
+  rows = std::max(rows, 1);
+  int h = std::max(1, clientHeight / rows - topMarginPixels - bottomMarginPixels);
   const int boxHeight = std::max(1, boxArea.Height());
   // A box wider than the client at that height is scaled down to the client's width, less a
   // pixel each side for its frame, so that the whole box and its caption stay in view.
@@ -264,10 +266,18 @@ CGridBoxMapping ComputeGridBoxMapping(int clientWidth, int clientHeight, int row
   const long long boxWidth = std::max(1, boxArea.Width());
   if (static_cast<long long>(h) * boxWidth > room * boxHeight)
     h = static_cast<int>(std::max(1LL, room * boxHeight / boxWidth));
+  // Never below the legible size on either side: the rows scroll instead.
+  if (legiblePixels > 0) {
+    // (A box far higher than wide is not made taller than four legible sizes for its width.)
+    const long long forWidth = std::min<long long>(
+        (static_cast<long long>(legiblePixels) * boxHeight + boxWidth - 1) / boxWidth, 4LL * legiblePixels);
+    h = static_cast<int>(std::max<long long>(h, std::max<long long>(legiblePixels, forWidth)));
+  }
   mapping.viewportExt = {h, h};
   mapping.windowExt = {boxHeight, boxHeight};
-  mapping.viewportOrg = {0, topMarginPixels};
+  mapping.viewportOrg = {0, topMarginPixels - std::max(scrolledPixels, 0)};
   mapping.windowOrg = {boxArea.left, boxArea.top};
+  mapping.rowsPixels = rows * (h + topMarginPixels + bottomMarginPixels);
   return mapping;
 }
 

@@ -155,15 +155,21 @@ public:
 // client height less the margins (at least one pixel, also when the client is lower than the
 // margins), and the box area's height is mapped onto it; a box that would then be wider than
 // the client is scaled down to the client's width instead (aspect kept), so that it is always
-// seen whole with its caption.
+// seen whole with its caption. Given a legible size, no box is drawn narrower or lower than
+// that many pixels: below it the rows keep that size and reach below the client, and the view
+// scrolls them up by scrolledPixels.
 struct CGridBoxMapping {
   CSize viewportExt{1, 1};
   CSize windowExt{1, 1};
   CPoint viewportOrg;
   CPoint windowOrg;
+  // The height of all rows with their margins, in pixels: more than the client when the boxes
+  // are held at the legible size.
+  int rowsPixels = 0;
 };
 CGridBoxMapping ComputeGridBoxMapping(int clientWidth, int clientHeight, int rows, int topMarginPixels,
-                                      int bottomMarginPixels, const CRect& boxArea);
+                                      int bottomMarginPixels, const CRect& boxArea, int legiblePixels = 0,
+                                      int scrolledPixels = 0);
 // With zoom: 254 logical units per inch scaled by the zoom.
 CGridBoxMapping ComputeZoomedGridBoxMapping(int pixelsPerInchX, int pixelsPerInchY, double zoom, int topMarginPixels,
                                             const CRect& boxArea);

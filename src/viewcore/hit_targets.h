@@ -135,9 +135,7 @@ public:
   bool IsTracking() const { return !m_result.has_value(); }
   // True when ended by a button; nullopt while tracking.
   std::optional<bool> GetResult() const { return m_result; }
-  CPoint GetAnchor() const { return m_anchor; }
   CPoint GetPoint() const { return m_point; }
-  int GetWantedPart() const { return m_wantedPart; }
 
   // The line from the anchor to the current point, in the tracker's pen.
   void DrawTracker(CDeviceContext& dc) const;

@@ -7,6 +7,7 @@
 #include "model/kelvor_network.h"
 #include "model/labels.h"
 #include "model/link_controls.h"
+#include "model/link_info.h"
 #include "model/link_text_formats.h"
 #include "model/link_text_key_graphics.h"
 #include "model/preferences.h"
@@ -172,7 +173,8 @@ int CNetworkLayoutRenderer::TextReach() const {
     if (descriptions) {
       CKelvorLinks::CLinkIter it(*m_pNetwork->GetLinks());
       for (CKelvorLink* link = it.First(); link; link = it.Next())
-        characters = std::max(characters, static_cast<int>(link->GetDescription().size()));
+        characters = std::max(characters, static_cast<int>(std::min(link->GetDescription().size(),
+                                                                     CLinkInfo::kLongestDescription)));
     }
   }
   const long long height = std::max({m_linkTextHeight, m_connectorTextHeight, m_stopLineTextHeight, 0});

@@ -19,7 +19,6 @@ public:
   CSignalAnimation(int& second, int& speed) : m_second(second), m_speed(speed) {}
 
   int GetTime() const { return m_second; }
-  int GetSpeed() const { return m_speed; }
   // The timer's period at the current speed, in milliseconds.
   int GetPeriod() const { return Period(m_speed); }
 

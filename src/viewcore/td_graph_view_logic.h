@@ -68,7 +68,6 @@ public:
   EKind GetKind() const;
   const CTDDiagramHit& GetStageChangeDrag() const { return m_stageChange; }
   const CTDDiagramHit& GetOffsetDrag() const { return m_offset; }
-  bool IsCheckpointTaken() const { return m_bCheckpointTaken; }
 
 private:
   CTDDiagramHit m_stageChange;

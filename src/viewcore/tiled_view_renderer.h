@@ -30,7 +30,6 @@ public:
   bool HasItemAt(int row, int column) const;
   void SetAt(int key, int item) { m_items[key] = item; }
   void SetAt(int row, int column, int item) { m_items[MakeKey(row, column)] = item; }
-  void RemoveKey(int key) { m_items.erase(key); }
   void RemoveAll() { m_items.clear(); }
   bool IsEmpty() const { return m_items.empty(); }
   int GetCount() const { return int(m_items.size()); }

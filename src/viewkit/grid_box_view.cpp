@@ -1,5 +1,6 @@
 #include "viewkit/grid_box_view.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -22,7 +23,14 @@ CGridBoxView::CGridBoxView(QWidget* parent)
     if (!m_settingBars) ScrollColumns(EGridBoxScroll::Thumb, value);
   });
   connect(m_vbar, &QScrollBar::valueChanged, this, [this](int value) {
-    if (m_settingBars || value == firstRow) return;
+    if (m_settingBars) return;
+    if (!zoomEnabled) {
+      if (value == m_scrolledPixels) return;
+      m_scrolledPixels = value;
+      update();
+      return;
+    }
+    if (value == firstRow) return;
     firstRow = value;
     UpdateScrollBars();
     update();
@@ -45,16 +53,28 @@ CGridBoxView::~CGridBoxView() = default;
 QRect CGridBoxView::ClientRect() const {
   QRect client = rect();
   client.setBottom(client.bottom() - m_hbar->sizeHint().height());
-  if (zoomEnabled) client.setRight(client.right() - m_vbar->sizeHint().width());
+  if (zoomEnabled || !m_vbar->isHidden()) client.setRight(client.right() - m_vbar->sizeHint().width());
   return client;
+}
+
+CGridBoxMapping CGridBoxView::MappingFor(int clientWidth) {
+  const int clientHeight = height() - m_hbar->sizeHint().height();
+  return ComputeGridBoxMapping(clientWidth, clientHeight, GetGridRowCountOfView(), GetTopMargin(), GetBottomMargin(),
+                               boxArea, kLegibleBoxPixels, m_scrolledPixels);
+}
+
+bool CGridBoxView::RowsScroll() {
+  if (zoomEnabled) return false;
+  return MappingFor(width()).rowsPixels > height() - m_hbar->sizeHint().height();
 }
 
 void CGridBoxView::LayOutBars() {
   const int h = m_hbar->sizeHint().height();
-  const int w = zoomEnabled ? m_vbar->sizeHint().width() : 0;
+  const bool vertical = zoomEnabled || RowsScroll();
+  const int w = vertical ? m_vbar->sizeHint().width() : 0;
   m_hbar->setGeometry(0, height() - h, width() - w, h);
-  m_vbar->setVisible(zoomEnabled);
-  if (zoomEnabled) m_vbar->setGeometry(width() - w, 0, w, height() - h);
+  m_vbar->setVisible(vertical);
+  if (vertical) m_vbar->setGeometry(width() - w, 0, w, height() - h);
 }
 
 void CGridBoxView::OnPrepareDC(CDeviceContext& dc) {
@@ -62,9 +82,7 @@ void CGridBoxView::OnPrepareDC(CDeviceContext& dc) {
     ApplyGridBoxMapping(dc, ComputeZoomedGridBoxMapping(logicalDpiX(), logicalDpiY(), zoom, GetTopMargin(), boxArea));
     return;
   }
-  const QRect client = ClientRect();
-  ApplyGridBoxMapping(dc, ComputeGridBoxMapping(client.width(), client.height(), GetGridRowCountOfView(),
-                                                GetTopMargin(), GetBottomMargin(), boxArea));
+  ApplyGridBoxMapping(dc, MappingFor(ClientRect().width()));
 }
 
 std::unique_ptr<CGridBoxViewRenderer> CGridBoxView::CreateViewRenderer(CDeviceContext*) { return nullptr; }
@@ -77,7 +95,11 @@ void CGridBoxView::OnDraw(CDeviceContext& dc) {
 void CGridBoxView::PaintView(QPaintEvent* event) {
   // Boxes may lie anywhere on the diagram: no grey beyond the diagram's extent here.
   QPainter painter(this);
-  const QRect area = event->rect() & ClientRect();
+  // The corner between the two scroll bars, when both show.
+  const QRect client = ClientRect();
+  const QRect corner(client.right() + 1, client.bottom() + 1, width() - client.right() - 1, height() - client.bottom() - 1);
+  if (!m_vbar->isHidden() && corner.isValid()) painter.fillRect(corner & event->rect(), palette().color(QPalette::Window));
+  const QRect area = event->rect() & client;
   painter.fillRect(area, palette().color(QPalette::Base));
   if (!IsReady() || area.isEmpty()) return;
   painter.setClipRect(area);
@@ -113,7 +135,18 @@ void CGridBoxView::UpdateScrollBars() {
   m_hbar->setRange(1, m_columns.LastFirstColumn(most));
   m_hbar->setValue(m_columns.firstColumn);
   m_hbar->setEnabled(m_columns.CanScroll(most));
-  if (zoomEnabled) {
+  if (!zoomEnabled) {
+    // The rows held at the legible size scroll by pixels.
+    const int clientHeight = ClientRect().height();
+    const int reach = m_vbar->isHidden() ? 0 : std::max(0, MappingFor(ClientRect().width()).rowsPixels - clientHeight);
+    m_scrolledPixels = std::clamp(m_scrolledPixels, 0, reach);
+    if (!m_vbar->isHidden()) {
+      m_vbar->setRange(0, reach);
+      m_vbar->setPageStep(std::max(1, clientHeight));
+      m_vbar->setSingleStep(std::max(1, clientHeight / 10));
+      m_vbar->setValue(m_scrolledPixels);
+    }
+  } else {
     const int rows = GetGridRowCountOfView();
     const int last = std::clamp(rows - visibleRows + 1, 1, std::max(rows, 1));
     firstRow = std::clamp(firstRow, 1, last);
@@ -143,15 +176,16 @@ void CGridBoxView::UpdateVisibleCounts() {
 
 void CGridBoxView::resizeEvent(QResizeEvent* event) {
   COSBView::resizeEvent(event);
-  LayOutBars();
   if (width() <= 0 || height() <= 0) return;
   UpdateBoxArea();
+  LayOutBars();
   UpdateVisibleCounts();
   UpdateScrollBars();
 }
 
 void CGridBoxView::OnUpdate(QWidget*, unsigned) {
   UpdateBoxArea();
+  LayOutBars();
   UpdateVisibleCounts();
   UpdateScrollBars();
   update();
@@ -203,6 +237,10 @@ void CGridBoxView::wheelEvent(QWheelEvent* event) {
   if (zoomEnabled && event->angleDelta().y() != 0) {
     const bool away = event->angleDelta().y() > 0;
     ZoomBy(away == IsWheelZoomReversed() ? -0.05 : 0.05);
+  } else if (!zoomEnabled && !m_vbar->isHidden() && event->angleDelta().y() != 0) {
+    // The rows held at the legible size scroll with the wheel.
+    QApplication::sendEvent(m_vbar, event);
+    return;
   }
   COSBView::wheelEvent(event);
 }

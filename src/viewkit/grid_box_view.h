@@ -5,8 +5,12 @@
 // (viewcore/grid_box_renderer.h), made afresh for every paint, hit test and export through
 // CreateViewRenderer; the view keeps only its scroll position, counts and box area.
 //
-// Zoom (and with it vertical scrolling) is off in every view of the program: the zoom commands
-// are handled and never enabled.
+// Below a legible size (kLegibleBoxPixels on each side) the boxes keep that size: the row then
+// reaches below the client and a vertical scroll bar shows it, rather than the boxes shrinking
+// to slivers with their captions over each other.
+//
+// Zoom (and with it scrolling by whole rows) is off in every view of the program: the zoom
+// commands are handled and never enabled.
 #include <memory>
 
 #include "viewcore/grid_box_renderer.h"
@@ -17,6 +21,9 @@ class QScrollBar;
 class CGridBoxView : public COSBView {
   Q_OBJECT
 public:
+  // The least width and height of a box on the screen, in pixels.
+  static constexpr int kLegibleBoxPixels = 80;
+
   explicit CGridBoxView(QWidget* parent = nullptr);
   ~CGridBoxView() override;
 
@@ -54,6 +61,9 @@ public:
   QRect ClientRect() const;
   CPoint ToLogical(const QPoint& client);
 
+  // How far the rows are scrolled up, in pixels, while boxes are held at the legible size.
+  int GetScrolledPixels() const { return m_scrolledPixels; }
+  QScrollBar* VerticalBar() const { return m_vbar; }
   int GetFirstColumn() const { return m_columns.firstColumn; }
   int GetVisibleColumns() const { return m_columns.visibleColumns; }
   const CRect& GetBoxArea() const { return boxArea; }
@@ -78,7 +88,12 @@ protected:
 
 private:
   void LayOutBars();
+  // The mapping without zoom for a client of the given width.
+  CGridBoxMapping MappingFor(int clientWidth);
+  // Whether the rows at the legible size reach below the client (the bar then scrolls them).
+  bool RowsScroll();
   QScrollBar* m_hbar;
   QScrollBar* m_vbar;
   bool m_settingBars = false;
+  int m_scrolledPixels = 0;
 };

@@ -42,7 +42,6 @@ public:
   ~CPainterDC() override;
 
   int GetDeviceCaps(int index) const override;
-  QPainter* GetPainter() const { return m_painter; }
 
   // The Qt pen and brush that the selected pen and brush draw with (exposed for tests).
   QPen MakePen() const;

@@ -1,6 +1,7 @@
 #include "viewkit/scroll_pan_view.h"
 
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "viewkit/widget_dc.h"
@@ -31,6 +32,36 @@ void CScrollPanView::SetZoomAndPan(double zoom, CPoint pan) {
 }
 
 void CScrollPanView::OnPrepareDC(CDeviceContext& dc) { m_zoomPan.PrepareDC(dc); }
+
+bool CScrollPanView::IsWholeDrawingShown() {
+  CRect bounds;
+  GetDiagramBounds(bounds);
+  if (bounds.IsEmpty()) return true;
+  CWidgetDC dc(this);
+  OnPrepareDC(dc);
+  CRect client = ToCRect(rect());
+  dc.DPtoLP(client);
+  client.Normalize();
+  return client.left <= bounds.left && client.top <= bounds.top && client.right >= bounds.right &&
+         client.bottom >= bounds.bottom;
+}
+
+void CScrollPanView::ShowWholeDrawingIfCut() {
+  // Once the window is laid out: the event loop does that first. A window that has no size
+  // yet then does it at its first resize.
+  QTimer::singleShot(0, this, [this] {
+    m_fitWhenSized = width() <= 1 || height() <= 1;
+    if (!m_fitWhenSized && !IsWholeDrawingShown()) OnZoomToFit();
+  });
+}
+
+void CScrollPanView::resizeEvent(QResizeEvent* event) {
+  COSBView::resizeEvent(event);
+  if (m_fitWhenSized && width() > 1 && height() > 1) {
+    m_fitWhenSized = false;
+    if (!IsWholeDrawingShown()) OnZoomToFit();
+  }
+}
 
 void CScrollPanView::ZoomAboutPoint(CPoint client, double factor) {
   const double zoom = m_zoomPan.ZoomAboutPoint(client, factor, logicalDpiX(), logicalDpiY());

@@ -16,7 +16,6 @@ public:
 
   double GetZoom() const { return m_zoomPan.m_zoom; }
   double GetMinZoom() const { return m_zoomPan.m_minZoom; }
-  double GetMaxZoom() const { return m_zoomPan.m_maxZoom; }
   CPoint GetPanOffset() const { return m_zoomPan.m_pan; }
   bool IsPanning() const { return m_bPanning; }
   // Saved with the view's window; a zoom outside the view's limits is brought within them.
@@ -38,18 +37,20 @@ public:
   bool IsZoomCommandEnabled(int id);
   void OnZoomCommand(int id);
   void OnZoomToFit() { OnZoomCommand(kCmdZoomToFit); }
-  void OnZoomIn() { OnZoomCommand(kCmdZoomIn); }
-  void OnZoomOut() { OnZoomCommand(kCmdZoomOut); }
-  void OnZoomMax() { OnZoomCommand(kCmdZoomMax); }
-  void OnZoomMin() { OnZoomCommand(kCmdZoomMin); }
 
   // Zoom and pan mapping: anisotropic, 254 units per inch at the zoom, origin at the pan offset.
   void OnPrepareDC(CDeviceContext& dc) override;
+  // Zoom To Fit when part of the drawing lies outside the window, once the window has its size
+  // (now, or when it is next laid out).
+  void ShowWholeDrawingIfCut() override;
+  // Whether the whole drawing lies in the window at the present zoom and pan.
+  bool IsWholeDrawingShown();
 
 protected:
   // Derived views may set their own limits.
   void SetZoomLimits(double minZoom, double maxZoom);
 
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -63,4 +64,5 @@ private:
   CZoomPan m_zoomPan;
   CPoint m_lastMouse;
   bool m_bPanning = false;
+  bool m_fitWhenSized = false;
 };

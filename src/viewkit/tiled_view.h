@@ -38,7 +38,6 @@ public:
 
   bool IsDragging() const { return m_bDragging; }
   bool IsAutoScrolling() const { return m_scrollTimer.isActive(); }
-  int GetDropTargetRow() const { return m_nDropTargetRow; }
   int GetDropTargetColumn() const { return m_nDropTargetColumn; }
   int GetDropMode() const { return m_nDropMode; }
 

@@ -247,9 +247,9 @@ CUndoHistoryViewChildFrame::CUndoHistoryViewChildFrame(CMultiViewDocument* docum
     }
     commands->WatchToolBar(m_pToolBar);
   }
-  setWidget(content);
+  SetContent(content);
   SetActiveView(view);
   SetCaption(QStringLiteral("Undo History View"));
-  setMinimumSize(150, 100);
+  SetSmallestTrackingSize(QSize(150, 100));
   resize(280, 400);
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/main_frame.h"
+#include "app/qt_user_prompts.h"
 #include "document/multi_view.h"
 #include "app_test_support.h"
 #include "model/preferences.h"
@@ -250,6 +251,37 @@ private slots:
     QCOMPARE(a.app->MainFrame()->windowTitle(), QStringLiteral("Kelvor 2.13"));
     a.app.reset();
     CMultiViewDocument::ClearViewTypes();
+  }
+
+  // The desktop's opener, xdg-open, takes the file as one argument; without it nothing is
+  // started and the reason names the opener and its package.
+  void desktopOpenerSaysWhatIsMissing() {
+    QTemporaryDir bin;
+    const QString file = bin.filePath(QStringLiteral("first day report.rtf"));
+    QFile(file).open(QIODevice::WriteOnly);
+    const QByteArray path = qgetenv("PATH");
+    CQtShellOpener opener;
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    QVERIFY(!opener.OpenWithRegisteredProgram(file.toStdString()));
+    QCOMPARE(opener.WhyNotOpened(), std::string("No program that opens files for the desktop is installed: xdg-open "
+                                                "(of the package xdg-utils) was not found."));
+    QVERIFY(!opener.OpenWithRegisteredProgram(bin.filePath(QStringLiteral("gone.rtf")).toStdString()));
+    QCOMPARE(opener.WhyNotOpened(), std::string("The file does not exist."));
+    // A stand-in xdg-open that writes down what it was given.
+    const QString given = bin.filePath(QStringLiteral("given.txt"));
+    QFile script(bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '%1.part' && mv '%1.part' '%1'\n").arg(given).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":/bin:/usr/bin");
+    QVERIFY(opener.OpenWithRegisteredProgram(file.toStdString()));
+    qputenv("PATH", path);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(given), 20000);
+    QFile written(given);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(written.readAll()), QStringLiteral("1|") + file);
+    QVERIFY(opener.WhyNotOpened().empty());
   }
 
   void linkTextFormatsComeFromTheSettingsAndGoBackAtExit() {

@@ -138,15 +138,6 @@ struct CommandsApp {
 int Key(QWidget* view) { return dynamic_cast<CGenericResizeableView*>(view)->m_nKey; }
 int Type(QWidget* view) { return dynamic_cast<CGenericResizeableView*>(view)->GetViewType(); }
 
-std::vector<int> Offsets(CKelvorDoc* doc) {
-  CKelvorNetwork& net = doc->GetNetwork();
-  std::vector<int> offsets;
-  for (const auto& [number, node] : net.GetNodes()->ByNumber())
-    if (CSignalNodeControl* control = static_cast<CKelvorNode*>(node)->GetSignalNodeControl())
-      offsets.push_back(control->GetSequence(net.GetCurrentFlowGroupId())->GetOffset());
-  return offsets;
-}
-
 std::string ErrorTexts(CKelvorDoc* doc) {
   std::string texts;
   CValidationErrors::CErrorIter it(*doc->GetValidationErrors(doc->GetNetwork().GetCurrentFlowGroupId()));
@@ -368,9 +359,13 @@ private slots:
     doc->RefreshValidation();
     a.Prompts().messages.clear();
     const int steps = doc->CountUndoSteps();
+    doc->SetModifiedFlag(false);
     QVERIFY(a.Run(cmd::RunTransyt));
-    QCOMPARE(a.Prompts().messages, std::vector<std::string>{kRefusal});
+    // The message names what stops the run; nothing changes.
+    QCOMPARE(a.Prompts().messages,
+             std::vector<std::string>{std::string(kRefusal) + "\n\nThe errors that stop TRANSYT:\nStage too short"});
     QCOMPARE(doc->CountUndoSteps(), steps);
+    QVERIFY(!doc->IsModified());
     const CTransytResult* result = doc->GetCurrentTransytResult();
     QVERIFY(!result || !result->HasResults());
     // Warnings alone do not stop the run.
@@ -418,9 +413,29 @@ private slots:
     Preferences().TranV11Dir = temp.path().toStdString() + "/missing/";
     doc->RefreshValidation();
     a.Prompts().messages.clear();
+    doc->SetModifiedFlag(false);
+    const int stepsBefore = doc->CountUndoSteps();
     QVERIFY(a.Run(cmd::RunTransyt));
-    QCOMPARE(a.Prompts().messages, std::vector<std::string>{kRefusal});
+    QCOMPARE(a.Prompts().messages,
+             std::vector<std::string>{std::string(kRefusal) +
+                                      "\n\nThe errors that stop TRANSYT:\nThe TRANSYT Executable file location is not "
+                                      "valid"});
     QVERIFY(result->HasResults());
+    QVERIFY(!doc->IsModified());
+    QCOMPARE(doc->CountUndoSteps(), stepsBefore);
+
+    // The same when the folder went after the list was made: Run TRANSYT judges the settings as
+    // they are now.
+    Preferences().TranV11Dir = std::string(KELVOR_BINARY_DIR) + "/transyt/";
+    doc->RefreshValidation();
+    QVERIFY(doc->CanRunTransyt(doc->GetNetwork().GetCurrentFlowGroupId()));
+    Preferences().TranV11Dir = temp.path().toStdString() + "/missing/";
+    a.Prompts().messages.clear();
+    QVERIFY(a.Run(cmd::RunTransyt));
+    QCOMPARE(a.Prompts().messages.size(), size_t(1));
+    QVERIFY(a.Prompts().messages.front().find("The TRANSYT Executable file location is not valid") != std::string::npos);
+    QVERIFY(!doc->IsModified());
+    QCOMPARE(doc->CountUndoSteps(), stepsBefore);
   }
 
   void selectResultSetWritesItsTimingsAndUndoTakesThemBack() {

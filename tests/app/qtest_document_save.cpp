@@ -9,7 +9,11 @@
 #include <csignal>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/kelvor_document_files.h"
 #include "cards/file_data_errors.h"
@@ -115,6 +119,41 @@ private slots:
     QVERIFY(doc->OnSaveDocument(path));
     QVERIFY(Read(path).size() > 1000);
     QCOMPARE(Names(folder.path()), QStringList{"net.kvr"});
+  }
+
+  // A save killed midway leaves its temporary file beside the document (a real one: made and
+  // written by a child process that is killed while it holds it). Opening the document removes
+  // it; one that a save still writes (held locked) stays until its writer is done.
+  void killedSavesFileGoesWhenTheDocumentIsNextOpened() {
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("net.kvr").toStdString();
+    QVERIFY(kelvor::CopyFile(KELVOR_TEST_DATA "/cards/rich_2_13.kvr", path));
+    const pid_t saver = fork();
+    if (saver == 0) {
+      kelvor::WriteFileAtomicallyFrom(path, [](int fd) {
+        kelvor::WriteToDescriptor(fd, "SCHEM half a document");
+        raise(SIGKILL);
+        return true;
+      });
+      _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(saver, &status, 0), saver);
+    QVERIFY(WIFSIGNALED(status));
+    const QStringList left = Names(folder.path());
+    QCOMPARE(left.size(), 2);
+    QVERIFY(left.front().startsWith(QStringLiteral(".net.kvr.")));
+
+    // Another save at work beside it holds its file locked.
+    const std::string working = folder.filePath(".net.kvr.Wr1t1n").toStdString();
+    const int held = open(working.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(held >= 0);
+    QCOMPARE(flock(held, LOCK_EX), 0);
+
+    UndoApp a;
+    QVERIFY(a.app->OpenDocumentFile(path));
+    QCOMPARE(Names(folder.path()), (QStringList{".net.kvr.Wr1t1n", "net.kvr"}));
+    close(held);
   }
 };
 

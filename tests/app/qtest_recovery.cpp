@@ -10,9 +10,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "app/main_frame.h"
+#include "app/status_panes.h"
 #include "app_test_support.h"
 #include "document/kelvor_doc.h"
 #include "model/preferences.h"
@@ -25,7 +28,9 @@ constexpr int kEditedTimePeriod = 777;
 const std::string kHead =
     "An AutoRecovered file has been found.  This has most likely occurred because  your last session crashed or "
     "closed improperly.\n\n";
-const std::string kTail = "Would you like to open the AutoRecovered file so that you can resave it ?";
+const std::string kTail =
+    "Would you like to open the AutoRecovered file so that you can resave it ?\n\nNo discards the AutoRecovered file: "
+    "this session's own recovery copies take its place.";
 
 // The helper: the program as the desktop starts it (settings and cache under HOME), with
 // prompts that never wait for an answer. Prints "READY <copy>" once its copy is written.
@@ -235,6 +240,88 @@ private slots:
     QVERIFY(!s.app->GetDocument());
     s.app->ExitInstance(0);
     QCOMPARE(CopiesIn(folder), std::vector<std::string>{});
+  }
+
+  // A copy that cannot be read as a document: the program goes on without one, the copy is kept
+  // aside under a name that says so (and that no later start offers), and the user is told where.
+  void damagedCopyIsKeptAsideAndTheProgramGoesOn() {
+    QTemporaryDir home;
+    const std::string folder = home.filePath("recovery/").toStdString();
+    QVERIFY(kelvor::MakeFolders(folder));
+    const std::string damaged = "SCHEM   2.13\r\nNOT A CARD OF ANY KIND\r\n";
+    QVERIFY(kelvor::WriteFileAtomically(folder + "KelvorAutoRecover0.kvr", damaged));
+    {
+      Start s(folder);
+      s.t.prompts->yesNo = {true};
+      QVERIFY(s.app->InitInstance({}));
+      QCOMPARE(s.t.prompts->questions.size(), size_t(1));
+      QVERIFY(!s.app->GetDocument());
+      QVERIFY(s.app->MainFrame() != nullptr);
+      const QStringList kept = QDir(QString::fromStdString(folder)).entryList({"Damaged KelvorAutoRecover0 *.kvr"});
+      QCOMPARE(kept.size(), 1);
+      const std::string keptPath = folder + kept.front().toStdString();
+      std::string bytes;
+      QVERIFY(kelvor::ReadWholeFile(keptPath, bytes));
+      QCOMPARE(bytes, damaged);
+      QVERIFY(!kelvor::FileExists(folder + "KelvorAutoRecover0.kvr"));
+      QVERIFY(!s.t.prompts->messages.empty());
+      QVERIFY2(s.t.prompts->messages.back().find("kept as:\n" + keptPath) != std::string::npos,
+               s.t.prompts->messages.back().c_str());
+      s.app->ExitInstance(0);
+    }
+    // The next start has nothing to offer; the damaged copy stays for the user.
+    Start next(folder);
+    next.t.prompts->yesNo = {true};
+    QVERIFY(next.app->InitInstance({}));
+    QCOMPARE(next.t.prompts->questions, std::vector<std::string>{});
+    QCOMPARE(QDir(QString::fromStdString(folder)).entryList({"Damaged KelvorAutoRecover0 *.kvr"}).size(), 1);
+    next.app->ExitInstance(0);
+  }
+
+  // A recovery folder that cannot be made (a plain file stands in its way): the status bar says
+  // so with the reason, a message says it once, and every interval tries again until a copy is
+  // written, which clears the notice.
+  void recoveryCopiesThatCannotBeWrittenAreAnnounced() {
+    QTemporaryDir home;
+    const std::string blocker = home.filePath("blocked").toStdString();
+    QVERIFY(kelvor::WriteFileAtomically(blocker, "a file, not a folder"));
+    Start s(blocker + "/recovery/");
+    QVERIFY(s.app->InitInstance({}));
+    auto now = std::chrono::steady_clock::now();
+    s.app->SetClock([&now] { return now; });
+    QVERIFY(s.app->NewDocument());
+    CKelvorDoc* doc = s.Doc();
+    doc->GetNetwork().SetTimePeriod(kEditedTimePeriod, true);
+    doc->UpdateAllViewsWithHint(nullptr, HintNetworkData);
+    CKelvorStatusBar* bar = s.app->MainFrame()->KelvorStatusBar();
+    const std::size_t before = s.t.prompts->messages.size();
+
+    now += std::chrono::seconds(11);
+    s.app->OnIdle();
+    QVERIFY(s.app->IsRecoveryFailing());
+    QCOMPARE(s.t.prompts->messages.size(), before + 1);
+    const std::string& message = s.t.prompts->messages.back();
+    QVERIFY2(message.find("Recovery copies of the document cannot be written in " + blocker + "/recovery/") == 0,
+             message.c_str());
+    QVERIFY2(message.find("Not a directory") != std::string::npos, message.c_str());
+    QCOMPARE(bar->PaneText(CKelvorStatusBar::kMessagePane),
+             QStringLiteral("Recovery copies cannot be written: the folder cannot be made (Not a directory)"));
+
+    // Tried again, said again in the bar only.
+    now += std::chrono::seconds(11);
+    s.app->OnIdle();
+    QCOMPARE(s.t.prompts->messages.size(), before + 1);
+    QVERIFY(bar->PaneText(CKelvorStatusBar::kMessagePane).startsWith(QStringLiteral("Recovery copies cannot be written")));
+
+    // The way is clear again: the next try writes the copy and the notice goes.
+    QVERIFY(kelvor::RemoveFile(blocker));
+    now += std::chrono::seconds(11);
+    s.app->OnIdle();
+    QVERIFY(!s.app->IsRecoveryFailing());
+    QVERIFY(kelvor::IsRegularFile(blocker + "/recovery/KelvorAutoRecover0.kvr"));
+    QCOMPARE(bar->PaneText(CKelvorStatusBar::kMessagePane), QStringLiteral("Ready"));
+    QCOMPARE(s.t.prompts->messages.size(), before + 1);
+    s.app->ExitInstance(0);
   }
 };
 

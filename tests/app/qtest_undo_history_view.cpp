@@ -53,7 +53,7 @@ private slots:
     QVERIFY(frame);
     QCOMPARE(frame->windowTitle(), QStringLiteral("Undo History View"));
     QCOMPARE(frame->size(), QSize(280, 400));
-    QCOMPARE(frame->minimumSize(), QSize(150, 100));
+    QCOMPARE(frame->SmallestTrackingSize(), QSize(150, 100));
     // Like every child window it can be maximised.
     QVERIFY(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
     const QList<QAction*> buttons = frame->GetToolBar()->actions();

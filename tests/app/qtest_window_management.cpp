@@ -1,13 +1,14 @@
 // The main window and its child windows as a user meets them on a small (1024 x 768) and a
 // larger (1600 x 1000) screen: maximise and restore by the caption's button and by a double
-// click, Tile with 3, 9 and 12 windows, the first start's size and its return at the next start,
-// the titles, and the status panes. The program runs on an offscreen screen of 1024 x 768;
+// click, Tile with 3, 9 and 12 windows (qtest_window_arrangement goes further), the first
+// start's size and its return at the next start, the titles, and the status panes. The program runs on an offscreen screen of 1024 x 768;
 // pictures go to build/test-artefacts (tile_*.png, status_bar_1024.png, layout_maximised_1024.png).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QGroupBox>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -23,11 +25,13 @@
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <map>
 #include <memory>
 
 #include "app/dialog_title_width.h"
 #include "app/main_frame.h"
+#include "app/roomy_dialogs.h"
 #include "app/status_panes.h"
 #include "app_test_support.h"
 #include "document/command_ids.h"
@@ -37,10 +41,17 @@
 #include "layout/network_layout_frame.h"
 #include "model/preferences.h"
 #include "properties/card_value_dlg.h"
+#include "window_test_support.h"
+#include "../layout/bar_test_support.h"
 
 namespace {
 
 namespace cmd = kelvor::cmd;
+using window_test::CaptionButton;
+using window_test::CaptionPoint;
+using window_test::ClickCaption;
+using window_test::DoubleClickCaption;
+using window_test::SetFrameSize;
 
 // The windows a user opens from the View menu, after the network layout window every document
 // opens with.
@@ -85,50 +96,6 @@ QAction* MenuItem(QMainWindow& window, const QString& menuTitle, const QString& 
   return nullptr;
 }
 
-// A part of a child window's caption, as the style draws it.
-QRect CaptionButton(QMdiSubWindow* child, QStyle::SubControl button) {
-  return qobject_cast<CMultiViewChildFrame*>(child)->CaptionPartRect(button);
-}
-
-// The pointer comes to rest on a point of the caption: the caption presses what lies under
-// the pointer. (The offscreen platform moves the pointer only when it changes its place.)
-void Hover(QMdiSubWindow* child, const QPoint& point) {
-  QMouseEvent move(QEvent::MouseMove, point, child->mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(child, &move);
-}
-
-void ClickCaption(QMdiSubWindow* child, const QPoint& point) {
-  Hover(child, point);
-  QTest::mouseClick(child, Qt::LeftButton, {}, point);
-  QApplication::processEvents();
-}
-
-void DoubleClickCaption(QMdiSubWindow* child, const QPoint& point) {
-  Hover(child, point);
-  QTest::mouseDClick(child, Qt::LeftButton, {}, point);
-  QApplication::processEvents();
-}
-
-// Places the main window with its frame at the top left of the screen of that size (the small
-// one, else the larger one beside it), its frame as large as the screen.
-void SetFrameSize(QWidget* window, const QSize& size) {
-  window->showNormal();
-  QApplication::processEvents();
-  QRect screen(0, 0, 1024, 768);
-  for (QScreen* s : QGuiApplication::screens())
-    if (s->geometry().size() == size) screen = s->geometry();
-  const QRect frame = window->frameGeometry(), client = window->geometry();
-  window->setGeometry(QRect(screen.topLeft() + (client.topLeft() - frame.topLeft()),
-                            size - (frame.size() - client.size())));
-  QApplication::processEvents();
-}
-
-// A point on the caption's text, left of its buttons and the pushpin.
-QPoint CaptionPoint(QMdiSubWindow* child) {
-  const QRect label = CaptionButton(child, QStyle::SC_TitleBarLabel);
-  return QPoint(label.left() + 10, label.center().y());
-}
-
 int CaptionHeight(QMdiSubWindow* child) { return CaptionButton(child, QStyle::SC_TitleBarLabel).bottom() + 1; }
 
 // Opens windows from the View menu until the document has count of them.
@@ -156,19 +123,6 @@ bool CaptionReachable(QMdiArea* area, QMdiSubWindow* child) {
     if (!covered) return true;
   }
   return false;
-}
-
-// Every control of the layout window's bar is whole and inside the bar.
-void BarWhole(CNetworkLayoutDialogBar* bar) {
-  QVERIFY(bar->width() >= bar->sizeHint().width());
-  for (QWidget* control : bar->findChildren<QWidget*>()) {
-    // The controls of the bar's two groups, not the parts they are made of.
-    if (!control->isVisible() || !qobject_cast<QGroupBox*>(control->parentWidget())) continue;
-    const QRect inBar(control->mapTo(bar, QPoint(0, 0)), control->size());
-    QVERIFY2(bar->rect().contains(inBar), qPrintable(control->objectName()));
-    const int least = std::min(control->minimumSizeHint().width(), control->maximumWidth());
-    QVERIFY2(control->width() >= least, qPrintable(control->objectName()));
-  }
 }
 
 QString Artefact(const QString& name) { return QDir(ArtefactFolder()).filePath(name); }
@@ -334,6 +288,22 @@ private slots:
     QCOMPARE(child->NormalGeometry(), normal);
   }
 
+  // A window made under a pointer that has not moved since (a document opened again) takes a
+  // click on its maximise button at once: the press alone, with no move before it, maximises.
+  void aClickWithoutAMoveHitsTheCaptionButton() {
+    App a;
+    CNetworkLayoutMainFrame* child = a.Layout();
+    QVERIFY(!child->isMaximized());
+    const QPoint at = CaptionButton(child, QStyle::SC_TitleBarMaxButton).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent click(type, QPointF(at), QPointF(child->mapToGlobal(at)), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(child, &click);
+    }
+    QApplication::processEvents();
+    QVERIFY(child->isMaximized());
+  }
+
   void layoutWindowMaximisedShowsItsBarWhole() {
     App a;
     a.Frame()->showMaximized();
@@ -345,7 +315,7 @@ private slots:
     // The properties column takes at most a third; the bar's controls are whole in the rest.
     QSplitter* columns = child->GetMainSplitter();
     QVERIFY(columns->sizes().at(0) <= columns->width() / 3);
-    BarWhole(child->GetDialogBar());
+    bar_test::ExpectWhole(child->GetDialogBar());
     QVERIFY(a.Frame()->grab().save(Artefact(QStringLiteral("layout_maximised_1024.png"))));
   }
 
@@ -361,7 +331,7 @@ private slots:
     QSplitter* columns = child->GetMainSplitter();
     QVERIFY(columns->sizes().at(0) <= columns->width() / 3);
     QVERIFY(columns->sizes().at(0) >= CNetworkLayoutMainFrame::kLeftColumnWidth);
-    BarWhole(child->GetDialogBar());
+    bar_test::ExpectWhole(child->GetDialogBar());
   }
 
   void tileKeepsEveryCaptionReachable_data() {
@@ -407,8 +377,7 @@ private slots:
                                                 .arg(windows))));
 
     // Clicking into each window, the layout window's diagram first, activates it and changes
-    // the arrangement in nothing: every window keeps its place, and a window larger than its
-    // cell stays under its neighbours, so that no caption is covered.
+    // the arrangement in nothing: every window keeps its place, and no caption is covered.
     const auto arrangementKept = [&a, &tiled] {
       for (const auto& [window, rect] : tiled) {
         QCOMPARE(window->geometry(), rect);
@@ -425,11 +394,35 @@ private slots:
       QCOMPARE(a.Area()->activeSubWindow(), child);
       arrangementKept();
     }
-    // Once the user moves a tiled window, it is the arrangement no more: the window comes up.
-    QMdiSubWindow* first = a.Area()->subWindowList(QMdiArea::StackingOrder).first();
-    first->move(first->pos() + QPoint(0, 1));
+  }
+
+  // The desktop's file chooser and the print preview open at three quarters of the main window,
+  // inside the screen; the file list's name column is not cut.
+  void fileChooserAndPrintPreviewOpenLargeEnough() {
+    App a;
+    a.Frame()->showMaximized();
     QApplication::processEvents();
-    QCOMPARE(a.Area()->subWindowList(QMdiArea::StackingOrder).last(), first);
+    const QRect available = a.Frame()->screen()->availableGeometry();
+    QCOMPARE(CRoomyDialogs::RoomySize(QSize(1024, 768), available), QSize(800, 576));
+    QCOMPARE(CRoomyDialogs::RoomySize(QSize(), QRect(0, 0, 700, 500)), QSize(700, 500));
+    QFileDialog files(a.Frame(), QStringLiteral("Open"), QDir::tempPath());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setViewMode(QFileDialog::Detail);
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&files));
+    QApplication::processEvents();
+    QVERIFY(files.width() >= 800 && files.height() >= 560);
+    QVERIFY(available.contains(files.frameGeometry()) || available.contains(files.geometry()));
+    auto* list = files.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(list);
+    QTRY_VERIFY(list->header()->sectionSize(0) >= list->viewport()->width() / 3);
+    QVERIFY(files.grab().save(Artefact(QStringLiteral("file_dialog_1024.png"))));
+    files.reject();
+    QPrintPreviewDialog preview(a.Frame());
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QVERIFY(preview.width() >= 800 && preview.height() >= 560);
+    preview.reject();
   }
 
   void statusPanesShowTheirValuesWholeAt1024() {
@@ -480,20 +473,6 @@ private slots:
   }
 };
 
-int main(int argc, char** argv) {
-  // The offscreen platform's screens: a small one of 1024 x 768 where the program starts, and a
-  // larger one of 1600 x 1000 beside it.
-  QTemporaryFile config(QDir::temp().filePath(QStringLiteral("kelvor-screen-XXXXXX.json")));
-  if (!config.open()) return 2;
-  config.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768,
-                                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-                                {"name": "large", "x": 1024, "y": 0, "width": 1600, "height": 1000,
-                                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-  config.flush();
-  qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(config.fileName()));
-  QApplication qapp(argc, argv);
-  TestWindowManagement test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return window_test::RunOnTwoScreens<TestWindowManagement>(argc, argv); }
 
 #include "qtest_window_management.moc"

@@ -3,6 +3,7 @@
 // that run TRANSYT through the program.
 #include <QTemporaryDir>
 #include <string>
+#include <vector>
 
 #include "app/kelvor_app.h"
 #include "document/kelvor_doc.h"
@@ -11,6 +12,7 @@
 #include "model/link_connectors.h"
 #include "model/links.h"
 #include "model/preferences.h"
+#include "model/signal_node_control.h"
 
 inline const char* const kGoldenTransytDeck = KELVOR_TEST_DATA "/transyt/golden/small_network_t11.dat";
 
@@ -59,4 +61,15 @@ inline void PlotFourGoldenLinks(CKelvorNetwork& net) {
   CGraphPlotPage* page = net.GetGraphPlotPages().AddPage();
   const int plotted[4] = {11, 21, 12, 22};
   for (int slot = 0; slot < 4; ++slot) page->SetPlotLink(slot, net.GetLinks()->FindLink(plotted[slot]));
+}
+
+// The offsets of the signalled nodes in the current flow group, in node order: what a run's
+// timings write back.
+inline std::vector<int> Offsets(CKelvorDoc* doc) {
+  CKelvorNetwork& net = doc->GetNetwork();
+  std::vector<int> offsets;
+  for (const auto& [number, node] : net.GetNodes()->ByNumber())
+    if (CSignalNodeControl* control = static_cast<CKelvorNode*>(node)->GetSignalNodeControl())
+      offsets.push_back(control->GetSequence(net.GetCurrentFlowGroupId())->GetOffset());
+  return offsets;
 }

@@ -25,6 +25,27 @@ inline CWrittenCard WriteCard(CCard& card, CFileDataErrors* warnings = nullptr) 
   return written;
 }
 
+// The bytes and checksum of records a save formats straight from the model, e.g.
+// WriteRecords([&](CCardLineWriter& w) { FormatMajorLinkRecord(w, link); }).
+template <class Format>
+CWrittenCard WriteRecords(Format format, CFileDataErrors* warnings = nullptr) {
+  CCardLineWriter writer(warnings);
+  format(writer);
+  CWrittenCard written;
+  written.bytes = std::string(writer.Written());
+  written.checksum = writer.WrittenChecksum();
+  return written;
+}
+
+// The single line of a record a save formats straight from the model (without its CR LF).
+template <class Format>
+std::string FormattedRecord(Format format, CFileDataErrors* warnings = nullptr) {
+  CCardLineWriter writer(warnings);
+  format(writer);
+  EXPECT_EQ(writer.Records().size(), 1u);
+  return writer.Records().empty() ? std::string() : writer.Records().front();
+}
+
 // The card's single stored line.
 inline std::string RecordOf(const CCard& card, CFileDataErrors* warnings = nullptr) {
   std::vector<std::string> records;

@@ -1,15 +1,18 @@
-// Cards built from the model, written, read back and applied to a fresh model: the values
-// survive, at the edges of their fields too; values wider than a field are clamped with a
+// Records written from the model as a save writes them, read back and applied to a fresh model: the
+// values survive, at the edges of their fields too; values wider than a field are clamped with a
 // warning or refused, as each card says.
 #include <gtest/gtest.h>
 
 #include "card_test_support.h"
 #include "cards/card_errors.h"
+#include "cards/card_file_integrity.h"
 #include "cards/card_label.h"
 #include "cards/card_link.h"
 #include "cards/card_link_data.h"
+#include "cards/card_model_format.h"
 #include "cards/card_node.h"
 #include "cards/card_signal.h"
+#include "cards/card_signal_model.h"
 #include "cards/file_data_errors.h"
 #include "model/kelvor_network.h"
 #include "model/labels.h"
@@ -52,7 +55,7 @@ TEST_F(CardModel, MajorLinkRecordCarriesItsValuesAtTheEdgesOfTheirFields) {
     link->SetPedestrian(true);
 
     CFileDataErrors warnings;
-    const CWrittenCard written = WriteCard(*std::make_unique<CCardMasterLink>(*link), &warnings);
+    const CWrittenCard written = WriteRecords([&](CCardLineWriter& w) { FormatMajorLinkRecord(w, *link); }, &warnings);
     EXPECT_EQ(warnings.GetCount(), 0);
     CCardMasterLink read = ReadCard<CCardMasterLink>(written.bytes);
     EXPECT_EQ(read.GetChecksum(), written.checksum);
@@ -75,7 +78,8 @@ TEST_F(CardModel, MajorLinkRecordCarriesItsValuesAtTheEdgesOfTheirFields) {
 TEST_F(CardModel, SaturationFlowIsAppliedOnlyWithASignalControlOrAsABottleneck) {
   CMasterLink* link = from.GetLinks()->CreateMajorLink(5);
   link->SetSaturationFlow(1900, false);
-  CCardMasterLink read = ReadCard<CCardMasterLink>(WriteCard(*std::make_unique<CCardMasterLink>(*link)).bytes);
+  CCardMasterLink read =
+      ReadCard<CCardMasterLink>(WriteRecords([&](CCardLineWriter& w) { FormatMajorLinkRecord(w, *link); }).bytes);
   CMasterLink* copy = to.GetLinks()->CreateMajorLink(5);
   copy->SetSaturationFlow(1200, false);
   read.ApplyTo(*copy);
@@ -86,9 +90,9 @@ TEST_F(CardModel, MeasuredValuesTooWideAreClampedWithAWarningAndNumbersAreRefuse
   CLinkFlowGroup record;
   record.m_totalFlow = 123456;
   record.m_uniformFlow = -10000;
-  CCardLinkFlowGroup card(record);
   CFileDataErrors warnings;
-  const CWrittenCard written = WriteCard(card, &warnings);
+  const CWrittenCard written = WriteRecords(
+      [&](CCardLineWriter& w) { CCardLinkFlowGroup::Format(w, CCardLinkFlowGroup::ValuesOf(record)); }, &warnings);
   ASSERT_EQ(warnings.GetCount(), 2);
   EXPECT_EQ(warnings.GetAt(0)->Kind, CFileDataError::Warning);
   EXPECT_EQ(warnings.GetAt(0)->Card, "LFG");
@@ -102,9 +106,9 @@ TEST_F(CardModel, MeasuredValuesTooWideAreClampedWithAWarningAndNumbersAreRefuse
   CMasterLink* link = from.GetLinks()->CreateMajorLink(32767);
   CChildLink* child = from.GetLinks()->CreateMinorLink(100);
   link->GetChildLinks().AddChildLink(child);
-  EXPECT_NO_THROW(WriteCard(*std::make_unique<CCardChildLink>(*child)));
+  EXPECT_NO_THROW(WriteRecords([&](CCardLineWriter& w) { FormatMinorLinkRecord(w, *child); }));
   CKelvorNode* node = from.GetNodes()->AddNode(99999, NodeTypeNotSignalled);
-  EXPECT_NO_THROW(WriteCard(*std::make_unique<CCardKelvorNode>(*node, false)));
+  EXPECT_NO_THROW(WriteRecords([&](CCardLineWriter& w) { FormatNodeRecord(w, *node, {}, false); }));
   EXPECT_THROW(WriteCard(*std::make_unique<CCardLinkConnector>(100000, 1)), errCardFieldOverflow);
 }
 
@@ -114,8 +118,8 @@ TEST_F(CardModel, NodeRecordChecksumIsTheSameOnBothSides) {
   node->GetGraphics().SetDiameter(180, false);
   CMasterLink* link = from.GetLinks()->CreateMajorLink(12);
   node->GetLinksAtNode()->AddLink(link);
-  CCardKelvorNode card(*node, false);
-  const CWrittenCard written = WriteCard(card);
+  const CWrittenCard written =
+      WriteRecords([&](CCardLineWriter& w) { FormatNodeRecord(w, *node, {link}, false); });
   CCardKelvorNode read = ReadCard<CCardKelvorNode>(written.bytes);
   EXPECT_EQ(read.GetChecksum(), written.checksum);
   EXPECT_EQ(read.GetPoint().GetX(), -1234);
@@ -147,7 +151,10 @@ TEST_F(CardModel, StageCarriesItsMajorLinksAndReportsUnknownOnes) {
   stage->AddLink(a, false);
   stage->AddLink(b, false);
   stage->SetMinimum(12);
-  const std::string bytes = WriteCard(*std::make_unique<CCardStage>(*stage)).bytes;
+  std::string bytes;
+  CCardOutputMemory output(bytes);
+  CIntegrityTotal integrity;
+  WriteSignalCards(output, integrity, *node, {}, false);
   EXPECT_EQ(bytes, "STAGE    1    3   12    2   31   32\r\n");
 
   CKelvorNode* other = to.GetNodes()->AddNode(3, NodeTypeSignalled);

@@ -48,16 +48,16 @@ TEST(TransytResultCards, LinesHoldTheirFieldsAtFixedColumns) {
 
   CTransytNodeResult bare(4);
   bare.performanceIndex = 12345;
-  const std::string node = RecordOf(CCardTransytNodeResult(bare));
+  const std::string node = FormattedRecord([&](CCardLineWriter& w) { CCardTransytNodeResult::Format(w, bare); });
   EXPECT_EQ(node.size(), 50u) << "no stage change times: the line ends after the two counts";
   EXPECT_EQ(Field(node, 41, 10), "    0    0");
 
   CTransytNodeResult timed(4);
   for (int t : {0, 25, 70000}) timed.AddStageChangeTime(t);
-  const std::string timedRecord = RecordOf(CCardTransytNodeResult(timed));
+  const std::string timedRecord = FormattedRecord([&](CCardLineWriter& w) { CCardTransytNodeResult::Format(w, timed); });
   EXPECT_EQ(timedRecord.substr(40), "    3    3    0   2570000");
 
-  const std::string link = RecordOf(CCardTransytLinkResult(SampleLink()));
+  const std::string link = FormattedRecord([](CCardLineWriter& w) { CCardTransytLinkResult::Format(w, SampleLink()); });
   ASSERT_EQ(link.size(), 185u);
   EXPECT_EQ(Field(link, 6, 10), "        12");
   EXPECT_EQ(Field(link, 156, 10), "         3");
@@ -141,7 +141,7 @@ TEST(TransytResultCards, ValuesTooWideForTheirFieldDoNotShiftTheFieldsAfterThem)
   link.costOfDelay = -2147483647;
   link.firstGreenStart = 123456;
   CTransytLinkResult read;
-  ReadCard<CCardTransytLinkResult>(RecordOf(CCardTransytLinkResult(link), &warnings)).ApplyTo(read);
+  ReadCard<CCardTransytLinkResult>(FormattedRecord([&](CCardLineWriter& w) { CCardTransytLinkResult::Format(w, link); }, &warnings)).ApplyTo(read);
   EXPECT_EQ(read.costOfDelay, -999999999);
   EXPECT_EQ(read.costOfStops, 45);
   EXPECT_EQ(read.firstGreenStart, 99999);
@@ -149,7 +149,7 @@ TEST(TransytResultCards, ValuesTooWideForTheirFieldDoNotShiftTheFieldsAfterThem)
 
   // Counts and keys are refused rather than changed.
   CTransytNodeResult node(123456);
-  EXPECT_THROW(RecordOf(CCardTransytNodeResult(node)), errCardFieldOverflow);
+  EXPECT_THROW(FormattedRecord([&](CCardLineWriter& w) { CCardTransytNodeResult::Format(w, node); }), errCardFieldOverflow);
 }
 
 TEST(TransytResultCards, WrongTagNamesTheExpectedCard) {

@@ -77,5 +77,7 @@ public:
       if (f == path) return true;
     return false;
   }
+  std::string WhyNotOpened() const override { return why; }
   std::vector<std::string> existing, opened;
+  std::string why;  // the opener's reason for a file it did not open
 };

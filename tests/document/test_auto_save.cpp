@@ -116,7 +116,7 @@ TEST_F(AutoSave, CopiesAreAtLeastTheIntervalApartIntoOneFile) {
   EXPECT_EQ(ReadFile(Copy(0)), "copy 4");
   EXPECT_TRUE(doc.modified);
 
-  // A failing save is silent and tried again after the interval.
+  // A failing save is tried again after the interval (what it tells: below).
   doc.fails = true;
   m_now += 11s;
   EXPECT_NO_THROW(manager.Tick(&doc));
@@ -129,6 +129,57 @@ TEST_F(AutoSave, CopiesAreAtLeastTheIntervalApartIntoOneFile) {
   manager.Tick(&doc);
   EXPECT_EQ(doc.writes.size(), 6u);
   EXPECT_EQ(ReadFile(Copy(0)), "copy 6");
+}
+
+// What the user is told: every failure with its reason (the first of a spell marked first), and
+// the copy written again; a folder that could not be made is tried again at every interval.
+TEST_F(AutoSave, FailuresAreToldWithTheirReasonUntilACopyIsWrittenAgain) {
+  struct Told : TestAutoSave {
+    using TestAutoSave::TestAutoSave;
+    void OnRecoveryCopyFailed(const std::string& message, bool first) override {
+      events.push_back((first ? "first: " : "again: ") + message);
+    }
+    void OnRecoveryCopyWritten() override { events.push_back("written"); }
+    std::vector<std::string> events;
+  };
+  const std::string blocker = m_root + "blocked";
+  ASSERT_TRUE(kelvor::WriteFileAtomically(blocker, ""));
+  Told manager(blocker + "/recovery", &m_now);
+  FakeDocument doc;
+  doc.modified = true;
+  const auto tick = [&] {
+    m_now += 11s;
+    manager.Tick(&doc);
+  };
+  tick();
+  tick();
+  ASSERT_EQ(manager.events.size(), 2u);
+  EXPECT_EQ(manager.events[0],
+            "first: " + CAutoSaveManager::RecoveryFailureMessage(blocker + "/recovery/",
+                                                                 "the folder cannot be made (Not a directory)"));
+  EXPECT_EQ(manager.events[1].rfind("again: ", 0), 0u);
+  EXPECT_TRUE(manager.IsRecoveryFailing());
+  EXPECT_TRUE(doc.writes.empty());
+
+  // The folder can be made now: the name is chosen at the next try and the copy written.
+  ASSERT_TRUE(kelvor::RemoveFile(blocker));
+  tick();
+  EXPECT_EQ(manager.events.back(), "written");
+  EXPECT_FALSE(manager.IsRecoveryFailing());
+  EXPECT_EQ(doc.writes, std::vector<std::string>{blocker + "/recovery/KelvorAutoRecover0.kvr"});
+
+  // A write that throws tells its text; a copy written after it ends the spell again.
+  doc.fails = true;
+  tick();
+  EXPECT_EQ(manager.events.back(),
+            "first: " + CAutoSaveManager::RecoveryFailureMessage(blocker + "/recovery/", "disk full"));
+  doc.fails = false;
+  tick();
+  EXPECT_EQ(manager.events.back(), "written");
+  EXPECT_EQ(manager.events.size(), 5u);
+  // Nothing to tell while copies are written.
+  tick();
+  EXPECT_EQ(manager.events.size(), 5u);
 }
 
 TEST_F(AutoSave, NameSkipsHeldLocksExistingCopiesAndIsReservedByItsLock) {
@@ -255,8 +306,11 @@ TEST_F(AutoSave, SaveKilledMidwayLeavesNothingOnceTheCopyIsDeclinedAndTheRunExit
     ASSERT_TRUE(WIFSIGNALED(status));
     close(ready[0]);
     close(ready[1]);
-    // The killed program's lock file stays too.
-    ASSERT_TRUE(kelvor::WriteFileAtomically(CAutoSaveManager::LockFileName(Copy(0)), ""));
+    // The killed program's lock file stays too (made as the program makes it: an atomic write
+    // into the folder would take the killed save's file away at once).
+    const int lock = open(CAutoSaveManager::LockFileName(Copy(0)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    close(lock);
     const auto entries = [this] {
       std::vector<std::string> names;
       for (const auto& entry : std::filesystem::directory_iterator(m_folder)) names.push_back(entry.path().filename());
@@ -321,7 +375,9 @@ TEST(AutoSaveQuestion, UnknownModificationTimeLeavesItsLineOut) {
   const std::string head =
       "An AutoRecovered file has been found.  This has most likely occurred because  your last session crashed or "
       "closed improperly.\n\n";
-  const std::string tail = "Would you like to open the AutoRecovered file so that you can resave it ?";
+  const std::string tail =
+      "Would you like to open the AutoRecovered file so that you can resave it ?\n\nNo discards the AutoRecovered "
+      "file: this session's own recovery copies take its place.";
   EXPECT_EQ(CAutoSaveManager::RecoveryQuestion(std::nullopt), head + tail);
   // A time the calendar cannot hold counts as unknown.
   EXPECT_EQ(CAutoSaveManager::RecoveryQuestion(std::numeric_limits<std::time_t>::max()), head + tail);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "document/kelvor_doc_data.h"
+#include "document/shown_text.h"
 
 TEST(DocData, NewDataIsEmpty) {
   CKelvorDocData data(nullptr);
@@ -145,6 +146,15 @@ TEST(DocData, CurrentPrintPageFlagsItsZoneAndTitleBlockTakesTheDocumentTexts) {
   EXPECT_EQ(texts.company, "Dravemoor");
   EXPECT_EQ(texts.address, "1 High Street");
   EXPECT_EQ(texts.documentTitle, "");  // no document window
+
+  // Of a megabyte title the title block gets what its cells can show.
+  group->SetTitle(std::string(1 << 20, 'P'));
+  net.GetInformation().m_address = std::string(1 << 20, 'A');
+  const CTitleBlockTexts cut = data.GetTitleBlockTexts(0);
+  EXPECT_EQ(cut.flowGroupTitle, std::string(kShownTextLength, 'P'));
+  EXPECT_EQ(cut.address, std::string(kShownTextLength, 'A'));
+  group->SetTitle("PM Peak");
+  net.GetInformation().m_address = "1 High Street";
 
   CMeasureDC dc;
   first->SetTitleBlockPosition(CPrintPage::TitleBlockBottom);

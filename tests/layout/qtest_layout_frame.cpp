@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QScrollArea>
@@ -25,6 +26,7 @@
 #include "../app/menu_test_support.h"
 #include "../app/undo_test_support.h"
 #include "../diagram/layout_fixtures.h"
+#include "bar_test_support.h"
 #include "layout_app_fixture.h"
 #include "viewkit/pane_width.h"
 #include "document/change_hints.h"
@@ -138,6 +140,41 @@ private slots:
     bar->ShowInflowsOutflowsBox()->click();
     QCOMPARE(view->IsShowLinkConnectors(), !connectors);
     QCOMPARE(bar->ShowInflowsOutflowsBox()->isChecked(), !connectors);
+  }
+
+  // The window from a tile cell's width to a wide one: the bar's controls wrap onto more lines
+  // as the window narrows, each whole and clear of the others, its labels uncut.
+  void barFlowsItsControlsIntoTheWindowsWidth() {
+    LayoutApp a;
+    CNetworkLayoutMainFrame* frame = a.Frame();
+    frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    CNetworkLayoutDialogBar* bar = a.Bar();
+    QList<QImage> bars;
+    int lines = 0, previousHeight = 0;
+    for (int width : {1600, 1100, 800, 600, 420, 260}) {
+      frame->resize(width, 600);
+      QApplication::processEvents();
+      bar_test::ExpectWhole(bar);
+      if (QTest::currentTestFailed()) return;
+      // Narrower, never lower.
+      QVERIFY(bar->height() >= previousHeight);
+      lines += bar->height() > previousHeight;
+      previousHeight = bar->height();
+      bars << bar->grab().toImage();
+    }
+    QVERIFY(lines >= 3);
+    int height = 0, widest = 0;
+    for (const QImage& image : bars) height += image.height() + 6, widest = std::max(widest, image.width());
+    QImage sheet(widest, height, QImage::Format_RGB32);
+    sheet.fill(Qt::darkGray);
+    QPainter painter(&sheet);
+    int y = 0;
+    for (const QImage& image : bars) {
+      painter.drawImage(0, y, image);
+      y += image.height() + 6;
+    }
+    painter.end();
+    QVERIFY(sheet.save(QDir(ArtefactFolder()).filePath(QStringLiteral("layout_bar_widths.png"))));
   }
 
   void panesFollowTheSelectionAndThePrintPage() {

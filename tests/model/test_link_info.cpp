@@ -224,6 +224,17 @@ TEST_F(LinkInfoTexts, ResultItemsAreEmptyWithoutAResultSet) {
     EXPECT_EQ(Text(type, TwoGreensNoSet), "") << type;
 }
 
+// A description of any length (a card file holds one of megabytes) is written beside the link as
+// its beginning only, never cut inside a character.
+TEST_F(LinkInfoTexts, ALongDescriptionShowsItsBeginning) {
+  std::string description = "\xC3\xA9";  // two bytes
+  while (description.size() < (1u << 20)) description += "Main Street northbound ";
+  links.at(TwoGreens)->SetDescription(description);
+  const std::string shown = Text(46, TwoGreens);
+  EXPECT_EQ(shown, description.substr(0, shown.size()));
+  EXPECT_EQ(shown.size(), CLinkInfo::kLongestDescription + 1);
+}
+
 TEST(LinkInfoFactory, NumbersOutsideTheTableMakeNoItem) {
   for (int type : {-1, 64, 1000}) EXPECT_EQ(CLinkInfo::Create(type), nullptr) << type;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -91,8 +92,14 @@ TEST(EmfRecorder, HeaderDescribesTheRecordStream) {
   EXPECT_GE(bounds.bottom, sample::kUpwardText.y);
   EXPECT_LT(bounds.right, sample::kWidth);
   EXPECT_LT(bounds.bottom, sample::kHeight);
-  // The frame is the same box in hundredths of a millimetre (96 pixels per inch).
-  EXPECT_NEAR(h.I32(32), bounds.right * 2540.0 / 96, 30);
+  // The frame is the same box in hundredths of a millimetre (96 pixels per inch), to the far
+  // side of the last pixel.
+  // (A pixel is about 26 hundredths of a millimetre.)
+  EXPECT_NEAR(h.I32(24), bounds.left * 2540.0 / 96, 12);
+  EXPECT_NEAR(h.I32(32), (bounds.right + 1) * 2540.0 / 96, 12);
+  EXPECT_NEAR(h.I32(36), (bounds.bottom + 1) * 2540.0 / 96, 12);
+  EXPECT_GT(h.I32(32) - bounds.right * 2540.0 / 96, 13);
+  EXPECT_GT(h.I32(36) - bounds.bottom * 2540.0 / 96, 13);
 
   // Description: the program and the picture's name.
   const std::uint32_t n = h.U32(60), off = h.U32(64);

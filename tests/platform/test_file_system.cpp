@@ -97,19 +97,23 @@ TEST_F(FileSystem, FailedAtomicWriteLeavesTheOldStateAlone) {
   EXPECT_FALSE(WriteFileAtomically(m_dir + "missing/file.txt", "x"));
 }
 
-TEST_F(FileSystem, AtomicWriteRemovesStaleTemporaryFilesOfItsTargetOnly) {
+TEST_F(FileSystem, AtomicWriteRemovesStaleTemporaryFilesOfTheProgramsFilesInItsFolder) {
   const std::string path = m_dir + "doc.kvr";
-  {
-    std::ofstream old(path);  // saved by an earlier run of the program
-    old << "old";
-  }
-  // Left by writers that were killed: the target's own pattern, no lock held.
-  for (const char* name : {".doc.kvr.Ab12Cd", ".doc.kvr.zzzzzz"}) ASSERT_TRUE(WriteFileAtomically(m_dir + name, "left"));
-  // Not ours to remove: other names, another target's temporary file, and one whose writer is
-  // still at work (it holds the lock).
+  const auto put = [this](const std::string& name, const char* text) {
+    std::ofstream file(m_dir + name);
+    file << text;
+  };
+  put("doc.kvr", "old");  // saved by an earlier run of the program
+  // Left by writers that were killed, no lock held: the target's own, and those of other files
+  // of the program's kinds in the folder (a document never saved again, a report, a deck).
+  const std::set<std::string> stale = {".doc.kvr.Ab12Cd", ".doc.kvr.zzzzzz", ".other.kvr.Ab12Cd",
+                                       ".Report 1.RTF.Qq11Ww", ".net.dat.k1lled"};
+  for (const std::string& name : stale) put(name, "left");
+  // Not ours to remove: other names, temporary files of other programs' files, and one whose
+  // writer is still at work (it holds the lock).
   const std::set<std::string> others = {".doc.kvr.Ab12C", ".doc.kvr.Ab12Cde", ".doc.kvr.Ab-2Cd", "doc.kvr.Ab12Cd",
-                                        ".other.kvr.Ab12Cd", ".doc.kvr.Locked"};
-  for (const std::string& name : others) ASSERT_TRUE(WriteFileAtomically(m_dir + name, "keep"));
+                                        ".notes.txt.Ab12Cd", ".kvr.Ab12Cd", ".doc.kvr.Locked"};
+  for (const std::string& name : others) put(name, "keep");
   const int held = open((m_dir + ".doc.kvr.Locked").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
@@ -123,8 +127,15 @@ TEST_F(FileSystem, AtomicWriteRemovesStaleTemporaryFilesOfItsTargetOnly) {
   EXPECT_EQ(left, expected);
   close(held);
   // Once its writer is gone, the locked one is stale too.
-  ASSERT_TRUE(WriteFileAtomically(path, "newer"));
+  ASSERT_TRUE(RemoveStaleTemporaryFilesOf(path));
   EXPECT_FALSE(FileExists(m_dir + ".doc.kvr.Locked"));
+
+  // Opening a document removes its own only.
+  put(".doc.kvr.Zz9Yx8", "left");
+  put(".other.kvr.Zz9Yx8", "left");
+  EXPECT_TRUE(RemoveStaleTemporaryFilesOf(path));
+  EXPECT_FALSE(FileExists(m_dir + ".doc.kvr.Zz9Yx8"));
+  EXPECT_TRUE(FileExists(m_dir + ".other.kvr.Zz9Yx8"));
 }
 
 TEST_F(FileSystem, AtomicWriteReadsTheFolderAgainOnlyWhenItChangedOrAWriterWasAtWork) {

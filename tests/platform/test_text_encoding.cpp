@@ -34,3 +34,26 @@ TEST(TextEncoding, EveryByteSurvivesDecodeAndEncode) {
   for (int b = 1; b < 256; ++b) all += char(b);
   EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
 }
+
+TEST(TextEncoding, Utf8PrefixCountsCharactersAndNeverCutsOne) {
+  struct Case {
+    std::string text;
+    std::size_t characters;
+    std::string prefix;
+  } cases[] = {
+      {"", 3, ""},
+      {"abc", 0, ""},
+      {"abc", 2, "ab"},
+      {"abc", 3, "abc"},
+      {"abc", 10, "abc"},
+      {"\xC3\xA9t\xC3\xA9", 2, "\xC3\xA9t"},                     // two-byte characters
+      {"\xE2\x82\xAC\xE2\x82\xAC", 1, "\xE2\x82\xAC"},           // three-byte
+      {"a\xF0\x9F\x9A\xA6" "b", 2, "a\xF0\x9F\x9A\xA6"},        // four-byte
+      {"\x80\x80x", 1, "\x80\x80"},                              // stray continuation bytes stay together
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(kelvor::Utf8Prefix(c.text, c.characters), c.prefix) << c.text << " " << c.characters;
+  // Only the prefix is read: the same answer from a text of any length.
+  const std::string long10MB(10 << 20, 'x');
+  EXPECT_EQ(kelvor::Utf8Prefix(long10MB, 4).size(), 4u);
+}

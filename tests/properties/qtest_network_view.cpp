@@ -121,7 +121,7 @@ private slots:
     QVERIFY(frame);
     QCOMPARE(frame->windowTitle(), QStringLiteral("Network Parameters View"));
     QCOMPARE(frame->size(), QSize(480, 500));
-    QCOMPARE(frame->minimumSize(), QSize(200, 200));
+    QCOMPARE(frame->SmallestTrackingSize(), QSize(200, 200));
     QTabBar* tabs = a.Sheet()->GetTabBar();
     QCOMPARE(tabs->count(), 9);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Network Parameters"));

@@ -10,6 +10,7 @@
 #include "model/links.h"
 #include "model/nodes.h"
 #include "properties/kelvor_properties_view.h"
+#include "document/shown_text.h"
 #include "properties/kelvor_property_page.h"
 #include "property_test_support.h"
 
@@ -360,6 +361,35 @@ private slots:
     QCOMPARE(b.Link()->GetDescription(), std::string("Bus lane"));
     QCOMPARE(b.doc->GetUndoDescription(), std::string("Edit Link Notes"));
     QVERIFY(IsBlack(notes));
+  }
+
+  // A text longer than a field edits (a card file may hold one of megabytes): the field shows its
+  // beginning at once, read-only, and leaving it (or any focus change) never writes the shown part
+  // back; a text of editable length makes the field writable again.
+  void textTooLongToEditIsShownCutAndKeptWhole() {
+    KitBed b;
+    QVERIFY(b.shown);
+    std::string notes = "Bus lane";
+    while (notes.size() < (10u << 20)) notes += " from 7 to 10, northbound, school days only;";
+    b.Link()->SetDescription(notes);
+    b.doc->UpdateAllViewsWithHint(nullptr, HintNetworkData);
+    auto* field = qobject_cast<CDmvMultiLineEditCtrl*>(b.Page().FindControl(IdDescription));
+    QVERIFY(field);
+    QVERIFY(field->IsShownCut());
+    QVERIFY(field->isReadOnly());
+    QCOMPARE(field->toPlainText().size(), kShownTextLength + 1);
+    QVERIFY(field->toPlainText().startsWith(QStringLiteral("Bus lane from 7")));
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(field, "x");
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(b.Link()->GetDescription(), notes);
+    QCOMPARE(b.doc->CountUndoSteps(), 0);
+
+    b.Link()->SetDescription("Bus lane");
+    b.doc->UpdateAllViewsWithHint(nullptr, HintNetworkData);
+    QVERIFY(!field->IsShownCut());
+    QVERIFY(!field->isReadOnly());
+    QCOMPARE(field->toPlainText(), QStringLiteral("Bus lane"));
   }
 
   void onlyThePanesHintBitsReload() {

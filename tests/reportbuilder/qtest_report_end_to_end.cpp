@@ -120,6 +120,15 @@ private slots:
     // The fake opener opens nothing: the message names the file, which is kept for the user.
     QCOMPARE(a.Prompts().messages.back(), std::string(kNoViewer) + viewed);
     QVERIFY(kelvor::FileExists(viewed));
+    // An opener that can tell why: the message gives its reason and the file.
+    a.t.shell->why = "No program that opens files for the desktop is installed: xdg-open (of the package "
+                     "xdg-utils) was not found.";
+    a.Click(V::IdViewReport);
+    QCOMPARE(a.Prompts().messages.back(),
+             "The report could not be opened: " + a.t.shell->why + "\n\nThe report has been written to:\n" +
+                 a.t.shell->opened.back() + "\n\nOpen it with an RTF compatible viewer, such as LibreOffice Writer.");
+    a.t.shell->why.clear();
+    a.t.shell->opened.pop_back();
     a.t.shell->existing.clear();
     a.Click(V::IdViewReport);
     QCOMPARE(a.t.shell->opened.size(), std::size_t(2));

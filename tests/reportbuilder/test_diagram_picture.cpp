@@ -70,11 +70,12 @@ TEST(DiagramPicture, FrameIsTheDrawnExtentInTenthsOfAMillimetre) {
       dc.Rectangle(c.drawn);
     });
     const CRect frame = FrameOf(metafile);
-    // The frame starts where the drawing starts and y grows downward (top above bottom).
+    // The frame starts where the drawing starts, ends at the far side of its last pixel (so the
+    // right and bottom edges of a box show whole), and y grows downward (top above bottom).
     EXPECT_NEAR(frame.left, c.drawn.left * 10, kPixel);
     EXPECT_NEAR(frame.top, c.drawn.top * 10, kPixel);
-    EXPECT_NEAR(frame.right, (c.drawn.right - 1) * 10, kPixel);
-    EXPECT_NEAR(frame.bottom, (c.drawn.bottom - 1) * 10, kPixel);
+    EXPECT_NEAR(frame.right, c.drawn.right * 10, 2 * kPixel);
+    EXPECT_NEAR(frame.bottom, c.drawn.bottom * 10, 2 * kPixel);
     EXPECT_EQ(DescriptionOf(metafile), "Stage Timings Metafile");
 
     CReportDocument document;

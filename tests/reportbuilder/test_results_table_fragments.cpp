@@ -121,16 +121,19 @@ TEST_F(LinkResultsFragment, ColumnsByTheirFlags) {
       "Rand + OverSat Delay/(PCU-H/H)", "Cost Of Delay/(£/H)", "Mean Stops Per PCU/(%)", "Cost Of Stops/(£/H)",
       "Mean Max Queue/(PCU)", "Average Excess Queue/(PCU)", "P.I./(£/H)", "Green1 Start", "Green1 End",
       "Green2 Start", "Green2 End"};
+  // The headings are 7 points where every word fits its column (here a page 11908 twips across
+  // without margins), smaller as far as 5 points where "Saturation" and "(PCU-H/H)" would not.
   struct Case {
     const char* what;
     bool others, greens;
     std::vector<std::string> headings;
+    int headingPoints;
   };
   const Case cases[] = {
-      {"every column but the greens", true, false, std::vector<std::string>(all.begin(), all.begin() + 16)},
-      {"every column", true, true, all},
-      {"every flag off", false, false, {"Link"}},
-      {"the greens alone", false, true, {"Link", "Green1 Start", "Green1 End", "Green2 Start", "Green2 End"}},
+      {"every column but the greens", true, false, std::vector<std::string>(all.begin(), all.begin() + 16), 5},
+      {"every column", true, true, all, 5},
+      {"every flag off", false, false, {"Link"}, 7},
+      {"the greens alone", false, true, {"Link", "Green1 Start", "Green1 End", "Green2 Start", "Green2 End"}, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,7 +146,7 @@ TEST_F(LinkResultsFragment, ColumnsByTheirFlags) {
     ASSERT_EQ(grid.size(), 2u);
     EXPECT_EQ(grid[0], c.headings);
     EXPECT_EQ(grid[1].size(), c.headings.size());
-    EXPECT_EQ(RowFontSize(*parts.results, 0), 7);
+    EXPECT_EQ(RowFontSize(*parts.results, 0), c.headingPoints);
     EXPECT_EQ(RowFontSize(*parts.results, 1), 10);
     EXPECT_EQ(parts.results->m_properties.GetParagraphProperties()->GetAlignment(), 2);
   }
@@ -285,10 +288,13 @@ TEST_F(NodeResultsFragment, StageColumnsAndSignalledNodesOnly) {
   nodes->m_nResultSetNumber = 1;
   EXPECT_FALSE(nodes->m_bLandscape);
 
+  // No size of their own (the report's 12 points) unless a heading word would not fit its
+  // column: with every column, "(PCU-H/H)" takes 11 points.
   struct Case {
     const char* what;
     bool pi, uniform, random, stages;
     Grid grid;
+    int headingPoints;
   };
   const Grid allColumns = {
       {"Node", "P.I./(£/H)", "Uniform/Delay/(PCU-H/H)", "Rand +/OverSat/Delay/(PCU-H/H)", "Stage/1", "Stage/2",
@@ -297,12 +303,13 @@ TEST_F(NodeResultsFragment, StageColumnsAndSignalledNodesOnly) {
       {"2", "123.4", "5.6", "-0.5", "10", "30", "55", "70", "81"},
   };
   const Case cases[] = {
-      {"every column", true, true, true, true, allColumns},
-      {"every flag off", false, false, false, false, {{"Node"}, {"1"}, {"2"}}},
+      {"every column", true, true, true, true, allColumns, 11},
+      {"every flag off", false, false, false, false, {{"Node"}, {"1"}, {"2"}}, 0},
       {"stages alone", false, false, false, true,
        {{"Node", "Stage/1", "Stage/2", "Stage/3", "Stage/4", "Stage/5"},
         {"1", "0", "40", "62", " ", " "},
-        {"2", "10", "30", "55", "70", "81"}}},
+        {"2", "10", "30", "55", "70", "81"}},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -313,7 +320,8 @@ TEST_F(NodeResultsFragment, StageColumnsAndSignalledNodesOnly) {
     const std::unique_ptr<CReportDocument> document = Render(*nodes);
     const CReportTable& table = *Parts(*document).results;
     EXPECT_EQ(Cells(table), c.grid);
-    for (int r = 0; r < table.GetRows().GetCount(); ++r) EXPECT_EQ(RowFontSize(table, r), 0) << "the report's own size";
+    EXPECT_EQ(RowFontSize(table, 0), c.headingPoints);
+    for (int r = 1; r < table.GetRows().GetCount(); ++r) EXPECT_EQ(RowFontSize(table, r), 0) << "the report's own size";
   }
 
   // A non-signalled node with a result is left out, though its changes count stage columns.
@@ -461,8 +469,11 @@ TEST_F(LinkResultsFragment, TheResultsReportOpensInLibreOffice) {
   ASSERT_TRUE(fs::exists(pdf));
   const fs::path scratch = folder / "results-tables-tool-output.txt";
   const std::string text = report_test::RunForOutput({"pdftotext", "-enc", "UTF-8", pdf.string(), "-"}, scratch);
-  // Headings wrap in their narrow columns, even inside words: the texts are looked for with
-  // the white space left out.
+  // Headings wrap in their narrow columns between words, never inside one: each word and unit
+  // stands whole in the text.
+  for (const char* word : {"Saturation", "(PCU-H/H)", "(PCU-KM/H)", "OverSat", "Travelled", "Queues"})
+    EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text.substr(0, 1200);
+  // The longer texts are looked for with the white space left out.
   auto squeezed = [](std::string s) {
     std::erase_if(s, [](unsigned char c) { return std::isspace(c); });
     return s;

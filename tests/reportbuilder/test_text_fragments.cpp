@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "reportbuilder/report_fragment_options_components.h"
 #include "reportbuilder/report_generation.h"
 #include "reportbuilder/text_fragments.h"
+#include "reports/report_generator.h"
 #include "reports/report_rtf_writer.h"
 #include "transyt/transyt_file_data.h"
 #include "transyt/transyt_runner.h"
@@ -395,4 +397,70 @@ TEST_F(FragmentComponents, TheTextFragmentsReportOpensInLibreOffice) {
   const std::string fonts = report_test::RunForOutput({"pdffonts", pdf.string()}, scratch);
   EXPECT_NE(fonts.find("LiberationMono"), std::string::npos) << fonts;
   fs::remove(scratch);
+}
+
+// The header's right tab stop follows the section's page: 6 inches across a portrait A4 page
+// with the report's 1-inch margins, as much further as a landscape or A3 page is wider.
+TEST(HeaderFooterFragment, RightTabStandsAtTheMarginOfTheSectionsPage) {
+  struct Case {
+    int paper;
+    bool landscape;
+    int twips;
+  } cases[] = {
+      {CReportDocumentProperties::kA4, false, 8640},
+      {CReportDocumentProperties::kA4, true, 8640 + (16833 - 11908)},
+      {CReportDocumentProperties::kA3, false, 8640 + (16833 - 11908)},
+      {CReportDocumentProperties::kA3, true, 8640 + (23817 - 11908)},
+  };
+  for (const Case& c : cases) {
+    CReportDocument document;
+    document.m_properties.GetDocumentProperties()->SetPaperSize(c.paper);
+    ApplyReportDefaults(document);
+    CReportSection* section = document.AddSection();
+    section->m_properties.GetSectionProperties()->SetLandscape(c.landscape);
+    EXPECT_EQ(ReportInchesToTwips(RightTabInches(*section)), c.twips) << c.paper << " " << c.landscape;
+  }
+}
+
+// Read back by LibreOffice: on a portrait and a landscape page alike, the date and "Page n" of
+// the header end near the right margin, not in the middle of the landscape page.
+TEST_F(FragmentComponents, HeaderDateAndPageNumberStandAtTheRightOfLandscapePages) {
+  auto* header = Add<CHeaderFooterReportFragment>(kFragmentHeader);
+  header->m_bShowDate = header->m_bShowPageNumber = true;
+  Add<CKelvorPrtFileReportFragment>(kFragmentPrtFile)->m_nFlowGroupId = fg;
+  auto* cards = Add<CKelvorTransytCardsReportFragment>(kFragmentTransytCards);
+  cards->m_nFlowGroupId = fg;
+  cards->m_bLandscape = true;
+  const fs::path folder = fs::path(KELVOR_BINARY_DIR) / "test-artefacts" / "reports";
+  fs::create_directories(folder);
+  const fs::path rtf = folder / "report_landscape_header.rtf";
+  ASSERT_TRUE(GenerateReportFile(*report, *doc, rtf.string()));
+  const std::string soffice = report_test::FindProgram("soffice");
+  if (soffice.empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed; scripts/setup.sh installs it";
+  const fs::path pdf = folder / "report_landscape_header.pdf";
+  fs::remove(pdf);
+  ASSERT_TRUE(report_test::ConvertToPdf(soffice, folder, {rtf.string()}));
+  const fs::path scratch = folder / "landscape-header-tool-output.txt";
+  const std::string boxes = report_test::RunForOutput({"pdftotext", "-bbox", pdf.string(), "-"}, scratch);
+  fs::remove(scratch);
+  // Each page's width and the right end of its "Page" word.
+  const std::regex pageTag(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
+  const std::regex pageWord(R"re(xMax="([0-9.]+)"[^>]*>Page</word>)re");
+  int portrait = 0, landscape = 0;
+  for (auto page = std::sregex_iterator(boxes.begin(), boxes.end(), pageTag); page != std::sregex_iterator(); ++page) {
+    const double width = std::stod((*page)[1]), height = std::stod((*page)[2]);
+    const std::size_t from = std::size_t(page->position() + page->length());
+    const std::size_t to = boxes.find("</page>", from);
+    const std::string text = boxes.substr(from, to - from);
+    std::smatch word;
+    ASSERT_TRUE(std::regex_search(text, word, pageWord)) << "no page number on a page " << width << " wide";
+    // "Page" (its number after it) ends between an inch and two inches from the page's right
+    // edge: the margin is an inch.
+    const double right = std::stod(word[1]);
+    EXPECT_GT(right, width - 144) << "page " << width << " x " << height;
+    EXPECT_LT(right, width - 72) << "page " << width << " x " << height;
+    (width > height ? landscape : portrait) += 1;
+  }
+  EXPECT_GE(portrait, 1);
+  EXPECT_GE(landscape, 1);
 }

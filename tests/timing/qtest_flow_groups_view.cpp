@@ -143,7 +143,7 @@ private slots:
     QVERIFY(view);
     CFlowGroupsChildFrame* frame = FrameOf(view);
     QCOMPARE(frame->windowTitle(), QStringLiteral("Traffic Flow Groups"));
-    QCOMPARE(frame->minimumSize(), QSize(300, 100));
+    QCOMPARE(frame->SmallestTrackingSize(), QSize(300, 100));
     // 900 wide at first, as far as the screen and the main window's area allow (the offscreen
     // screen is 800 wide).
     QCOMPARE(frame->size(), QSize(std::min({900, frame->maximumWidth(), frame->mdiArea()->viewport()->width()}), 250));

@@ -4,7 +4,8 @@
 // with the model's words and leave a refused edit without a trace; the caption edits the stage;
 // the commands, the delete question and the context menu; a node without signals; sideways
 // scrolling; every "Min:" caption in view at any height, a wide junction's boxes scaled to the
-// view's width (build/test-artefacts/stage_view_sizes.png); the selection held by id. Its picture
+// view's width (build/test-artefacts/stage_view_sizes.png), legible boxes that scroll in a small
+// window (stage_view_small_window.png); the selection held by id. Its picture
 // is kept in build/test-artefacts/stage_view.png and its DXF export, read back by ezdxf, in
 // stage_view.dxf.
 #include <QApplication>
@@ -423,6 +424,51 @@ private slots:
     CStageApp::Frame(view)->resize(300, 150);
     QApplication::processEvents();
     QVERIFY(!view->grab().toImage().isNull());
+  }
+
+  // A window the size of a tile cell: the boxes keep a legible size, their "Min:" captions side
+  // by side, and the row scrolls down to them; in a larger window they fill the height again.
+  void boxesStayLegibleInASmallWindow() {
+    CStageApp a;
+    a.Stages().InsertStage(a.Stages().GetCount() + 1);
+    CStageView* view = a.Open(1, QSize(260, 150));
+    QVERIFY(view->VerticalBar()->isVisible());
+    const QRect client = view->ClientRect();
+    QImage shots(2 * view->width() + 10, view->height(), QImage::Format_RGB32);
+    shots.fill(Qt::darkGray);
+    QPainter painter(&shots);
+    for (int shot = 0; shot < 2; ++shot) {
+      if (shot == 1) view->VerticalBar()->setValue(view->VerticalBar()->maximum());
+      QApplication::processEvents();
+      painter.drawImage(shot * (view->width() + 10), 0, view->grab().toImage());
+      CGeometry g(view);
+      const int visible = std::max(1, view->GetVisibleColumns());
+      int lastRight = -1;
+      for (int column = view->GetFirstColumn(); column < view->GetFirstColumn() + visible; ++column) {
+        const CRect cell = g.renderer->GetCellRect(column, 1);
+        const QRect box(g.ToDevice({cell.left, cell.top}), g.ToDevice({cell.right, cell.bottom}));
+        QVERIFY2(box.width() >= CGridBoxView::kLegibleBoxPixels, qPrintable(QString::number(box.width())));
+        QVERIFY(g.dc.GetViewportExt().cy >= CGridBoxView::kLegibleBoxPixels);
+        // Each caption inside its own box, clear of its neighbour's.
+        const std::string caption = CStageViewRenderer::MinimumCaption(g.renderer->ElementAt(column));
+        const CRect tab = GetCaptionRect(&g.dc, cell, g.renderer->GetBottomMargin(), caption);
+        const QRect onView(g.ToDevice({tab.left, tab.top}), g.ToDevice({tab.right, tab.bottom}));
+        QVERIFY(onView.left() >= box.left());
+        QVERIFY(onView.left() > lastRight);
+        lastRight = onView.right();
+        // Scrolled to the bottom, the caption is in view.
+        if (shot == 1) QVERIFY2(client.contains(onView.adjusted(0, 0, -1, -1)), qPrintable(QString::number(column)));
+      }
+    }
+    painter.end();
+    QVERIFY(shots.save(ArtefactPath("stage_view_small_window.png")));
+    // Room enough: the boxes fill the height again and nothing scrolls up or down.
+    CStageApp::Frame(view)->resize(700, 300);
+    QApplication::processEvents();
+    QVERIFY(!view->VerticalBar()->isVisible());
+    QCOMPARE(view->GetScrolledPixels(), 0);
+    CGeometry g(view);
+    QCOMPARE(g.dc.GetViewportExt().cy, view->ClientRect().height() - 44);
   }
 
   void everyMinimumCaptionInViewAtAnyHeight() {

@@ -8,6 +8,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -85,11 +88,12 @@ protected:
     m_lastFolder = runner.GetTempFolder();
     m_systemError = runner.GetSystemError();
     m_exitStatus = runner.GetExitStatus();
+    m_timeoutSeconds = runner.GetTimeoutSeconds();
     return code;
   }
 
   std::string m_dir, m_program, m_lastFolder;
-  int m_systemError = 0, m_exitStatus = 0;
+  int m_systemError = 0, m_exitStatus = 0, m_timeoutSeconds = 0;
   CPreferences m_prefs;
   CTransytDeckText m_deck;
   CFakeTransytNetwork m_network;
@@ -179,6 +183,9 @@ TEST_F(Runner, FailuresGiveTheirCodesAndKeepThePreviousResults) {
     CTransytResult result(1001);
     EarlierRun(result);
     EXPECT_EQ(Run(2, result), c.code) << c.what;
+    if (c.code == CTransytRunner::TimedOut) {
+      EXPECT_EQ(m_timeoutSeconds, 1);
+    }
     ExpectEarlierRunKept(result);
   }
   FakeTransyt("exit 3");
@@ -424,6 +431,35 @@ TEST(RunnerNames, MessagesForEveryFailureCode) {
             "executable file location is not specified correctly.\n2. TRANSYT could not write the .PRT file in the "
             "temporary directory because it is read-only.\n");
   EXPECT_NE(TransytRunMessage(8, 3).find("(exit status 3)"), std::string::npos);
+  // With the time-out known, its message names it.
+  EXPECT_NE(TransytRunMessage(6, 120).find("TRANSYT started OK but did not complete the run.\nIt was stopped when its "
+                                           "time-out of 120 seconds had passed.\n"),
+            std::string::npos);
+  EXPECT_NE(TransytRunMessage(CTransytRunner::Cancelled, 0).find("previous run have been kept"), std::string::npos);
+}
+
+// A run waited for on another thread (as behind the progress window) is ended at once by its
+// cancel flag, set from a third; the waiter gets the whole wait, and the previous results stay.
+TEST_F(Runner, ACancelledRunStopsTransytAndKeepsThePreviousResults) {
+  FakeTransyt("exec sleep 600");
+  m_prefs.TransytTimeoutSeconds = 600;
+  CTransytResult result(1001);
+  EarlierRun(result);
+  std::atomic<bool> cancel{false};
+  int waits = 0;
+  CTransytRunner runner(&m_network, &m_deck, &result, "Ashby Road.kvr");
+  runner.SetTransytVersion(2);
+  runner.SetCancelFlag(&cancel);
+  runner.SetWaiter([&](const std::function<void()>& wait) {
+    ++waits;
+    std::thread waiting(wait);
+    std::thread user([&] { cancel = true; });
+    user.join();
+    waiting.join();
+  });
+  EXPECT_EQ(runner.Run(false, m_prefs), CTransytRunner::Cancelled);
+  EXPECT_EQ(waits, 1);
+  ExpectEarlierRunKept(result);
 }
 
 TEST_F(Runner, TwoProgramInstancesGetFoldersOfTheirOwn) {

@@ -1,22 +1,28 @@
 // Builds the user guide's PDF from its Markdown source: the text laid out by Qt's rich text
 // document on A4 pages, every picture scaled down to the width of the text, each chapter (a
-// first-level heading) on a page of its own, and the page number at the foot of every page.
+// first-level heading) on a page of its own, every heading kept on the page of the text after
+// it, and the page number at the foot of every page.
 //
 //   make_user_guide SOURCE.md OUTPUT.pdf
 //
 // Pictures are named in the Markdown relative to its folder. Runs without a display (Qt's
 // offscreen platform), so the build needs none.
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
+#include <QPalette>
 #include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextFragment>
 #include <QTextImageFormat>
 #include <QUrl>
@@ -75,8 +81,34 @@ void BreakBeforeChapters(QTextDocument& doc) {
   }
 }
 
-// Lays the guide out and writes it to the path; false with the reason when it cannot. Qt's own
-// printing of the document lays it out on the pages with margins of 2 cm and numbers them.
+// A heading is kept with the text after it: when the block after a heading starts on a later
+// page than the heading, the heading goes to the next page too. Done again until nothing moves
+// (each move can only push later headings on).
+void KeepHeadingsWithTheirText(QTextDocument& doc, double pageHeight) {
+  QAbstractTextDocumentLayout* layout = doc.documentLayout();
+  const auto pageOf = [pageHeight](double y) { return int(y / pageHeight); };
+  for (int pass = 0; pass < 200; ++pass) {
+    bool moved = false;
+    for (QTextBlock block = doc.begin(); block.isValid() && !moved; block = block.next()) {
+      const QTextBlockFormat format = block.blockFormat();
+      if (format.headingLevel() == 0 || (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) continue;
+      const QTextBlock next = block.next();
+      if (!next.isValid() || !next.layout() || next.layout()->lineCount() == 0) continue;
+      const QRectF heading = layout->blockBoundingRect(block);
+      const double nextTop = layout->blockBoundingRect(next).top() + next.layout()->lineAt(0).y();
+      if (pageOf(nextTop + 1) <= pageOf(heading.top() + 1)) continue;
+      QTextBlockFormat breaking = format;
+      breaking.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+      QTextCursor(block).setBlockFormat(breaking);
+      moved = true;
+    }
+    if (!moved) return;
+  }
+}
+
+// Lays the guide out and writes it to the path; false with the reason when it cannot. The pages
+// are laid out as Qt's own printing of a document lays them out (margins of 2 cm, the page
+// number at the foot), with the headings kept with their text.
 bool WriteGuide(const QString& markdown, const QString& folder, const QString& path, QString& error) {
   QPdfWriter pdf(path);
   pdf.setResolution(kResolution);
@@ -94,8 +126,48 @@ bool WriteGuide(const QString& markdown, const QString& folder, const QString& p
   const double textWidth = (210.0 - 2 * kMarginMm) / 25.4 * kScreenDpi;
   if (!PlacePictures(doc, folder, textWidth, error)) return false;
   BreakBeforeChapters(doc);
-  doc.print(&pdf);
-  return true;
+
+  QPainter painter(&pdf);
+  if (!painter.isActive()) {
+    error = QStringLiteral("cannot write ") + path;
+    return false;
+  }
+  // Laid out on the PDF's pixels, 2 cm in from every edge (the margins are given in screen
+  // pixels and scaled to the device by the layout).
+  doc.documentLayout()->setPaintDevice(&pdf);
+  const int margin = int(kMarginMm / 25.4 * kScreenDpi);
+  QTextFrameFormat frame = doc.rootFrame()->frameFormat();
+  frame.setLeftMargin(margin);
+  frame.setRightMargin(margin);
+  frame.setTopMargin(margin);
+  frame.setBottomMargin(margin);
+  doc.rootFrame()->setFrameFormat(frame);
+  const QRectF body(0, 0, pdf.width(), pdf.height());
+  doc.setPageSize(body.size());
+  KeepHeadingsWithTheirText(doc, body.height());
+
+  const double scale = double(pdf.logicalDpiY()) / kScreenDpi;
+  const QPointF pageNumber(body.width() - margin * scale,
+                           body.height() - margin * scale + QFontMetrics(doc.defaultFont(), &pdf).ascent() +
+                               5.0 * pdf.logicalDpiY() / 72.0);
+  for (int page = 0; page < doc.pageCount(); ++page) {
+    if (page > 0) pdf.newPage();
+    painter.save();
+    painter.translate(0, -page * body.height());
+    const QRectF view(0, page * body.height(), body.width(), body.height());
+    painter.setClipRect(view);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = view;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    doc.documentLayout()->draw(&painter, context);
+    painter.setClipping(false);
+    painter.setFont(doc.defaultFont());
+    const QString number = QString::number(page + 1);
+    painter.drawText(qRound(pageNumber.x() - painter.fontMetrics().horizontalAdvance(number)),
+                     qRound(pageNumber.y() + view.top()), number);
+    painter.restore();
+  }
+  return painter.end();
 }
 
 }  // namespace

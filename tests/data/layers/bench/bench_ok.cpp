@@ -1,0 +1,2 @@
+#include <QtGui/QImage>
+#include "cards/uses_qt.h"

@@ -1,0 +1,3 @@
+#include "model/good.h"
+#include <platform/base.h>
+#include <gtest/gtest.h>

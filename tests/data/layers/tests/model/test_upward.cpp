@@ -1,0 +1,1 @@
+#include "document/kelvor_doc.h"
