@@ -484,7 +484,7 @@ bool CKelvorDoc::OnOpenDocument(const std::string& path) {
   UpdateAllViewsWithHint(nullptr, HintFullRefresh);
 
   // A load that had to drop or change something says what.
-  ShowProblems("The file was opened, but some of its data could not be loaded as it was:\n\n", problems);
+  ShowProblems("The file was opened, but some of its data could not be loaded as it was:\n\n", problems, path);
 
   // A file without a diagram (an imported data file) may take its positions from a document of
   // the same network; never while such a second file is being read.
@@ -501,7 +501,9 @@ bool CKelvorDoc::OnOpenDocument(const std::string& path) {
 
 // Every message about a file ends with its name, so that it says which file it means.
 std::string CKelvorDoc::NamingFile(const std::string& message, const std::string& path) {
-  return message + "\n\n" + path;
+  std::string text = message;
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text + "\n\n" + path;
 }
 
 void CKelvorDoc::ShowOpenFailure(const std::exception& e, const std::string& path) {
@@ -529,14 +531,14 @@ int CKelvorDoc::DetectOpenFileKind(int kind, const std::string& bytes) {
   return kind;
 }
 
-// Lists what a load or save dropped or changed, if anything.
-void CKelvorDoc::ShowProblems(const std::string& heading, const CFileDataErrors& problems) {
+// Lists what a load or save of the file dropped or changed, if anything, naming the file.
+void CKelvorDoc::ShowProblems(const std::string& heading, const CFileDataErrors& problems, const std::string& path) {
   if (problems.GetCount() == 0) return;
   constexpr int kMaxListed = 30;
   std::string text = heading;
   for (int i = 0; i < problems.GetCount() && i < kMaxListed; ++i) text += "- " + problems.GetAt(i)->Message + "\n";
   if (problems.GetCount() > kMaxListed) text += "... and " + std::to_string(problems.GetCount() - kMaxListed) + " more.\n";
-  ShowMessage(text);
+  ShowMessage(NamingFile(text, path));
 }
 
 void CKelvorDoc::ResetSaveChoice() {
@@ -601,7 +603,8 @@ bool CKelvorDoc::SaveDocumentFile(const std::string& path, int saveType) {
     return false;
   }
   SetModifiedFlag(false);
-  ShowProblems("The file was saved, but some values did not fit the file and were written changed:\n\n", warnings);
+  ShowProblems("The file was saved, but some values did not fit the file and were written changed:\n\n", warnings,
+               path);
   return true;
 }
 

@@ -215,7 +215,7 @@ private:
   // "The file could not be saved" with the system's reason for `error`.
   void ShowWriteFailure(const std::string& path, int error);
   void ShowMessage(const std::string& text);
-  void ShowProblems(const std::string& heading, const CFileDataErrors& problems);
+  void ShowProblems(const std::string& heading, const CFileDataErrors& problems, const std::string& path);
   void ResetSaveChoice();
   static CDocumentFileChoice* FileChoice();
 

@@ -83,7 +83,6 @@ public:
   void SetInt(int value) { SetText(QString::number(value)); }
   QString GetText() const { return ShownText(); }
   std::string GetTextUtf8() const { return ShownText().toStdString(); }
-  const QString& GetCommittedText() const { return m_committed; }
   CDmvDialog* GetOwner() const { return m_pOwner; }
 
   // Offers the shown value to the owner. Refused: the owner's error-pending flag is set and

@@ -163,7 +163,7 @@ private slots:
       QVERIFY(before->IsModified());
       // The message names the file.
       QCOMPARE(a.t.prompts->messages,
-               std::vector<std::string>{"The file is not a valid Kelvor file. Please consult Technical Support\n\n\n" +
+               std::vector<std::string>{"The file is not a valid Kelvor file. Please consult Technical Support\n\n" +
                                         kelvor::AbsoluteCleanPath(kFaultyDeck)});
     }
     QCOMPARE(script.shown, 3);
