@@ -5,10 +5,26 @@
 // (RedrawAtZoom/<zoom x 1000>; 92 is Zoom To Fit), and the bounds pass that Zoom To Fit and the
 // scroll sizes ask for. Budgets: 8 ms for a redraw (half a frame: a drag step also moves the
 // items and shows the picture), 5 ms for the bounds pass ("x_budget").
+//
+// WheelZoomSweep: from Zoom To Fit, wheel steps in to zoom 4 and back out, about the middle of one
+// view as a person's wheel makes them (each step 0.05 of zoom, CZoomPan::WheelZoomFactor), each step
+// timed as the redraw after it. Every sweep runs in a process of its own, started afresh, so that
+// every kept font, text and glyph image is as empty as after the program's start; the drawing at
+// Zoom To Fit before the first step (the window opening) is not timed. Each step's time is the
+// median of its times in the sweeps (three: a spell of other work on the machine during one sweep
+// does not make a step's time); it reports the worst and the median step, "x_budget" (the worst
+// over a frame, 16 ms) and "worst_any_ms" (the worst step of any one sweep).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -130,17 +146,116 @@ int Profile(int argc, char** argv) {
   return 0;
 }
 
+// One sweep, in the process of its own ("bench_layout_render sweep"): prints each step's redraw in
+// microseconds of processor time, one a line.
+int Sweep(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  CNetworkLayoutRenderer renderer = Prepared();
+  CZoomPan zp = ViewAt(92);
+  zp.m_maxZoom = 10;  // the layout view's limits
+  zp.m_minZoom = 0.05;
+  const double fit = zp.m_zoom;
+  const auto redraw = [&] {
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), Qt::white);
+    CPainterDC dc(&painter);
+    zp.PrepareDC(dc);
+    renderer.Render(&dc, nullptr);
+  };
+  redraw();  // the window opening at Zoom To Fit
+  const CPoint mouse{kWidth / 2, kHeight / 2};
+  const auto step = [&](int delta) {
+    zp.ZoomAboutPoint(mouse, zp.WheelZoomFactor(delta, false), 96, 96);
+    timespec start{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    redraw();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    std::printf("%.1f\n", double(end.tv_sec - start.tv_sec) * 1e6 + double(end.tv_nsec - start.tv_nsec) * 1e-3);
+  };
+  while (zp.m_zoom < 4.0) step(120);            // away from the user: in
+  while (zp.m_zoom > fit + 1e-9) step(-120);    // back out to where it began
+  return 0;
+}
+
+// Runs one sweep in a new process of this program and gives its steps' times in seconds.
+std::vector<double> SweepInNewProcess() {
+  int out[2];
+  if (::pipe(out) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(out[1], 1);
+    ::close(out[0]);
+    ::close(out[1]);
+    char program[] = "/proc/self/exe";
+    char mode[] = "sweep";
+    char* args[] = {program, mode, nullptr};
+    ::execv(program, args);
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  std::vector<double> steps;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    steps.push_back(std::atof(text.substr(at, end - at).c_str()) * 1e-6);
+    at = end + 1;
+  }
+  return steps;
+}
+
+void WheelZoomSweep(benchmark::State& state) {
+  std::vector<std::vector<double>> sweeps;
+  for (auto _ : state) sweeps.push_back(SweepInNewProcess());
+  std::size_t count = sweeps.empty() ? 0 : sweeps.front().size();
+  for (const auto& sweep : sweeps) count = std::min(count, sweep.size());
+  if (count == 0) {
+    state.SkipWithError("no sweep ran");
+    return;
+  }
+  std::vector<double> steps;
+  double worstAny = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::vector<double> times;
+    for (const auto& sweep : sweeps) times.push_back(sweep[i]);
+    std::sort(times.begin(), times.end());
+    steps.push_back(times[times.size() / 2]);
+    worstAny = std::max(worstAny, times.back());
+  }
+  std::sort(steps.begin(), steps.end());
+  const double worst = steps.back(), median = steps[steps.size() / 2];
+  state.counters["worst_ms"] = worst * 1000.0;
+  state.counters["median_ms"] = median * 1000.0;
+  state.counters["worst_any_ms"] = worstAny * 1000.0;
+  state.counters["steps"] = double(count);
+  state.counters["x_budget"] = worst / 0.016;
+}
+
 }  // namespace
 
 BENCHMARK(RedrawAtZoom)->Arg(92)->Arg(150)->Arg(200)->Arg(300)->Arg(500)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoundsPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(WheelZoomSweep)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // "bench_layout_render profile <zoom x 1000> <count>" only redraws, for instruction counts under
-// callgrind: --toggle-collect='*ProfiledRedraws*', then divide by the count.
+// callgrind: --toggle-collect='*ProfiledRedraws*', then divide by the count. "bench_layout_render
+// sweep" runs one wheel sweep (WheelZoomSweep starts it in a process of its own).
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "profile") {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     return Profile(argc, argv);
+  }
+  if (argc > 1 && std::string(argv[1]) == "sweep") {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return Sweep(argc, argv);
   }
   return RunQtBenchmarks(argc, argv);
 }

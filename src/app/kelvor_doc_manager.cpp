@@ -1,5 +1,7 @@
 #include "app/kelvor_doc_manager.h"
 
+#include <map>
+
 #include "app/kelvor_app.h"
 #include "document/kelvor_doc.h"
 #include "document/user_prompts.h"
@@ -134,14 +136,12 @@ std::optional<std::string> CKelvorDocManager::DoPromptFileName(const std::string
         {{"TRANSYT 12 Files (*.dat)", "*.dat", SaveTransyt12, "dat", false}, 2},
     };
     if (kelvorDoc) {
+      // Each version is judged once, the version in force by the document's own list.
+      std::map<int, bool> validUnder;
       for (const TransytType& t : transytTypes) {
-        const int saved = Preferences().TranVersion;
-        Preferences().TranVersion = t.version;
-        kelvorDoc->RefreshValidation();
-        const bool valid = kelvorDoc->IsValidForExport();
-        Preferences().TranVersion = saved;
-        kelvorDoc->RefreshValidation();
-        if (valid) dialog.AddEntry(t.entry);
+        const auto [judged, first] = validUnder.try_emplace(t.version, false);
+        if (first) judged->second = kelvorDoc->IsValidForExportUnder(t.version);
+        if (judged->second) dialog.AddEntry(t.entry);
       }
     }
     wanted = m_app.m_nSaveType;

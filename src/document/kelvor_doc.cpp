@@ -286,6 +286,26 @@ void CKelvorDoc::ValidateFlowGroup(int flowGroupId) {
   errors->m_upToDate = true;
 }
 
+bool CKelvorDoc::IsValidForExportUnder(int tranVersion) {
+  const int flowGroupId = GetNetwork().GetCurrentFlowGroupId();
+  int& version = Preferences().TranVersion;
+  if (tranVersion == version) return IsValidForExport(flowGroupId);
+  CNetworkValidationErrors errors(&GetNetwork());
+  const int saved = version;
+  version = tranVersion;
+  try {
+    if (Validator())
+      Validator()(GetNetwork(), flowGroupId, errors);
+    else
+      GetNetwork().ValidateInto(flowGroupId, errors);
+  } catch (...) {
+    version = saved;
+    throw;
+  }
+  version = saved;
+  return errors.CountBySeverity(SeverityCannotCreateTransytFile) == 0;
+}
+
 CNetworkValidationErrors* CKelvorDoc::GetValidationErrors(int flowGroupId) {
   ValidateFlowGroup(flowGroupId);
   return GetNetwork().GetValidationErrors().GetErrors(flowGroupId);

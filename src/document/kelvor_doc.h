@@ -88,6 +88,10 @@ public:
   void RefreshValidation();
   bool IsValidForExport(int flowGroupId);
   bool IsValidForExport() { return IsValidForExport(GetNetwork().GetCurrentFlowGroupId()); }
+  // Whether the current flow group could be written for the TRANSYT version (TranVersion's
+  // numbers): judged by the document's own list under the version in force, else by a validation
+  // of its own under that version, which leaves the document's list as it is.
+  bool IsValidForExportUnder(int tranVersion);
   bool CanRunTransyt(int flowGroupId);
   CTransytResult* GetCurrentTransytResult();
 

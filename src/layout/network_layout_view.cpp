@@ -256,10 +256,19 @@ void CNetworkLayoutView::OnUpdate(QWidget* sender, unsigned hint) {
       emit PaneRequested(SelectionPane());
     }
   }
+  // The index follows the change now, while what changed is in hand.
+  if (hint & (HintNetworkData | HintGeometry)) Index();
   // An animation tick changes the picture only while the animation shows.
   if (hint == HintAnimation && m_mode != LayoutModeSignalAnimation) return;
   InvalidateDiagram();
   CScrollPanView::OnUpdate(sender, hint);
+}
+
+const CLayoutSpatialIndex* CNetworkLayoutView::Index() {
+  CKelvorDoc* doc = Doc();
+  if (doc == nullptr) return nullptr;
+  m_index.Refresh(doc->GetNetwork());
+  return &m_index;
 }
 
 CNetworkLayoutDisplayState CNetworkLayoutView::DisplayState() const {
@@ -291,6 +300,7 @@ void CNetworkLayoutView::DrawDiagram(CDeviceContext& dc, bool withHover) {
   }
   CNetworkLayoutRenderer renderer(nullptr, nullptr, nullptr, nullptr);
   PrepareRenderer(renderer, state, false);
+  renderer.m_pIndex = Index();
   renderer.Render(&dc, nullptr);
 }
 
@@ -303,6 +313,7 @@ bool CNetworkLayoutView::MeasureDiagram(const std::function<void(CNetworkLayoutR
   OnPrepareDC(dc);
   CNetworkLayoutRenderer renderer(nullptr, nullptr, nullptr, nullptr);
   PrepareRendererWithoutHover(renderer, false);
+  renderer.m_pIndex = Index();
   measure(renderer, dc);
   return true;
 }
@@ -328,7 +339,13 @@ void CNetworkLayoutView::PrepareMoveDamage() {
   if (m_damage.IsTaken() || !m_bDiagramValid || Doc() == nullptr) return;
   // The kept picture must show the diagram at the view's present zoom and place.
   if (GetZoom() != m_diagramZoom || GetPanOffset() != m_diagramPan) return;
-  MeasureDiagram([&](CNetworkLayoutRenderer& renderer, CDeviceContext& dc) { m_damage.Take(renderer, &dc); });
+  MeasureDiagram([&](CNetworkLayoutRenderer& renderer, CDeviceContext& dc) {
+    // The part of the diagram the picture shows.
+    CRect view{0, 0, width(), height()};
+    dc.DPtoLP(view);
+    view.Normalize();
+    m_damage.Take(renderer, &dc, &view);
+  });
 }
 
 void CNetworkLayoutView::InvalidateMovedItems() {
@@ -578,10 +595,10 @@ void CNetworkLayoutView::OnHoverTimer() {
   if (doc == nullptr || m_tracker || !rect().contains(QPoint(m_lastMouse.x, m_lastMouse.y))) return;
   const CPoint point = ClientToDiagram(m_lastMouse);
   CKelvorNetwork& net = doc->GetNetwork();
-  FindLinkAt(net, m_hoverLink, point.x, point.y);
+  FindLinkAt(net, m_hoverLink, point.x, point.y, Index());
   if (m_hoverLink.Resolve(net) == nullptr) {
     m_hoverLink.Reset();
-    FindLinkConnectorAt(net, IsShowLinkConnectors(), m_hoverConnector, point.x, point.y);
+    FindLinkConnectorAt(net, IsShowLinkConnectors(), m_hoverConnector, point.x, point.y, Index());
     if (m_hoverConnector.Resolve(net) == nullptr) {
       m_hoverConnector.Reset();
       return;
@@ -682,13 +699,13 @@ void CNetworkLayoutView::OnLeftButtonDown(CPoint client, CPoint point) {
   FindLinkTextKeyAt(data.GetLinkTextKey(), keyShown, m_keyTarget, x, y);
   if (m_keyTarget.IsHit()) return;
   if (m_mode == LayoutModeAutoLinkRepositioning) {
-    FindNodeAt(net, m_nodeTarget, x, y);
+    FindNodeAt(net, m_nodeTarget, x, y, Index());
     if (CKelvorNode* node = m_nodeTarget.Resolve(net)) {
       doc->SelectNode(node);
       return;
     }
   }
-  FindLinkAt(net, m_linkTarget, x, y);
+  FindLinkAt(net, m_linkTarget, x, y, Index());
   if (CKelvorLink* link = m_linkTarget.Resolve(net)) {
     const int part = m_linkTarget.GetPart();
     if (m_mode == LayoutModeLinkConnector && (part == PartHead || part == PartTail) && !IsPedestrianLink(link)) {
@@ -698,12 +715,12 @@ void CNetworkLayoutView::OnLeftButtonDown(CPoint client, CPoint point) {
     doc->SelectLink(link);
     return;
   }
-  FindLinkConnectorAt(net, IsShowLinkConnectors(), m_connectorTarget, x, y);
+  FindLinkConnectorAt(net, IsShowLinkConnectors(), m_connectorTarget, x, y, Index());
   if (CKelvorLinkConnector* connector = m_connectorTarget.Resolve(net)) {
     doc->SelectLinkConnector(connector);
     return;
   }
-  FindNodeAt(net, m_nodeTarget, x, y);
+  FindNodeAt(net, m_nodeTarget, x, y, Index());
   if (CKelvorNode* node = m_nodeTarget.Resolve(net)) {
     doc->SelectNode(node);
     return;
@@ -729,7 +746,7 @@ void CNetworkLayoutView::StartConnectorDrawing(int linkId, int part, CPoint poin
   m_tracker.emplace(head ? PartTail : PartHead, anchor, 0, 1);
   m_trackerLinkId = linkId;
   m_trackerPart = part;
-  ShowCursor(m_tracker->OnTrackMove(Doc()->GetNetwork(), point) == TrackerCursorConnector ? CursorLineEnd
+  ShowCursor(m_tracker->OnTrackMove(Doc()->GetNetwork(), point, Index()) == TrackerCursorConnector ? CursorLineEnd
                                                                                          : CursorCross);
   update();
 }
@@ -746,7 +763,7 @@ void CNetworkLayoutView::EndConnectorDrawing() {
   CKelvorLink* first = net.GetLinks()->FindLinkById(m_trackerLinkId);
   if (first == nullptr) return;
   CLinkTarget hit;
-  FindLinkAt(net, hit, tracker.GetPoint().x, tracker.GetPoint().y);
+  FindLinkAt(net, hit, tracker.GetPoint().x, tracker.GetPoint().y, Index());
   CKelvorLink* second = hit.Resolve(net);
   const int part = hit.GetPart();
   if (second == nullptr || second == first || (part != PartHead && part != PartTail) || part == m_trackerPart ||
@@ -878,7 +895,7 @@ void CNetworkLayoutView::mouseMoveEvent(QMouseEvent* event) {
   const CPoint point = ClientToDiagram(client);
   CKelvorNetwork& net = doc->GetNetwork();
   if (m_tracker) {
-    const int cursor = m_tracker->OnTrackMove(net, point);
+    const int cursor = m_tracker->OnTrackMove(net, point, Index());
     ShowCursor(cursor == TrackerCursorConnector ? CursorLineEnd : CursorCross);
     update();
     event->accept();
@@ -901,11 +918,11 @@ void CNetworkLayoutView::mouseMoveEvent(QMouseEvent* event) {
   // The tool tip goes when the mouse leaves its item, and waits for the mouse to rest again.
   if (m_hoverLink.GetKey()) {
     CLinkTarget under;
-    FindLinkAt(net, under, point.x, point.y);
+    FindLinkAt(net, under, point.x, point.y, Index());
     if (under.GetKey() != m_hoverLink.GetKey()) RestartHover();
   } else if (m_hoverConnector.GetKey()) {
     CLinkConnectorTarget under;
-    FindLinkConnectorAt(net, IsShowLinkConnectors(), under, point.x, point.y);
+    FindLinkConnectorAt(net, IsShowLinkConnectors(), under, point.x, point.y, Index());
     if (under.GetKey() != m_hoverConnector.GetKey()) RestartHover();
   } else if (!m_nodeTarget.HasGrab() && !m_linkTarget.HasGrab() && !m_connectorTarget.HasGrab() &&
              !m_labelTarget.HasGrab()) {
@@ -999,12 +1016,12 @@ CNetworkLayoutView::ECursor CNetworkLayoutView::CursorAt(CPoint point) {
   CNodeTarget node;
   switch (m_mode) {
     case LayoutModeNormal: {
-      FindLinkAt(net, link, x, y);
+      FindLinkAt(net, link, x, y, Index());
       if (link.GetKey()) return link.GetPart() == PartBody ? CursorLineBody : CursorLineEnd;
       CLinkConnectorTarget connector;
-      FindLinkConnectorAt(net, IsShowLinkConnectors(), connector, x, y);
+      FindLinkConnectorAt(net, IsShowLinkConnectors(), connector, x, y, Index());
       if (connector.GetKey()) return CursorArrow;
-      FindNodeAt(net, node, x, y);
+      FindNodeAt(net, node, x, y, Index());
       if (node.GetKey()) return CursorSizeAll;
       CLabelTarget label;
       CWidgetDC dc(this);
@@ -1014,13 +1031,13 @@ CNetworkLayoutView::ECursor CNetworkLayoutView::CursorAt(CPoint point) {
       return CursorDefault;
     }
     case LayoutModeLinkConnector: {
-      FindLinkAt(net, link, x, y);
+      FindLinkAt(net, link, x, y, Index());
       const bool end = link.GetPart() == PartHead || link.GetPart() == PartTail;
       return end && !IsPedestrianLink(link.Resolve(net)) ? CursorLineEnd : CursorCross;
     }
     case LayoutModeSignalAnimation: return CursorArrow;
     case LayoutModeAutoLinkRepositioning:
-      FindNodeAt(net, node, x, y);
+      FindNodeAt(net, node, x, y, Index());
       return node.GetKey() ? CursorSizeAll : CursorDefault;
     default: return CursorDefault;
   }

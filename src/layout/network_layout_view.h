@@ -23,6 +23,7 @@
 #include "document/view_with_undo.h"
 #include "viewcore/hit_targets.h"
 #include "viewcore/layout_damage.h"
+#include "viewcore/layout_spatial_index.h"
 #include "viewcore/network_layout_renderer.h"
 #include "viewkit/diagram_export_commands.h"
 #include "viewkit/scroll_pan_view.h"
@@ -319,6 +320,11 @@ private:
   int m_partRenderCount = 0;
   CLayoutDamage m_damage;
   std::vector<QRegion> m_damaged;
+  // Where the document's items lie, for the redraw, the hit tests and a drag's damage: followed
+  // through the network's notes at every change hint and before every use.
+  CLayoutSpatialIndex m_index;
+  // The index brought up to date with the document's network; null without a document.
+  const CLayoutSpatialIndex* Index();
 
   // ---- Commands, placements and context menus (network_layout_commands.cpp) ----
   void AddLayoutCommands();

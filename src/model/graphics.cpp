@@ -14,9 +14,24 @@
 
 CNodeGraphics::CNodeGraphics(CKelvorNode* node) : m_node(node), m_diameter(Preferences().DefNodeDiameter) {}
 
+namespace {
+
+// Tells the network that the node's circle or the link's line moved.
+void NoteMoved(const CKelvorNode* node) {
+  if (CKelvorNetwork* network = node ? node->GetNetwork() : nullptr)
+    network->NoteGeometryChange(CGeometryChange::Node, node->GetId());
+}
+void NoteMoved(const CKelvorLink* link) {
+  if (CKelvorNetwork* network = link ? link->GetNetwork() : nullptr)
+    network->NoteGeometryChange(CGeometryChange::Link, link->GetId());
+}
+
+}  // namespace
+
 CDblPoint CNodeGraphics::SetCentre(double x, double y) {
   m_centre = {x, y};
   m_positionSet = true;
+  NoteMoved(m_node);
   return m_centre;
 }
 
@@ -27,6 +42,7 @@ void CNodeGraphics::ValidateDiameter(int value) {
 void CNodeGraphics::SetDiameter(int value, bool validate) {
   if (validate) ValidateDiameter(value);
   m_diameter = value;
+  NoteMoved(m_node);
 }
 
 void CNodeGraphics::GetBoundingRect(CRect& rect) const {
@@ -100,24 +116,28 @@ CDiagramLine CStopLineGraphics::RightTickOf(const CDiagramLine& stop) {
 void CLinkGraphics::SetStartPoint(double x, double y, bool updateShared) {
   m_line.SetLineStart(x, y);
   m_positionSet = true;
+  NoteMoved(m_link);
   if (updateShared) UpdateSharedLinkLines();
 }
 
 void CLinkGraphics::SetEndPoint(double x, double y, bool updateShared) {
   m_line.SetLineEnd(x, y);
   m_positionSet = true;
+  NoteMoved(m_link);
   if (updateShared) UpdateSharedLinkLines();
 }
 
 void CLinkGraphics::MoveLine(double x, double y, bool updateShared) {
   m_line.MoveLineStartTo(x, y);
   m_positionSet = true;
+  NoteMoved(m_link);
   if (updateShared) UpdateSharedLinkLines();
 }
 
 void CLinkGraphics::SetLength(double length, bool updateShared) {
   m_line.SetLineLength(length);
   m_positionSet = true;
+  NoteMoved(m_link);
   if (updateShared) UpdateSharedLinkLines();
 }
 
@@ -126,6 +146,7 @@ void CLinkGraphics::SetLineGeometry(const CDiagramLine& line) {
   m_line.startY = line.startY;
   m_line.endX = line.endX;
   m_line.endY = line.endY;
+  NoteMoved(m_link);
 }
 
 void CLinkGraphics::GetBoundingRect(CRect& rect) const {

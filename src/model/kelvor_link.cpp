@@ -261,17 +261,14 @@ void CKelvorLink::Validate(int flowGroupId, CValidationErrors* errors) {
         }
       }
     }
-    for (auto& [number, l] : GetLinks()->ByNumber()) {
-      auto* other = static_cast<CKelvorLink*>(l);
-      if (!other->HasPriorityControl()) continue;
-      CPriorityLinkControl* control = other->GetPriorityControl();
-      const char* message = "Link %d is flagged to be ignored, but it is an opposing link for give-way link %d.";
-      for (int opposing : {control->GetFirstOpposingLink(), control->GetSecondOpposingLink()}) {
-        if (opposing == m_number && !other->IsIgnoredInTransyt(flowGroupId)) {
-          add(FormatMessage(message, m_number, other->GetNumber()), SeverityCannotCreateTransytFile, 16);
-          reported = true;
-        }
-      }
+    // The give-way links that name this one as an opposing link, found once per validation.
+    const CValidationPass pass;
+    for (CKelvorLink* other : GetLinks()->GiveWayLinksOpposedBy(m_number)) {
+      if (other->IsIgnoredInTransyt(flowGroupId)) continue;
+      add(FormatMessage("Link %d is flagged to be ignored, but it is an opposing link for give-way link %d.", m_number,
+                        other->GetNumber()),
+          SeverityCannotCreateTransytFile, 16);
+      reported = true;
     }
     if (!reported) add(FormatMessage("Link %d will be ignored in the TRANSYT file.", m_number), SeverityWarning, 16);
     return;

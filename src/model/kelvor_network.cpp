@@ -80,8 +80,10 @@ CKelvorNetwork::~CKelvorNetwork() {
   // connectors hold go with them); links go while their nodes, pages and routes still exist,
   // nodes while the node list still exists.
   m_flowGroups.RemoveAllBeforeLinks();
-  // The connectors go in one sweep, so that the links find none of their own to take out.
+  // The connectors go in one sweep, so that the links find none of their own to take out; the
+  // node list is emptied whole, so that no node going searches it for itself.
   if (CKelvorLinkConnectors* connectors = GetLinkConnectors()) connectors->DeleteAllConnectors();
+  m_nodeList.RemoveAllNodes();
   DeleteCollections();
 }
 

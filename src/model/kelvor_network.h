@@ -1,12 +1,14 @@
 #pragma once
 // The network root: the node, link and connector collections, the flow groups and every
 // network-wide value, and the operations that act across collections.
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "model/cycle_time_opt_combinations.h"
 #include "model/flow_group_store.h"
 #include "model/flow_groups.h"
+#include "model/geometry_changes.h"
 #include "model/graph_plot_pages.h"
 #include "model/kelvor_link.h"
 #include "model/link_connectors.h"
@@ -30,10 +32,18 @@ public:
   CLinks* GetLinksBase() const { return m_links; }
   CLinkConnectors* GetLinkConnectorsBase() const { return m_linkConnectors; }
 
+  // Where the diagram changed: every link's line or node's circle set, every link, node or
+  // connector added or taken away (model/geometry_changes.h).
+  const CGeometryChanges& GetGeometryChanges() const { return m_geometryChanges; }
+  void NoteGeometryChange(CGeometryChange::EKind kind, std::int64_t id) { m_geometryChanges.Note(kind, id); }
+
 protected:
   CLinks* m_links = nullptr;
   CLinkConnectors* m_linkConnectors = nullptr;
   CNodes* m_nodes = nullptr;
+
+private:
+  CGeometryChanges m_geometryChanges;
 };
 
 // The project information of the network.
@@ -142,6 +152,8 @@ public:
   int SetCycleTime(int flowGroupId, int cycleTime, bool validate);
   // Fills the flow group's error list in its fixed order; returns at once while the list is up to date.
   void Validate(int flowGroupId);
+  // The same checks into an empty list of the caller's (the network's lists are not touched).
+  void ValidateInto(int flowGroupId, CNetworkValidationErrors& errors);
 
   // Lengthens short stage runs of the node in every flow group; false, with nothing changed in
   // any flow group, when some flow group's cycle cannot hold the run minimums.

@@ -141,6 +141,7 @@ bool CLinkConnectors::AddConnector(CLinkConnector* connector) {
   if (!m_map.try_emplace(key, connector).second) return false;
   if (connector->GetInLinkBase()->GetOutflowList()) connector->GetInLinkBase()->GetOutflowList()->AddConnector(connector);
   if (connector->GetOutLinkBase()->GetInflowList()) connector->GetOutLinkBase()->GetInflowList()->AddConnector(connector);
+  if (m_network) m_network->NoteGeometryChange(CGeometryChange::Connector, key);
   return true;
 }
 
@@ -151,6 +152,7 @@ void CLinkConnectors::DeleteConnector(CLink* upstream, CLink* downstream) {
   if (upstream->GetOutflowList()) upstream->GetOutflowList()->RemoveConnector(c);
   if (downstream->GetInflowList()) downstream->GetInflowList()->RemoveConnector(c);
   delete c;
+  if (m_network) m_network->NoteGeometryChange(CGeometryChange::Connector, it->first);
   m_map.erase(it);
 }
 
@@ -213,6 +215,7 @@ void CLinkConnectors::RemoveConnectorsOfLink(CLink* link) {
   RemoveConnectorsToLink(link);
 }
 
+// No notes: the network is going, and whatever follows it will take it for another.
 void CLinkConnectors::DeleteAllConnectors() {
   for (const auto& [key, c] : m_map) {
     if (CLinkConnectorList* outflows = c->GetInLinkBase()->GetOutflowList()) outflows->Clear();

@@ -3,6 +3,7 @@
 #include "model/kelvor_network.h"
 #include "model/link_controls.h"
 #include "model/signal_node_control.h"
+#include "model/validation_errors.h"
 
 CLink::CLink(CLinks* owner, int id, int number, bool createLists) : m_owner(owner), m_number(number), m_id(id) {
   if (createLists) {
@@ -38,6 +39,7 @@ bool CLinks::AddLink(CLink* link, int number) {
   // the tree walks then, and costs nothing otherwise.
   m_byNumber.emplace_hint(m_byNumber.end(), number, link);
   m_byId.insert_or_assign(m_byId.end(), link->GetId(), link);
+  if (m_network) m_network->NoteGeometryChange(CGeometryChange::Link, link->GetId());
   return true;
 }
 
@@ -48,6 +50,7 @@ bool CLinks::DeleteLink(int number) {
   m_byNumber.erase(it);
   m_table.Set(number, nullptr);
   m_byId.erase(link->GetId());
+  if (m_network) m_network->NoteGeometryChange(CGeometryChange::Link, link->GetId());
   delete link;
   return true;
 }
@@ -135,6 +138,24 @@ void CKelvorLinks::DeleteAllLinks() {
     CMasterLink* master = link->IsMajorLink() ? link->AsMasterLink() : link->GetMasterLink();
     if (!master || !GetNetwork()->DeleteLink(master)) DeleteLink(link->GetNumber());
   }
+}
+
+const std::vector<CKelvorLink*>& CKelvorLinks::GiveWayLinksOpposedBy(int number) const {
+  const std::uint64_t pass = CValidationPass::Current();
+  if (pass == 0 || pass != m_opposedByPass) {
+    m_opposedBy.clear();
+    m_opposedByPass = pass;
+    for (auto& [n, l] : m_byNumber) {
+      auto* link = static_cast<CKelvorLink*>(l);
+      if (!link->HasPriorityControl()) continue;
+      const CPriorityLinkControl* control = link->GetPriorityControl();
+      for (const int opposing : {control->GetFirstOpposingLink(), control->GetSecondOpposingLink()})
+        m_opposedBy[opposing].push_back(link);
+    }
+  }
+  static const std::vector<CKelvorLink*> none;
+  const auto found = m_opposedBy.find(number);
+  return found == m_opposedBy.end() ? none : found->second;
 }
 
 std::string CKelvorLinks::LinkCountError(int count) {
@@ -279,10 +300,12 @@ int CLinkNumberGeneratorNextOnNode::GetNextLinkNumber() {
 }
 
 void CKelvorLinks::Validate(int flowGroupId, CValidationErrors* errors) {
-  int counted = 0;
+  const CValidationPass pass;
   for (auto& [number, l] : m_byNumber) static_cast<CKelvorLink*>(l)->Validate(flowGroupId, errors);
-  for (auto& [number, l] : m_byNumber)
-    if (!static_cast<CKelvorLink*>(l)->IsIgnoredInTransyt(flowGroupId)) ++counted;
+  // Only too few links not ignored are reported: counting stops at two.
+  int counted = 0;
+  for (auto it = m_byNumber.begin(); it != m_byNumber.end() && counted < 2; ++it)
+    if (!static_cast<CKelvorLink*>(it->second)->IsIgnoredInTransyt(flowGroupId)) ++counted;
   if (std::string message = LinkCountError(counted); !message.empty())
     AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryLink, 0, 0);
 }

@@ -2,9 +2,12 @@
 // Links: identity, owner, controlling node and connector lists of a link; the network's link
 // collection by number and by id; the index of the links at one node (highest number first);
 // and the proposals for the number of a new link.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "model/id_index.h"
 #include "model/link_connectors.h"
@@ -115,11 +118,21 @@ public:
   static std::string LinkCountError(int count);
   void Validate(int flowGroupId, CValidationErrors* errors);
   CKelvorNetwork* GetNetwork() const;
+  // The links with a give-way control (a minor link answers with its major link's) whose first or
+  // second opposing link number is the number, in rising number, a link once for each of the two
+  // that names it. Inside a validation pass (CValidationPass) every link's list is worked out in
+  // one walk over the links and kept for the rest of the pass; outside one, the walk is made for
+  // each call.
+  const std::vector<CKelvorLink*>& GiveWayLinksOpposedBy(int number) const;
 
   class CLinkIter : public CMapValueIter<std::map<int, CLink*>, CKelvorLink> {
   public:
     explicit CLinkIter(const CKelvorLinks& links) : CMapValueIter(links.m_byNumber) {}
   };
+
+private:
+  mutable std::unordered_map<int, std::vector<CKelvorLink*>> m_opposedBy;
+  mutable std::uint64_t m_opposedByPass = 0;
 };
 
 class CLinksAtNode {

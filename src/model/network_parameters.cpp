@@ -136,11 +136,10 @@ KELVOR_PARAMETER_SETTER(StandardLaneSaturationFlow, m_standardLaneSaturationFlow
 #undef KELVOR_PARAMETER_SETTER
 
 std::string CKelvorNetwork::NodeCountError(int count) const {
-  if (HasBottlenecks()) {
-    if (count > 99) return "There can be no more than 99 nodes when modelling bottlenecks";
-  } else if (count > 100) {
-    return "There can be no more than 100 nodes.";
-  }
+  // The walk over every link for a bottleneck only where it can change the answer.
+  if (count <= 99) return {};
+  if (HasBottlenecks()) return "There can be no more than 99 nodes when modelling bottlenecks";
+  if (count > 100) return "There can be no more than 100 nodes.";
   return {};
 }
 void CKelvorNetwork::ValidateNodeCount(int count) const { RefuseIf(NodeCountError(count)); }

@@ -10,6 +10,12 @@ void CKelvorNetwork::Validate(int flowGroupId) {
   CNetworkValidationErrors* errors = m_validationErrors.GetErrors(flowGroupId);
   if (errors->m_upToDate) return;
   errors->Clear();
+  ValidateInto(flowGroupId, *errors);
+  errors->m_upToDate = true;
+}
+
+void CKelvorNetwork::ValidateInto(int flowGroupId, CNetworkValidationErrors& list) {
+  CNetworkValidationErrors* errors = &list;
   const CValidationPass pass;
 
   const CNetworkFlowGroup* values = GetNetworkFlowGroup(flowGroupId);
@@ -51,6 +57,4 @@ void CKelvorNetwork::Validate(int flowGroupId) {
   if (errors->CountBySeverity(SeverityCannotCreateTransytFile) == 0)
     for (const CTransytExecutableProblem& p : ValidateTransytExecutable(Preferences()))
       errors->AddError(p.text, p.severity, p.category, p.pageCode, 0);
-
-  errors->m_upToDate = true;
 }

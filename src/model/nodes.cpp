@@ -55,6 +55,7 @@ bool CNodes::AddNode(CNode* node, int number) {
     m_byNumber.emplace_hint(m_byNumber.end(), number, node);
   }
   m_byId.insert_or_assign(m_byId.end(), node->GetId(), node);
+  if (m_network) m_network->NoteGeometryChange(CGeometryChange::Node, node->GetId());
   return true;
 }
 
@@ -64,6 +65,7 @@ bool CNodes::DeleteNode(int number) {
   CNode* node = it->second;
   m_byNumber.erase(it);
   m_byId.erase(node->GetId());
+  if (m_network) m_network->NoteGeometryChange(CGeometryChange::Node, node->GetId());
   delete node;
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <new>
 
@@ -22,8 +23,9 @@ namespace {
 
 constexpr std::size_t kReserve = std::size_t(4) << 30;  // address space for blocks, at most
 constexpr std::size_t kCommitStep = std::size_t(1) << 20;
-constexpr std::size_t kPage = 4096;       // a spare block's first page, which holds its count, stays
-constexpr std::size_t kWarmSpares = 512;  // spare blocks kept in memory; more go back to the system
+// Spare blocks kept in memory beyond those that hold objects; more go back to the system when a
+// reading scope closes.
+constexpr std::size_t kWarmSpares = 512;
 // A block being filled holds this on its count, so that deleting its objects
 // meanwhile never makes the count reach 0; closing the block replaces it with
 // the number handed out.
@@ -48,10 +50,15 @@ std::atomic<bool> g_unavailable{false};
 bool g_reserveTried = false;
 char* g_committed = nullptr;  // end of the memory made usable
 char* g_untouched = nullptr;  // blocks from here on were never handed out
-CBlock* g_spares = nullptr;
+CBlock* g_spares = nullptr;  // spare blocks whose memory is kept, the next to reuse first
 CBlock* g_lastSpare = nullptr;
-std::size_t g_spareCount = 0;
+std::size_t g_spareCount = 0;  // in g_spares
 std::size_t g_blocksHeld = 0;
+// Spare blocks whose memory went back to the system, in an array of the C heap (the program's
+// operator new may be this very code); they are reused after the kept ones.
+CBlock** g_returned = nullptr;
+std::size_t g_returnedCount = 0;
+std::size_t g_returnedRoom = 0;
 
 struct CThreadArena {
   char* next = nullptr;
@@ -151,6 +158,9 @@ CBlock* TakeBlock() {
     g_spares = block->nextSpare;
     if (!g_spares) g_lastSpare = nullptr;
     --g_spareCount;
+  } else if (g_returnedCount > 0) {
+    // Its pages come back zeroed as they are touched.
+    block = g_returned[--g_returnedCount];
   } else {
     char* end = g_end.load(std::memory_order_relaxed);
     if (g_untouched + kLoadArenaBlock > end) return nullptr;  // the range is used up
@@ -168,13 +178,13 @@ CBlock* TakeBlock() {
   return block;
 }
 
+// A block freed of its objects is kept for reuse with its memory: tearing a large network down
+// asks nothing of the system (a call per block cost a millisecond each on a busy machine), and the
+// next document read (an Undo, an Open) finds its memory in place. What stays spare beyond need
+// goes back when a reading scope closes (TrimSpares).
 void GiveBack(CBlock* block) {
   std::lock_guard<std::mutex> hold(g_lock);
   --g_blocksHeld;
-  // Beyond the warm spares the memory goes back to the system; the block stays
-  // usable.
-  if (g_spareCount >= kWarmSpares)
-    ::madvise(reinterpret_cast<char*>(block) + kPage, kLoadArenaBlock - kPage, MADV_DONTNEED);
   if (KELVOR_ADDRESS_SANITIZER && g_lastSpare) {
     // Reused last, so that a stale pointer into it meets poisoned memory as
     // long as possible.
@@ -186,6 +196,59 @@ void GiveBack(CBlock* block) {
   }
   if (!block->nextSpare) g_lastSpare = block;
   ++g_spareCount;
+}
+
+// Gives the memory of the spare blocks beyond both the warm allowance and the number of blocks in
+// use back to the system (a document about as large as the present one needs no more than that
+// again), the highest blocks first, in one call for each run of neighbouring blocks. The blocks
+// stay usable.
+void TrimSpares() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  const std::size_t keep = std::max(kWarmSpares, g_blocksHeld);
+  if (g_spareCount <= keep) return;
+  const std::size_t surplus = g_spareCount - keep;
+  if (g_returnedCount + surplus > g_returnedRoom) {
+    const std::size_t room = std::max<std::size_t>(2 * g_returnedRoom, g_returnedCount + surplus);
+    void* grown = std::realloc(g_returned, room * sizeof(CBlock*));
+    if (!grown) return;  // kept: nothing is lost but memory
+    g_returned = static_cast<CBlock**>(grown);
+    g_returnedRoom = room;
+  }
+  // The spares in address order; the surplus is taken from the top.
+  CBlock** spares = g_returned + g_returnedCount;
+  std::size_t n = 0;
+  CBlock** all = static_cast<CBlock**>(std::malloc(g_spareCount * sizeof(CBlock*)));
+  if (!all) return;
+  for (CBlock* b = g_spares; b; b = b->nextSpare) all[n++] = b;
+  std::sort(all, all + n, std::greater<CBlock*>());
+  for (std::size_t i = 0; i < surplus; ++i) spares[i] = all[i];
+  // The list keeps the rest, in the order it had.
+  const CBlock* lowestReturned = all[surplus - 1];
+  CBlock* kept = nullptr;
+  CBlock* last = nullptr;
+  for (CBlock* b = g_spares; b;) {
+    CBlock* next = b->nextSpare;
+    if (b < lowestReturned) {
+      b->nextSpare = nullptr;
+      if (last) last->nextSpare = b;
+      else kept = b;
+      last = b;
+    }
+    b = next;
+  }
+  std::free(all);
+  g_spares = kept;
+  g_lastSpare = last;
+  g_spareCount -= surplus;
+  // Highest first in the array, so that the lowest are reused first; runs of neighbours in one call.
+  for (std::size_t i = 0; i < surplus;) {
+    std::size_t j = i + 1;
+    while (j < surplus && reinterpret_cast<char*>(spares[j]) + kLoadArenaBlock == reinterpret_cast<char*>(spares[j - 1]))
+      ++j;
+    ::madvise(spares[j - 1], (j - i) * kLoadArenaBlock, MADV_DONTNEED);
+    i = j;
+  }
+  g_returnedCount += surplus;
 }
 
 // Replaces the filling bias by the number of objects handed out from the block.
@@ -311,12 +374,14 @@ CLoadArenaScope::CLoadArenaScope() { ++t_arena.depth; }
 
 CLoadArenaScope::~CLoadArenaScope() {
   CThreadArena& arena = t_arena;
-  if (--arena.depth == 0) CloseBlock(arena);
+  if (--arena.depth != 0) return;
+  CloseBlock(arena);
+  TrimSpares();
 }
 
 CLoadArenaStats LoadArenaStats() {
   std::lock_guard<std::mutex> hold(g_lock);
-  return CLoadArenaStats{ReserveLocked(), g_blocksHeld, g_spareCount};
+  return CLoadArenaStats{ReserveLocked(), g_blocksHeld, g_spareCount + g_returnedCount, g_returnedCount};
 }
 
 bool IsLoadArenaMemory(const void* p) { return p && InArena(p); }

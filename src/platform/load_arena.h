@@ -19,6 +19,12 @@
 // after reading keeps the room of what was deleted until it is closed or
 // replaced.
 //
+// A freed block keeps its memory for the next document read, so that tearing a
+// large network down asks nothing of the system and an Undo of it faults no
+// memory in again. When a reading scope closes, the spare blocks beyond 512
+// (32 MB) and beyond the number in use go back to the system, a call for each
+// run of neighbouring blocks.
+//
 // The blocks lie in one range of address space reserved on first use. Where it
 // cannot be reserved, scopes do nothing and every request goes to the general
 // heap.
@@ -60,9 +66,10 @@ public:
 };
 
 struct CLoadArenaStats {
-  bool available = false;       // scopes serve requests from blocks in this process
-  std::size_t blocksHeld = 0;   // blocks that hold objects or are being filled
-  std::size_t blocksSpare = 0;  // blocks ready for reuse
+  bool available = false;          // scopes serve requests from blocks in this process
+  std::size_t blocksHeld = 0;      // blocks that hold objects or are being filled
+  std::size_t blocksSpare = 0;     // blocks ready for reuse
+  std::size_t blocksReturned = 0;  // of those, the ones whose memory went back to the system
 };
 CLoadArenaStats LoadArenaStats();
 

@@ -117,7 +117,11 @@ void CTransytCard::ZeroFillGaps() {
 
 CTransytCard* CTransytCards::Insert(std::unique_ptr<CTransytCard> card) {
   const int number = card->GetCardNumber();
-  // multimap::insert places an equal key after the existing ones, which keeps insertion order.
+  // A deck is built card number by card number: a card that goes at the end is put there without
+  // a search. multimap::insert places an equal key after the existing ones, which keeps insertion
+  // order; so does the hint at the end.
+  if (m_cards.empty() || std::prev(m_cards.end())->first <= number)
+    return m_cards.emplace_hint(m_cards.end(), number, std::move(card))->second.get();
   return m_cards.insert({number, std::move(card)})->second.get();
 }
 

@@ -53,21 +53,33 @@ CTransytDeckBuilder::CTransytDeckBuilder(CKelvorNetwork* network, int flowGroupI
     : m_network(network), m_flowGroupId(flowGroupId), m_layout(layoutCards), m_deck(deck),
       m_cards(deck.GetCards()) {}
 
-std::vector<CKelvorLink*> CTransytDeckBuilder::Links() const {
-  std::vector<CKelvorLink*> links;
-  CKelvorLinks::CLinkIter it(*m_network->GetLinks());
-  for (CKelvorLink* link = it.First(); link; link = it.Next()) links.push_back(link);
-  return links;
+const std::vector<CKelvorLink*>& CTransytDeckBuilder::Links() const {
+  if (!m_linksKnown) {
+    m_links.reserve(std::size_t(m_network->GetLinks()->GetCount()));
+    CKelvorLinks::CLinkIter it(*m_network->GetLinks());
+    for (CKelvorLink* link = it.First(); link; link = it.Next()) m_links.push_back(link);
+    m_linksKnown = true;
+  }
+  return m_links;
 }
 
-std::vector<CKelvorNode*> CTransytDeckBuilder::Nodes() const {
-  std::vector<CKelvorNode*> nodes;
-  CKelvorNodes::CNodeIter it(*m_network->GetNodes());
-  for (CKelvorNode* node = it.First(); node; node = it.Next()) nodes.push_back(node);
-  return nodes;
+const std::vector<CKelvorNode*>& CTransytDeckBuilder::Nodes() const {
+  if (!m_nodesKnown) {
+    CKelvorNodes::CNodeIter it(*m_network->GetNodes());
+    for (CKelvorNode* node = it.First(); node; node = it.Next()) m_nodes.push_back(node);
+    m_nodesKnown = true;
+  }
+  return m_nodes;
 }
 
-bool CTransytDeckBuilder::Ignored(CKelvorLink* link) const { return link->IsIgnoredInTransyt(m_flowGroupId); }
+bool CTransytDeckBuilder::Ignored(CKelvorLink* link) const {
+  const int number = link->GetNumber();
+  if (number <= 0 || number > kMaxLinkNumber) return link->IsIgnoredInTransyt(m_flowGroupId);
+  if (m_ignored.empty()) m_ignored.assign(std::size_t(kMaxLinkNumber) + 1, -1);
+  signed char& known = m_ignored[std::size_t(number)];
+  if (known < 0) known = link->IsIgnoredInTransyt(m_flowGroupId) ? 1 : 0;
+  return known != 0;
+}
 
 void CTransytDeckBuilder::Build() {
   m_deck.SetTitle(m_network->GetInformation().m_title);

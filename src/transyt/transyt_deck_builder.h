@@ -20,8 +20,10 @@ public:
   void Build();
 
 private:
-  std::vector<CKelvorLink*> Links() const;
-  std::vector<CKelvorNode*> Nodes() const;
+  // The network's links and nodes in number order, and whether a link is left out as ignored in
+  // TRANSYT, each found once for the deck (its cards walk them many times).
+  const std::vector<CKelvorLink*>& Links() const;
+  const std::vector<CKelvorNode*>& Nodes() const;
   bool Ignored(CKelvorLink* link) const;
   int OpposingLinkNumber(int stored) const;
   std::vector<CKelvorLink*> RouteLinks(CTDRoute* route) const;
@@ -50,6 +52,10 @@ private:
   bool m_layout;
   CTransytFileData& m_deck;
   CTransytCards& m_cards;
+  mutable std::vector<CKelvorLink*> m_links;
+  mutable std::vector<CKelvorNode*> m_nodes;
+  mutable bool m_linksKnown = false, m_nodesKnown = false;
+  mutable std::vector<signed char> m_ignored;  // by link number: -1 not yet known
 };
 
 // A route name as the pieces of card 41: five stored characters each, at most fourteen, the last

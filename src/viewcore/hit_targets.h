@@ -18,6 +18,7 @@ class CKelvorNetwork;
 class CKelvorNode;
 class CLabel;
 class CLabels;
+class CLayoutSpatialIndex;
 class CLinkTextKeyGraphics;
 class CPrintPages;
 class CPrintZone;
@@ -96,14 +97,18 @@ public:
   bool IsHit() const { return m_key.value_or(false); }
 };
 
-// The hit tests, each at (x, y) in diagram units, each starting with Reset of the target.
+// The hit tests, each at (x, y) in diagram units, each starting with Reset of the target. Given
+// the view's index of where items lie, up to date with the network, the node, link and connector
+// tests look only at the items it finds near the point, in the same order; the same item wins.
 // Nodes in number order, the first hit wins.
-void FindNodeAt(const CKelvorNetwork& network, CNodeTarget& target, int x, int y);
+void FindNodeAt(const CKelvorNetwork& network, CNodeTarget& target, int x, int y,
+                const CLayoutSpatialIndex* index = nullptr);
 // Links in number order, the first hit wins; a line's start (the head) is tested before its end.
-void FindLinkAt(const CKelvorNetwork& network, CLinkTarget& target, int x, int y);
+void FindLinkAt(const CKelvorNetwork& network, CLinkTarget& target, int x, int y,
+                const CLayoutSpatialIndex* index = nullptr);
 // Connectors in key order, only while they are shown.
 void FindLinkConnectorAt(const CKelvorNetwork& network, bool connectorsShown, CLinkConnectorTarget& target, int x,
-                         int y);
+                         int y, const CLayoutSpatialIndex* index = nullptr);
 // Labels in display order, the last hit wins (it is drawn on top); the context measures texts.
 void FindLabelAt(const CLabels& labels, CDeviceContext* dc, CLabelTarget& target, int x, int y);
 // Only in Print Layout mode: the zones from the front of the drawing order, the first hit wins.
@@ -126,8 +131,8 @@ public:
   virtual ~CLinkConnectorTracker() = default;
 
   // The mouse at a point: the cursor to show, the connector's one over the wanted end of a link
-  // that is not a crossing, else the cross.
-  int OnTrackMove(const CKelvorNetwork& network, CPoint point);
+  // that is not a crossing, else the cross (the index as for FindLinkAt).
+  int OnTrackMove(const CKelvorNetwork& network, CPoint point, const CLayoutSpatialIndex* index = nullptr);
   void OnButton() { End(true); }
   void OnEscape() { End(false); }
   void OnGrabLost() { End(false); }

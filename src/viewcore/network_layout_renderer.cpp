@@ -15,6 +15,7 @@
 #include "platform/device_context.h"
 #include "platform/diagram_line.h"
 #include "printing/print_pages.h"
+#include "viewcore/layout_spatial_index.h"
 
 namespace {
 
@@ -129,18 +130,50 @@ void CNetworkLayoutRenderer::Render(CDeviceContext* dc, CRect* bounds) {
   if (m_bDrawPrintZones) DrawPrintZones(dc, bounds);
   DrawBandwidths(dc, bounds);
 
+  // Near the clip box only, where the index serves: in the order of the walks below.
+  std::vector<std::int64_t> near;
   if (m_bDrawConnectors) {
-    CKelvorLinkConnectors::CLinkConnectorIter it(*m_pNetwork->GetLinkConnectors());
-    for (CKelvorLinkConnector* c = it.First(); c; c = it.Next()) DrawConnector(dc, *c, 0, 0, false, bounds);
+    if (NearItems(CGeometryChange::Connector, m_cullReach + m_connectorThickness, near)) {
+      std::sort(near.begin(), near.end());
+      for (const std::int64_t key : near)
+        if (CKelvorLinkConnector* c = m_pNetwork->GetLinkConnectors()->FindConnector(key))
+          DrawConnector(dc, *c, 0, 0, false, bounds);
+    } else {
+      CKelvorLinkConnectors::CLinkConnectorIter it(*m_pNetwork->GetLinkConnectors());
+      for (CKelvorLinkConnector* c = it.First(); c; c = it.Next()) DrawConnector(dc, *c, 0, 0, false, bounds);
+    }
   }
   if (m_bDrawLinks) {
-    CKelvorLinks::CLinkIter it(*m_pNetwork->GetLinks());
-    for (CKelvorLink* link = it.First(); link; link = it.Next())
-      if (link->IsMajorLink()) DrawMasterLink(dc, *link->AsMasterLink(), bounds);
+    // A major link is drawn with its minor links: the reach takes them in.
+    if (NearItems(CGeometryChange::Link, m_cullReach + m_linkThickness + LinkGroupReach(), near)) {
+      std::vector<CMasterLink*> masters;
+      for (const std::int64_t id : near) {
+        CKelvorLink* link = m_pNetwork->GetLinks()->FindLinkById(int(id));
+        CMasterLink* master = link == nullptr ? nullptr : link->IsMajorLink() ? link->AsMasterLink() : link->GetMasterLink();
+        if (master != nullptr) masters.push_back(master);
+      }
+      std::sort(masters.begin(), masters.end(),
+                [](const CMasterLink* a, const CMasterLink* b) { return a->GetNumber() < b->GetNumber(); });
+      masters.erase(std::unique(masters.begin(), masters.end()), masters.end());
+      for (CMasterLink* master : masters) DrawMasterLink(dc, *master, bounds);
+    } else {
+      CKelvorLinks::CLinkIter it(*m_pNetwork->GetLinks());
+      for (CKelvorLink* link = it.First(); link; link = it.Next())
+        if (link->IsMajorLink()) DrawMasterLink(dc, *link->AsMasterLink(), bounds);
+    }
   }
   if (m_bDrawNodes) {
-    CKelvorNodes::CNodeIter it(*m_pNetwork->GetNodes());
-    for (CKelvorNode* node = it.First(); node; node = it.Next()) DrawNode(dc, *node, bounds);
+    if (NearItems(CGeometryChange::Node, std::abs(m_nodeThickness) + 2, near)) {
+      std::vector<CKelvorNode*> nodes;
+      for (const std::int64_t id : near)
+        if (CKelvorNode* node = m_pNetwork->GetNodes()->FindNodeById(int(id))) nodes.push_back(node);
+      std::sort(nodes.begin(), nodes.end(),
+                [](const CKelvorNode* a, const CKelvorNode* b) { return a->GetNumber() < b->GetNumber(); });
+      for (CKelvorNode* node : nodes) DrawNode(dc, *node, bounds);
+    } else {
+      CKelvorNodes::CNodeIter it(*m_pNetwork->GetNodes());
+      for (CKelvorNode* node = it.First(); node; node = it.Next()) DrawNode(dc, *node, bounds);
+    }
   }
   if (m_bDrawLabels && m_pLabels != nullptr) {
     CLabels::CLabelIter it(*m_pLabels);
@@ -154,6 +187,28 @@ void CNetworkLayoutRenderer::Render(CDeviceContext* dc, CRect* bounds) {
       m_pLinkTextKey->Draw(dc, m_pDisplayFormat, m_linkTextHeight, true, m_bDrawConnectors, bounds);
   }
   if (m_bDrawHover) DrawHover(dc, bounds);
+}
+
+bool CNetworkLayoutRenderer::IndexServes() const {
+  if (m_pIndex == nullptr || m_pNetwork == nullptr || !m_pIndex->IsCurrent(*m_pNetwork)) return false;
+  // A band may reach far beyond its line: with bands every item is looked at.
+  return !((m_bDrawLinks && ((m_bDrawLinkBands && m_linkBandSize > 0) || m_bDrawMMQBands || m_bDrawQueueBands)) ||
+           (m_bDrawConnectors && m_bDrawConnectorBands && m_connectorBandSize > 0));
+}
+
+int CNetworkLayoutRenderer::LinkGroupReach() const {
+  // Minor links lie beside their major link, at most four separations away, the stop line across.
+  return 5 * std::abs(m_pNetwork->GetNetworkGraphics().GetSharedLinkSeparation()) + 64;
+}
+
+bool CNetworkLayoutRenderer::NearItems(int kind, int reach, std::vector<std::int64_t>& ids) const {
+  ids.clear();
+  if (!m_bCull || !IndexServes()) return false;
+  const auto k = static_cast<CGeometryChange::EKind>(kind);
+  CRect box = m_cullBox;
+  box.InflateRect(reach, reach);
+  m_pIndex->Find(k, box, ids);
+  return ids.size() * 2 <= m_pIndex->Count(k);
 }
 
 bool CNetworkLayoutRenderer::IsOffView(const CRect& extent) const {
@@ -539,103 +594,205 @@ private:
 
 }  // namespace
 
-void CNetworkLayoutRenderer::FingerprintItems(const std::function<void(const CLayoutItemKey&, std::uint64_t)>& sink) {
-  if (m_pNetwork != nullptr) {
+namespace {
+
+CGeometryFingerprint LinkFingerprint(CKelvorLink& link) {
+  CGeometryFingerprint f;
+  f.Add(link.GetGraphics().GetLine());
+  // A major link draws its lanes and its stop line with it.
+  if (link.IsMajorLink()) {
+    CChildLinks::CChildLinkIter children(link.AsMasterLink()->GetChildLinks());
+    for (CChildLink* child = children.First(); child; child = children.Next()) f.Add(child->GetGraphics().GetLine());
+  }
+  return f;
+}
+
+CGeometryFingerprint NodeFingerprint(const CKelvorNode& node) {
+  const CNodeGraphics& g = node.GetGraphics();
+  return CGeometryFingerprint().Add(g.GetCentre()).Add(g.GetDiameter());
+}
+
+CGeometryFingerprint LabelFingerprint(CLabel& label) {
+  const std::string text = label.GetText();
+  CGeometryFingerprint f;
+  f.Add(label.GetBaseLine()).Add(label.GetHeight());
+  for (const char c : text) f.Add(c);
+  return f;
+}
+
+std::int64_t PageKey(const CPrintPage* page) { return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(page)); }
+
+}  // namespace
+
+void CNetworkLayoutRenderer::FingerprintItems(const std::function<void(const CLayoutItemKey&, std::uint64_t)>& sink,
+                                              bool networkItems) {
+  if (m_pNetwork != nullptr && networkItems) {
     CKelvorLinks::CLinkIter links(*m_pNetwork->GetLinks());
-    for (CKelvorLink* link = links.First(); link; link = links.Next()) {
-      CGeometryFingerprint f;
-      f.Add(link->GetGraphics().GetLine());
-      // A major link draws its lanes and its stop line with it.
-      if (link->IsMajorLink()) {
-        CChildLinks::CChildLinkIter children(link->AsMasterLink()->GetChildLinks());
-        for (CChildLink* child = children.First(); child; child = children.Next()) f.Add(child->GetGraphics().GetLine());
-      }
-      sink({CLayoutItemKey::Link, link->GetNumber()}, f.Value());
-    }
+    for (CKelvorLink* link = links.First(); link; link = links.Next())
+      sink({CLayoutItemKey::Link, link->GetId()}, LinkFingerprint(*link).Value());
     CKelvorLinkConnectors::CLinkConnectorIter connectors(*m_pNetwork->GetLinkConnectors());
     for (CKelvorLinkConnector* c = connectors.First(); c; c = connectors.Next())
       sink({CLayoutItemKey::Connector, c->GetKey()}, CGeometryFingerprint().Add(c->GetGraphics().GetLine()).Value());
     CKelvorNodes::CNodeIter nodes(*m_pNetwork->GetNodes());
-    for (CKelvorNode* node = nodes.First(); node; node = nodes.Next()) {
-      const CNodeGraphics& g = node->GetGraphics();
-      sink({CLayoutItemKey::Node, node->GetNumber()}, CGeometryFingerprint().Add(g.GetCentre()).Add(g.GetDiameter()).Value());
-    }
+    for (CKelvorNode* node = nodes.First(); node; node = nodes.Next())
+      sink({CLayoutItemKey::Node, node->GetId()}, NodeFingerprint(*node).Value());
   }
   if (m_pLabels != nullptr) {
     CLabels::CLabelIter it(*m_pLabels);
-    for (CLabel* label = it.First(); label; label = it.Next()) {
-      const std::string text = label->GetText();
-      CGeometryFingerprint f;
-      f.Add(label->GetBaseLine()).Add(label->GetHeight());
-      for (const char c : text) f.Add(c);
-      sink({CLayoutItemKey::Label, label->GetId()}, f.Value());
-    }
+    for (CLabel* label = it.First(); label; label = it.Next())
+      sink({CLayoutItemKey::Label, label->GetId()}, LabelFingerprint(*label).Value());
   }
   if (m_pPrintPages != nullptr) {
     // The order counts too: the current page's zone lies on top.
     CPrintPages::CPageListIter it(*m_pPrintPages);
     int order = 0;
     for (CPrintPage* page = it.Last(); page; page = it.Prev())
-      sink({CLayoutItemKey::PrintZone, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(page))},
+      sink({CLayoutItemKey::PrintZone, PageKey(page)},
            CGeometryFingerprint().Add(page->GetZone().GetRect()).Add(order++).Value());
   }
   if (m_pLinkTextKey != nullptr)
     sink({CLayoutItemKey::LinkTextKey, 0}, CGeometryFingerprint().Add(m_pLinkTextKey->GetRect()).Value());
 }
 
-void CNetworkLayoutRenderer::MeasureItems(CDeviceContext* dc, const std::function<bool(const CLayoutItemKey&)>& wanted,
-                                          const std::function<void(const CLayoutItemKey&, const CRect&)>& sink) {
+bool CNetworkLayoutRenderer::FingerprintItem(const CLayoutItemKey& key, std::uint64_t& fingerprint) {
+  switch (key.kind) {
+    case CLayoutItemKey::Link: {
+      CKelvorLink* link = m_pNetwork ? m_pNetwork->GetLinks()->FindLinkById(int(key.id)) : nullptr;
+      if (link == nullptr) return false;
+      fingerprint = LinkFingerprint(*link).Value();
+      return true;
+    }
+    case CLayoutItemKey::Connector: {
+      CKelvorLinkConnector* c = m_pNetwork ? m_pNetwork->GetLinkConnectors()->FindConnector(key.id) : nullptr;
+      if (c == nullptr) return false;
+      fingerprint = CGeometryFingerprint().Add(c->GetGraphics().GetLine()).Value();
+      return true;
+    }
+    case CLayoutItemKey::Node: {
+      CKelvorNode* node = m_pNetwork ? m_pNetwork->GetNodes()->FindNodeById(int(key.id)) : nullptr;
+      if (node == nullptr) return false;
+      fingerprint = NodeFingerprint(*node).Value();
+      return true;
+    }
+    default: {
+      // Labels, print zones and the key are few: found by the walk.
+      bool found = false;
+      FingerprintItems(
+          [&](const CLayoutItemKey& k, std::uint64_t f) {
+            if (k == key) found = true, fingerprint = f;
+          },
+          false);
+      return found;
+    }
+  }
+}
+
+void CNetworkLayoutRenderer::BeginMeasuringItems() {
   // Measured as a bounds pass measures, with nothing skipped as lying inside the others.
   m_bCull = false;
   m_pixelsPerUnit = 0;
   m_cullReach = TextReach();
   m_core = CRect{};
-  const auto item = [&](const CLayoutItemKey& key, auto&& measure) {
-    if (wanted && !wanted(key)) return;
-    CRect extent{};
-    measure(&extent);
-    sink(key, extent);
-  };
-  if (m_bDrawPrintZones && m_pPrintPages != nullptr) {
-    CPrintPages::CPageListIter it(*m_pPrintPages);
-    for (CPrintPage* page = it.Last(); page; page = it.Prev())
-      item({CLayoutItemKey::PrintZone, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(page))},
-           [&](CRect* extent) { page->GetZone().Draw(nullptr, extent); });
-  }
-  if (m_pNetwork != nullptr) {
-    CKelvorLinks::CLinkIter links(*m_pNetwork->GetLinks());
-    for (CKelvorLink* link = links.First(); link; link = links.Next())
-      item({CLayoutItemKey::Link, link->GetNumber()}, [&](CRect* extent) {
-        for (const bool filled : {true, false}) DrawLinkFlowBand(nullptr, extent, nullptr, *link, filled);
-        if (!link->IsMajorLink()) return;
-        CMasterLink& master = *link->AsMasterLink();
-        for (const bool filled : {true, false}) {
-          DrawLinkMMQBands(nullptr, extent, nullptr, master, filled);
-          DrawLinkQueueBand(nullptr, extent, nullptr, master, filled);
-        }
-        if (m_bDrawLinks) DrawMasterLink(dc, master, extent);
-      });
-    CKelvorLinkConnectors::CLinkConnectorIter connectors(*m_pNetwork->GetLinkConnectors());
-    for (CKelvorLinkConnector* c = connectors.First(); c; c = connectors.Next())
-      item({CLayoutItemKey::Connector, c->GetKey()}, [&](CRect* extent) {
-        for (const bool filled : {true, false}) DrawConnectorFlowBand(nullptr, extent, nullptr, *c, filled);
-        if (m_bDrawConnectors) DrawConnector(dc, *c, 0, 0, false, extent);
-      });
-    if (m_bDrawNodes) {
-      CKelvorNodes::CNodeIter nodes(*m_pNetwork->GetNodes());
-      for (CKelvorNode* node = nodes.First(); node; node = nodes.Next())
-        item({CLayoutItemKey::Node, node->GetNumber()}, [&](CRect* extent) { DrawNode(dc, *node, extent); });
+}
+
+bool CNetworkLayoutRenderer::MeasureItem(CDeviceContext* dc, const CLayoutItemKey& key, CRect& extent) {
+  extent = CRect{};
+  switch (key.kind) {
+    case CLayoutItemKey::Link: {
+      CKelvorLink* link = m_pNetwork ? m_pNetwork->GetLinks()->FindLinkById(int(key.id)) : nullptr;
+      if (link == nullptr) return false;
+      for (const bool filled : {true, false}) DrawLinkFlowBand(nullptr, &extent, nullptr, *link, filled);
+      if (!link->IsMajorLink()) return true;
+      CMasterLink& master = *link->AsMasterLink();
+      for (const bool filled : {true, false}) {
+        DrawLinkMMQBands(nullptr, &extent, nullptr, master, filled);
+        DrawLinkQueueBand(nullptr, &extent, nullptr, master, filled);
+      }
+      if (m_bDrawLinks) DrawMasterLink(dc, master, &extent);
+      return true;
     }
+    case CLayoutItemKey::Connector: {
+      CKelvorLinkConnector* c = m_pNetwork ? m_pNetwork->GetLinkConnectors()->FindConnector(key.id) : nullptr;
+      if (c == nullptr) return false;
+      for (const bool filled : {true, false}) DrawConnectorFlowBand(nullptr, &extent, nullptr, *c, filled);
+      if (m_bDrawConnectors) DrawConnector(dc, *c, 0, 0, false, &extent);
+      return true;
+    }
+    case CLayoutItemKey::Node: {
+      CKelvorNode* node = m_pNetwork ? m_pNetwork->GetNodes()->FindNodeById(int(key.id)) : nullptr;
+      if (node == nullptr) return false;
+      if (m_bDrawNodes) DrawNode(dc, *node, &extent);
+      return true;
+    }
+    case CLayoutItemKey::Label: {
+      CLabel* label = m_pLabels ? m_pLabels->FindLabelById(int(key.id)) : nullptr;
+      if (label == nullptr) return false;
+      if (m_bDrawLabels) DrawLabel(dc, *label, &extent);
+      return true;
+    }
+    case CLayoutItemKey::PrintZone: {
+      if (m_pPrintPages == nullptr) return false;
+      CPrintPages::CPageListIter it(*m_pPrintPages);
+      for (CPrintPage* page = it.Last(); page; page = it.Prev()) {
+        if (PageKey(page) != key.id) continue;
+        if (m_bDrawPrintZones) page->GetZone().Draw(nullptr, &extent);
+        return true;
+      }
+      return false;
+    }
+    case CLayoutItemKey::LinkTextKey:
+      if (m_pLinkTextKey == nullptr) return false;
+      if (m_bDrawLinkTextKey)
+        m_pLinkTextKey->Draw(dc, m_pDisplayFormat, m_linkTextHeight, true, m_bDrawConnectors, &extent);
+      return true;
+    default: return false;
   }
-  if (m_bDrawLabels && m_pLabels != nullptr) {
-    CLabels::CLabelIter it(*m_pLabels);
-    for (CLabel* label = it.First(); label; label = it.Next())
-      item({CLayoutItemKey::Label, label->GetId()}, [&](CRect* extent) { DrawLabel(dc, *label, extent); });
+}
+
+void CNetworkLayoutRenderer::MeasureItems(CDeviceContext* dc, const std::function<bool(const CLayoutItemKey&)>& wanted,
+                                          const std::function<void(const CLayoutItemKey&, const CRect&)>& sink) {
+  std::vector<CLayoutItemKey> keys;
+  FingerprintItems([&](const CLayoutItemKey& key, std::uint64_t) {
+    if (!wanted || wanted(key)) keys.push_back(key);
+  });
+  MeasureItems(dc, keys, sink);
+}
+
+void CNetworkLayoutRenderer::MeasureItems(CDeviceContext* dc, const std::vector<CLayoutItemKey>& keys,
+                                          const std::function<void(const CLayoutItemKey&, const CRect&)>& sink) {
+  BeginMeasuringItems();
+  for (const CLayoutItemKey& key : keys) {
+    CRect extent;
+    if (MeasureItem(dc, key, extent)) sink(key, extent);
   }
-  if (m_bDrawLinkTextKey && m_pLinkTextKey != nullptr)
-    item({CLayoutItemKey::LinkTextKey, 0}, [&](CRect* extent) {
-      m_pLinkTextKey->Draw(dc, m_pDisplayFormat, m_linkTextHeight, true, m_bDrawConnectors, extent);
-    });
+}
+
+bool CNetworkLayoutRenderer::ItemsNear(const CRect& box, std::vector<CLayoutItemKey>& keys) {
+  keys.clear();
+  if (!IndexServes()) return false;
+  const int reach = TextReach();
+  const auto find = [&](CGeometryChange::EKind kind, std::int64_t itemKind, int itemReach) {
+    std::vector<std::int64_t> ids;
+    CRect near = box.Normalized();
+    near.InflateRect(itemReach, itemReach);
+    m_pIndex->Find(kind, near, ids);
+    for (const std::int64_t id : ids) keys.push_back({itemKind, id});
+  };
+  // Each link is an item (a major link's takes in its lanes); a minor link found brings its major
+  // link, whose drawing holds it.
+  find(CGeometryChange::Link, CLayoutItemKey::Link, reach + m_linkThickness + LinkGroupReach());
+  const std::size_t links = keys.size();
+  for (std::size_t i = 0; i < links; ++i)
+    if (CKelvorLink* link = m_pNetwork->GetLinks()->FindLinkById(int(keys[i].id)))
+      if (!link->IsMajorLink() && link->GetMasterLink() != nullptr)
+        keys.push_back({CLayoutItemKey::Link, link->GetMasterLink()->GetId()});
+  find(CGeometryChange::Connector, CLayoutItemKey::Connector, reach + m_connectorThickness);
+  find(CGeometryChange::Node, CLayoutItemKey::Node, std::abs(m_nodeThickness) + 2);
+  std::sort(keys.begin(), keys.end(),
+            [](const CLayoutItemKey& a, const CLayoutItemKey& b) { return a.kind != b.kind ? a.kind < b.kind : a.id < b.id; });
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  FingerprintItems([&](const CLayoutItemKey& key, std::uint64_t) { keys.push_back(key); }, false);
+  return true;
 }
 
 // --- Settings ---

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "model/link_connectors.h"
 #include "platform/geometry_types.h"
@@ -25,6 +26,7 @@ class CLinkTextDisplayFormat;
 class CLinkTextKeyGraphics;
 class CMasterLink;
 class CPrintPages;
+class CLayoutSpatialIndex;
 class CTransytResult;
 class CTransytResultSet;
 
@@ -46,7 +48,8 @@ inline constexpr COLORREF kGridLineColour = 0xEBEBEB;
 inline constexpr COLORREF kHoverBoxColour = 0xE6FAFA;
 
 // One item of the drawing (a link with what is drawn for it, a connector, a node, a label, a print
-// zone, the link text key), for drawing again only what a change of geometry touched.
+// zone, the link text key), for drawing again only what a change of geometry touched: links and
+// nodes by id, connectors by key, labels by id, print zones by page, the key by 0.
 struct CLayoutItemKey {
   enum EKind : std::int64_t { Link = 1, Connector, Node, Label, PrintZone, LinkTextKey };
   std::int64_t kind = 0;
@@ -69,12 +72,23 @@ public:
   void Render(CDeviceContext* dc, CRect* bounds);
 
   // Where each item lies, as a fingerprint of its geometry, without measuring anything: while only
-  // geometry changes, an item whose fingerprint is the same is drawn as before.
-  void FingerprintItems(const std::function<void(const CLayoutItemKey&, std::uint64_t)>& sink);
+  // geometry changes, an item whose fingerprint is the same is drawn as before. Without
+  // networkItems, only the labels, print zones and key (which the network's notes do not follow).
+  void FingerprintItems(const std::function<void(const CLayoutItemKey&, std::uint64_t)>& sink,
+                        bool networkItems = true);
+  // One item's fingerprint; false when the drawing holds no such item (any longer).
+  bool FingerprintItem(const CLayoutItemKey& key, std::uint64_t& fingerprint);
   // The extent (logical units) of each item that `wanted` accepts (every item when it is empty),
   // measured as Render measures the whole; an item may be handed over in several pieces.
   void MeasureItems(CDeviceContext* dc, const std::function<bool(const CLayoutItemKey&)>& wanted,
                     const std::function<void(const CLayoutItemKey&, const CRect&)>& sink);
+  // The same for the items given (those the drawing no longer holds are left out).
+  void MeasureItems(CDeviceContext* dc, const std::vector<CLayoutItemKey>& keys,
+                    const std::function<void(const CLayoutItemKey&, const CRect&)>& sink);
+  // The items that can show in the box (logical units): the connectors, links and nodes the index
+  // finds near it (as a drawing clipped to the box would, see m_pIndex) and every label, print
+  // zone and the key. False, with nothing found, where the index does not serve.
+  bool ItemsNear(const CRect& box, std::vector<CLayoutItemKey>& keys);
 
   // --- The settings block, copied in before drawing ---
   CKelvorNetwork* m_pNetwork;
@@ -150,6 +164,11 @@ public:
   // left out of a drawing (never of the bounds): on screen at small zooms they are unreadable
   // specks that cost most of the drawing. 0 draws every text, as printing and exports do.
   int m_minTextPixels = 0;
+  // Where the items lie (the layout view's): a drawing that leaves out what lies off view looks
+  // only at the connectors, links and nodes it finds near the clip box, when it is up to date with
+  // the network and no bands are drawn (a band may reach far beyond its line). Null: every item
+  // is looked at.
+  const CLayoutSpatialIndex* m_pIndex = nullptr;
 
   // --- What the bands show, exposed for the views and tests ---
   // Mean max queue as a percentage of the link's storage, or nullopt when there is none to show
@@ -186,6 +205,17 @@ private:
   // Items whose extent lies wholly outside the clip box are not drawn at all while painting:
   // at zoom 1 most of a large network is off view.
   bool Culling(CRect* bounds) const { return bounds == nullptr && m_bCull; }
+  // From the index, the ids (keys) of the items of the kind (CGeometryChange::EKind) whose boxes
+  // come within reach of the clip box; false when the index does not serve this drawing or finds
+  // most of the kind anyway (the walk over all of them in order is then cheaper).
+  bool NearItems(int kind, int reach, std::vector<std::int64_t>& ids) const;
+  bool IndexServes() const;
+  // How far beyond its line a major link's drawing with its minor links can reach, the reach of
+  // its texts aside.
+  int LinkGroupReach() const;
+  // Measures one item, after the setup MeasureItems makes; false when there is no such item.
+  bool MeasureItem(CDeviceContext* dc, const CLayoutItemKey& key, CRect& extent);
+  void BeginMeasuringItems();
   bool IsOffView(const CRect& extent) const;
   // Whether an item whose lines lie in the box, drawn by draw (context and bounds), shows: far
   // boxes are off view, near ones show; between them the item is measured.

@@ -87,7 +87,6 @@ CPainterDC::CPainterDC(QPainter* painter) : m_painter(painter) {
         ratio <= 4.0 && ratio == std::floor(ratio)) {
       m_lineImage = image;
       m_lineScale = int(ratio);
-      painter_glyphs::NewDrawing();
     }
   }
   UpdateCullRect();
@@ -721,7 +720,10 @@ void CPainterDC::DoTextOut(CPoint, unsigned options, const CRect* rect, std::str
   if (!utf8.empty() && GetBkMode() != OPAQUE && (rect == nullptr || !(options & (ETO_OPAQUE | ETO_CLIPPED)))) {
     const CFontDesc& font = GetCurrentFont();
     const double sx = std::abs(ScaleX()), sy = std::abs(ScaleY());
-    if (const auto* run = painter_text_cache::FindGlyphRun(font, kelvor::FontEmHeight(font) * sy, sx, utf8)) {
+    const double pixelSize = kelvor::FontEmHeight(font) * sy;
+    // Set into the pixels from the text's shape at any size; else the run kept for this size.
+    if (DrawShapedText(font, pixelSize, sx, utf8, placement)) return;
+    if (const auto* run = painter_text_cache::FindGlyphRun(font, pixelSize, sx, utf8)) {
       DrawKeptText(*run, placement);
       return;
     }
@@ -778,64 +780,114 @@ const QTransform& TurnOf(int escapement) {
 
 }  // namespace
 
-void CPainterDC::DrawKeptText(const painter_text_cache::CKeptRun& kept, const CTextPlacement& placement) {
-  const QGlyphRun& run = kept.run;
-  const QTransform base = m_painter->worldTransform();
+CPainterDC::CTextPose CPainterDC::PoseOf(double pixelSize, const CTextPlacement& placement) const {
+  CTextPose pose;
+  pose.base = m_painter->worldTransform();
   // Glyphs from Qt's glyph cache are drawn the same with or without antialiasing; glyphs too big
   // for it are filled as outlines, and lines under or through a text are drawn, both following
   // the hint. Setting it costs more than drawing a short text, so it is set only where it counts.
   const CFontDesc& font = GetCurrentFont();
-  const double pixelSize = kept.pixelSize;  // the run's font's, without copying the font
   const double determinant =
-      m_painter->viewTransformEnabled() ? m_painter->combinedTransform().determinant() : base.determinant();
-  const bool hinted = font.underline || font.strikeOut || pixelSize * pixelSize * std::abs(determinant) >= 48.0 * 48.0;
-  const CDblPoint origin = LPtoDPExact(placement.baselineStart);
+      m_painter->viewTransformEnabled() ? m_painter->combinedTransform().determinant() : pose.base.determinant();
+  pose.hinted = font.underline || font.strikeOut || pixelSize * pixelSize * std::abs(determinant) >= 48.0 * 48.0;
+  pose.origin = LPtoDPExact(placement.baselineStart);
   // A level text of glyphs from the glyph cache, on a painter that draws in device pixels, is drawn
   // at its place: Qt adds the place to each glyph's position, the same sum that moving the painter
   // there makes, and takes the same glyph images. On a moved or scaled painter the sums would be
   // rounded in another order, so such a painter is turned as before. Setting and putting back the
   // painter's transform costs more than drawing a short text.
-  const bool level = font.escapement == 0 && !hinted && base.type() == QTransform::TxNone &&
-                     m_painter->deviceTransform().type() == QTransform::TxNone;
+  pose.level = font.escapement == 0 && !pose.hinted && pose.base.type() == QTransform::TxNone &&
+               m_painter->deviceTransform().type() == QTransform::TxNone;
   // The transform a save, translate and rotate would make.
-  QTransform turned;
-  if (!level && base.type() == QTransform::TxNone) {
+  if (!pose.level && pose.base.type() == QTransform::TxNone) {
     // On an unmoved painter that transform is the place and the turn as Qt makes a turn.
     const QTransform& turn = TurnOf(font.escapement);
-    turned = QTransform(turn.m11(), turn.m12(), turn.m21(), turn.m22(), origin.x, origin.y);
-  } else if (!level) {
-    turned = base;
-    turned.translate(origin.x, origin.y);
-    turned.rotate(-font.escapement / 10.0);
+    pose.turned = QTransform(turn.m11(), turn.m12(), turn.m21(), turn.m22(), pose.origin.x, pose.origin.y);
+  } else if (!pose.level) {
+    pose.turned = pose.base;
+    pose.turned.translate(pose.origin.x, pose.origin.y);
+    pose.turned.rotate(-font.escapement / 10.0);
   }
+  return pose;
+}
+
+bool CPainterDC::DrawShapedText(const CFontDesc& font, double pixelSize, double advanceScale, std::string_view utf8,
+                                const CTextPlacement& placement) {
+  if (!painter_glyphs::IsEnabled() || !SetsOwnPixels()) return false;
+  const painter_text_cache::CKeptFont* kept = painter_text_cache::FindFont(font, pixelSize);
+  if (kept == nullptr) return false;
+  const double size = kept->raw.pixelSize();
+  const CTextPose pose = PoseOf(size, placement);
+  if (pose.hinted) return false;
+  const painter_text_cache::CTextShape* shape = painter_text_cache::FindShape(font, *kept, utf8);
+  if (shape == nullptr || shape->glyphs.empty()) return false;
+  // The glyphs along the baseline from (0, 0), each at its advances scaled, as MakeGlyphRun places them.
+  const std::size_t count = shape->glyphs.size();
+  constexpr std::size_t kLocal = 32;
+  QPointF local[kLocal];
+  std::vector<QPointF> heap;
+  QPointF* positions = local;
+  if (count > kLocal) {
+    heap.resize(count);
+    positions = heap.data();
+  }
+  double x = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    positions[i] = QPointF(x, 0);
+    if (i < shape->advances.size()) x += shape->advances[i] * advanceScale;
+  }
+  painter_glyphs::CRun run;
+  run.font = &kept->raw;
+  run.pixelSize = size;
+  run.fontSerial = kept->serial;
+  run.glyphs = shape->glyphs.data();
+  run.positions = positions;
+  run.count = int(count);
+  const QPointF position = pose.level ? QPointF(pose.origin.x, pose.origin.y) : QPointF(0, 0);
+  return SetGlyphsIntoPixels(run, pose.level ? QTransform() : pose.turned, position, GetTextColor());
+}
+
+void CPainterDC::DrawKeptText(const painter_text_cache::CKeptRun& kept, const CTextPlacement& placement) {
+  const QGlyphRun& run = kept.run;
+  // The run's font's size, without copying the font.
+  const CTextPose pose = PoseOf(kept.pixelSize, placement);
   const COLORREF colour = GetTextColor();
-  const QPointF position = level ? QPointF(origin.x, origin.y) : QPointF(0, 0);
-  if (!hinted && SetGlyphsIntoPixels(kept, level ? QTransform() : turned, position, colour)) return;
+  const QPointF position = pose.level ? QPointF(pose.origin.x, pose.origin.y) : QPointF(0, 0);
+  if (!pose.hinted) {
+    painter_glyphs::CRun own;
+    own.font = &kept.font;
+    own.pixelSize = kept.pixelSize;
+    own.fontSerial = kept.fontSerial;
+    own.glyphs = kept.glyphs.data();
+    own.positions = kept.positions.data();
+    own.count = int(std::min(kept.glyphs.size(), kept.positions.size()));
+    if (SetGlyphsIntoPixels(own, pose.level ? QTransform() : pose.turned, position, colour)) return;
+  }
 
   const bool antialiased = m_painter->testRenderHint(QPainter::Antialiasing);
   // Texts between items mostly find the painter transparent already.
   const Qt::BGMode mode = m_painter->backgroundMode();
   if (mode != Qt::TransparentMode) m_painter->setBackgroundMode(Qt::TransparentMode);
-  if (hinted && !antialiased) m_painter->setRenderHint(QPainter::Antialiasing, true);
+  if (pose.hinted && !antialiased) m_painter->setRenderHint(QPainter::Antialiasing, true);
   if (!m_textPenMade || colour != m_textPenColour) {
     m_textPen = QPen(ToQColor(colour));
     m_textPenColour = colour;
     m_textPenMade = true;
   }
   m_painter->setPen(m_textPen);
-  if (level) {
-    m_painter->drawGlyphRun(QPointF(origin.x, origin.y), run);
+  if (pose.level) {
+    m_painter->drawGlyphRun(QPointF(pose.origin.x, pose.origin.y), run);
   } else {
-    m_painter->setWorldTransform(turned);
+    m_painter->setWorldTransform(pose.turned);
     m_painter->drawGlyphRun(QPointF(0, 0), run);
-    m_painter->setWorldTransform(base);
+    m_painter->setWorldTransform(pose.base);
   }
-  if (hinted && !antialiased) m_painter->setRenderHint(QPainter::Antialiasing, false);
+  if (pose.hinted && !antialiased) m_painter->setRenderHint(QPainter::Antialiasing, false);
   if (mode != Qt::TransparentMode) m_painter->setBackgroundMode(mode);
 }
 
-bool CPainterDC::SetGlyphsIntoPixels(const painter_text_cache::CKeptRun& kept, const QTransform& world,
-                                     QPointF position, COLORREF colour) {
+bool CPainterDC::SetGlyphsIntoPixels(const painter_glyphs::CRun& run, const QTransform& world, QPointF position,
+                                     COLORREF colour) {
   if (!painter_glyphs::IsEnabled() || !SetsOwnPixels() ||
       m_painter->testRenderHint(QPainter::VerticalSubpixelPositioning))
     return false;
@@ -855,13 +907,6 @@ bool CPainterDC::SetGlyphsIntoPixels(const painter_text_cache::CKeptRun& kept, c
   target.clip = m_lineClip;
   target.colour = 0xFF000000u | (std::uint32_t(GetRValue(colour)) << 16) | (std::uint32_t(GetGValue(colour)) << 8) |
                   std::uint32_t(GetBValue(colour));
-  painter_glyphs::CRun run;
-  run.font = &kept.font;
-  run.pixelSize = kept.pixelSize;
-  run.fontSerial = kept.fontSerial;
-  run.glyphs = kept.glyphs.data();
-  run.positions = kept.positions.data();
-  run.count = int(std::min(kept.glyphs.size(), kept.positions.size()));
   return painter_glyphs::DrawRun(target, run, matrix, position);
 }
 

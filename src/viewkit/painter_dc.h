@@ -13,6 +13,7 @@
 #include <QTransform>
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "platform/device_context.h"
@@ -25,6 +26,9 @@ struct CPixelTarget;
 }
 namespace painter_text_cache {
 struct CKeptRun;
+}
+namespace painter_glyphs {
+struct CRun;
 }
 class QPainter;
 
@@ -77,11 +81,24 @@ private:
   void ApplyBackground();
   void ApplyBackground(int mode, COLORREF colour);
   QRawFont RawFont(double pixelSize);
+  // How a text of a pixel size goes on the painter (see DrawKeptText).
+  struct CTextPose {
+    bool hinted = false;  // drawn by Qt, following the antialiasing hint
+    bool level = false;   // drawn at its place on an unturned painter
+    QTransform base;      // the painter's world transform
+    QTransform turned;    // the world transform a save, translate and rotate would make
+    CDblPoint origin;     // the baseline's start on the device
+  };
+  CTextPose PoseOf(double pixelSize, const CTextPlacement& placement) const;
+  // Sets a plain text's glyphs straight into the image's pixels from its shape (see
+  // painter_text_cache.h), with no run kept for its size; false where it cannot (Qt draws it).
+  bool DrawShapedText(const CFontDesc& font, double pixelSize, double advanceScale, std::string_view utf8,
+                      const CTextPlacement& placement);
   // Draws a kept glyph run at the text's place (see painter_text_cache.h).
   void DrawKeptText(const painter_text_cache::CKeptRun& kept, const CTextPlacement& placement);
   // Sets the run's glyphs straight into the image's pixels where Qt would draw them the same (see
   // painter_glyphs.h), drawn from position under the world transform; false where Qt must draw.
-  bool SetGlyphsIntoPixels(const painter_text_cache::CKeptRun& kept, const QTransform& world, QPointF position,
+  bool SetGlyphsIntoPixels(const painter_glyphs::CRun& run, const QTransform& world, QPointF position,
                            COLORREF colour);
   void ApplyRop2();
   const QPen& CurrentPen();

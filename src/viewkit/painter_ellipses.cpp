@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,9 +39,14 @@ struct CKept {
 struct CCache {
   std::unordered_map<std::string, CKept> kept;
   // The clear image Qt draws the ellipses alone on: the target's size, in memory that is zero
-  // until written (only the pages ellipses touch are ever used), cleared again after each.
+  // until written (only the pages ellipses touch are ever used), cleared again after each. One
+  // painter stays on it from one ellipse to the next (beginning a painter costs more than the
+  // drawing of a small circle); each ellipse sets every setting it draws with.
   std::uint32_t* buffer = nullptr;
   int width = 0, height = 0, stride = 0;
+  double ratio = 0;
+  QImage scratch;
+  std::unique_ptr<QPainter> painter;
   std::string key;  // reused
 };
 
@@ -50,26 +56,33 @@ CCache& Cache() {
 }
 
 void FreeBuffer(CCache& c) {
+  c.painter.reset();
+  c.scratch = QImage();
   std::free(c.buffer);
   c.buffer = nullptr;
   c.width = c.height = c.stride = 0;
+  c.ratio = 0;
 }
 
-// The clear image for the target (its size, rows and ratio), its memory made anew when the size differs.
-bool ClearImageFor(CCache& c, const QImage& target, QImage& scratch) {
+// The painter on the clear image for the target (its size, rows and ratio), the image's memory
+// made anew when the size differs; null when there is none.
+QPainter* ClearImageFor(CCache& c, const QImage& target) {
   const int stride = int(target.bytesPerLine() / 4);
-  if (c.buffer == nullptr || c.width != target.width() || c.height != target.height() || c.stride != stride) {
+  if (c.buffer == nullptr || c.width != target.width() || c.height != target.height() || c.stride != stride ||
+      c.ratio != target.devicePixelRatio()) {
     FreeBuffer(c);
     c.buffer = static_cast<std::uint32_t*>(std::calloc(std::size_t(stride) * std::size_t(target.height()), 4));
-    if (c.buffer == nullptr) return false;
+    if (c.buffer == nullptr) return nullptr;
     c.width = target.width();
     c.height = target.height();
     c.stride = stride;
+    c.ratio = target.devicePixelRatio();
+    c.scratch = QImage(reinterpret_cast<uchar*>(c.buffer), c.width, c.height, qsizetype(stride) * 4,
+                       QImage::Format_ARGB32_Premultiplied);
+    c.scratch.setDevicePixelRatio(c.ratio);
   }
-  scratch = QImage(reinterpret_cast<uchar*>(c.buffer), c.width, c.height, qsizetype(stride) * 4,
-                   QImage::Format_ARGB32_Premultiplied);
-  scratch.setDevicePixelRatio(target.devicePixelRatio());
-  return true;
+  if (!c.painter) c.painter = std::make_unique<QPainter>(&c.scratch);
+  return c.painter->isActive() ? c.painter.get() : nullptr;
 }
 
 constexpr std::uint32_t kOutlineColour = 0xFF000000u, kFillColour = 0xFF0000FFu;
@@ -109,16 +122,17 @@ bool Collect(CCache& c, const QRect& area, int border, CKept& kept) {
 // can reach well past its box), and nothing is drawn on the clear image beyond it.
 bool Take(CCache& c, const CEllipseTarget& target, const QRectF& box, const QPen& pen, const QBrush& brush,
           const QRect& area, CKept& kept) {
-  QImage scratch;
-  if (!ClearImageFor(c, *target.image, scratch)) return false;
-  QPainter painter(&scratch);
-  // The settings that may choose Qt's way of drawing, as the painter on the image has them.
-  if (target.painter != nullptr) {
-    painter.setRenderHints(target.painter->renderHints());
-    painter.setBackgroundMode(target.painter->backgroundMode());
-    painter.setBackground(target.painter->background());
-    painter.setBrushOrigin(target.painter->brushOrigin());
-  }
+  QPainter* on = ClearImageFor(c, *target.image);
+  if (on == nullptr) return false;
+  QPainter& painter = *on;
+  // The settings that may choose Qt's way of drawing, as the painter on the image has them (a new
+  // painter's where there is none).
+  const QPainter* like = target.painter;
+  painter.setRenderHints(QPainter::RenderHints::fromInt(0xffff), false);
+  painter.setRenderHints(like != nullptr ? like->renderHints() : QPainter::TextAntialiasing);
+  painter.setBackgroundMode(like != nullptr ? like->backgroundMode() : Qt::TransparentMode);
+  painter.setBackground(like != nullptr ? like->background() : QBrush(Qt::white));
+  painter.setBrushOrigin(like != nullptr ? like->brushOrigin() : QPointF());
   painter.setClipRect(area);
   if (pen.style() != Qt::NoPen) {
     QPen outline(pen);
@@ -129,7 +143,6 @@ bool Take(CCache& c, const CEllipseTarget& target, const QRectF& box, const QPen
   }
   painter.setBrush(brush.style() != Qt::NoBrush ? QBrush(QColor::fromRgba(kFillColour)) : QBrush(Qt::NoBrush));
   painter.drawEllipse(box);
-  painter.end();
   const int ratio = int(target.image->devicePixelRatio());
   const QRect pixels(area.topLeft() * ratio, area.size() * ratio);
   if (Collect(c, pixels, 2 * ratio, kept)) return true;

@@ -14,7 +14,6 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -75,7 +74,6 @@ enum class EBlending { Unknown, Ours, Qts };
 // text's drawing reads them in order.
 struct CSet {
   EBlending blending = EBlending::Unknown;
-  std::uint64_t firstDrawing = 0;  // the drawing that met it first
   std::vector<std::uint8_t> images;
   // Open addressing: (glyph x 8 + variant + 1) << 32 | where its image begins; 0 is empty.
   std::vector<std::uint64_t> index = std::vector<std::uint64_t>(32, 0);
@@ -206,8 +204,6 @@ CCache& Cache() {
 }
 
 bool g_enabled = true;
-bool g_takeAtOnce = false;
-std::atomic<std::uint64_t> g_drawing{1};
 
 // Sub-pixel variants are drawn from these 26.6 fractions (one of each variant's fractions).
 constexpr int kVariantFraction[5] = {0, 16, 32, 48, 63};
@@ -585,9 +581,6 @@ void Clear() {
 
 void SetEnabled(bool enabled) { g_enabled = enabled; }
 
-void NewDrawing() { g_drawing.fetch_add(1, std::memory_order_relaxed); }
-void SetTakeAtOnce(bool atOnce) { g_takeAtOnce = atOnce; }
-
 bool SetEightAtATime(bool eight) {
   g_blendEight = eight && CanBlendEight();
   return g_blendEight;
@@ -616,11 +609,6 @@ bool DrawRun(const CTextTarget& target, const CRun& run, const QTransform& matri
   }
   CSet& set = *cache.last;
   if (set.blending == EBlending::Qts) return false;
-  // A font and turn met first in this drawing is left to Qt: zooming meets new sizes at every
-  // drawing, and taking their glyphs' images would cost more than Qt's drawing them once.
-  const std::uint64_t drawing = g_drawing.load(std::memory_order_relaxed);
-  if (set.firstDrawing == 0) set.firstDrawing = drawing;
-  if (!g_takeAtOnce && set.firstDrawing == drawing && set.entries == 0) return false;
   // Glyph images taken for this run share one painter on the scratch image, ended here.
   struct CEndPainter {
     CCache& cache;

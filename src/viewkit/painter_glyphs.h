@@ -50,12 +50,9 @@ bool DrawRun(const CTextTarget& target, const CRun& run, const QTransform& matri
 // The sub-pixel variant (0 to 4) of a glyph whose device x is the 26.6 value.
 inline int SubPixelVariant(int fixedX) { return fixedX == 0 ? 0 : ((fixedX & 63) + 1) >> 4; }
 
-// A drawing begins (the painter context calls this). A font and turn's glyph images are taken
-// from the second drawing that meets them: until then Qt draws them, so that zooming, where each
-// drawing meets new sizes, costs what it did, and redrawing at one zoom takes the short way.
-void NewDrawing();
-// Tests take glyph images at the first meeting, to compare them with Qt's drawing at once.
-void SetTakeAtOnce(bool atOnce);
+// A glyph's image is taken the first time a run meets it: zooming meets new sizes at every
+// drawing, and Qt's drawing of every text at a new size costs far more than taking the images of
+// the few glyphs they share.
 
 // Drops every glyph image taken (fonts going, or for tests).
 void Clear();

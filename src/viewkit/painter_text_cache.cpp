@@ -73,11 +73,6 @@ private:
 
 bool g_enabled = true;
 
-struct CKeptFont {
-  QRawFont raw;
-  std::uint64_t serial = 0;
-};
-
 // A run found lately, by what its key is made of, so that the next drawing of the same text finds
 // it without making and hashing the whole key (a diagram draws thousands of short texts). Texts
 // and faces too long to keep here take the long way.
@@ -92,10 +87,35 @@ struct CRecentRun {
 };
 constexpr std::size_t kRecentSlots = 1 << 13;
 
+// A font found lately, by what its key is made of.
+struct CRecentFont {
+  double pixelSize = 0;
+  std::uint8_t flags = 0, faceLength = 0;
+  char face[15] = {};
+  const CKeptFont* font = nullptr;
+  std::uint64_t dropped = 0;
+};
+constexpr std::size_t kRecentFontSlots = 64;
+
+// Shapes kept, by face, weight, slant, pitch, em height and text; all dropped together when full.
+constexpr std::size_t kMostShapes = 100000;
+struct CRecentShape {
+  double emHeight = 0;
+  std::uint8_t flags = 0, faceLength = 0, textLength = 0;
+  char face[15] = {};
+  char text[24] = {};
+  const CTextShape* shape = nullptr;
+  std::uint64_t dropped = 0;
+};
+
 struct CCache {
   CRecentMap<CKeptFont> fonts{kMostFonts};
   CRecentMap<CKeptRun> runs{kMostRuns};
   std::vector<CRecentRun> recent = std::vector<CRecentRun>(2 * kRecentSlots);
+  std::vector<CRecentFont> recentFonts = std::vector<CRecentFont>(kRecentFontSlots);
+  std::unordered_map<std::string, CTextShape> shapes;
+  std::uint64_t shapesDropped = 0;
+  std::vector<CRecentShape> recentShapes = std::vector<CRecentShape>(2 * kRecentSlots);
   std::uint64_t fontsMade = 0;
   std::string key;  // reused, so that a lookup allocates nothing
   bool cleanupRegistered = false;
@@ -112,8 +132,11 @@ void SetEnabled(bool enabled) { g_enabled = enabled; }
 bool IsEnabled() { return g_enabled; }
 
 void Clear() {
-  Cache().runs.Clear();
-  Cache().fonts.Clear();
+  CCache& cache = Cache();
+  cache.runs.Clear();
+  cache.fonts.Clear();
+  cache.shapes.clear();
+  ++cache.shapesDropped;
   painter_glyphs::Clear();
 }
 
@@ -216,15 +239,8 @@ const CKeptRun* FindGlyphRun(const CFontDesc& font, double pixelSize, double adv
 
 namespace {
 
-const CKeptRun* FindGlyphRunByKey(CCache& cache, const CFontDesc& font, double pixelSize, double advanceScale,
-                                  std::string_view utf8) {
-  if (!cache.cleanupRegistered) {
-    // Fonts go before the application's font database does.
-    qAddPostRoutine(Clear);
-    cache.cleanupRegistered = true;
-  }
-  // The font: face, weight, slant, size and angle.
-  std::string& key = cache.key;
+// The font's part of a key: face, weight, slant, size and angle.
+void MakeFontKey(std::string& key, const CFontDesc& font, double pixelSize) {
   key.clear();
   const bool bold = font.weight >= 600;
   Append(key, pixelSize);
@@ -234,6 +250,21 @@ const CKeptRun* FindGlyphRunByKey(CCache& cache, const CFontDesc& font, double p
   key += kelvor::IsFixedPitchFace(font) ? 'f' : 'p';
   key += font.faceName;
   key += '\0';
+}
+
+void RegisterCleanup(CCache& cache) {
+  if (!cache.cleanupRegistered) {
+    // Fonts go before the application's font database does.
+    qAddPostRoutine(Clear);
+    cache.cleanupRegistered = true;
+  }
+}
+
+const CKeptRun* FindGlyphRunByKey(CCache& cache, const CFontDesc& font, double pixelSize, double advanceScale,
+                                  std::string_view utf8) {
+  RegisterCleanup(cache);
+  std::string& key = cache.key;
+  MakeFontKey(key, font, pixelSize);
   const std::size_t fontKeySize = key.size();
   // The run: the advances' scale and em height, the lines, the text.
   Append(key, advanceScale);
@@ -261,5 +292,96 @@ const CKeptRun* FindGlyphRunByKey(CCache& cache, const CFontDesc& font, double p
 }
 
 }  // namespace
+
+namespace {
+
+std::uint8_t FontFlags(const CFontDesc& font) {
+  return std::uint8_t((font.weight >= 600 ? 1 : 0) | (font.italic ? 2 : 0) | (kelvor::IsFixedPitchFace(font) ? 4 : 0));
+}
+
+}  // namespace
+
+const CKeptFont* FindFont(const CFontDesc& font, double pixelSize) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!g_enabled || app == nullptr || !OnApplicationThread(app)) return nullptr;
+  CCache& cache = Cache();
+  const std::uint8_t flags = FontFlags(font);
+  const bool keepsRecent = font.faceName.size() <= sizeof CRecentFont::face;
+  CRecentFont* recent = nullptr;
+  if (keepsRecent) {
+    const std::uint64_t h = (std::bit_cast<std::uint64_t>(pixelSize) * 0x9E3779B97F4A7C15ull) ^ flags;
+    recent = &cache.recentFonts[std::size_t(h >> 58) & (kRecentFontSlots - 1)];
+    if (recent->font != nullptr && recent->dropped == cache.fonts.Dropped() && recent->pixelSize == pixelSize &&
+        recent->flags == flags && recent->faceLength == font.faceName.size() &&
+        std::memcmp(recent->face, font.faceName.data(), font.faceName.size()) == 0)
+      return recent->font;
+  }
+  RegisterCleanup(cache);
+  // Kept as the font of turn 0: the raw font is the same at every turn.
+  CFontDesc level = font;
+  level.escapement = 0;
+  std::string& key = cache.key;
+  MakeFontKey(key, level, pixelSize);
+  CKeptFont* kept = cache.fonts.Find(key);
+  if (kept == nullptr) kept = &cache.fonts.Insert(key, CKeptFont{MakeRawFont(font, pixelSize), ++cache.fontsMade});
+  if (recent != nullptr) {
+    *recent = {pixelSize, flags, std::uint8_t(font.faceName.size()), {}, kept, cache.fonts.Dropped()};
+    std::memcpy(recent->face, font.faceName.data(), font.faceName.size());
+  }
+  return kept;
+}
+
+const CTextShape* FindShape(const CFontDesc& font, const CKeptFont& kept, std::string_view utf8) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!g_enabled || app == nullptr || !OnApplicationThread(app)) return nullptr;
+  CCache& cache = Cache();
+  const double emHeight = kelvor::FontEmHeight(font);
+  const std::uint8_t flags = FontFlags(font);
+  const bool keepsRecent = utf8.size() <= sizeof CRecentShape::text && font.faceName.size() <= sizeof CRecentShape::face;
+  CRecentShape* recent = nullptr;
+  if (keepsRecent) {
+    std::uint64_t h = std::bit_cast<std::uint64_t>(emHeight) * 0x9E3779B97F4A7C15ull ^ flags;
+    for (const char c : utf8) h = (h ^ std::uint8_t(c)) * 0x100000001B3ull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    recent = &cache.recentShapes[2 * (std::size_t(h >> 51) & (kRecentSlots - 1))];
+    for (int way = 0; way < 2; ++way) {
+      const CRecentShape& r = recent[way];
+      if (r.shape != nullptr && r.dropped == cache.shapesDropped && r.emHeight == emHeight && r.flags == flags &&
+          r.textLength == utf8.size() && r.faceLength == font.faceName.size() &&
+          std::memcmp(r.text, utf8.data(), utf8.size()) == 0 &&
+          std::memcmp(r.face, font.faceName.data(), font.faceName.size()) == 0)
+        return r.shape;
+    }
+  }
+  std::string& key = cache.key;
+  key.clear();
+  Append(key, emHeight);
+  key += char(flags);
+  key += font.faceName;
+  key += '\0';
+  key.append(utf8.data(), utf8.size());
+  auto found = cache.shapes.find(key);
+  if (found == cache.shapes.end()) {
+    if (cache.shapes.size() >= kMostShapes) {
+      cache.shapes.clear();
+      ++cache.shapesDropped;
+    }
+    // The glyphs as MakeGlyphRun finds them; they are the face's at any size.
+    CTextShape shape;
+    const QList<quint32> glyphs = kept.raw.glyphIndexesForString(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    shape.glyphs.assign(glyphs.begin(), glyphs.end());
+    shape.advances = kelvor::GetCharAdvances(font, kelvor::Utf8ToUtf32(utf8));
+    found = cache.shapes.emplace(key, std::move(shape)).first;
+  }
+  if (recent != nullptr) {
+    recent[1] = recent[0];
+    *recent = {emHeight, flags, std::uint8_t(font.faceName.size()), std::uint8_t(utf8.size()), {}, {}, &found->second,
+               cache.shapesDropped};
+    std::memcpy(recent->face, font.faceName.data(), font.faceName.size());
+    std::memcpy(recent->text, utf8.data(), utf8.size());
+  }
+  return &found->second;
+}
 
 }  // namespace painter_text_cache

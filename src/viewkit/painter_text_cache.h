@@ -34,6 +34,27 @@ struct CKeptRun {
 // The run stays valid until the next call.
 const CKeptRun* FindGlyphRun(const CFontDesc& font, double pixelSize, double advanceScale, std::string_view utf8);
 
+// A face at a pixel size and turn (the font's escapement): its raw font and the number that tells
+// the glyph images taken from it apart.
+struct CKeptFont {
+  QRawFont raw;
+  std::uint64_t serial = 0;
+};
+// The kept raw font of the face, weight and slant at the pixel size, made on first need, for
+// texts at every turn (the glyph images taken from it are kept by turn: painter_glyphs.h); null
+// off the application's thread. Valid until the next call of this or FindGlyphRun.
+const CKeptFont* FindFont(const CFontDesc& font, double pixelSize);
+
+// A text's glyphs in its face and its advances in logical units (the fixed metrics' for the font's
+// height), which are the same at every pixel size and turn: a text's glyph places at any size are
+// its advances scaled, as MakeGlyphRun places them. Zooming meets every text at a new size; this
+// makes no run for it. Null off the application's thread. Valid until the next call.
+struct CTextShape {
+  std::vector<std::uint32_t> glyphs;
+  std::vector<int> advances;
+};
+const CTextShape* FindShape(const CFontDesc& font, const CKeptFont& kept, std::string_view utf8);
+
 // The raw font of the face, weight and slant at the pixel size, and a text's glyph run in it with
 // the fixed metrics' advances scaled by advanceScale: what the cache keeps, and what the painter
 // context makes afresh where the cache is not used, so that both draw the same pixels.

@@ -25,8 +25,9 @@ public:
   std::vector<std::pair<QWidget*, unsigned>> hints;
 };
 
-// Severities the validator gives each TRANSYT version (empty: none).
+// Severities the validator gives each TRANSYT version (empty: none), and how many times it ran.
 std::map<int, std::vector<int>> g_severities;
+int g_validations = 0;
 
 struct DocApp {
   TestServices t = MakeTestServices();
@@ -76,7 +77,9 @@ private slots:
   void init() {
     Preferences() = CPreferences();
     g_severities.clear();
+    g_validations = 0;
     CKelvorDoc::SetNetworkValidator([](CKelvorNetwork&, int, CNetworkValidationErrors& errors) {
+      ++g_validations;
       for (int severity : g_severities[Preferences().TranVersion])
         errors.AddError("problem", severity, CategoryNetworkParameters, 0, 0);
     });
@@ -375,10 +378,14 @@ private slots:
     FakeFileDialogView::Step cancel;
     cancel.ok = false;
     a.dialogs->steps.push_back(cancel);
+    g_validations = 0;
     a.app->OnFileSaveAs();
     QCOMPARE(a.dialogs->Last().types, (std::vector<std::string>{"Kelvor 2.2.x.x Files (*.kvr)",
                                                                  "Kelvor 2.1.x.x Files (*.kvr)",
                                                                  "TRANSYT 12 Files (*.dat)"}));
+    // The list under the version in force stands; the other version is validated once, for the
+    // three types together (a large network's validation is felt).
+    QCOMPARE(g_validations, 1);
     // The status bar still judges the network under the configured version.
     QCOMPARE(a.Pane(CMainFrame::kPaneErrorStatus), QStringLiteral("Warnings Exist"));
     QCOMPARE(Preferences().TranVersion, 2);

@@ -1,7 +1,8 @@
 #pragma once
 // Networks to draw: SmallTown, a dozen junctions of every kind of control with results of a
 // stand-in TRANSYT run, for tests and pictures of the layout; Grid500, a large signalled grid
-// with flows and results, for the drawing's speed.
+// with flows and results, for the drawing's speed, and the same street grid at any size
+// (StreetGridNetwork) for how costs grow with the network.
 //
 // Both lay junctions out on a street grid: nodes numbered row by row from 1, a link for each
 // direction of each street drawn on the left of its direction of travel, and, at every node,
@@ -408,41 +409,8 @@ inline std::unique_ptr<CLayoutScene> SmallTown(bool withResults = true, CKelvorD
   return scene;
 }
 
-// 500 signalled nodes in a 25 x 20 grid 150 mm apart (about 3.6 by 2.9 m of diagram), 2,000
-// links (streets both ways and 90 entries round the edge), about 3,000 connectors, flows in one
-// flow group and a result set for every link, so that the Results Summary format writes six
-// texts beside each link. Built into the content given, else into the scene's own parts.
-inline std::unique_ptr<CLayoutScene> Grid500(CKelvorDocContent* into = nullptr) {
-  auto scene = into ? std::make_unique<CLayoutScene>(*into) : std::make_unique<CLayoutScene>();
-  CKelvorNetwork& net = scene->net;
-  CFlowGroup* group = net.GetFlowGroups().InsertFlowGroup(1, -1, true);
-  const int fg = group->GetId();
-  scene->flowGroups.push_back(fg);
-  net.SetCurrentFlowGroup(group);
-  net.SetCycleTime(fg, 60, false);
-  net.SetNumberOfSteps(fg, 60, false);
-
-  CStreetGrid grid(*scene, 25, 20, 1500, {-18000, -14250});
-  grid.AddNodes([](int) { return NodeTypeSignalled; });
-  int number = grid.AddStreets(1);
-  // Entries into the edge nodes from outside, the corners from both sides: 2,000 links.
-  for (int c = 0; c < 25; ++c) {
-    grid.AddLink(number++, 0, grid.NodeAt(c, 0), {0, -1200});
-    grid.AddLink(number++, 0, grid.NodeAt(c, 19), {0, 1200});
-  }
-  for (int r = 0; r < 20; ++r) {
-    grid.AddLink(number++, 0, grid.NodeAt(0, r), {-1200, 0});
-    grid.AddLink(number++, 0, grid.NodeAt(24, r), {1200, 0});
-  }
-  for (const auto& [pair, link] : grid.Links()) {
-    link->SetControlType(ControlSignal, false);
-    link->SetSaturationFlow(1800, false);
-  }
-  grid.AddTurns([](int node) { return node % 2 == 1; });
-  SetFlows(net, fg, 600, false);
-  for (int n = 1; n <= 500; ++n) AddTwoStages(grid, net.GetNodes()->FindNode(n), scene->flowGroups, 60, n * 7);
-
-  // Results as a run would leave them: two sets, the second with every link.
+// Results as a run would leave them in the flow group: two sets, the second with every link.
+inline void AddStreetGridResults(CKelvorNetwork& net, int fg) {
   CTransytResult* result = net.GetTransytResults().GetOrAddResult(fg);
   result->AddResultSet("Initial Settings");
   CTransytResultSet* set = result->AddResultSet("Final Settings");
@@ -464,7 +432,55 @@ inline std::unique_ptr<CLayoutScene> Grid500(CKelvorDocContent* into = nullptr) 
   result->SetRunSteps(60);
   result->SetHasResults(true);
   result->SetUpToDate(true);
+}
+
+// A signalled street grid of columns x rows nodes `spacing` units apart, centred on the
+// diagram's origin, with 4 links a node (streets both ways and entries round the edge, each from
+// four fifths of the spacing beyond its node), connectors straight on everywhere and to the left
+// at every other node, flows in one flow group, two stages a node and a result set for every link,
+// so that the Results Summary format writes six texts beside each link. Built into the content
+// given, else into the scene's own parts.
+inline std::unique_ptr<CLayoutScene> StreetGridNetwork(int columns, int rows, int spacing,
+                                                       CKelvorDocContent* into = nullptr) {
+  auto scene = into ? std::make_unique<CLayoutScene>(*into) : std::make_unique<CLayoutScene>();
+  CKelvorNetwork& net = scene->net;
+  CFlowGroup* group = net.GetFlowGroups().InsertFlowGroup(1, -1, true);
+  const int fg = group->GetId();
+  scene->flowGroups.push_back(fg);
+  net.SetCurrentFlowGroup(group);
+  net.SetCycleTime(fg, 60, false);
+  net.SetNumberOfSteps(fg, 60, false);
+
+  CStreetGrid grid(*scene, columns, rows, spacing, {-(columns - 1) * spacing / 2, -(rows - 1) * spacing / 2});
+  grid.AddNodes([](int) { return NodeTypeSignalled; });
+  int number = grid.AddStreets(1);
+  // Entries into the edge nodes from outside, the corners from both sides.
+  const double entry = spacing * 4.0 / 5.0;
+  for (int c = 0; c < columns; ++c) {
+    grid.AddLink(number++, 0, grid.NodeAt(c, 0), {0, -entry});
+    grid.AddLink(number++, 0, grid.NodeAt(c, rows - 1), {0, entry});
+  }
+  for (int r = 0; r < rows; ++r) {
+    grid.AddLink(number++, 0, grid.NodeAt(0, r), {-entry, 0});
+    grid.AddLink(number++, 0, grid.NodeAt(columns - 1, r), {entry, 0});
+  }
+  for (const auto& [pair, link] : grid.Links()) {
+    link->SetControlType(ControlSignal, false);
+    link->SetSaturationFlow(1800, false);
+  }
+  grid.AddTurns([](int node) { return node % 2 == 1; });
+  SetFlows(net, fg, 600, false);
+  for (int n = 1; n <= columns * rows; ++n)
+    AddTwoStages(grid, net.GetNodes()->FindNode(n), scene->flowGroups, 60, n * 7);
+
+  AddStreetGridResults(net, fg);
   return scene;
+}
+
+// 500 signalled nodes in a 25 x 20 grid 150 mm apart (about 3.6 by 2.9 m of diagram), 2,000
+// links, about 3,000 connectors: the street grid above.
+inline std::unique_ptr<CLayoutScene> Grid500(CKelvorDocContent* into = nullptr) {
+  return StreetGridNetwork(25, 20, 1500, into);
 }
 
 }  // namespace layout_fixtures

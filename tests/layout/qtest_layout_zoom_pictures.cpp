@@ -19,7 +19,6 @@
 #include "viewcore/network_layout_renderer.h"
 #include "viewcore/zoom_pan.h"
 #include "viewkit/painter_dc.h"
-#include "viewkit/painter_glyphs.h"
 #include "viewkit/painter_text_cache.h"
 
 using namespace layout_fixtures;
@@ -96,9 +95,6 @@ class LayoutZoomPicturesTest : public QObject {
 
 private slots:
   void initTestCase() {
-    // Kept texts' glyphs are set into the picture at their first drawing, so that the pictures
-    // show that way of drawing them.
-    painter_glyphs::SetTakeAtOnce(true);
     CPreferences& p = Preferences();
     p.ShowLinkConnectors = 1;
     p.ShowStopLines = 1;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 
 #include "model_fixture.h"
@@ -394,6 +395,59 @@ TEST_F(LinkValidation, IgnoredLinkReportsOnlyWhatBlocksIt) {
                 "Link 1 is flagged to be ignored, but it is an opposing link for give-way link 2.",
                 "Link 1 is flagged to be ignored, but it is an opposing link for give-way link 2."}));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(errors.GetError(i)->GetSeverity(), 2);
+}
+
+// Ignored links named as opposing links by several give-way links: the entries come as the rule
+// reads, for each ignored link in number order the give-way links that name it in number order
+// (minor links answering with their major link's control), one entry for each of the two opposing
+// links that names it, and none for a give-way link that is ignored itself. The rule's literal
+// reading (every link walked for each ignored link) is kept here to compare with.
+TEST_F(LinkValidation, IgnoredOpposingLinksAreReportedAsTheRuleReads) {
+  node->SetNodeType(NodeTypeSignalled);
+  const auto ignored = [&](CMasterLink* link, int control) {
+    link->SetControlType(control, false);
+    link->SetExcludeIfNoGreen(true, true);
+  };
+  ignored(a, ControlSignal);                  // link 1
+  CMasterLink* four = Major(4, node);
+  ignored(four, ControlSignal);               // link 4
+  CMasterLink* three = Major(3, node);
+  ignored(three, ControlSignalAndGiveWay);    // ignored itself: names 1, says nothing
+  three->GetPriorityLinkControl()->SetFirstOpposingLink(1, false);
+  b->SetControlType(ControlGiveWay, false);   // link 2 names 4
+  b->GetPriorityLinkControl()->SetFirstOpposingLink(4, false);
+  CMasterLink* five = Major(5, node);
+  five->SetControlType(ControlGiveWay, false);  // link 5 names 1 and 4, its minor link 6 with it
+  five->GetPriorityLinkControl()->SetFirstOpposingLink(1, false);
+  five->GetPriorityLinkControl()->SetSecondOpposingLink(4, false);
+  Minor(6, five);
+  CMasterLink* seven = Major(7, node);
+  seven->SetControlType(ControlGiveWay, false);  // link 7 names 4 twice
+  seven->GetPriorityLinkControl()->SetFirstOpposingLink(4, false);
+  seven->GetPriorityLinkControl()->SetSecondOpposingLink(4, false);
+
+  std::vector<std::string> literal;
+  CKelvorLinks::CLinkIter it(*net.GetLinks());
+  for (CKelvorLink* x = it.First(); x; x = it.Next()) {
+    if (!x->IsIgnoredInTransyt(fg)) continue;
+    CKelvorLinks::CLinkIter others(*net.GetLinks());
+    for (CKelvorLink* l = others.First(); l; l = others.Next()) {
+      if (!l->HasPriorityControl()) continue;
+      for (int opposing : {l->GetPriorityControl()->GetFirstOpposingLink(), l->GetPriorityControl()->GetSecondOpposingLink()})
+        if (opposing == x->GetNumber() && !l->IsIgnoredInTransyt(fg))
+          literal.push_back("Link " + std::to_string(x->GetNumber()) +
+                            " is flagged to be ignored, but it is an opposing link for give-way link " +
+                            std::to_string(l->GetNumber()) + ".");
+    }
+  }
+  ASSERT_EQ(literal.size(), 7u);  // 1 by 5, 6; 4 by 2, 5, 6, 7 twice
+  const std::vector<std::string> all = Validate();
+  std::vector<std::string> reported;
+  for (const std::string& text : all)
+    if (text.find("opposing link for give-way") != std::string::npos) reported.push_back(text);
+  EXPECT_EQ(reported, literal);
+  // Link 3, ignored and opposed by nothing, only says it is left out.
+  EXPECT_EQ(std::count(all.begin(), all.end(), "Link 3 will be ignored in the TRANSYT file."), 1);
 }
 
 TEST_F(LinkValidation, TooFewLinksNotIgnored) {

@@ -2,6 +2,7 @@
 // are gone, whichever thread deletes them and whenever.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -105,6 +106,48 @@ TEST(LoadArena, BlocksGoBackWhenTheirLastObjectIsDeletedWhereverAndWheneverThatH
   EXPECT_EQ(LoadArenaStats().blocksSpare, spares - 1);
   again.reset();
   EXPECT_EQ(LoadArenaStats().blocksHeld, heldBefore);
+}
+
+TEST(LoadArena, FreedBlocksKeepTheirMemoryUntilAReadFindsMoreSpareThanItNeeds) {
+  if (!Available()) GTEST_SKIP() << "no reading memory in this build or process";
+  // A document of 700 blocks (45 MB): the largest objects served, seven to a block.
+  const auto read = [](std::vector<std::unique_ptr<char[]>>& into, std::size_t blocks) {
+    CLoadArenaScope scope;
+    for (std::size_t i = 0; i < blocks * 7; ++i) {
+      into.push_back(std::make_unique<char[]>(kelvor::kLoadArenaLargest));
+      into.back()[0] = char(i);
+    }
+  };
+  std::vector<std::unique_ptr<char[]>> large;
+  large.reserve(700 * 7);
+  read(large, 700);
+  const auto before = LoadArenaStats();
+  // Torn down, as an Undo or Open replaces a network: every block spare, no memory given back.
+  large.clear();
+  const auto tornDown = LoadArenaStats();
+  EXPECT_GE(tornDown.blocksSpare, before.blocksSpare + 690);
+  EXPECT_EQ(tornDown.blocksReturned, before.blocksReturned);
+  // A small document read next: the spares beyond 512 go back, the rest stay.
+  std::unique_ptr<int> small;
+  {
+    CLoadArenaScope scope;
+    small = std::make_unique<int>(1);
+  }
+  const auto trimmed = LoadArenaStats();
+  EXPECT_EQ(trimmed.blocksSpare - trimmed.blocksReturned, std::max<std::size_t>(512, trimmed.blocksHeld));
+  EXPECT_GT(trimmed.blocksReturned, tornDown.blocksReturned);
+  // The large one read again takes the spare blocks, those kept first, before any new range.
+  read(large, 700);
+  const auto again = LoadArenaStats();
+  const std::size_t kept = trimmed.blocksSpare - trimmed.blocksReturned;
+  const std::size_t reused = std::min<std::size_t>(700, trimmed.blocksSpare);
+  ASSERT_LT(kept, reused);
+  EXPECT_EQ(again.blocksSpare, trimmed.blocksSpare - reused);
+  EXPECT_EQ(again.blocksReturned, trimmed.blocksReturned - (reused - kept));
+  EXPECT_EQ(again.blocksHeld, before.blocksHeld + 1);  // the small one's block besides
+  for (std::size_t i = 0; i < large.size(); i += 97) EXPECT_EQ(large[i][0], char(i)) << i;
+  large.clear();
+  small.reset();
 }
 
 TEST(LoadArena, ScopesNestAndEachThreadFillsItsOwnBlocks) {

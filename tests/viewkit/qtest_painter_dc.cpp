@@ -17,7 +17,6 @@
 #include "platform/pen_ext.h"
 #include "platform/sample_drawing.h"
 #include "viewkit/painter_dc.h"
-#include "viewkit/painter_glyphs.h"
 #include "viewkit/painter_text_cache.h"
 #include "viewkit/renderer_clipboard.h"
 
@@ -252,9 +251,6 @@ private slots:
   }
   void keptTextsDrawAsMadeAfresh() {
     QFETCH(int, painterSetup);
-    // Kept texts' glyphs set into the picture at once, not from a second drawing.
-    painter_glyphs::SetTakeAtOnce(true);
-    const auto restore = qScopeGuard([] { painter_glyphs::SetTakeAtOnce(false); });
     const auto draw = [&](bool kept) {
       painter_text_cache::SetEnabled(kept);
       QImage img(420, 320, QImage::Format_ARGB32_Premultiplied);

@@ -156,7 +156,6 @@ class PainterGlyphsTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void initTestCase() { painter_glyphs::SetTakeAtOnce(true); }
   void init() { painter_glyphs::Clear(); }
 
   void randomRunsMatchQt_data() {
@@ -289,24 +288,18 @@ private slots:
     QVERIFY(image != before);
   }
 
-  // A font and turn are left to Qt in the drawing that meets them first, and taken the next.
-  void takenFromTheSecondDrawing() {
-    painter_glyphs::SetTakeAtOnce(false);
-    const auto restore = qScopeGuard([] { painter_glyphs::SetTakeAtOnce(true); });
+  // A font and turn are taken in the drawing that meets them first: zooming meets new ones at
+  // every drawing.
+  void takenAtTheFirstDrawing() {
     QImage image = White();
     const QImage before = image.copy();
-    CCase c = BlackText(12.0, QStringLiteral("1800"));
+    CCase c = BlackText(12.5, QStringLiteral("1800"));
     c.world.translate(20.3, 40.7);
     c.world.rotate(31);
-    painter_glyphs::NewDrawing();
-    QVERIFY(!DrawBySetting(image, c));
-    QVERIFY(!DrawBySetting(image, c));
-    QCOMPARE(image, before);
-    painter_glyphs::NewDrawing();
     QVERIFY(DrawBySetting(image, c));
     QImage byQt = before.copy();
     DrawByQt(byQt, c);
-    QVERIFY2(FirstDifference(byQt, image, QStringLiteral("second-drawing")).isEmpty(), "taken late, drawn otherwise");
+    QVERIFY2(FirstDifference(byQt, image, QStringLiteral("first-drawing")).isEmpty(), "taken at once, drawn otherwise");
   }
 };
 

@@ -1,0 +1,434 @@
+// How the document and diagram steps grow with the network: the street grid of the layout
+// fixtures (StreetGridNetwork: signalled nodes 55 mm apart, so that the largest fits the diagram,
+// four links a node, connectors, flows, two stages a node and a result set for every link) at
+// 2,000, 8,000 and 32,000 links (25 x 20, 50 x 40 and 100 x 80 nodes), with every tenth link
+// ignored in TRANSYT (excluded when it has no green, and in no stage), saved with its results and
+// opened in the program's document.
+//
+// Each benchmark's argument is the link count. Times are processor time of the main thread per
+// step ("ms"); the largest size also reports "x_linear", its time over 16 times the time at 2,000
+// links measured in the same run (1.0 grows in proportion to the network), and "x_of_2000", its
+// time over the time at 2,000 links (for the steps at zoom 1, which should not grow at all). What a
+// step makes is destroyed after its clock stops, except where tearing down is the step (TearDown,
+// and Undo, whose replaced network goes at the next step as in the program).
+//
+// Load (the file saved with its results), Save (with results, to a file), Snapshot (an undo
+// snapshot written and restored), TearDown (a restored network destroyed), Validate (the current
+// flow group), DeckBuild (the TRANSYT deck of the current flow group), RedrawZoom1 and RedrawFit
+// (the diagram drawn into a 1920 x 1080 picture at zoom 1 on the grid's middle and at Zoom To Fit,
+// with the index of where items lie that the view keeps), NodeDragZoom1 (a step of a node drag in the real
+// view at zoom 1 with its repaint), Undo (an Undo or a Redo step of the program's document, with
+// the layout view open). The redraw and the drag at zoom 1 also report "x_budget" against half a
+// frame (8 ms).
+//
+// A small network's steps, repeated back to back, find all their data in the processor's caches,
+// a large one's do not: x_linear then measures the caches as much as the growth. With
+// KELVOR_BENCH_COLD=1 the document steps (not the redraws and drags) first push 64 MB through the
+// caches, as a person's edits and the drawing between them do, so that every size starts cold.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "../tests/diagram/layout_fixtures.h"
+#include "app/kelvor_document_files.h"
+#include "cards/card_output.h"
+#include "cards/kelvor_card_loader.h"
+#include "cards/kelvor_file_writer.h"
+#include "cards/transyt_result_cards.h"
+#include "document/kelvor_doc.h"
+#include "document/multi_view_app.h"
+#include "document_test_support.h"
+#include "layout/network_layout_view.h"
+#include "model/preferences.h"
+#include "transyt/transyt_deck_builder.h"
+#include "transyt/transyt_file_data.h"
+#include "viewcore/layout_spatial_index.h"
+#include "viewcore/network_layout_renderer.h"
+#include "viewcore/zoom_pan.h"
+#include "viewkit/painter_dc.h"
+
+namespace {
+
+constexpr const char* kVersion = "2, 13, 0, 0";
+constexpr int kSpacing = 550;
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr double kHalfFrame = 0.008;
+
+double Now() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// With KELVOR_BENCH_COLD=1: 64 MB read and written, so that nothing of the document stays cached.
+void ColdCaches() {
+  static const bool cold = std::getenv("KELVOR_BENCH_COLD") != nullptr && std::string(std::getenv("KELVOR_BENCH_COLD")) == "1";
+  if (!cold) return;
+  static std::vector<std::uint64_t> sweep(std::size_t(8) << 20, 1);
+  std::uint64_t sum = 0;
+  for (std::uint64_t& word : sweep) sum += word++;
+  benchmark::DoNotOptimize(sum);
+}
+
+// The application object with the format the diagram writes beside links.
+class CBenchApp : public CMultiViewApp {
+public:
+  CBenchApp() : CMultiViewApp(std::make_unique<FakePrompts>(), std::make_unique<FakeShell>()) {}
+  CLinkTextDisplayFormat* GetLinkTextFormat() const override { return format; }
+  CLinkTextDisplayFormat* format = nullptr;
+};
+
+CBenchApp& App() {
+  static CBenchApp* app = new CBenchApp;  // kept to the end of the program
+  return *app;
+}
+
+// Stored results written into saves and read back from them.
+class CStoredResults : public CStoredResultCards {
+public:
+  void Write(CCardOutput& output, CKelvorNetwork& network, CIntegrityTotal& integrity) override {
+    WriteTransytResultCards(network, output, integrity);
+  }
+  void Read(CCardStream& stream, CKelvorNetwork& network, CFileDataErrors&) override {
+    ReadTransytResultCards(stream, network, nullptr);
+  }
+};
+
+// The grid of one size, saved with its results and opened in the program's document as a person
+// would open it, with its middle node.
+struct CSizedGrid {
+  int links = 0;
+  int columns = 0;
+  int rows = 0;
+  std::unique_ptr<CKelvorDoc> doc = std::make_unique<CKelvorDoc>(std::shared_ptr<CDocumentFiles>(MakeDocumentFiles()));
+  CLinkTextDisplayFormats formats;
+  CStoredResults results;
+  std::string path;
+  std::string snapshot;
+  CNetworkLayoutView* view = nullptr;
+  CLayoutSpatialIndex index;  // the redraws', as the view keeps it
+
+  explicit CSizedGrid(int linkCount) : links(linkCount) {
+    // Four links a node, five columns to four rows.
+    const int nodes = linkCount / 4;
+    for (columns = 1; columns * columns * 4 < nodes * 5; ++columns) {
+    }
+    rows = nodes / columns;
+    Preferences().ShowLinkConnectors = 1;
+    Preferences().ShowStopLines = 1;
+    formats.CreateBuiltInFormats();
+    App().format = const_cast<CLinkTextDisplayFormat*>(formats.FindFormatOrFirst(8));
+    path = "/tmp/kelvor_scale_" + std::to_string(::getpid()) + "_" + std::to_string(links) + ".kvr";
+    {
+      CKelvorDocContent built;
+      layout_fixtures::StreetGridNetwork(columns, rows, kSpacing, &built);
+      IgnoreEveryTenthLink(built.GetNetwork());
+      SaveKelvorFile(path, built, kVersion, SaveTypeDocument, {}, true, &results);
+    }
+    doc->OnNewDocument();
+    if (!doc->OnOpenDocument(path)) std::fprintf(stderr, "bench_scale: %s does not open\n", path.c_str());
+    // The stored results are read back from their print file's text, which the grid has not:
+    // the grid's results again, as a run leaves them.
+    layout_fixtures::AddStreetGridResults(Net(), FlowGroup());
+    doc->GetDocData().SetSelectedResultSet(2);
+    snapshot = WriteKelvorSnapshot(Content(), kVersion);
+  }
+  ~CSizedGrid() {
+    std::remove(path.c_str());
+    std::remove((path + ".saved").c_str());
+  }
+  CKelvorDocContent& Content() { return doc->GetDocData().GetContent(); }
+  CKelvorNetwork& Net() { return doc->GetNetwork(); }
+  int FlowGroup() { return Net().GetCurrentFlowGroupId(); }
+  CKelvorNode* MiddleNode() { return Net().GetNodes()->FindNode((rows / 2) * columns + columns / 2 + 1); }
+  void Save(const std::string& to) { SaveKelvorFile(to, Content(), kVersion, SaveTypeDocument, {}, true, &results); }
+
+  // Every tenth link leaves its stage and is excluded from TRANSYT when it has no green.
+  static void IgnoreEveryTenthLink(CKelvorNetwork& net) {
+    CKelvorLinks::CLinkIter it(*net.GetLinks());
+    for (CKelvorLink* link = it.First(); link; link = it.Next()) {
+      if (link->GetNumber() % 10 != 0) continue;
+      link->SetExcludeIfNoGreen(true, false);
+      CSignalNodeControl* control = link->GetNode()->GetSignalNodeControl();
+      CStages::CStageIter stages(control->GetStages());
+      for (CStage* stage = stages.First(); stage; stage = stages.Next()) stage->RemoveLink(link, false);
+      control->GetSequence(net.GetCurrentFlowGroupId())->RebuildLinkRuns();
+    }
+  }
+
+  // The real view, 1920 x 1080 at zoom 1 with the middle node in the middle.
+  CNetworkLayoutView& View() {
+    if (view != nullptr) return *view;
+    view = new CNetworkLayoutView;
+    doc->AddView(view);
+    view->resize(kWidth, kHeight);
+    view->show();
+    view->OnInitialUpdate();
+    for (int i = 0; i < 20 && !view->windowHandle()->isExposed(); ++i)
+      QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const CDblPoint centre = MiddleNode()->GetGraphics().GetCentre();
+    const double scale = view->logicalDpiX() / 254.0;
+    view->SetZoomAndPan(1.0, {int(kWidth / 2 - centre.x * scale), int(kHeight / 2 - centre.y * scale)});
+    view->repaint();
+    return *view;
+  }
+};
+
+CSizedGrid& Grid(int links) {
+  static std::map<int, std::unique_ptr<CSizedGrid>> grids;
+  std::unique_ptr<CSizedGrid>& grid = grids[links];
+  if (!grid) grid = std::make_unique<CSizedGrid>(links);
+  return *grid;
+}
+
+// Seconds a step of each benchmark and size took, for x_linear.
+std::map<std::string, double>& Measured() {
+  static std::map<std::string, double> measured;
+  return measured;
+}
+
+void Report(benchmark::State& state, const char* name, double seconds, double steps, double budget = 0) {
+  const int links = int(state.range(0));
+  const double perStep = seconds / steps;
+  state.counters["ms"] = perStep * 1000.0;
+  if (budget > 0) state.counters["x_budget"] = perStep / budget;
+  Measured()[std::string(name) + "/" + std::to_string(links)] = perStep;
+  const auto smallest = Measured().find(std::string(name) + "/2000");
+  if (links == 32000 && smallest != Measured().end()) {
+    state.counters["x_linear"] = perStep / (16 * smallest->second);
+    // For what only the view's part of the network should cost: 1.0 is no growth at all.
+    state.counters["x_of_2000"] = perStep / smallest->second;
+  }
+}
+
+// Times body per iteration; what it returns is destroyed outside the time.
+template <class Body>
+void Measure(benchmark::State& state, const char* name, Body body) {
+  CSizedGrid& grid = Grid(int(state.range(0)));
+  // Once untimed first: a step at a size met for the first time also finds the process's memory
+  // untouched, which a person's second Open or Undo does not.
+  body(grid).reset();
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ColdCaches();
+    state.ResumeTiming();
+    const double start = Now();
+    auto made = body(grid);
+    total += Now() - start;
+    state.PauseTiming();
+    made.reset();
+    state.ResumeTiming();
+  }
+  Report(state, name, total, double(state.iterations()));
+}
+
+void Load(benchmark::State& state) {
+  Measure(state, "Load", [](CSizedGrid& grid) {
+    auto opened = std::make_unique<CKelvorDocContent>();
+    OpenKelvorFile(grid.path, *opened, nullptr, nullptr, &grid.results);
+    return opened;
+  });
+}
+
+void Save(benchmark::State& state) {
+  Measure(state, "Save", [](CSizedGrid& grid) {
+    grid.Save(grid.path + ".saved");
+    return std::unique_ptr<int>();
+  });
+}
+
+void Snapshot(benchmark::State& state) {
+  Measure(state, "Snapshot", [](CSizedGrid& grid) {
+    const std::string snapshot = WriteKelvorSnapshot(grid.Content(), kVersion);
+    auto restored = std::make_unique<CKelvorDocContent>();
+    RestoreKelvorSnapshot(snapshot, *restored);
+    return restored;
+  });
+  state.counters["MB"] = double(Grid(int(state.range(0))).snapshot.size()) / (1 << 20);
+}
+
+void TearDown(benchmark::State& state) {
+  CSizedGrid& grid = Grid(int(state.range(0)));
+  {
+    CKelvorDocContent first;  // untimed, as in Measure
+    RestoreKelvorSnapshot(grid.snapshot, first);
+  }
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto restored = std::make_unique<CKelvorDocContent>();
+    RestoreKelvorSnapshot(grid.snapshot, *restored);
+    ColdCaches();
+    state.ResumeTiming();
+    const double start = Now();
+    restored.reset();
+    total += Now() - start;
+  }
+  Report(state, "TearDown", total, double(state.iterations()));
+}
+
+// Undo and Redo in turn; each iteration is two steps.
+void Undo(benchmark::State& state) {
+  CSizedGrid& grid = Grid(int(state.range(0)));
+  CKelvorDoc& doc = *grid.doc;
+  doc.AddCheckpoint("Move Node");
+  doc.Step(1);
+  doc.Step(-1);
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ColdCaches();
+    state.ResumeTiming();
+    double start = Now();
+    doc.Step(1);
+    total += Now() - start;
+    state.PauseTiming();
+    ColdCaches();
+    state.ResumeTiming();
+    start = Now();
+    doc.Step(-1);
+    total += Now() - start;
+  }
+  Report(state, "Undo", total, 2.0 * double(state.iterations()));
+}
+
+void Validate(benchmark::State& state) {
+  Measure(state, "Validate", [](CSizedGrid& grid) {
+    CKelvorNetwork& net = grid.Net();
+    net.GetValidationErrors().GetErrors(grid.FlowGroup())->m_upToDate = false;
+    net.Validate(grid.FlowGroup());
+    return std::unique_ptr<int>();
+  });
+  state.counters["errors"] = Grid(int(state.range(0))).Net().GetValidationErrors().GetErrors(
+      Grid(int(state.range(0))).FlowGroup())->GetCount();
+}
+
+void DeckBuild(benchmark::State& state) {
+  Measure(state, "DeckBuild", [](CSizedGrid& grid) {
+    auto deck = std::make_unique<CTransytFileData>();
+    CTransytDeckBuilder(&grid.Net(), grid.FlowGroup(), true, *deck).Build();
+    return deck;
+  });
+}
+
+CNetworkLayoutRenderer Prepared(CSizedGrid& grid) {
+  CNetworkLayoutRenderer r(nullptr, nullptr, nullptr, nullptr);
+  // The document's content as it stands (an Undo replaces the one the scene was built in).
+  CKelvorDocData& data = grid.doc->GetDocData();
+  CNetworkLayoutDisplayState state;
+  state.network = &data.GetNetwork();
+  state.labels = &data.GetLabels();
+  state.printPages = &data.GetPrintPages();
+  state.linkTextKey = &data.GetLinkTextKey();
+  state.displayFormat = App().format;
+  state.resultSetNumber = 2;
+  PrepareRenderer(r, state, false);
+  grid.index.Refresh(grid.Net());
+  r.m_pIndex = &grid.index;
+  return r;
+}
+
+void Redraw(benchmark::State& state, const char* name, bool fit) {
+  CSizedGrid& grid = Grid(int(state.range(0)));
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  CNetworkLayoutRenderer renderer = Prepared(grid);
+  CZoomPan zp;
+  if (fit) {
+    CMeasureDC measure;
+    CRect bounds;
+    renderer.Render(&measure, &bounds);
+    zp.m_minZoom = 0.001;
+    zp.ZoomToFit(bounds, CRect{0, 0, kWidth, kHeight}, 96, 96);
+  } else {
+    const CDblPoint centre = grid.MiddleNode()->GetGraphics().GetCentre();
+    zp.m_zoom = 1.0;
+    zp.m_pan = {int(kWidth / 2 - centre.x * 95 / 254), int(kHeight / 2 - centre.y * 95 / 254)};
+  }
+  double total = 0;
+  for (auto _ : state) {
+    const double start = Now();
+    {
+      QPainter painter(&image);
+      CPainterDC dc(&painter);
+      zp.PrepareDC(dc);
+      renderer.Render(&dc, nullptr);
+    }
+    total += Now() - start;
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["zoom"] = zp.m_zoom;
+  Report(state, name, total, double(state.iterations()), fit ? 0 : kHalfFrame);
+  if (const char* folder = std::getenv("KELVOR_BENCH_PICTURES"))
+    image.save(QString::fromUtf8(folder) + "/scale_" + name + "_" + QString::number(grid.links) + ".png");
+}
+
+void RedrawZoom1(benchmark::State& state) { Redraw(state, "RedrawZoom1", false); }
+void RedrawFit(benchmark::State& state) { Redraw(state, "RedrawFit", true); }
+
+void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &event);
+}
+
+// Back and forth by three pixels, each step repainted; the drag is undone at the end.
+void NodeDragZoom1(benchmark::State& state) {
+  CSizedGrid& grid = Grid(int(state.range(0)));
+  CNetworkLayoutView& view = grid.View();
+  const CDblPoint c = grid.MiddleNode()->GetGraphics().GetCentre();
+  const CPoint at = view.DiagramToClient({int(c.x), int(c.y)});
+  const QPoint start(at.x, at.y);
+  Send(&view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  Send(&view, QEvent::MouseMove, start + QPoint(3, 0), Qt::NoButton, Qt::LeftButton);
+  view.repaint();
+  int step = 0;
+  double total = 0;
+  for (auto _ : state) {
+    const double begin = Now();
+    Send(&view, QEvent::MouseMove, start + QPoint(++step % 2 == 0 ? 3 : 0, 0), Qt::NoButton, Qt::LeftButton);
+    view.repaint();
+    total += Now() - begin;
+  }
+  Send(&view, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+  grid.doc->OnEditUndo();
+  Report(state, "NodeDragZoom1", total, double(state.iterations()), kHalfFrame);
+}
+
+}  // namespace
+
+#define KELVOR_SIZES Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)
+BENCHMARK(Load)->KELVOR_SIZES;
+BENCHMARK(Save)->KELVOR_SIZES;
+BENCHMARK(Snapshot)->KELVOR_SIZES;
+BENCHMARK(TearDown)->KELVOR_SIZES;
+BENCHMARK(Validate)->KELVOR_SIZES;
+BENCHMARK(DeckBuild)->KELVOR_SIZES;
+BENCHMARK(RedrawZoom1)->KELVOR_SIZES;
+BENCHMARK(RedrawFit)->KELVOR_SIZES;
+BENCHMARK(NodeDragZoom1)->KELVOR_SIZES;
+// Last: a restored snapshot holds no TRANSYT results, so the drawings before see them.
+BENCHMARK(Undo)->KELVOR_SIZES;
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
