@@ -173,7 +173,6 @@ std::string CKelvorNetwork::NewNodeNumberError(int number) const {
 }
 
 CKelvorNode* CKelvorNetwork::CreateNode(int number, int nodeType) {
-  RefuseIf(NewNodeNumberError(number));
   CKelvorNode* node = GetNodes()->AddNode(number, nodeType);
   if (!node) ThrowRange("A node of that number already exists.");
   if (nodeType == NodeTypeSignalled) m_nodeList.AddNode(number, false, false);

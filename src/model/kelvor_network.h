@@ -134,9 +134,10 @@ public:
 
   // Operations across collections, as the document carries them out. Each refuses with a range
   // error carrying the user's message before anything changes.
-  // Refuses (range error) a number NewNodeNumberError refuses.
+  // Refuses (range error) a number already in use; any other number, 0 too, as files may hold.
   CKelvorNode* CreateNode(int number, int nodeType);
-  // Why a new node cannot take the number (out of 1 to 99999, or in use); empty when it can.
+  // Why a node a user adds cannot take the number (out of 1 to 99999, or in use); empty when it
+  // can. The Create Node dialog refuses with it.
   std::string NewNodeNumberError(int number) const;
   bool DeleteNode(int number);
   void RenumberLink(int oldNumber, int newNumber);
