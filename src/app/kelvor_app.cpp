@@ -23,6 +23,7 @@
 #include "viewcore/command_table.h"
 #include "document/kelvor_doc.h"
 #include "document/multi_view.h"
+#include "platform/file_system.h"
 #include "platform/settings_store.h"
 #include "properties/option_sheets.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
@@ -313,7 +314,7 @@ CMultiViewDocument* CKelvorAppBase::OpenDocumentFile(const std::string& path) {
     doc->SetTitle(title);
   }
   const std::string& recoveryFile = GetChosenFileName().empty() ? m_autoRecoverFileName : GetChosenFileName();
-  if (!recoveryFile.empty() && doc->GetPathName() == recoveryFile) {
+  if (!recoveryFile.empty() && doc->GetPathName() == kelvor::AbsoluteCleanPath(recoveryFile)) {
     doc->SetModifiedFlag(true);
     doc->SetPathName("Recovered From AutoSave.kvr", false);
     doc->SetTitle("Recovered From AutoSave");

@@ -477,7 +477,7 @@ bool CKelvorDoc::OnNewDocument() {
 bool CKelvorDoc::OnOpenDocument(const std::string& path) {
   std::string bytes;
   if (!kelvor::IsRegularFile(path) || !kelvor::ReadWholeFile(path, bytes)) {
-    ShowMessage("This file could not be opened");
+    ShowMessage(NamingFile("This file could not be opened", path));
     return false;
   }
   // What a save of this file that was killed midway left beside it goes now (one that a save
@@ -496,7 +496,7 @@ bool CKelvorDoc::OnOpenDocument(const std::string& path) {
       m_bImportedFromTransyt = true;
     }
   } catch (const std::exception& e) {
-    ShowOpenFailure(e);
+    ShowOpenFailure(e, path);
     return false;
   }
 
@@ -504,7 +504,7 @@ bool CKelvorDoc::OnOpenDocument(const std::string& path) {
   UpdateAllViewsWithHint(nullptr, HintFullRefresh);
 
   // A load that had to drop or change something says what.
-  ShowProblems("The file was opened, but some of its data could not be loaded as it was:\n\n", problems);
+  ShowProblems("The file was opened, but some of its data could not be loaded as it was:\n\n", problems, path);
 
   // A file without a diagram (an imported data file) may take its positions from a document of
   // the same network; never while such a second file is being read.
@@ -519,18 +519,26 @@ bool CKelvorDoc::OnOpenDocument(const std::string& path) {
   return true;
 }
 
-void CKelvorDoc::ShowOpenFailure(const std::exception& e) {
+// Every message about a file ends with its name, so that it says which file it means.
+std::string CKelvorDoc::NamingFile(const std::string& message, const std::string& path) {
+  std::string text = message;
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text + "\n\n" + path;
+}
+
+void CKelvorDoc::ShowOpenFailure(const std::exception& e, const std::string& path) {
+  std::string text;
   if (dynamic_cast<const errCorruptCardData*>(&e)) {
-    ShowMessage(std::string("The file is not a valid Kelvor file. Please consult Technical Support\n") + e.what());
+    text = std::string("The file is not a valid Kelvor file. Please consult Technical Support\n") + e.what();
   } else if (dynamic_cast<const errIncompatibleSchema*>(&e)) {
-    ShowMessage(
-        std::string("The file was created on a later version of Kelvor which is not compatible with this version.\n") +
-        e.what());
+    text = std::string("The file was created on a later version of Kelvor which is not compatible with this version.\n") +
+           e.what();
   } else if (dynamic_cast<const std::logic_error*>(&e) && !dynamic_cast<const std::runtime_error*>(&e)) {
-    ShowMessage(e.what());
+    text = e.what();
   } else {
-    ShowMessage(std::string("The file contains invalid data.\n\n") + e.what() + "\n\nPlease consult Technical Support");
+    text = std::string("The file contains invalid data.\n\n") + e.what() + "\n\nPlease consult Technical Support";
   }
+  ShowMessage(NamingFile(text, path));
 }
 
 int CKelvorDoc::DetectOpenFileKind(int kind, const std::string& bytes) {
@@ -543,14 +551,14 @@ int CKelvorDoc::DetectOpenFileKind(int kind, const std::string& bytes) {
   return kind;
 }
 
-// Lists what a load or save dropped or changed, if anything.
-void CKelvorDoc::ShowProblems(const std::string& heading, const CFileDataErrors& problems) {
+// Lists what a load or save of the file dropped or changed, if anything, naming the file.
+void CKelvorDoc::ShowProblems(const std::string& heading, const CFileDataErrors& problems, const std::string& path) {
   if (problems.GetCount() == 0) return;
   constexpr int kMaxListed = 30;
   std::string text = heading;
   for (int i = 0; i < problems.GetCount() && i < kMaxListed; ++i) text += "- " + problems.GetAt(i)->Message + "\n";
   if (problems.GetCount() > kMaxListed) text += "... and " + std::to_string(problems.GetCount() - kMaxListed) + " more.\n";
-  ShowMessage(text);
+  ShowMessage(NamingFile(text, path));
 }
 
 void CKelvorDoc::ResetSaveChoice() {
@@ -615,7 +623,8 @@ bool CKelvorDoc::SaveDocumentFile(const std::string& path, int saveType) {
     return false;
   }
   SetModifiedFlag(false);
-  ShowProblems("The file was saved, but some values did not fit the file and were written changed:\n\n", warnings);
+  ShowProblems("The file was saved, but some values did not fit the file and were written changed:\n\n", warnings,
+               path);
   return true;
 }
 

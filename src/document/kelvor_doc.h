@@ -202,8 +202,10 @@ private:
   void AddDocumentCommands();
   // The kind of file the bytes hold, starting from the kind asked for (the open's content check).
   static int DetectOpenFileKind(int kind, const std::string& bytes);
-  // The open failure's message of a reader's exception (the message boxes of a failed open).
-  void ShowOpenFailure(const std::exception& e);
+  // The open failure's message of a reader's exception (the message boxes of a failed open),
+  // naming the file at its end as NamingFile does.
+  void ShowOpenFailure(const std::exception& e, const std::string& path);
+  static std::string NamingFile(const std::string& message, const std::string& path);
   // Reads a second file into content of its own; false, after the failure's message, when it
   // cannot be read.
   bool ReadCoordinatesFile(const std::string& path, CKelvorDocContent& content);
@@ -217,7 +219,7 @@ private:
   // "The file could not be saved" with the system's reason for `error`.
   void ShowWriteFailure(const std::string& path, int error);
   void ShowMessage(const std::string& text);
-  void ShowProblems(const std::string& heading, const CFileDataErrors& problems);
+  void ShowProblems(const std::string& heading, const CFileDataErrors& problems, const std::string& path);
   void ResetSaveChoice();
   static CDocumentFileChoice* FileChoice();
 

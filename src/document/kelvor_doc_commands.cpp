@@ -293,7 +293,7 @@ bool CKelvorDoc::UsesCruiseTimes() { return GetNetwork().GetCruiseTimesOrSpeeds(
 bool CKelvorDoc::ReadCoordinatesFile(const std::string& path, CKelvorDocContent& content) {
   std::string bytes;
   if (!kelvor::IsRegularFile(path) || !kelvor::ReadWholeFile(path, bytes)) {
-    ShowMessage("This file could not be opened");
+    ShowMessage(NamingFile("This file could not be opened", path));
     return false;
   }
   const CDocumentFileChoice* choice = FileChoice();
@@ -302,7 +302,7 @@ bool CKelvorDoc::ReadCoordinatesFile(const std::string& path, CKelvorDocContent&
   try {
     m_files->ReadDetachedContent(content, bytes, kind != OpenDocument, problems);
   } catch (const std::exception& e) {
-    ShowOpenFailure(e);
+    ShowOpenFailure(e, path);
     return false;
   }
   return true;

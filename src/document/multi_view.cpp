@@ -224,6 +224,7 @@ bool CMultiViewDocument::DoSave(const std::string& path, bool replace) {
     if (!chosen) return false;
     name = *chosen;
   }
+  name = kelvor::AbsoluteCleanPath(name);
   // A failed Save As removes what it may have left behind, but never a file that was
   // there before: the atomic save leaves that untouched.
   const bool existed = QFile::exists(QString::fromStdString(name));

@@ -4,6 +4,7 @@
 
 #include "viewcore/command_table.h"
 #include "document/multi_view.h"
+#include "platform/file_system.h"
 
 namespace {
 CMultiViewApp* g_app = nullptr;
@@ -61,7 +62,10 @@ CMultiViewDocument* CMultiViewApp::NewDocument() {
   return document_.get();
 }
 
-CMultiViewDocument* CMultiViewApp::OpenDocumentFile(const std::string& path) {
+CMultiViewDocument* CMultiViewApp::OpenDocumentFile(const std::string& name) {
+  // From here on the document is known by its absolute clean path: a relative name given on the
+  // command line, in a drop or on the recent list still names this file after a change of folder.
+  const std::string path = kelvor::AbsoluteCleanPath(name);
   auto doc = factory_ ? factory_() : std::make_unique<CMultiViewDocument>();
   if (!doc || !doc->OnOpenDocument(path)) return nullptr;
   // The open document goes only once the new one has loaded: a failed open keeps it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/file_system.h"
 #include "platform/settings_store.h"
 
 namespace {
@@ -9,7 +10,9 @@ const char kSection[] = "Recent File List";
 std::string Key(int i) { return "File" + std::to_string(i + 1); }
 }  // namespace
 
-void CRecentFileList::Add(const std::string& path) {
+void CRecentFileList::Add(const std::string& name) {
+  // Held by the absolute path, so the entry opens the same file from any working folder.
+  const std::string path = kelvor::AbsoluteCleanPath(name);
   if (path.empty()) return;
   entries_.erase(std::remove(entries_.begin(), entries_.end(), path), entries_.end());
   entries_.insert(entries_.begin(), path);

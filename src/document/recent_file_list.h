@@ -12,7 +12,8 @@ class CRecentFileList {
 public:
   explicit CRecentFileList(int size = 4) : size_(size) {}
 
-  // Puts the file first; an entry of the same name moves up instead of repeating.
+  // Puts the file first by its absolute clean path (a relative one is taken from the working
+  // folder now); an entry of the same file moves up instead of repeating.
   void Add(const std::string& path);
   void Remove(int index);
   const std::vector<std::string>& Entries() const { return entries_; }

@@ -21,6 +21,8 @@
 #include "model/preferences.h"
 #include "model/td_routes.h"
 #include "platform/draw_text.h"
+#include "properties/typed_fields.h"
+#include "viewcore/td_graph_view_logic.h"
 #include "viewcore/td_graph_view_renderer.h"
 #include "viewkit/metric_client_mapping.h"
 #include "viewkit/widget_dc.h"
@@ -221,7 +223,10 @@ CKelvorTDGraphFormView::CKelvorTDGraphFormView(QWidget* parent)
   layout->addWidget(routes, 1);
 
   auto* cyclesRow = new QHBoxLayout;
-  cyclesRow->addWidget(new QLabel(QStringLiteral("Number of cycles to display")));
+  auto* cyclesLabel = new QLabel(QStringLiteral("Number of cycles to display"));
+  cyclesLabel->setBuddy(m_pCycles);
+  DeclareNumberField(m_pCycles, kelvor::CNumberRule::Whole(0, kMaxTDNumberOfCycles));
+  cyclesRow->addWidget(cyclesLabel);
   m_pCycles->setMaximumWidth(m_pCycles->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
   cyclesRow->addWidget(m_pCycles);
   layout->addLayout(cyclesRow);
@@ -234,7 +239,6 @@ CKelvorTDGraphFormView::CKelvorTDGraphFormView(QWidget* parent)
   connect(m_pEditRoutes, &QPushButton::clicked, this, [this] { OnEditRoutes(); });
   connect(m_pTopToBottom, &QRadioButton::clicked, this, [this] { OnDirection(0); });
   connect(m_pBottomToTop, &QRadioButton::clicked, this, [this] { OnDirection(1); });
-  connect(m_pCycles, &QLineEdit::returnPressed, this, [this] { m_pCycles->Commit(); });
 }
 
 CKelvorDoc* CKelvorTDGraphFormView::GetKelvorDoc() const { return dynamic_cast<CKelvorDoc*>(GetDocument()); }
@@ -306,11 +310,18 @@ void CKelvorTDGraphFormView::OnDirection(int direction) {
 }
 
 bool CKelvorTDGraphFormView::ApplyControlValue(int controlId) {
-  if (controlId == IdCycles && m_pCycles->IsModified()) {
-    Preferences().NumberOfCycles = LimitTDNumberOfCycles(m_pCycles->GetInt());
-    Refresh();
-    TellOtherViews();
+  if (controlId != IdCycles || !m_pCycles->IsModified()) return true;
+  std::string refusal;
+  const std::optional<int> typed = ReadNumberField(m_pCycles, &refusal);
+  if (typed) refusal = TDNumberOfCyclesError(*typed);
+  if (!refusal.empty()) {
+    // Shown, with the text selected, once the focus change is over.
+    RefuseField(m_pCycles, refusal);
+    return false;
   }
+  Preferences().NumberOfCycles = *typed;
+  Refresh();
+  TellOtherViews();
   return true;
 }
 

@@ -129,7 +129,8 @@ public:
   void OnUpdate(QWidget* sender, unsigned hint) override;
   // Reads everything shown again from the document and the settings.
   void Refresh();
-  // The cycles box committed: the typed number, at most 100, becomes the setting.
+  // The cycles box committed: the typed number, 0 to 100, becomes the setting; anything else is
+  // refused with its message.
   bool ApplyControlValue(int controlId) override;
 
   QLabel* FlowGroupName() const { return m_pName; }

@@ -17,6 +17,7 @@
 #include "model/preferences.h"
 #include "properties/current_flow_group_box.h"
 #include "properties/page_layout.h"
+#include "properties/typed_fields.h"
 #include "viewcore/transyt_graph_view_logic.h"
 
 namespace {
@@ -174,6 +175,9 @@ void CTransytGraphPropertyPageDisplay::BuildControls() {
   m_pMaxLabel = MakeLabel(scaleBox, IdScaleMaxLabel, m_maxLabel);
   m_pMin = MakeDigitsEdit(this, IdScaleMin, 6);
   m_pMax = MakeDigitsEdit(this, IdScaleMax, 6);
+  m_pMinLabel->setBuddy(m_pMin);
+  m_pMaxLabel->setBuddy(m_pMax);
+  for (CKelvorEditCtrl* edit : {m_pMin, m_pMax}) DeclareNumberField(edit, kelvor::CNumberRule::Whole(-99999, 99999));
   scale->addWidget(m_pMinLabel, 2, 0);
   scale->addWidget(m_pMin, 2, 1);
   scale->addWidget(m_pMaxLabel, 3, 0);
@@ -340,12 +344,18 @@ void CTransytGraphPropertyPageDisplay::OnAutoScale(bool autoScale) {
   });
 }
 
-void CTransytGraphPropertyPageDisplay::ApplyScale(bool minimum) {
+bool CTransytGraphPropertyPageDisplay::ApplyScale(bool minimum) {
   CKelvorDocData* data = Data();
   CKelvorEditCtrl* edit = minimum ? m_pMin : m_pMax;
-  if (!data || !edit->IsModified()) return;
+  if (!data || !edit->IsModified()) return true;
+  const std::optional<int> shown = ReadNumber(minimum ? IdScaleMin : IdScaleMax);
+  if (!shown) return false;
+  if (const std::string refusal = GraphScaleValueError(*shown); !refusal.empty()) {
+    m_pendingError = refusal;
+    return false;
+  }
   const int type = data->m_nDisplayedTransytGraphType;
-  const int stored = FromDisplay(edit->GetInt());
+  const int stored = FromDisplay(*shown);
   auto store = [&](int page, int slot) {
     auto range = data->GetGraphScale(type, page, slot);
     (minimum ? range.first : range.second) = stored;
@@ -353,17 +363,18 @@ void CTransytGraphPropertyPageDisplay::ApplyScale(bool minimum) {
   };
   const int page = data->GetClickedGraph(), slot = data->GetClickedGraphSlot();
   const CGraphPlotPage* selected = page > 0 ? data->GetNetwork().GetGraphPlotPages().GetPage(page) : nullptr;
-  if (!m_bAllGraphs && !(selected && selected->GetPlotLink(slot))) return;
+  if (!m_bAllGraphs && !(selected && selected->GetPlotLink(slot))) return true;
   ApplyStep(minimum ? "Set Graph Scale Minimum" : "Set Graph Scale Maximum", HintDisplay, [&] {
     if (m_bAllGraphs)
       ForEachPlot([&](int p, int s, int) { store(p, s); });
     else
       store(page, slot);
   });
+  return true;
 }
 
 bool CTransytGraphPropertyPageDisplay::ApplyControlValue(int controlId) {
-  if (controlId == IdScaleMin || controlId == IdScaleMax) ApplyScale(controlId == IdScaleMin);
+  if (controlId == IdScaleMin || controlId == IdScaleMax) return ApplyScale(controlId == IdScaleMin);
   return true;
 }
 
@@ -383,12 +394,18 @@ void CTransytGraphFlowProfilePropertyPageDisplay::BuildControls() {
   m_pBlocksPerPcu = MakeDigitsEdit(this, IdBlocksPerPcu, 8);
   m_pBlockWidth = MakeDigitsEdit(this, IdBlockWidth, 8);
   m_pBlockWidth->setReadOnly(true);
-  blocks->addWidget(new QLabel(QStringLiteral("Block height (pcu/Hr)"), blockBox), 0, 0);
-  blocks->addWidget(m_pBlockHeight, 0, 1);
-  blocks->addWidget(new QLabel(QStringLiteral("Number of blocks equal to 1 pcu"), blockBox), 1, 0);
-  blocks->addWidget(m_pBlocksPerPcu, 1, 1);
-  blocks->addWidget(new QLabel(QStringLiteral("Block width (secs)"), blockBox), 2, 0);
-  blocks->addWidget(m_pBlockWidth, 2, 1);
+  DeclareNumberField(m_pBlockHeight, kelvor::CNumberRule::Decimal(2, 1, 99999));
+  DeclareNumberField(m_pBlocksPerPcu, kelvor::CNumberRule::Decimal(2, 0.01, 9999));
+  DeclareTextField(m_pBlockWidth);
+  const auto row = [&](int r, const char* text, QWidget* edit) {
+    auto* label = new QLabel(QString::fromUtf8(text), blockBox);
+    label->setBuddy(edit);
+    blocks->addWidget(label, r, 0);
+    blocks->addWidget(edit, r, 1);
+  };
+  row(0, "Block height (pcu/Hr)", m_pBlockHeight);
+  row(1, "Number of blocks equal to 1 pcu", m_pBlocksPerPcu);
+  row(2, "Block width (secs)", m_pBlockWidth);
   page->addWidget(blockBox);
 
   auto* countBox = new QGroupBox(QStringLiteral("Highlighted Area"), this);
@@ -454,12 +471,20 @@ void CTransytGraphFlowProfilePropertyPageDisplay::SetBlockHeight(const std::stri
 
 bool CTransytGraphFlowProfilePropertyPageDisplay::ApplyControlValue(int controlId) {
   if (!Data()) return true;
-  if (controlId == IdBlockHeight && m_pBlockHeight->IsModified())
-    SetBlockHeight("Set Graph Block Height", m_pBlockHeight->GetDouble());
-  else if (controlId == IdBlocksPerPcu && m_pBlocksPerPcu->IsModified())
-    SetBlockHeight("Set Graph Blocks per PCU", BlockHeightFromBlocksPerPcu(m_pBlocksPerPcu->GetDouble(), SecondsPerStep()));
+  const bool height = controlId == IdBlockHeight && m_pBlockHeight->IsModified();
+  const bool perPcu = controlId == IdBlocksPerPcu && m_pBlocksPerPcu->IsModified();
+  if (!height && !perPcu) return CTransytGraphPropertyPageDisplay::ApplyControlValue(controlId);
+  const std::optional<double> typed = ReadDecimal(controlId);
+  if (!typed) return false;
+  const std::string refusal = height ? BlockHeightError(*typed) : BlocksPerPcuError(*typed, SecondsPerStep());
+  if (!refusal.empty()) {
+    m_pendingError = refusal;
+    return false;
+  }
+  if (height)
+    SetBlockHeight("Set Graph Block Height", *typed);
   else
-    return CTransytGraphPropertyPageDisplay::ApplyControlValue(controlId);
+    SetBlockHeight("Set Graph Blocks per PCU", BlockHeightFromBlocksPerPcu(*typed, SecondsPerStep()));
   return true;
 }
 

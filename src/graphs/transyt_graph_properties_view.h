@@ -80,7 +80,8 @@ protected:
 
 private:
   void UpdateScaleControls();
-  void ApplyScale(bool minimum);
+  // False when the typed value is refused (the message pending).
+  bool ApplyScale(bool minimum);
 
   QString m_minLabel, m_maxLabel;
   CCurrentFlowGroupBox* m_pFlowGroup = nullptr;

@@ -8,7 +8,7 @@
 #include "document/change_hints.h"
 #include "document/kelvor_doc.h"
 #include "layout/network_layout_dialog_bar.h"
-#include "viewcore/field_text.h"
+#include "properties/typed_fields.h"
 #include "viewcore/signal_animation.h"
 
 namespace {
@@ -120,13 +120,27 @@ void CNetworkLayoutAnimation::OnSliderMoved(int value) {
 
 void CNetworkLayoutAnimation::OnSpinChanged(int value) { OnSliderMoved(value); }
 
+// The edit's number when it is one and the rule allows it; otherwise the refusal is shown, the
+// text selected, and nothing changes.
+std::optional<int> CNetworkLayoutAnimation::TakeTyped(QLineEdit* edit, std::string (*rule)(int)) {
+  if (!edit->isModified() || IsRefusalPending(edit)) return std::nullopt;
+  const std::optional<int> typed = TakeNumberField(edit);
+  if (!typed) return std::nullopt;
+  if (const std::string refusal = rule(*typed); !refusal.empty()) {
+    RefuseField(edit, refusal);
+    return std::nullopt;
+  }
+  edit->setModified(false);
+  return typed;
+}
+
 void CNetworkLayoutAnimation::OnTimeEdited() {
   if (!m_pDocument || !m_pBar) return;
   CKelvorDocData& data = m_pDocument->GetDocData();
-  const int typed = kelvor::FieldTextToInt(m_pBar->TimeEdit()->text().toStdString());
-  // A negative time would reach the signal states' lookup: it becomes 0. The edit shows what was
-  // kept either way.
-  const bool changed = CSignalAnimation(data.m_nAnimationSecond, data.m_nAnimationSpeed).SetTime(typed);
+  // A negative time would reach the signal states' lookup: it is refused.
+  const std::optional<int> typed = TakeTyped(m_pBar->TimeEdit(), &CSignalAnimation::TimeError);
+  if (!typed) return;
+  const bool changed = CSignalAnimation(data.m_nAnimationSecond, data.m_nAnimationSpeed).SetTime(*typed);
   ShowTime();
   if (changed) Broadcast(HintNetworkData);
 }
@@ -134,8 +148,9 @@ void CNetworkLayoutAnimation::OnTimeEdited() {
 void CNetworkLayoutAnimation::OnSpeedEdited() {
   if (!m_pDocument || !m_pBar) return;
   CKelvorDocData& data = m_pDocument->GetDocData();
-  const int typed = kelvor::FieldTextToInt(m_pBar->SpeedEdit()->text().toStdString());
-  if (CSignalAnimation(data.m_nAnimationSecond, data.m_nAnimationSpeed).SetSpeed(typed)) Broadcast(HintNetworkData);
+  const std::optional<int> typed = TakeTyped(m_pBar->SpeedEdit(), &CSignalAnimation::SpeedError);
+  if (!typed) return;
+  if (CSignalAnimation(data.m_nAnimationSecond, data.m_nAnimationSpeed).SetSpeed(*typed)) Broadcast(HintNetworkData);
   m_pBar->ShowAnimationSpeed(data.m_nAnimationSpeed);
   // A running timer takes the new period at once.
   if (m_pTimer->isActive()) m_pTimer->start(CSignalAnimation::Period(data.m_nAnimationSpeed));

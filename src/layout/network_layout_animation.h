@@ -11,9 +11,12 @@
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <optional>
+#include <string>
 
 class CKelvorDoc;
 class CNetworkLayoutDialogBar;
+class QLineEdit;
 class QTimer;
 class QWidget;
 
@@ -46,6 +49,7 @@ private:
   void OnSpinChanged(int value);
   void OnTimeEdited();
   void OnSpeedEdited();
+  static std::optional<int> TakeTyped(QLineEdit* edit, std::string (*rule)(int));
   void OnStartStop();
   void ShowTime();
   void Broadcast(unsigned hint);

@@ -207,6 +207,7 @@ void CNetworkLayoutView::OnAddNode(bool signalled) {
   CKelvorNode* node = nullptr;
   while (node == nullptr) {
     CDlgNodeCreate dialog(number, this);
+    dialog.SetNumberCheck([&net](int typed) { return net.NewNodeNumberError(typed); });
     if (RunModal(dialog) != QDialog::Accepted) {
       m_bDragCheckpointTaken = false;
       CancelUndoCheckpoint();
@@ -331,6 +332,12 @@ void CNetworkLayoutView::OnAddConnector(int command) {
 
 void CNetworkLayoutView::AddConnectorStep(const char* label, CKelvorLink* upstream, CKelvorLink* downstream) {
   CKelvorDoc* doc = Doc();
+  // A pair the network cannot join says why, rather than nothing happening.
+  if (const std::string refusal = doc->GetNetwork().GetLinkConnectors()->NewConnectorError(upstream, downstream);
+      !refusal.empty()) {
+    ShowRefusal(refusal);
+    return;
+  }
   BeginUndoCheckpoint(label);
   CKelvorLinkConnector* made = nullptr;
   try {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "properties/typed_fields.h"
 #include "viewcore/signal_animation.h"
 #include "viewkit/flow_layout.h"
 
@@ -99,6 +100,11 @@ CNetworkLayoutDialogBar::CNetworkLayoutDialogBar(QWidget* parent)
   animationRow->addWidget(time);
   FitDigits(m_speed, 5);
   animationRow->addWidget(Together({m_speedLabel, m_speed}));
+  // A time at or past the cycle's end is kept (the next tick starts the cycle again).
+  m_timeLabel->setBuddy(m_time);
+  m_speedLabel->setBuddy(m_speed);
+  DeclareNumberField(m_time, kelvor::CNumberRule::WholeFrom(0));
+  DeclareNumberField(m_speed, kelvor::CNumberRule::Whole(CSignalAnimation::kMinSpeed, CSignalAnimation::kMaxSpeed));
   animationRow->addWidget(m_startStop);
   rows->addWidget(m_group);
   // As high as its lines at the width it is given.

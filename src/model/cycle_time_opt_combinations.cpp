@@ -148,6 +148,24 @@ int CCycleTimeOptCombinations::FindNodeIndex(int nodeNumber) const {
   return it == m_candidateNodes.end() ? -1 : static_cast<int>(std::distance(m_candidateNodes.begin(), it));
 }
 
+std::string CCycleTimeOptCombinations::MinimumCycleTimeError(int seconds) {
+  return RangeMessage(seconds, 30, 300, "Minimum cycle time must be in the range 30 to 300 seconds");
+}
+
+std::string CCycleTimeOptCombinations::MaximumCycleTimeError(int seconds) {
+  return RangeMessage(seconds, 30, 300, "Maximum cycle time must be in the range 30 to 300 seconds");
+}
+
+void CCycleTimeOptCombinations::SetMinimumCycleTime(int seconds, bool validate) {
+  if (validate) RefuseIf(MinimumCycleTimeError(seconds));
+  m_minimumCycleTime = seconds;
+}
+
+void CCycleTimeOptCombinations::SetMaximumCycleTime(int seconds, bool validate) {
+  if (validate) RefuseIf(MaximumCycleTimeError(seconds));
+  m_maximumCycleTime = seconds;
+}
+
 void CCycleTimeOptCombinations::SetIncrement(int seconds) {
   if (seconds < 1) ThrowRange("Increment must be at least 1");
   m_increment = seconds;

@@ -140,6 +140,12 @@ public:
   void SetMinimumCycleTime(int seconds) { m_minimumCycleTime = seconds; }
   int GetMaximumCycleTime() const { return m_maximumCycleTime; }
   void SetMaximumCycleTime(int seconds) { m_maximumCycleTime = seconds; }
+  // The ends of the range typed in the pane: cycle times a flow group may have (30 to 300 s);
+  // outside them a range error with the message, value kept.
+  void SetMinimumCycleTime(int seconds, bool validate);
+  void SetMaximumCycleTime(int seconds, bool validate);
+  static std::string MinimumCycleTimeError(int seconds);
+  static std::string MaximumCycleTimeError(int seconds);
   int GetIncrement() const { return m_increment; }
   // Below 1: range error "Increment must be at least 1", value kept.
   void SetIncrement(int seconds);

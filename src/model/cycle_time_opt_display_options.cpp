@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "model/model_common.h"
+
 void CCycleTimeOptDisplayOptions::ResetDisplayedNodes() {
   m_displayedNodes.clear();
   AddDisplayedNode(kNetworkTotal, false);
@@ -50,4 +52,13 @@ const CCycleTimeOptDisplayOptions::CDisplayedNode* CCycleTimeOptDisplayOptions::
   }
   --m_it;
   return &m_it->second;
+}
+
+std::string CCycleTimeOptDisplayOptions::SaturationThresholdError(int percent) {
+  return percent < 0 ? "Degree of saturation threshold must not be negative" : std::string();
+}
+
+void CCycleTimeOptDisplayOptions::SetSaturationThreshold(int percent, bool validate) {
+  if (validate) RefuseIf(SaturationThresholdError(percent));
+  m_saturationThreshold = percent;
 }

@@ -56,6 +56,10 @@ public:
   void SetHideSaturatedPoints(bool hide) { m_hideSaturatedPoints = hide; }
   int GetSaturationThreshold() const { return m_saturationThreshold; }
   void SetSaturationThreshold(int percent) { m_saturationThreshold = percent; }
+  // The threshold typed in the pane: a degree of saturation is never negative, so a negative
+  // threshold is refused with the message (range error), value kept.
+  void SetSaturationThreshold(int percent, bool validate);
+  static std::string SaturationThresholdError(int percent);
 
   // The combination list: one column per signalled node, or the double-cycled nodes in one.
   bool GetOneColumnPerNode() const { return m_oneColumnPerNode; }

@@ -4,6 +4,10 @@
 #include "model/link_controls.h"
 #include "model/signal_node_control.h"
 
+std::string CFlowGroup::TitleError(const std::string& title) {
+  return title.find_first_not_of(" \t") == std::string::npos ? "The Flow Group Title must not be empty" : std::string();
+}
+
 bool CFlowGroup::SetPosition(int newPosition) { return m_owner->MoveFlowGroup(m_position, newPosition); }
 
 CFlowGroups::~CFlowGroups() {

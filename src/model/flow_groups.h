@@ -20,6 +20,9 @@ public:
 
   const std::string& GetTitle() const { return m_title; }
   void SetTitle(const std::string& title) { m_title = title; }
+  // A title that names nothing (empty or blanks only) is refused where a user types one: the
+  // status bar and every list show a flow group by its title.
+  static std::string TitleError(const std::string& title);
   const std::string& GetDescription() const { return m_description; }
   void SetDescription(const std::string& text) { m_description = text; }
   int GetPosition() const { return m_position; }

@@ -169,6 +169,12 @@ void CKelvorNetwork::DeleteAllFlowGroups() {
   while (m_flowGroups.GetCount() > 0) m_flowGroups.DeleteFlowGroup(1);
 }
 
+std::string CKelvorNetwork::NewNodeNumberError(int number) const {
+  if (number < 1 || number > kMaxNodeNumber) return FormatMessage("Node number must be in the range 1 to %d", kMaxNodeNumber);
+  if (GetNodes()->FindNode(number)) return "A node of that number already exists.";
+  return {};
+}
+
 CKelvorNode* CKelvorNetwork::CreateNode(int number, int nodeType) {
   CKelvorNode* node = GetNodes()->AddNode(number, nodeType);
   if (!node) ThrowRange("A node of that number already exists.");
@@ -225,9 +231,14 @@ int CKelvorNetwork::GetMinimumCycleTime(int flowGroupId) const {
   return result;
 }
 
-std::string CKelvorNetwork::CycleTimeError(int flowGroupId, int cycleTime) const {
+std::string CKelvorNetwork::CycleTimeRangeError(int cycleTime) {
   if (cycleTime < kMinimumCycleTime || cycleTime > kMaximumCycleTime)
     return "Cycle time must be in the range 30 to 300 seconds.";
+  return {};
+}
+
+std::string CKelvorNetwork::CycleTimeError(int flowGroupId, int cycleTime) const {
+  if (std::string range = CycleTimeRangeError(cycleTime); !range.empty()) return range;
   if (cycleTime < GetMinimumCycleTime(flowGroupId))
     return "Cycle Time must be greater than the sum of stage minimums for each node.";
   bool doubleCycled = false, bonusTooLong = false;

@@ -134,7 +134,11 @@ public:
 
   // Operations across collections, as the document carries them out. Each refuses with a range
   // error carrying the user's message before anything changes.
+  // Refuses (range error) a number already in use; any other number, 0 too, as files may hold.
   CKelvorNode* CreateNode(int number, int nodeType);
+  // Why a node a user adds cannot take the number (out of 1 to 99999, or in use); empty when it
+  // can. The Create Node dialog refuses with it.
+  std::string NewNodeNumberError(int number) const;
   bool DeleteNode(int number);
   void RenumberLink(int oldNumber, int newNumber);
   void RenumberNode(int oldNumber, int newNumber);
@@ -144,6 +148,8 @@ public:
   void ValidateCycleTime(int flowGroupId, int cycleTime) const;
   // The message ValidateCycleTime refuses with, empty when allowed; so for every Validate... below.
   std::string CycleTimeError(int flowGroupId, int cycleTime) const;
+  // The rule of any cycle time, whatever the network holds (30 to 300 s).
+  static std::string CycleTimeRangeError(int cycleTime);
   int SetCycleTime(int flowGroupId, int cycleTime, bool validate);
   // Fills the flow group's error list in its fixed order; returns at once while the list is up to date.
   void Validate(int flowGroupId);
@@ -159,6 +165,8 @@ public:
   CNetworkFlowGroup* SetNumberOfSteps(int flowGroupId, int steps, bool validate);
   void ValidateNumberOfSteps(int flowGroupId, int steps) const;
   std::string NumberOfStepsError(int flowGroupId, int steps) const;
+  // The same rule for a cycle time given (under the TRANSYT version of the settings).
+  static std::string NumberOfStepsForCycleError(int steps, int cycleTime);
   void SetTimePeriod(int value, bool validate);
   void SetStartDisplacement(int value, bool validate);
   void SetEndDisplacement(int value, bool validate);
@@ -214,6 +222,8 @@ public:
   static std::string FuelCoefficientEError(int value);
   static void ValidatePcuLength(int value);
   static void ValidateStandardLaneSaturationFlow(int value);
+  static std::string PcuLengthError(int value);
+  static std::string StandardLaneSaturationFlowError(int value);
   void ValidateNodeCount(int count) const;
   std::string NodeCountError(int count) const;
   static void ValidateSignalledNodes(int signalledCount);

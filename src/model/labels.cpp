@@ -30,6 +30,15 @@ void CLabel::SetText(const std::string& text) {
 
 void CLabel::SetHeight(int height) { m_height = std::clamp(height, 10, 1000); }
 
+std::string CLabel::HeightError(int height) {
+  return RangeMessage(height, 10, 1000, "Label text height must be in the range 1 to 100mm");
+}
+
+void CLabel::SetHeight(int height, bool validate) {
+  if (validate) RefuseIf(HeightError(height));
+  m_height = height;
+}
+
 namespace {
 // Texts of bearings outside [0, 180) are turned to stay upright, which puts them on the other
 // side of the base line.

@@ -19,7 +19,11 @@ public:
   // Trims blanks at both ends, keeps at most 50 characters, "(blank)" when nothing is left.
   void SetText(const std::string& text);
   int GetHeight() const { return m_height; }
-  void SetHeight(int height);  // clamped into 10..1000
+  void SetHeight(int height);  // clamped into 10..1000, as files are read
+  // The validating setter of an edit: a height outside 10..1000 tenths of a millimetre is refused
+  // with HeightError's message (std::range_error) before anything changes.
+  void SetHeight(int height, bool validate);
+  static std::string HeightError(int height);
   COLORREF GetColour() const { return m_colour; }
   void SetColour(COLORREF colour) { m_colour = colour; }
   int GetPosition() const { return m_position; }

@@ -237,6 +237,15 @@ CKelvorLinkConnector* CKelvorLinkConnectors::AddConnector(CLink* upstream, CLink
   return nullptr;
 }
 
+std::string CKelvorLinkConnectors::NewConnectorError(const CLink* upstream, const CLink* downstream) const {
+  if (!upstream || !downstream) return {};
+  if (upstream == downstream) return "A link connector cannot join a link to itself";
+  if (FindConnectorBetween(upstream, downstream))
+    return "Link " + std::to_string(upstream->GetNumber()) + " already flows into link " +
+           std::to_string(downstream->GetNumber());
+  return {};
+}
+
 void CKelvorLinkConnectors::Validate(int flowGroupId, CValidationErrors* errors) {
   for (auto& [key, c] : m_map) static_cast<CKelvorLinkConnector*>(c)->Validate(flowGroupId, errors);
 }

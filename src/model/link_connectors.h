@@ -188,7 +188,11 @@ class CKelvorLinkConnectors : public CLinkConnectors {
 public:
   explicit CKelvorLinkConnectors(CKelvorNetwork* network);
 
+  // Null (nothing added) for a pair NewConnectorError refuses.
   CKelvorLinkConnector* AddConnector(CLink* upstream, CLink* downstream);
+  // Why a connector from upstream to downstream cannot be added (a link to itself, or a pair
+  // already joined), as the user reads it; empty when it can.
+  std::string NewConnectorError(const CLink* upstream, const CLink* downstream) const;
   CKelvorLinkConnector* FindConnector(LinkConnectorKey key) const {
     return static_cast<CKelvorLinkConnector*>(CLinkConnectors::FindConnector(key));
   }

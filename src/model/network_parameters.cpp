@@ -3,13 +3,11 @@
 #include "model/link_connectors.h"
 #include "model/preferences.h"
 
-namespace {
-// Refuses a value outside low..high with the message.
-void Range(int value, int low, int high, const char* message) { RefuseIf(RangeMessage(value, low, high, message)); }
-}  // namespace
-
 std::string CKelvorNetwork::NumberOfStepsError(int flowGroupId, int steps) const {
-  const int cycle = GetNetworkFlowGroup(flowGroupId)->GetCycleTime();
+  return NumberOfStepsForCycleError(steps, GetNetworkFlowGroup(flowGroupId)->GetCycleTime());
+}
+
+std::string CKelvorNetwork::NumberOfStepsForCycleError(int steps, int cycle) {
   const int version = Preferences().TranVersion;
   if (version == 0 || version == 1) {
     if (steps < 5 || steps > 60 || steps > cycle)
@@ -103,10 +101,14 @@ std::string CKelvorNetwork::FuelCoefficientEError(int v) {
   return RangeMessage(v, -9999, 99999, "Value of coefficient E must be in the range -9999 to 99999");
 }
 void CKelvorNetwork::ValidateFuelCoefficientE(int v) { RefuseIf(FuelCoefficientEError(v)); }
-void CKelvorNetwork::ValidatePcuLength(int v) { Range(v, 100, 1000, "PCU length must be in the range 1m to 10m"); }
-void CKelvorNetwork::ValidateStandardLaneSaturationFlow(int v) {
-  Range(v, 500, 20000, "Standard lane saturation flow must be in the range 500 to 20000");
+std::string CKelvorNetwork::PcuLengthError(int v) {
+  return RangeMessage(v, 100, 1000, "PCU length must be in the range 1m to 10m");
 }
+void CKelvorNetwork::ValidatePcuLength(int v) { RefuseIf(PcuLengthError(v)); }
+std::string CKelvorNetwork::StandardLaneSaturationFlowError(int v) {
+  return RangeMessage(v, 500, 20000, "Standard lane saturation flow must be in the range 500 to 20000");
+}
+void CKelvorNetwork::ValidateStandardLaneSaturationFlow(int v) { RefuseIf(StandardLaneSaturationFlowError(v)); }
 
 #define KELVOR_PARAMETER_SETTER(Name, member)          \
   void CKelvorNetwork::Set##Name(int value, bool validate) { \

@@ -14,6 +14,10 @@ using kelvor::SettingsStatus;
 
 CPreferences::CPreferences() = default;
 
+std::string CPreferences::LineThicknessError(int tenths) {
+  return tenths < 0 || tenths > 1000 ? "Line thickness must be in the range 0 to 100mm" : std::string();
+}
+
 CPreferences& Preferences() {
   static CPreferences prefs;
   return prefs;

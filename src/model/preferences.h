@@ -53,6 +53,8 @@ public:
   int DefGridSize = 100;
 
   // Line thicknesses.
+  // Line thicknesses in tenths of a millimetre; 0 draws the thinnest line the device has.
+  static std::string LineThicknessError(int tenths);
   int DefLinkThickness = 2;
   int DefLinkConnectorThickness = 2;
   int DefNodeThickness = 2;

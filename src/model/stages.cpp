@@ -143,6 +143,15 @@ int CStage::RequiredRunLength(CSignalNodeControl& control, CStage* previous, CSt
   return result;
 }
 
+std::string CStage::MinimumError(int seconds) {
+  return RangeMessage(seconds, 0, 300, "Stage minimum must be in the range 0 to 300");
+}
+
+void CStage::SetMinimum(int seconds, bool validate) {
+  if (validate) RefuseIf(MinimumError(seconds));
+  m_minimum = seconds;
+}
+
 int CStage::GetMinimumRunLength(CStage* previous, CStage* next) {
   CSignalNodeControl* control = GetControl();
   if (!control) return std::max(m_minimum, 0);

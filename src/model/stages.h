@@ -40,6 +40,10 @@ public:
   int GetId() const { return m_id; }
   int GetMinimum() const { return m_minimum; }
   void SetMinimum(int seconds) { m_minimum = seconds; }
+  // The validating setter of an edit: a minimum outside 0 to 300 seconds, the range of a link's
+  // minimum green, is refused with MinimumError's message before anything changes.
+  void SetMinimum(int seconds, bool validate);
+  static std::string MinimumError(int seconds);
   CKelvorNode* GetNode() const { return m_node; }
   CSignalNodeControl* GetControl() const;
 

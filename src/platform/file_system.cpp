@@ -300,6 +300,20 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   return path;
 }
 
+std::string AbsoluteCleanPath(const std::string& path) {
+  if (path.empty()) return path;
+  std::filesystem::path full(path);
+  if (full.is_relative()) {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (!error) full = here / full;
+  }
+  std::string clean = full.lexically_normal().string();
+  // "/a/b/" names the folder /a/b; the root stays "/".
+  while (clean.size() > 1 && clean.back() == '/') clean.pop_back();
+  return clean;
+}
+
 std::string UserPrivateFolder(PrivateFolderKind kind, std::string_view leaf) {
   std::string base;
   if (kind == PrivateFolderKind::Runtime) {

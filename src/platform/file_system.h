@@ -78,4 +78,10 @@ long StaleFileSearchCount();
 // folder + name with exactly one '/' between them (folder may or may not end with one).
 std::string JoinPath(std::string_view folder, std::string_view name);
 
+// The path as an absolute, clean one: a relative path taken from the working folder now, then
+// "." and empty parts dropped and "dir/.." folded, without following links ("docs/../net.kvr"
+// from /home/a is /home/a/net.kvr). Empty stays empty. What a document is known by from the
+// moment it is named, so that a later change of folder cannot send it elsewhere.
+std::string AbsoluteCleanPath(const std::string& path);
+
 }  // namespace kelvor

@@ -55,6 +55,11 @@ double CPrintZone::ClampScale(double scale) {
   return std::min(scale, MaxScale);
 }
 
+std::string CPrintZone::ScaleError(double scale) {
+  if (scale >= MinScale && scale <= MaxScale) return {};
+  return "Scale must be in the range 0.10 to 5.00";
+}
+
 void CPrintPage::ValidateTitleBlockWidth(int width) {
   if (width < MinTitleBlockSize || width > MaxTitleBlockSize) throw std::range_error(TitleBlockWidthMessage);
 }

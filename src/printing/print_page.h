@@ -36,10 +36,12 @@ public:
   // The page's specific scale, used unless the zone is scaled to fit the page.
   double GetScale() const { return m_scale; }
   void SetScale(double scale) { m_scale = scale; }
-  // The range of scales a user may give a page; a scale given outside it is brought to its edge.
+  // The range of scales a user may give a page. ClampScale brings a scale to its edge; ScaleError
+  // is the message that refuses a typed scale outside it (empty when allowed).
   static constexpr double MinScale = 0.1;
   static constexpr double MaxScale = 5.0;
   static double ClampScale(double scale);
+  static std::string ScaleError(double scale);
   // "Scale To Fit Print Zone to Page".
   bool GetScaleToFit() const { return m_scaleToFit; }
   void SetScaleToFit(bool fit) { m_scaleToFit = fit; }

@@ -8,8 +8,14 @@
 
 #include "document/multi_view_app.h"
 #include "properties/property_dialogs.h"
+#include "properties/typed_fields.h"
 
 namespace {
+
+// What the field holds, as the refusal of text that is no whole number names it.
+const kelvor::CNumberRule kCardValueRule =
+    kelvor::CNumberRule::Whole(CCardValueEditor::kMinimum, CCardValueEditor::kMaximum);
+constexpr char kCardValueName[] = "Card value";
 
 // Blanks, an optional sign and at least one digit, then blanks: a whole number of any size.
 bool IsWholeNumber(const std::string& text) {
@@ -24,10 +30,15 @@ bool IsWholeNumber(const std::string& text) {
 
 }  // namespace
 
+namespace {
+const CNumberFieldDialog kCardValueFields(typeid(CCardValueDlg), "Edit Card Value");
+}  // namespace
+
 CCardValueDlg::CCardValueDlg(int value, QWidget* parent)
     : QDialog(parent), m_nValue(value), m_pEdit(new QLineEdit(QString::number(value), this)) {
   setWindowTitle(QStringLiteral("Edit Card Value"));
   m_pEdit->setObjectName(QString::number(IdValue));
+  DeclareNumberField(m_pEdit, kCardValueRule, QString::fromLatin1(kCardValueName));
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Enter New Value"), m_pEdit);
   auto* layout = new QVBoxLayout(this);
@@ -39,7 +50,7 @@ CCardValueDlg::CCardValueDlg(int value, QWidget* parent)
 
 std::string CCardValueDlg::CheckEntry(const std::string& text, int& value) {
   if (CCardValueEditor::ParseEntry(text, value)) return {};
-  if (!IsWholeNumber(text)) return "Please enter an integer.";
+  if (!IsWholeNumber(text)) return kelvor::TypedNumberRefusal(kCardValueName, kCardValueRule);
   char message[80];
   std::snprintf(message, sizeof message, "Please enter an integer between %d and %d.", CCardValueEditor::kMinimum,
                 CCardValueEditor::kMaximum);

@@ -24,6 +24,7 @@
 #include "model/kelvor_network.h"
 #include "properties/cycle_time_opt_dialogs.h"
 #include "properties/property_dialogs.h"
+#include "properties/typed_fields.h"
 #include "viewcore/cycle_time_opt_pane_logic.h"
 #include "viewkit/elided_label.h"
 #include "document/shown_text.h"
@@ -198,9 +199,10 @@ void CCycleTimeGraphPropertyPage::UpdateViews(unsigned hint, QWidget* sender) co
 
 QWidget* CCycleTimeGraphPropertyPage::Pane() const { return GetSheet() ? GetSheet()->GetParentView() : nullptr; }
 
-CKelvorEditCtrl* CCycleTimeGraphPropertyPage::MakeNumberEdit(int id) {
+CKelvorEditCtrl* CCycleTimeGraphPropertyPage::MakeNumberEdit(int id, const kelvor::CNumberRule& rule) {
   auto* edit = new CKelvorEditCtrl(this, this);
   edit->setObjectName(QString::number(id));
+  DeclareNumberField(edit, rule);
   edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
   return edit;
 }
@@ -209,7 +211,9 @@ bool CCycleTimeGraphPropertyPage::ApplyNumber(int controlId, int present, const 
                                               unsigned hint) {
   const CDmvEditProtocol* edit = FindEditCtrl(controlId);
   if (!edit || !edit->IsModified()) return true;
-  const int typed = edit->GetInt();
+  const std::optional<int> read = ReadNumber(controlId);
+  if (!read) return false;
+  const int typed = *read;
   if (typed == present) {
     UpdateControls();
     return true;
@@ -289,9 +293,9 @@ void CCycleTimeGraphPropertyPageInputParameters::BuildControls() {
 
   auto* range = new QFormLayout;
   range->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-  range->addRow(QStringLiteral("Minimum (s)"), MakeNumberEdit(IdMinimum));
-  range->addRow(QStringLiteral("Maximum (s)"), MakeNumberEdit(IdMaximum));
-  range->addRow(QStringLiteral("Increment (s)"), MakeNumberEdit(IdIncrement));
+  range->addRow(QStringLiteral("Minimum (s)"), MakeNumberEdit(IdMinimum, kelvor::CNumberRule::Whole(30, 300)));
+  range->addRow(QStringLiteral("Maximum (s)"), MakeNumberEdit(IdMaximum, kelvor::CNumberRule::Whole(30, 300)));
+  range->addRow(QStringLiteral("Increment (s)"), MakeNumberEdit(IdIncrement, kelvor::CNumberRule::WholeFrom(1)));
   page->addWidget(Group(this, QStringLiteral("Cycletime range to be tested"), range));
 
   m_pNote = Named(new QLabel(this), IdNote);
@@ -362,10 +366,10 @@ bool CCycleTimeGraphPropertyPageInputParameters::ApplyControlValue(int controlId
   switch (controlId) {
     case IdMinimum:
       return ApplyNumber(controlId, combos->GetMinimumCycleTime(),
-                         [combos](int v) { combos->SetMinimumCycleTime(v); }, HintCycleTimeGraph);
+                         [combos](int v) { combos->SetMinimumCycleTime(v, true); }, HintCycleTimeGraph);
     case IdMaximum:
       return ApplyNumber(controlId, combos->GetMaximumCycleTime(),
-                         [combos](int v) { combos->SetMaximumCycleTime(v); }, HintCycleTimeGraph);
+                         [combos](int v) { combos->SetMaximumCycleTime(v, true); }, HintCycleTimeGraph);
     case IdIncrement:
       return ApplyNumber(controlId, combos->GetIncrement(), [combos](int v) { combos->SetIncrement(v); },
                          HintCycleTimeGraph);
@@ -600,7 +604,9 @@ void CCycleTimeGraphPropertyPageDisplayData::BuildControls() {
                                                        }));
   auto* saturated = new QHBoxLayout;
   saturated->addWidget(m_pHideSaturated);
-  saturated->addWidget(MakeNumberEdit(IdThreshold));
+  CKelvorEditCtrl* threshold = MakeNumberEdit(IdThreshold, kelvor::CNumberRule::WholeFrom(0));
+  SetFieldName(threshold, QStringLiteral("Max Deg.Sat. greater than"));
+  saturated->addWidget(threshold);
   saturated->addStretch(1);
   auto* hide = new QVBoxLayout;
   hide->addWidget(belowMinimum);
@@ -682,7 +688,7 @@ bool CCycleTimeGraphPropertyPageDisplayData::ApplyControlValue(int controlId) {
   CCycleTimeOptDisplayOptions* options = FindDisplayOptions();
   if (!options || controlId != IdThreshold) return true;
   return ApplyNumber(controlId, options->GetSaturationThreshold(),
-                     [options](int v) { options->SetSaturationThreshold(v); }, HintCycleTimeGraph);
+                     [options](int v) { options->SetSaturationThreshold(v, true); }, HintCycleTimeGraph);
 }
 
 void CCycleTimeGraphPropertyPageDisplayData::OnLayout(bool columnPerNode) {

@@ -86,8 +86,8 @@ protected:
   void UpdateViews(unsigned hint, QWidget* sender = nullptr) const;
   // The pane that holds the page: the sender of the list toggles.
   QWidget* Pane() const;
-  // A kit field for a whole number, named by its id.
-  CKelvorEditCtrl* MakeNumberEdit(int id);
+  // A kit field for a whole number of the rule's kind, named by its id.
+  CKelvorEditCtrl* MakeNumberEdit(int id, const kelvor::CNumberRule& rule);
   // A typed whole number offered to a setter (which may refuse with a std::exception): nothing
   // when the text was not changed, a reload when it equals the value, else set, reload and the
   // hint.

@@ -12,7 +12,9 @@
 
 #include "document/change_hints.h"
 #include "document/kelvor_doc.h"
+#include "model/flow_groups.h"
 #include "properties/property_dialogs.h"
+#include "properties/typed_fields.h"
 
 CDlgFlowGroupEdit::CDlgFlowGroupEdit(const CFlowGroupEditValues& values, QWidget* parent)
     : QDialog(parent),
@@ -35,6 +37,8 @@ CDlgFlowGroupEdit::CDlgFlowGroupEdit(const CFlowGroupEditValues& values, QWidget
   m_pTitle->setText(QString::fromStdString(values.title));
   m_pDescription->setText(QString::fromStdString(values.description));
   m_pTitle->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
+  DeclareTextField(m_pTitle);
+  DeclareTextField(m_pDescription);
 
   m_pSwatch->setFrameShape(QFrame::Box);
   m_pSwatch->setAutoFillBackground(true);
@@ -70,6 +74,16 @@ void CDlgFlowGroupEdit::OnChangeColour() {
   if (!chosen || *chosen == m_values.colour) return;
   m_values.colour = *chosen;
   ShowColour();
+}
+
+void CDlgFlowGroupEdit::accept() {
+  if (IsRefusalPending(m_pTitle)) return;
+  const std::string refusal = CFlowGroup::TitleError(m_pTitle->text().toStdString());
+  if (!refusal.empty()) {
+    RefuseField(m_pTitle, refusal);
+    return;
+  }
+  QDialog::accept();
 }
 
 CFlowGroupEditValues CDlgFlowGroupEdit::GetValues() const {

@@ -30,6 +30,8 @@ public:
 
   // The values as the user left them (read after OK).
   CFlowGroupEditValues GetValues() const;
+  // OK refuses a title the flow group cannot take, with the model's message.
+  void accept() override;
   // "Change...": the colour chooser on the present colour; a different colour is taken.
   void OnChangeColour();
 

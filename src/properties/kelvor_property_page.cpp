@@ -8,29 +8,72 @@
 #include <exception>
 
 #include "document/multi_view_app.h"
+#include "properties/typed_fields.h"
 #include "viewcore/field_text.h"
 
 CKelvorDoc* CKelvorPropertyPage::GetDocument() const {
   return dynamic_cast<CKelvorDoc*>(CDmvPropertyPage::GetDocument());
 }
 
-FieldValue CKelvorPropertyPage::ReadField(const CFieldDef& def) const {
+// An unreadable text's message is made when it is shown (OnControlError): a refusal may come
+// from a focus change while the window is being destroyed, when nothing is shown.
+std::optional<int> CKelvorPropertyPage::ReadNumber(int controlId) {
+  const std::optional<int> value = ReadNumberField(FindControl(controlId));
+  if (!value) {
+    m_pendingError.clear();
+    m_bSelectRefusedText = true;
+  }
+  return value;
+}
+
+std::optional<double> CKelvorPropertyPage::ReadDecimal(int controlId) {
+  const std::optional<double> value = ReadDecimalField(FindControl(controlId));
+  if (!value) {
+    m_pendingError.clear();
+    m_bSelectRefusedText = true;
+  }
+  return value;
+}
+
+std::optional<FieldValue> CKelvorPropertyPage::ReadField(const CFieldDef& def) {
   const CDmvEditProtocol* edit = FindEditCtrl(def.id);
   const std::string text = edit ? edit->GetTextUtf8() : std::string();
   switch (def.reading.kind) {
     case CFieldReading::Kind::Int:
-      return kelvor::FieldTextToInt(text);
     case CFieldReading::Kind::Scaled:
-      return kelvor::FieldTextToScaledInt(text, def.reading.decimals);
+      if (const std::optional<int> number = ReadNumber(def.id)) return FieldValue(*number);
+      return std::nullopt;
     case CFieldReading::Kind::Double:
-      return kelvor::FieldTextToDouble(text);
+      if (const std::optional<double> number = ReadDecimal(def.id)) return FieldValue(*number);
+      return std::nullopt;
     case CFieldReading::Kind::Text:
-      return text;
+      return FieldValue(text);
     case CFieldReading::Kind::Combo:
-      if (auto* combo = qobject_cast<CDmvPropertyComboCtrl*>(FindControl(def.id))) return combo->GetValue();
-      return kelvor::FieldTextToInt(text);
+      // An entry named exactly gives its data; any other text must be a number.
+      if (auto* combo = qobject_cast<CDmvPropertyComboCtrl*>(FindControl(def.id)))
+        if (combo->findText(combo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
+          return FieldValue(combo->GetValue());
+      if (const std::optional<int> number = ReadNumber(def.id)) return FieldValue(*number);
+      return std::nullopt;
   }
-  return 0;
+  return std::nullopt;
+}
+
+void CKelvorPropertyPage::DeclareFieldDefs() {
+  if (m_bDefsDeclared) return;
+  m_bDefsDeclared = true;
+  for (const CFieldDef& def : m_fields) {
+    QWidget* control = FindControl(def.id);
+    if (!control) {
+      m_bDefsDeclared = false;  // made later: declared then
+      continue;
+    }
+    if (IsDeclaredField(control)) continue;
+    if (def.reading.IsNumber())
+      DeclareNumberField(control, def.reading.rule);
+    else
+      DeclareTextField(control);
+  }
 }
 
 namespace {
@@ -67,7 +110,9 @@ bool CKelvorPropertyPage::ApplyControlValue(int controlId) {
   const std::optional<FieldValue> present = def->get();
   const CDmvEditProtocol* edit = FindEditCtrl(controlId);
   if (!present || !edit || !edit->IsModified()) return true;
-  const FieldValue typed = ReadField(*def);
+  const std::optional<FieldValue> read = ReadField(*def);
+  if (!read) return false;
+  const FieldValue& typed = *read;
   if (typed == *present) {
     UpdateControls();
     return true;
@@ -92,6 +137,7 @@ bool CKelvorPropertyPage::ApplyControlValue(int controlId) {
 }
 
 void CKelvorPropertyPage::UpdateControls() {
+  DeclareFieldDefs();
   for (const CFieldDef& def : m_fields) {
     const std::optional<FieldValue> value = def.get();
     if (!value) continue;

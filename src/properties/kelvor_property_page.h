@@ -13,6 +13,7 @@
 #include "document/change_hints.h"
 #include "document/kelvor_doc.h"
 #include "properties/property_kit.h"
+#include "viewcore/field_text.h"
 
 class QFormLayout;
 class QLabel;
@@ -20,19 +21,37 @@ class QLabel;
 // A value of a field: a whole number, a decimal or a text (UTF-8).
 using FieldValue = std::variant<int, double, std::string>;
 
-// How a field's text becomes its value and its value is shown.
+// How a field's text becomes its value and its value is shown. A numeric field names the range
+// its refusal of unreadable text gives (kelvor::CNumberRule); the model's setter still decides.
 struct CFieldReading {
   enum class Kind { Int, Scaled, Double, Text, Combo };
   Kind kind = Kind::Int;
   int decimals = 0;  // Scaled: the value counts 10^-decimals units; Double: decimals shown
+  kelvor::CNumberRule rule;
 
-  static CFieldReading Int() { return {Kind::Int, 0}; }
-  // "2.30" read with 2 decimals is 230; 230 shows as "2.30".
-  static CFieldReading Scaled(int decimals) { return {Kind::Scaled, decimals}; }
-  static CFieldReading Double(int decimals) { return {Kind::Double, decimals}; }
-  static CFieldReading Text() { return {Kind::Text, 0}; }
-  // A kit combo: the entry's data, else the typed number.
-  static CFieldReading Combo() { return {Kind::Combo, 0}; }
+  static CFieldReading Int(double low, double high) { return {Kind::Int, 0, kelvor::CNumberRule::Whole(low, high)}; }
+  // "2.30" read with 2 decimals is 230; 230 shows as "2.30". Places beyond the decimals are cut.
+  static CFieldReading Scaled(int decimals, double low, double high) {
+    return {Kind::Scaled, decimals, kelvor::CNumberRule::Scaled(decimals, low, high)};
+  }
+  static CFieldReading Double(int decimals, double low, double high) {
+    return {Kind::Double, decimals, kelvor::CNumberRule::Decimal(decimals, low, high)};
+  }
+  static CFieldReading Text() { return {Kind::Text, 0, {}}; }
+  // A kit combo: the entry's data, else the typed whole number.
+  static CFieldReading Combo(double low, double high) { return {Kind::Combo, 0, kelvor::CNumberRule::Whole(low, high)}; }
+  // A field that may be left empty, standing for the value.
+  CFieldReading EmptyMeans(int value) const {
+    CFieldReading reading = *this;
+    reading.rule = rule.EmptyMeans(value);
+    return reading;
+  }
+  CFieldReading Cyclic() const {
+    CFieldReading reading = *this;
+    reading.rule = rule.Cyclic();
+    return reading;
+  }
+  bool IsNumber() const { return kind != Kind::Text; }
 };
 
 // One edit field: where its value lives and how the model changes it.
@@ -80,11 +99,20 @@ protected:
   CDmvMultiLineEditCtrl* AddMultiLineRow(int id, const QString& label);
   CDmvPropertyComboCtrl* AddComboRow(int id, const QString& label, const std::vector<std::pair<QString, int>>& entries);
 
+  // A kit field's typed number as its declared rule reads it (typed_fields.h); nullopt with the
+  // refusal pending, to be shown with the text selected, when the text is no such number.
+  std::optional<int> ReadNumber(int controlId);
+  std::optional<double> ReadDecimal(int controlId);
+
 private:
-  FieldValue ReadField(const CFieldDef& def) const;
+  // The typed value; nullopt with the refusal pending when it is no number of the field's kind.
+  std::optional<FieldValue> ReadField(const CFieldDef& def);
+  // Declares the fields of the defs on their controls, once they exist.
+  void DeclareFieldDefs();
   void ShowField(const CFieldDef& def, const FieldValue& value) const;
 
   std::vector<CFieldDef> m_fields;
+  bool m_bDefsDeclared = false;
   QFormLayout* m_pForm = nullptr;
 };
 

@@ -10,8 +10,8 @@ CLabelPropertyPageLabel::CLabelPropertyPageLabel() : TKelvorObjectPage(kTemplate
   AddField<std::string>(IdText, CFieldReading::Text(), &CLabel::GetText,
                         [](CLabel& label, std::string text) { label.SetText(text); }, "Edit Label Text");
   // Tenths of a millimetre, typed and shown in millimetres.
-  AddField<int>(IdHeight, CFieldReading::Scaled(1), &CLabel::GetHeight,
-                [](CLabel& label, int height) { label.SetHeight(height); }, "Edit Label Text Height");
+  AddField<int>(IdHeight, CFieldReading::Scaled(1, 1, 100), &CLabel::GetHeight,
+                [](CLabel& label, int height) { label.SetHeight(height, true); }, "Edit Label Text Height");
 }
 
 CLabel* CLabelPropertyPageLabel::FindObject() const {

@@ -42,20 +42,20 @@ CKelvorLinkConnector* StepLinkConnector(const CKelvorNetwork& network, CKelvorLi
 CLinkConnectorPropertyPageFlow::CLinkConnectorPropertyPageFlow()
     : TKelvorObjectPage(kTemplateId, QStringLiteral("Flow Group Data")) {
   using Setter = CLinkConnectorFlowGroup* (CKelvorLinkConnector::*)(int, int, bool);
-  const auto add = [this](int id, int CLinkConnectorFlowGroup::*value, Setter set, const char* label,
-                          std::function<bool(const CKelvorLinkConnector&)> enabled) {
+  const auto add = [this](int id, CFieldReading reading, int CLinkConnectorFlowGroup::*value, Setter set,
+                          const char* label, std::function<bool(const CKelvorLinkConnector&)> enabled) {
     AddField<int>(
-        id, CFieldReading::Int(),
+        id, reading,
         [this, value](const CKelvorLinkConnector& c) { return c.GetFlowGroup(CurrentFlowGroupId())->*value; },
         [this, set](CKelvorLinkConnector& c, int v) { (c.*set)(CurrentFlowGroupId(), v, true); }, label,
         kCurrentFlowGroupHint, std::move(enabled));
   };
   const auto bus = [this](const CKelvorLinkConnector& c) { return c.GetFlowGroup(CurrentFlowGroupId())->m_bus; };
-  add(IdFlow, &CLinkConnectorFlowGroup::m_flow, &CKelvorLinkConnector::SetFlow, "Edit Flow", {});
-  add(IdCruise, &CLinkConnectorFlowGroup::m_cruise, &CKelvorLinkConnector::SetCruiseSpeedOrTime,
+  add(IdFlow, CFieldReading::Int(10, 15000), &CLinkConnectorFlowGroup::m_flow, &CKelvorLinkConnector::SetFlow, "Edit Flow", {});
+  add(IdCruise, CFieldReading::Int(1, 150), &CLinkConnectorFlowGroup::m_cruise, &CKelvorLinkConnector::SetCruiseSpeedOrTime,
       "Edit Cruise Speed/Time", [bus](const CKelvorLinkConnector& c) { return !bus(c); });
-  add(IdBusSpeed, &CLinkConnectorFlowGroup::m_busSpeed, &CKelvorLinkConnector::SetBusSpeed, "Edit Bus Speed", bus);
-  add(IdBusStopTime, &CLinkConnectorFlowGroup::m_busStopTime, &CKelvorLinkConnector::SetBusStopTime,
+  add(IdBusSpeed, CFieldReading::Int(15, 50), &CLinkConnectorFlowGroup::m_busSpeed, &CKelvorLinkConnector::SetBusSpeed, "Edit Bus Speed", bus);
+  add(IdBusStopTime, CFieldReading::Int(0, 99), &CLinkConnectorFlowGroup::m_busStopTime, &CKelvorLinkConnector::SetBusStopTime,
       "Edit Bus Stop Time", bus);
 }
 

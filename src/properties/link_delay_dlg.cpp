@@ -16,7 +16,7 @@
 #include "model/master_link.h"
 #include "model/signal_node_control.h"
 #include "properties/property_dialogs.h"
-#include "viewcore/field_text.h"
+#include "properties/typed_fields.h"
 
 namespace {
 
@@ -39,6 +39,10 @@ std::optional<int> ShortestCycleTime(const CKelvorNetwork& network) {
 
 }  // namespace
 
+namespace {
+const CNumberFieldDialog kLinkDelayFields(typeid(CDlgLinkDelay), "Link Delay and Bonus Green");
+}  // namespace
+
 CDlgLinkDelay::CDlgLinkDelay(const CLinkDelayKind& kind, CKelvorNode& node, QWidget* parent)
     : QDialog(parent),
       m_kind(kind),
@@ -58,10 +62,10 @@ CDlgLinkDelay::CDlgLinkDelay(const CLinkDelayKind& kind, CKelvorNode& node, QWid
   connect(m_pStageChanges, &QComboBox::activated, this, [this](int index) { OnStageChangeChosen(index); });
   connect(m_pLinks, &QComboBox::activated, this, [this](int index) { OnLinkChosen(index); });
   connect(m_pLinks->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-    if (m_pLinks->lineEdit()->isModified()) ReadLinkText();
+    if (m_pLinks->lineEdit()->isModified() && !IsRefusalPending(m_pLinks)) ReadLinkText();
   });
   connect(m_pValue, &QLineEdit::editingFinished, this, [this] {
-    if (m_pValue->isModified()) ReadValue();
+    if (m_pValue->isModified() && !IsRefusalPending(m_pValue)) ReadValue();
   });
 
   auto* form = new QFormLayout;
@@ -73,6 +77,12 @@ CDlgLinkDelay::CDlgLinkDelay(const CLinkDelayKind& kind, CKelvorNode& node, QWid
   QDialogButtonBox* buttons = MakeOkCancelButtons(*this);
   m_pOk = buttons->button(QDialogButtonBox::Ok);
   layout->addWidget(buttons);
+  // The range the refusal of text that is no number names: the value rule's.
+  DeclareNumberField(m_pLinks, kelvor::CNumberRule::Whole(1, 32767).EmptyMeans(0));
+  const CKelvorNetwork* network = m_node.GetNetwork();
+  const std::optional<int> shortest = network ? ShortestCycleTime(*network) : std::nullopt;
+  DeclareNumberField(m_pValue, !m_kind.bonusGreen ? kelvor::CNumberRule::WholeFrom(0)
+                                                  : kelvor::CNumberRule::Whole(-shortest.value_or(300), shortest.value_or(300)));
 }
 
 // A dialog destroyed while shown hides in QDialog's destructor, which moves the focus out of its
@@ -166,39 +176,45 @@ void CDlgLinkDelay::OnLinkChosen(int index) {
   Refresh();
 }
 
-void CDlgLinkDelay::ReadLinkText() {
+bool CDlgLinkDelay::ReadLinkText() {
   const QString text = m_pLinks->currentText();
-  CKelvorLink* link = m_node.GetLinksAtNode()->FindLink(kelvor::FieldTextToInt(text.toStdString()));
+  const std::optional<int> number = TakeNumberField(m_pLinks);
+  if (!number) return false;
+  CKelvorLink* link = m_node.GetLinksAtNode()->FindLink(*number);
   // A minor link is no choice: its major link carries the delay.
   m_pLink = dynamic_cast<CMasterLink*>(link);
   if (!link && !text.trimmed().isEmpty()) ShowMessage(QStringLiteral("The entered link does not exist"));
   Refresh();
+  return true;
 }
 
-void CDlgLinkDelay::ReadValue() {
-  int value = kelvor::FieldTextToInt(m_pValue->text().toStdString());
+bool CDlgLinkDelay::ReadValue() {
+  // Text that is no whole number is refused and the value kept; a number outside the value rule
+  // is brought into it with the rule's message and shown selected, so that OK takes only a
+  // value the user has seen.
+  const std::optional<int> typed = TakeNumberField(m_pValue);
+  if (!typed) return false;
+  int value = *typed;
   if (!m_kind.bonusGreen) {
-    if (value < 0) {
-      ShowMessage(m_kind.ValueRuleMessage());
-      value = 0;
-    }
+    if (value < 0) value = 0;
   } else if (const CKelvorNetwork* network = m_node.GetNetwork()) {
     // Without flow groups there is no cycle to keep within.
     const std::optional<int> shortest = ShortestCycleTime(*network);
-    if (shortest && std::abs(value) > *shortest) {
-      ShowMessage(m_kind.ValueRuleMessage());
-      value = value < 0 ? -*shortest : *shortest;
-    }
+    if (shortest && std::abs(value) > *shortest) value = value < 0 ? -*shortest : *shortest;
   }
   m_nValue = value;
   m_pValue->setText(QString::number(value));
   m_pValue->setModified(false);
+  if (value == *typed) return true;
+  RefuseField(m_pValue, m_kind.ValueRuleMessage().toStdString());
+  return false;
 }
 
 void CDlgLinkDelay::accept() {
   // What was typed and not yet left counts as left.
-  if (m_pLinks->lineEdit()->isModified()) ReadLinkText();
-  if (m_pValue->isModified()) ReadValue();
+  if (IsRefusalPending(m_pValue)) return;
+  if (m_pLinks->lineEdit()->isModified() && !ReadLinkText()) return;
+  if (m_pValue->isModified() && !ReadValue()) return;
   if (!m_pFromStage || !m_pToStage || !m_pLink) return;
   QDialog::accept();
 }

@@ -45,10 +45,11 @@ private:
   void FillLinks();
   void OnStageChangeChosen(int index);
   void OnLinkChosen(int index);
-  // The typed link number, looked up among the node's links.
-  void ReadLinkText();
-  // The typed value, corrected by the kind's rule.
-  void ReadValue();
+  // The typed link number, looked up among the node's links; false when the text is no number
+  // (refused with its message).
+  bool ReadLinkText();
+  // The typed value, corrected by the kind's rule; false when the text is no number (refused).
+  bool ReadValue();
   bool StartsOrEnds(const CStage* from, const CStage* to, const CMasterLink* link) const;
 
   const CLinkDelayKind& m_kind;

@@ -10,10 +10,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <string>
 
 #include "model/kelvor_network.h"
+#include "model/link_connectors.h"
 #include "model/master_link.h"
 #include "properties/property_dialogs.h"
+#include "properties/typed_fields.h"
 
 namespace {
 
@@ -153,25 +156,35 @@ bool MoveLinkToNode(CKelvorNetwork& network, int linkNumber, int nodeNumber) {
 
 CDlgLinkConnectorAdd::CDlgLinkConnectorAdd(const CKelvorNetwork& network, int upstream, int downstream,
                                            bool chooseUpstream, bool chooseDownstream, QWidget* parent)
-    : QDialog(parent), m_nUpstream(chooseUpstream ? 0 : upstream), m_nDownstream(chooseDownstream ? 0 : downstream) {
+    : QDialog(parent),
+      m_network(network),
+      m_nUpstream(chooseUpstream ? 0 : upstream),
+      m_nDownstream(chooseDownstream ? 0 : downstream) {
   setWindowTitle(QStringLiteral("Add Link Connector"));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
-  m_pUpstream = MakeList(network, IdUpstream, upstream, downstream, chooseUpstream);
-  m_pDownstream = MakeList(network, IdDownstream, downstream, upstream, chooseDownstream);
+  m_pUpstream = MakeList(network, IdUpstream, upstream, downstream, chooseUpstream, !chooseDownstream, true);
+  m_pDownstream = MakeList(network, IdDownstream, downstream, upstream, chooseDownstream, !chooseUpstream, false);
   form->addRow(QStringLiteral("Upstream Link"), m_pUpstream);
   form->addRow(QStringLiteral("Downstream Link"), m_pDownstream);
   layout->addLayout(form);
+  m_pReason = new QLabel(this);
+  m_pReason->setTextFormat(Qt::PlainText);
+  m_pReason->setWordWrap(true);
+  layout->addWidget(m_pReason);
   QDialogButtonBox* buttons = MakeOkCancelButtons(*this);
   m_pOk = OkOf(buttons);
   layout->addWidget(buttons);
   ApplyCommonRule();
 }
 
-QComboBox* CDlgLinkConnectorAdd::MakeList(const CKelvorNetwork& network, int id, int given, int excluded, bool choose) {
+QComboBox* CDlgLinkConnectorAdd::MakeList(const CKelvorNetwork& network, int id, int given, int other, bool choose,
+                                          bool otherGiven, bool upstream) {
   auto* list = new QComboBox(this);
   list->setObjectName(QString::number(id));
   list->setEditable(true);
+  // A picker: the typed text only names one of its entries.
+  DeclareTextField(list->lineEdit());
   list->setInsertPolicy(QComboBox::NoInsert);
   // The typed text must name an entry exactly: no completion fills it in.
   list->setCompleter(nullptr);
@@ -182,9 +195,14 @@ QComboBox* CDlgLinkConnectorAdd::MakeList(const CKelvorNetwork& network, int id,
     list->setEnabled(false);
     return list;
   }
+  const CKelvorLink* otherLink = otherGiven ? network.GetLinks()->FindLink(other) : nullptr;
+  const CKelvorLinkConnectors* connectors = network.GetLinkConnectors();
   for (const auto& [number, l] : network.GetLinks()->ByNumber()) {
     auto* link = static_cast<CKelvorLink*>(l);
-    if (number == excluded || IsPedestrianLink(*link)) continue;
+    if (number == other || IsPedestrianLink(*link)) continue;
+    if (otherLink && !(upstream ? connectors->NewConnectorError(link, otherLink)
+                                : connectors->NewConnectorError(otherLink, link)).empty())
+      continue;
     list->addItem(QString::number(number), number);
   }
   list->setCurrentIndex(-1);
@@ -214,7 +232,13 @@ void CDlgLinkConnectorAdd::OnTyped(QComboBox* list, const QString& text) {
   ApplyCommonRule();
 }
 
-// OK needs two different links: a connector from or to no link is never offered.
+// OK needs two links that may be joined: a connector from or to no link is never offered, and a
+// pair the network refuses says why.
 void CDlgLinkConnectorAdd::ApplyCommonRule() {
-  m_pOk->setEnabled(m_nUpstream != 0 && m_nDownstream != 0 && m_nUpstream != m_nDownstream);
+  std::string reason;
+  if (m_nUpstream != 0 && m_nDownstream != 0)
+    reason = m_network.GetLinkConnectors()->NewConnectorError(m_network.GetLinks()->FindLink(m_nUpstream),
+                                                               m_network.GetLinks()->FindLink(m_nDownstream));
+  if (m_pReason) m_pReason->setText(QString::fromStdString(reason));
+  m_pOk->setEnabled(m_nUpstream != 0 && m_nDownstream != 0 && m_nUpstream != m_nDownstream && reason.empty());
 }

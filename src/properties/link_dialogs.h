@@ -8,6 +8,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class CKelvorNetwork;
 class CMasterLink;
@@ -79,19 +80,26 @@ public:
   QComboBox* UpstreamList() const { return m_pUpstream; }
   QComboBox* DownstreamList() const { return m_pDownstream; }
   QPushButton* OkButton() const { return m_pOk; }
+  // Why the chosen pair cannot be joined; empty while it can (or is not complete).
+  QLabel* ReasonText() const { return m_pReason; }
 
 private:
-  QComboBox* MakeList(const CKelvorNetwork& network, int id, int given, int excluded, bool choose);
+  // A list offers only the links that may be joined to the other side's given link: no link to
+  // itself, no pair already joined, no pedestrian link.
+  QComboBox* MakeList(const CKelvorNetwork& network, int id, int given, int other, bool choose, bool otherGiven,
+                      bool upstream);
   // A choice from the list, or typed text naming an entry exactly (none: no link, OK off).
   void OnChosen(QComboBox* list, int index);
   void OnTyped(QComboBox* list, const QString& text);
   int& NumberOf(const QComboBox* list) { return list == m_pUpstream ? m_nUpstream : m_nDownstream; }
   void ApplyCommonRule();
 
+  const CKelvorNetwork& m_network;
   int m_nUpstream;
   int m_nDownstream;
   QComboBox* m_pUpstream = nullptr;
   QComboBox* m_pDownstream = nullptr;
+  QLabel* m_pReason = nullptr;
   QPushButton* m_pOk = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "model/link_controls.h"
 #include "model/signal_node_control.h"
 #include "properties/property_dialogs.h"
+#include "properties/typed_fields.h"
 
 namespace {
 
@@ -91,10 +92,10 @@ CLinkPropertyPageFlows::CLinkPropertyPageFlows() : CLinkPropertyPage(kTemplateId
   using Setter = CLinkFlowGroup* (CKelvorLink::*)(int, int, bool);
   // A value of the link's record for the current flow group, changed by the link's setter.
   // The multipliers read 0 (an empty field too) as 100.
-  const auto add = [this](int id, int CLinkFlowGroup::*value, Setter set, const char* label,
+  const auto add = [this](int id, CFieldReading reading, int CLinkFlowGroup::*value, Setter set, const char* label,
                           std::function<bool(const CKelvorLink&)> enabled, bool zeroIs100 = false) {
     AddField<int>(
-        id, CFieldReading::Int(),
+        id, reading,
         [this, value](const CKelvorLink& link) { return link.GetFlowGroup(CurrentFlowGroupId())->*value; },
         [this, set, zeroIs100](CKelvorLink& link, int v) {
           (link.*set)(CurrentFlowGroupId(), zeroIs100 && v == 0 ? 100 : v, true);
@@ -102,18 +103,18 @@ CLinkPropertyPageFlows::CLinkPropertyPageFlows() : CLinkPropertyPage(kTemplateId
         label, kCurrentFlowGroupHint, std::move(enabled));
   };
   const auto entry = [](const CKelvorLink& link) { return !link.HasInflows(); };
-  add(IdTotalFlow, &CLinkFlowGroup::m_totalFlow, &CKelvorLink::SetTotalFlow, "Edit Total Flow", {});
-  add(IdUniformFlow, &CLinkFlowGroup::m_uniformFlow, &CKelvorLink::SetUniformFlow, "Edit Uniform Flow", {});
-  add(IdCruise, &CLinkFlowGroup::m_cruise, &CKelvorLink::SetCruiseSpeedOrTime, "Edit Cruise Speed/Time",
+  add(IdTotalFlow, CFieldReading::Int(10, 15000), &CLinkFlowGroup::m_totalFlow, &CKelvorLink::SetTotalFlow, "Edit Total Flow", {});
+  add(IdUniformFlow, CFieldReading::Int(0, 15000), &CLinkFlowGroup::m_uniformFlow, &CKelvorLink::SetUniformFlow, "Edit Uniform Flow", {});
+  add(IdCruise, CFieldReading::Int(1, 150), &CLinkFlowGroup::m_cruise, &CKelvorLink::SetCruiseSpeedOrTime, "Edit Cruise Speed/Time",
       [this, entry](const CKelvorLink& link) { return entry(link) && !link.GetFlowGroup(CurrentFlowGroupId())->m_bus; });
   const auto busEntry = [this, entry](const CKelvorLink& link) {
     return entry(link) && link.GetFlowGroup(CurrentFlowGroupId())->m_bus;
   };
-  add(IdBusSpeed, &CLinkFlowGroup::m_busSpeed, &CKelvorLink::SetBusSpeed, "Edit Bus Speed", busEntry);
-  add(IdBusStopTime, &CLinkFlowGroup::m_busStopTime, &CKelvorLink::SetBusStopTime, "Edit Bus Stop Time", busEntry);
-  add(IdFlowMultiplier, &CLinkFlowGroup::m_flowMultiplier, &CKelvorLink::SetFlowMultiplier, "Edit Flow Multiplier", {},
+  add(IdBusSpeed, CFieldReading::Int(15, 50), &CLinkFlowGroup::m_busSpeed, &CKelvorLink::SetBusSpeed, "Edit Bus Speed", busEntry);
+  add(IdBusStopTime, CFieldReading::Int(0, 99), &CLinkFlowGroup::m_busStopTime, &CKelvorLink::SetBusStopTime, "Edit Bus Stop Time", busEntry);
+  add(IdFlowMultiplier, CFieldReading::Int(5, 2000).EmptyMeans(0), &CLinkFlowGroup::m_flowMultiplier, &CKelvorLink::SetFlowMultiplier, "Edit Flow Multiplier", {},
       true);
-  add(IdCruiseMultiplier, &CLinkFlowGroup::m_cruiseMultiplier, &CKelvorLink::SetCruiseMultiplier,
+  add(IdCruiseMultiplier, CFieldReading::Int(50, 200).EmptyMeans(0), &CLinkFlowGroup::m_cruiseMultiplier, &CKelvorLink::SetCruiseMultiplier,
       "Edit Cruise Speed/Time Multiplier", {}, true);
 }
 
@@ -293,7 +294,10 @@ bool CLinkPropertyPageFlows::ApplyControlValue(int controlId) {
     if (!link || !edit || !edit->IsModified()) return true;
     const CLinkFlowGroup& record = *link->GetFlowGroup(CurrentFlowGroupId());
     const int present = controlId == IdFlowMultiplier ? record.m_flowMultiplier : record.m_cruiseMultiplier;
-    const int typed = edit->GetInt() == 0 ? 100 : edit->GetInt();
+    // 0 and an empty field stand for 100; text that is no number is refused.
+    const std::optional<int> read = ReadNumber(controlId);
+    if (!read) return false;
+    const int typed = *read == 0 ? 100 : *read;
     if (typed == present) {
       UpdateControls();
       return true;
@@ -322,12 +326,12 @@ CLinkPropertyPageFlares::CLinkPropertyPageFlares() : CLinkPropertyPage(kTemplate
   for (int flare = 0; flare < 3; ++flare) {
     const std::string n = std::to_string(flare + 1);
     AddDataField<CFlaredLinkControl, int>(
-        lengthIds[flare], CFieldReading::Int(), FlareData,
+        lengthIds[flare], CFieldReading::Int(0, 30), FlareData,
         [this, flare](const CFlaredLinkControl& d) { return d.GetFlowGroup(CurrentFlowGroupId())->GetFlareLength(flare); },
         [this, flare](CFlaredLinkControl& d, int v) { d.SetFlareLength(CurrentFlowGroupId(), flare, v, true); },
         "Edit Flare " + n + " Length", HintNetworkData, IsMajor);
     AddDataField<CFlaredLinkControl, int>(
-        satFlowIds[flare], CFieldReading::Int(), FlareData,
+        satFlowIds[flare], CFieldReading::Int(0, 20000), FlareData,
         [flare](const CFlaredLinkControl& d) { return d.GetFlareSatFlow(flare); },
         [flare](CFlaredLinkControl& d, int v) { d.SetFlareSatFlow(flare, v, true); }, "Edit Flare " + n + " Sat Flow",
         HintNetworkData, IsMajor);
@@ -344,8 +348,13 @@ void CLinkPropertyPageFlares::BuildPageControls() {
   grid->addWidget(new QLabel(QStringLiteral("Sat. Flow"), this), 2, 0);
   for (int flare = 0; flare < 3; ++flare) {
     grid->addWidget(new QLabel(QStringLiteral("Flare %1").arg(flare + 1), this), 0, flare + 1, Qt::AlignHCenter);
-    grid->addWidget(MakeEdit(this, this, lengthIds[flare], 5), 1, flare + 1);
-    grid->addWidget(MakeEdit(this, this, satFlowIds[flare], 5), 2, flare + 1);
+    CKelvorEditCtrl* length = MakeEdit(this, this, lengthIds[flare], 5);
+    CKelvorEditCtrl* satFlow = MakeEdit(this, this, satFlowIds[flare], 5);
+    // Named in messages by their row and column.
+    SetFieldName(length, QStringLiteral("Flare %1 Effective Flare Length").arg(flare + 1));
+    SetFieldName(satFlow, QStringLiteral("Flare %1 Sat. Flow").arg(flare + 1));
+    grid->addWidget(length, 1, flare + 1);
+    grid->addWidget(satFlow, 2, flare + 1);
   }
   grid->setColumnStretch(4, 1);
   AddBelow(grid);
@@ -368,19 +377,19 @@ CLinkPropertyPagePriority::CLinkPropertyPagePriority() : CLinkPropertyPage(kTemp
         [set](CPriorityLinkControl& d, int v) { (d.*set)(v, true); }, label, HintNetworkData, IsMajor);
   };
   AddDataField<CPriorityLinkControl, int>(
-      IdMaxOpposedFlow, CFieldReading::Int(), GiveWayData, &CPriorityLinkControl::GetMaxOpposedFlow,
+      IdMaxOpposedFlow, CFieldReading::Int(500, 20000), GiveWayData, &CPriorityLinkControl::GetMaxOpposedFlow,
       [](CPriorityLinkControl& d, int v) { d.SetMaxOpposedFlow(v, true); }, "Edit Give-way Link Max Opposed Flow",
       HintNetworkData, IsMajor);
-  add(IdFirstOpposing, CFieldReading::Combo(), &CPriorityLinkControl::GetFirstOpposingLink,
+  add(IdFirstOpposing, CFieldReading::Combo(0, 32767).EmptyMeans(0), &CPriorityLinkControl::GetFirstOpposingLink,
       &CPriorityLinkControl::SetFirstOpposingLink, "Edit Give-way Link First Opposing Link");
-  add(IdCoefficientA1, CFieldReading::Int(), &CPriorityLinkControl::GetCoefficientA1,
+  add(IdCoefficientA1, CFieldReading::Int(0, 200), &CPriorityLinkControl::GetCoefficientA1,
       &CPriorityLinkControl::SetCoefficientA1, "Edit Give-way Link Coefficient A1");
-  add(IdSecondOpposing, CFieldReading::Combo(), &CPriorityLinkControl::GetSecondOpposingLink,
+  add(IdSecondOpposing, CFieldReading::Combo(0, 32767).EmptyMeans(0), &CPriorityLinkControl::GetSecondOpposingLink,
       &CPriorityLinkControl::SetSecondOpposingLink, "Edit Give-way Link Second Opposing Link");
-  add(IdCoefficientA2, CFieldReading::Int(), &CPriorityLinkControl::GetCoefficientA2,
+  add(IdCoefficientA2, CFieldReading::Int(0, 200), &CPriorityLinkControl::GetCoefficientA2,
       &CPriorityLinkControl::SetCoefficientA2, "Edit Give-way Link Coefficient A2");
   AddDataField<CPriorityLinkControl, int>(
-      IdPercentFirst, CFieldReading::Int(), GiveWayData,
+      IdPercentFirst, CFieldReading::Int(0, 100), GiveWayData,
       [this](const CPriorityLinkControl& d) { return d.GetFlowGroup(CurrentFlowGroupId())->m_percentGivingWayToFirst; },
       [this](CPriorityLinkControl& d, int v) { d.SetPercentGivingWayToFirst(CurrentFlowGroupId(), v, true); },
       "Edit Give-way Link Opposed Flow Proportion", HintNetworkData, IsMajor);
@@ -437,7 +446,7 @@ void CLinkPropertyPagePriority::UpdateControls() {
 
 CLinkPropertyPageSignal::CLinkPropertyPageSignal() : CLinkPropertyPage(kTemplateId, QStringLiteral("Timings")) {
   AddDataField<CSignalLinkControl, int>(
-      IdMinimumGreen, CFieldReading::Int(), SignalData, &CSignalLinkControl::GetMinimumGreen,
+      IdMinimumGreen, CFieldReading::Int(0, 300), SignalData, &CSignalLinkControl::GetMinimumGreen,
       [](CSignalLinkControl& d, int v) {
         const int old = d.GetMinimumGreen();
         ChangeStageMinimum(

@@ -63,7 +63,7 @@ CLinkPropertyPage::CLinkPropertyPage(int templateId, const QString& caption, boo
   // The one link number field of every page.
   CLinkPropertyPage* self = this;
   AddField<int>(
-      IdLinkNumber, CFieldReading::Int(), [](const CKelvorLink& link) { return link.GetNumber(); },
+      IdLinkNumber, CFieldReading::Int(1, 32767), [](const CKelvorLink& link) { return link.GetNumber(); },
       [self](CKelvorLink& link, int typed) {
         if (CKelvorDoc* doc = self->GetDocument()) doc->ChangeLinkNumber(link.GetNumber(), TypedLinkNumber(typed));
       },
@@ -93,8 +93,11 @@ bool CLinkPropertyPage::ApplyControlValue(int controlId) {
   if (controlId == IdLinkNumber) {
     const CKelvorLink* link = FindObject();
     const CDmvEditProtocol* edit = FindEditCtrl(controlId);
+    if (!link || !edit || !edit->IsModified()) return true;
+    const std::optional<int> typed = ReadNumber(controlId);
+    if (!typed) return false;
     // -7 on link 7 is the number it has: nothing to do, and no undo step.
-    if (link && edit && edit->IsModified() && TypedLinkNumber(edit->GetInt()) == link->GetNumber()) {
+    if (TypedLinkNumber(*typed) == link->GetNumber()) {
       UpdateControls();
       return true;
     }
@@ -145,11 +148,11 @@ void CLinkPropertyPage::BuildControls() {
 // ---- Link ----
 
 CLinkPropertyPageLink::CLinkPropertyPageLink() : CLinkPropertyPage(kTemplateId, QStringLiteral("Link"), true) {
-  AddField<int>(IdLength, CFieldReading::Int(), &CKelvorLink::GetLength, Validated(&CKelvorLink::SetLength),
+  AddField<int>(IdLength, CFieldReading::Int(0, 2000), &CKelvorLink::GetLength, Validated(&CKelvorLink::SetLength),
                 "Edit Link Length");
   // The stop line's saturation flow, which the major link keeps.
   AddField<int>(
-      IdSaturationFlow, CFieldReading::Int(),
+      IdSaturationFlow, CFieldReading::Int(500, 20000),
       [](const CKelvorLink& link) {
         const CMasterLink* master = const_cast<CKelvorLink&>(link).GetMasterLink();
         return master ? master->GetSaturationFlow() : 0;
@@ -409,11 +412,11 @@ void CLinkPropertyPageLink::MoveSharedLink(int step) {
 // ---- Weights ----
 
 CLinkPropertyPageWeights::CLinkPropertyPageWeights() : CLinkPropertyPage(kTemplateId, QStringLiteral("Weights")) {
-  AddField<int>(IdDelayWeight, CFieldReading::Int(), &CKelvorLink::GetDelayWeight,
+  AddField<int>(IdDelayWeight, CFieldReading::Int(-9999, 99999), &CKelvorLink::GetDelayWeight,
                 Validated(&CKelvorLink::SetDelayWeight), "Edit Link Delay Weight");
-  AddField<int>(IdStopWeight, CFieldReading::Int(), &CKelvorLink::GetStopWeight, Validated(&CKelvorLink::SetStopWeight),
+  AddField<int>(IdStopWeight, CFieldReading::Int(-9999, 99999), &CKelvorLink::GetStopWeight, Validated(&CKelvorLink::SetStopWeight),
                 "Edit Link Stop Weight");
-  AddField<int>(IdDispersionFactor, CFieldReading::Int(), &CKelvorLink::GetPlatoonDispersionFactor,
+  AddField<int>(IdDispersionFactor, CFieldReading::Int(-9999, 99999), &CKelvorLink::GetPlatoonDispersionFactor,
                 Validated(&CKelvorLink::SetPlatoonDispersionFactor), "Edit Link Dispersion Factor");
 }
 
@@ -427,9 +430,9 @@ void CLinkPropertyPageWeights::BuildPageControls() {
 
 CLinkPropertyPageQueueLimits::CLinkPropertyPageQueueLimits()
     : CLinkPropertyPage(kTemplateId, QStringLiteral("Queue Limits")) {
-  AddField<int>(IdQueueLimit, CFieldReading::Int(), &CKelvorLink::GetQueueLimit, Validated(&CKelvorLink::SetQueueLimit),
+  AddField<int>(IdQueueLimit, CFieldReading::Int(0, 200), &CKelvorLink::GetQueueLimit, Validated(&CKelvorLink::SetQueueLimit),
                 "Edit Queue Stacking Capacity");
-  AddField<int>(IdQueuePenalty, CFieldReading::Int(), &CKelvorLink::GetQueuePenalty,
+  AddField<int>(IdQueuePenalty, CFieldReading::Int(0, 99999), &CKelvorLink::GetQueuePenalty,
                 Validated(&CKelvorLink::SetQueuePenalty), "Edit Excess Queue Weight");
 }
 

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "model/link_text_formats.h"
+#include "properties/typed_fields.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ CDlgManageLinkTextDisplayFormats::CDlgManageLinkTextDisplayFormats(CLinkTextDisp
   name->addWidget(new QLabel(QStringLiteral("Name"), this));
   m_pName = new QLineEdit(this);
   m_pName->setObjectName(QString::number(IdName));
+  DeclareTextField(m_pName);
   connect(m_pName, &QLineEdit::textEdited, this, [this](const QString& text) { OnNameEdited(text); });
   name->addWidget(m_pName, 1);
   layout->addLayout(name);

@@ -20,6 +20,7 @@
 #include "model/kelvor_link.h"
 #include "model/links.h"
 #include "model/node_list.h"
+#include "properties/typed_fields.h"
 #include "viewcore/field_text.h"
 #include "viewcore/list_page_rules.h"
 
@@ -58,6 +59,8 @@ CChoiceCombo::CChoiceCombo(QWidget* parent) : QComboBox(parent) {
   // Sized by a few digits, never by measuring every entry of a long list.
   setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   setMinimumContentsLength(6);
+  // A picker: typed text only names one of its entries, and nothing else is taken.
+  DeclareTextField(lineEdit());
 }
 
 int CChoiceCombo::ExactEntry() const { return findText(currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive); }
@@ -461,6 +464,7 @@ void CNetworkPropertyPageHillClimb::BuildControls() {
     edit->setObjectName(QString::number(entries[column].editId));
     edit->setFixedWidth(digits);
     label->setBuddy(edit);
+    DeclareNumberField(edit, column == 0 ? kelvor::CNumberRule::Whole(-9999, 99999) : kelvor::CNumberRule::Whole(1, 2000));
     connect(edit, &QLineEdit::returnPressed, this, [this] { OnAdd(); });
     fields->addWidget(label, 0, column);
     fields->addWidget(edit, 1, column);
@@ -526,13 +530,16 @@ void CNetworkPropertyPageHillClimb::OnHighestAccuracy(bool checked) {
 void CNetworkPropertyPageHillClimb::OnAdd() {
   CKelvorNetwork* network = FindObject();
   if (!network || network->GetHillClimbList().UseDefaultIncrements) return;
-  // Text that is not a whole number reads as 0, which the model refuses as an increment.
-  const int increment = kelvor::FieldTextToWholeNumber(m_pIncrement->text().toStdString()).value_or(0);
-  const int accuracy = network->GetHillClimbList().UseHighestAccuracy
-                           ? 1
-                           : kelvor::FieldTextToWholeNumber(m_pAccuracy->text().toStdString()).value_or(0);
+  if (IsRefusalPending(m_pIncrement)) return;
+  // Text that is not a whole number is refused with the field's name and range; the model
+  // refuses what it does not take with its own message.
+  const std::optional<int> increment = TakeNumberField(m_pIncrement);
+  if (!increment) return;
+  std::optional<int> accuracy = 1;
+  if (!network->GetHillClimbList().UseHighestAccuracy) accuracy = TakeNumberField(m_pAccuracy);
+  if (!accuracy) return;
   ApplyObjectTransaction("Add Hill Climb Increment", HintNetworkData, [&](CKelvorNetwork& n) {
-    n.GetHillClimbList().AddIncrement(increment, accuracy, true);
+    n.GetHillClimbList().AddIncrement(*increment, *accuracy, true);
     // Taken: ready for the next pair. Refused: the fields keep what was typed.
     m_pIncrement->clear();
     m_pAccuracy->clear();

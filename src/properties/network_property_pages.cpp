@@ -66,24 +66,24 @@ CNetworkPropertyPageGeneral::CNetworkPropertyPageGeneral()
       IdNetworkTitle, CFieldReading::Text(),
       [](const CKelvorNetwork& n) { return n.GetInformation().m_title; },
       [](CKelvorNetwork& n, std::string title) { n.GetInformation().m_title = title; }, "Edit Network Title");
-  AddField<int>(IdSimulatedTime, CFieldReading::Int(), &CKelvorNetwork::GetTimePeriod,
+  AddField<int>(IdSimulatedTime, CFieldReading::Int(1, 1200), &CKelvorNetwork::GetTimePeriod,
                 Validated(&CKelvorNetwork::SetTimePeriod), "Edit Network Simulated Time");
-  AddField<int>(IdStartDisplacement, CFieldReading::Int(), &CKelvorNetwork::GetStartDisplacement,
+  AddField<int>(IdStartDisplacement, CFieldReading::Int(0, 10), &CKelvorNetwork::GetStartDisplacement,
                 Validated(&CKelvorNetwork::SetStartDisplacement), "Edit Network Start Effective Green Displacement");
-  AddField<int>(IdEndDisplacement, CFieldReading::Int(), &CKelvorNetwork::GetEndDisplacement,
+  AddField<int>(IdEndDisplacement, CFieldReading::Int(0, 10), &CKelvorNetwork::GetEndDisplacement,
                 Validated(&CKelvorNetwork::SetEndDisplacement), "Edit Network End Effective Green Displacement");
-  AddField<int>(IdFlowScale, CFieldReading::Int(), &CKelvorNetwork::GetFlowScaleFactor,
+  AddField<int>(IdFlowScale, CFieldReading::Int(0, 99999), &CKelvorNetwork::GetFlowScaleFactor,
                 Validated(&CKelvorNetwork::SetFlowScaleFactor), "Edit Network Flow Scale Factor");
-  AddField<int>(IdSpeedTimeScale, CFieldReading::Int(), &CKelvorNetwork::GetSpeedTimeScaleFactor,
+  AddField<int>(IdSpeedTimeScale, CFieldReading::Int(0, 99999), &CKelvorNetwork::GetSpeedTimeScaleFactor,
                 Validated(&CKelvorNetwork::SetSpeedTimeScaleFactor), "Edit Network Speed/Time Scale Factor");
-  AddField<int>(IdValueOfDelay, CFieldReading::Int(), &CKelvorNetwork::GetValueOfDelay,
+  AddField<int>(IdValueOfDelay, CFieldReading::Int(0, 99999), &CKelvorNetwork::GetValueOfDelay,
                 Validated(&CKelvorNetwork::SetValueOfDelay), "Edit Network Value Of Delay");
-  AddField<int>(IdValueOfStops, CFieldReading::Int(), &CKelvorNetwork::GetValueOfStops,
+  AddField<int>(IdValueOfStops, CFieldReading::Int(0, 99999), &CKelvorNetwork::GetValueOfStops,
                 Validated(&CKelvorNetwork::SetValueOfStops), "Edit Network Value Of Stops");
   // Centimetres, typed and shown in metres: "2.30" is 230, never 229.
-  AddField<int>(IdPcuLength, CFieldReading::Scaled(2), &CKelvorNetwork::GetPcuLength,
+  AddField<int>(IdPcuLength, CFieldReading::Scaled(2, 1, 10), &CKelvorNetwork::GetPcuLength,
                 Validated(&CKelvorNetwork::SetPcuLength), "Edit Network PCU Length");
-  AddField<int>(IdLaneSatFlow, CFieldReading::Int(), &CKelvorNetwork::GetStandardLaneSaturationFlow,
+  AddField<int>(IdLaneSatFlow, CFieldReading::Int(500, 20000), &CKelvorNetwork::GetStandardLaneSaturationFlow,
                 Validated(&CKelvorNetwork::SetStandardLaneSaturationFlow), "Edit Network Standard Lane Sat. Flow");
 }
 
@@ -217,12 +217,12 @@ CNetworkPropertyPageFlowGroup::CNetworkPropertyPageFlowGroup()
   // The current flow group is looked up at every reading and at the commit.
   const auto hasFlowGroup = [](const CKelvorNetwork& n) { return CurrentFlowGroup(n) != nullptr; };
   AddField<int>(
-      IdCycleTime, CFieldReading::Int(),
+      IdCycleTime, CFieldReading::Int(30, 300),
       [](const CKelvorNetwork& n) { return n.GetNetworkFlowGroup(n.GetCurrentFlowGroupId())->GetCycleTime(); },
       [](CKelvorNetwork& n, int value) { n.SetCycleTime(n.GetCurrentFlowGroupId(), value, true); },
       "Edit Network Cycle Time", HintNetworkData, hasFlowGroup);
   AddField<int>(
-      IdNumberOfSteps, CFieldReading::Int(),
+      IdNumberOfSteps, CFieldReading::Int(5, 300),
       [](const CKelvorNetwork& n) { return n.GetNetworkFlowGroup(n.GetCurrentFlowGroupId())->GetNumberOfSteps(); },
       [](CKelvorNetwork& n, int value) { n.SetNumberOfSteps(n.GetCurrentFlowGroupId(), value, true); },
       "Edit Network Number Of Steps", HintNetworkData, hasFlowGroup);
@@ -276,7 +276,7 @@ const struct FuelField {
 CNetworkPropertyPageFuel::CNetworkPropertyPageFuel()
     : CNetworkPropertyPage(kTemplateId, QStringLiteral("Fuel Consumption")) {
   for (const FuelField& f : kFuelFields)
-    AddField<int>(f.id, CFieldReading::Int(), f.get, Validated(f.set), f.undoLabel);
+    AddField<int>(f.id, CFieldReading::Int(-9999, 99999), f.get, Validated(f.set), f.undoLabel);
 }
 
 void CNetworkPropertyPageFuel::BuildControls() {
@@ -364,25 +364,26 @@ const struct GraphicsField {
   int (CNetworkGraphics::*get)() const;
   GraphicsSetter set;
   const char* undoLabel;
+  double low, high;  // millimetres, as the model's check of the size
 } kGraphicsFields[] = {
     {CNetworkPropertyPageGraphics::IdSharedLinkSeparation, "Shared Link Separation (mm)",
      &CNetworkGraphics::GetSharedLinkSeparation, &CNetworkGraphics::SetSharedLinkSeparation,
-     "Edit Shared Link Separation"},
+     "Edit Shared Link Separation", 2, 50},
     {CNetworkPropertyPageGraphics::IdLinkTextHeight, "Link Text Height (mm)", &CNetworkGraphics::GetLinkTextHeight,
-     &CNetworkGraphics::SetLinkTextHeight, "Edit Link Text Height"},
+     &CNetworkGraphics::SetLinkTextHeight, "Edit Link Text Height", 1, 20},
     {CNetworkPropertyPageGraphics::IdGridSize, "Grid Size (mm)", &CNetworkGraphics::GetGridSize,
-     &CNetworkGraphics::SetGridSize, "Edit Grid Size"},
+     &CNetworkGraphics::SetGridSize, "Edit Grid Size", 1, 100},
     {CNetworkPropertyPageGraphics::IdLinkBandwidth, "Link Flow Bandwidth Size (mm) per 1000pcu/hr",
-     &CNetworkGraphics::GetLinkBandwidthSize, &CNetworkGraphics::SetLinkBandwidthSize, "Edit Link Flow Bandwidth Size"},
+     &CNetworkGraphics::GetLinkBandwidthSize, &CNetworkGraphics::SetLinkBandwidthSize, "Edit Link Flow Bandwidth Size", 1, 100},
     {CNetworkPropertyPageGraphics::IdConnectorBandwidth, "Link Connector Flow Bandwidth Size (mm) per 1000pcu/hr",
      &CNetworkGraphics::GetLinkConnectorBandwidthSize, &CNetworkGraphics::SetLinkConnectorBandwidthSize,
-     "Edit Link Connector Flow Bandwidth Size"},
+     "Edit Link Connector Flow Bandwidth Size", 1, 100},
     {CNetworkPropertyPageGraphics::IdMeanMaxQueueThickness, "Mean Max Queue Display Thickness (mm)",
      &CNetworkGraphics::GetMMQBandwidthThickness, &CNetworkGraphics::SetMMQBandwidthThickness,
-     "Edit Mean Max Queue Display Size"},
+     "Edit Mean Max Queue Display Size", 1, 100},
     {CNetworkPropertyPageGraphics::IdUniformQueueThickness, "Uniform Queue Display Thickness (mm)",
      &CNetworkGraphics::GetQueueBandwidthThickness, &CNetworkGraphics::SetQueueBandwidthThickness,
-     "Edit Uniform Queue Display Size"},
+     "Edit Uniform Queue Display Size", 1, 100},
 };
 
 }  // namespace
@@ -394,7 +395,7 @@ CNetworkPropertyPageGraphics::CNetworkPropertyPageGraphics()
     const auto get = f.get;
     const auto set = f.set;
     AddField<int>(
-        f.id, CFieldReading::Scaled(1), [get](const CKelvorNetwork& n) { return (n.GetNetworkGraphics().*get)(); },
+        f.id, CFieldReading::Scaled(1, f.low, f.high), [get](const CKelvorNetwork& n) { return (n.GetNetworkGraphics().*get)(); },
         [set](CKelvorNetwork& n, int value) { (n.GetNetworkGraphics().*set)(value, true); }, f.undoLabel);
   }
 }

@@ -15,16 +15,20 @@
 #include "model/signal_node_control.h"
 #include "model/stages.h"
 #include "properties/property_dialogs.h"
-#include "viewcore/field_text.h"
+#include "properties/typed_fields.h"
 
 // ---- Create Node ----
+
+namespace {
+const CNumberFieldDialog kCreateNodeFields(typeid(CDlgNodeCreate), "Create Node");
+}  // namespace
 
 CDlgNodeCreate::CDlgNodeCreate(int nodeNumber, QWidget* parent)
     : QDialog(parent), m_pNumber(new QLineEdit(this)), m_nNodeNumber(nodeNumber) {
   setWindowTitle(QStringLiteral("Create Node"));
   m_pNumber->setObjectName(QString::number(IdNodeNumber));
   m_pNumber->setText(QString::number(nodeNumber));
-  connect(m_pNumber, &QLineEdit::editingFinished, this, [this] { ReadNumber(); });
+  DeclareNumberField(m_pNumber, kelvor::CNumberRule::Whole(1, 99999));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Node Number"), m_pNumber);
@@ -34,10 +38,15 @@ CDlgNodeCreate::CDlgNodeCreate(int nodeNumber, QWidget* parent)
   m_pNumber->selectAll();
 }
 
-void CDlgNodeCreate::ReadNumber() { m_nNodeNumber = kelvor::FieldTextToInt(m_pNumber->text().toStdString()); }
-
 void CDlgNodeCreate::accept() {
-  ReadNumber();
+  if (IsRefusalPending(m_pNumber)) return;
+  const std::optional<int> number = TakeNumberField(m_pNumber);
+  if (!number) return;
+  if (const std::string refusal = m_check ? m_check(*number) : std::string(); !refusal.empty()) {
+    RefuseField(m_pNumber, refusal);
+    return;
+  }
+  m_nNodeNumber = *number;
   QDialog::accept();
 }
 

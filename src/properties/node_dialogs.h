@@ -6,6 +6,8 @@
 // change the model do it in their OK handling; they repeat none of the model's rules and show
 // its own refusal texts.
 #include <QDialog>
+#include <functional>
+#include <string>
 
 class CKelvorNode;
 class CSignalNodeControl;
@@ -17,22 +19,24 @@ class QLineEdit;
 class QListWidget;
 class QRadioButton;
 
-// "Create Node": a node number, read as a signed whole number when the field is left and at OK
-// (text that is no number reads 0). No range is checked here: the opener creates the node and
-// refuses a number that is out of range or in use.
+// "Create Node": a node number, read at OK. Text that is no whole number is refused there with
+// the field's name and range, and so is a number the opener's check refuses (the model's rule of
+// a new node's number), with its message: the dialog stays open, the text selected.
 class CDlgNodeCreate : public QDialog {
   Q_OBJECT
 public:
   enum { IdNodeNumber = 1001 };
   explicit CDlgNodeCreate(int nodeNumber = 0, QWidget* parent = nullptr);
+  // The refusal of a number (empty when allowed); none: every whole number is taken.
+  void SetNumberCheck(std::function<std::string(int)> check) { m_check = std::move(check); }
   int GetNodeNumber() const { return m_nNodeNumber; }
   QLineEdit* NumberEdit() const { return m_pNumber; }
   void accept() override;
 
 private:
-  void ReadNumber();
   QLineEdit* m_pNumber;
   int m_nNodeNumber;
+  std::function<std::string(int)> m_check;
 };
 
 // "Change Node Type": signalled or not. OK sets the checked type (a change of type replaces the

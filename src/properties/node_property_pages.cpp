@@ -121,14 +121,14 @@ CNodePropertyPageGeneral::CNodePropertyPageGeneral() : CNodePropertyPage(kTempla
   // The document renumbers the node everywhere and keeps it selected; it refuses a number in
   // use or out of range with the user's message.
   AddField<int>(
-      IdNodeNumber, CFieldReading::Int(), [](const CKelvorNode& node) { return node.GetNumber(); },
+      IdNodeNumber, CFieldReading::Int(1, 99999), [](const CKelvorNode& node) { return node.GetNumber(); },
       [this](CKelvorNode& node, int number) {
         if (CKelvorDoc* doc = GetDocument()) doc->ChangeNodeNumber(node.GetNumber(), number);
       },
       "Edit Node Number");
   // Tenths of a millimetre, typed and shown in millimetres ("2.37" is 23, shown "2.3").
   AddField<int>(
-      IdDiameter, CFieldReading::Scaled(1), [](const CKelvorNode& node) { return node.GetGraphics().GetDiameter(); },
+      IdDiameter, CFieldReading::Scaled(1, 5, 100), [](const CKelvorNode& node) { return node.GetGraphics().GetDiameter(); },
       [](CKelvorNode& node, int diameter) { node.GetGraphics().SetDiameter(diameter, true); }, "Edit Node Diameter");
 }
 
@@ -183,7 +183,8 @@ CNodePropertyPageTimings::CNodePropertyPageTimings()
   // Loaded like any field; committed by ApplyControlValue below.
   CFieldDef offset;
   offset.id = IdOffset;
-  offset.reading = CFieldReading::Int();
+  // Wrapped into the cycle by the sequence: any whole number is an offset.
+  offset.reading = CFieldReading::Int(0, 300).Cyclic();
   offset.get = [this]() -> std::optional<FieldValue> {
     const CStageTimingData* data = CurrentTimingData();
     if (!data) return std::nullopt;
@@ -235,7 +236,9 @@ bool CNodePropertyPageTimings::ApplyControlValue(int controlId) {
   CStageTimingData* data = CurrentTimingData();
   const CDmvEditProtocol* edit = FindEditCtrl(controlId);
   if (!data || !edit || !edit->IsModified()) return true;
-  const int offset = edit->GetInt();
+  const std::optional<int> typed = ReadNumber(controlId);
+  if (!typed) return false;
+  const int offset = *typed;
   if (offset == data->GetSequence().GetOffset()) {
     UpdateControls();
     return true;

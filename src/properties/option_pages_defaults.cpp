@@ -14,6 +14,9 @@
 #include "model/network_graphics.h"
 #include "model/node_graphics.h"
 #include "properties/option_sheets.h"
+#include "model/kelvor_network.h"
+#include "model/link_controls.h"
+#include "properties/typed_fields.h"
 #include "viewcore/field_text.h"
 
 namespace {
@@ -27,28 +30,47 @@ QLineEdit* NamedEdit(int id, int width = 80) {
   return edit;
 }
 
-// The whole-number defaults, by group of the page.
+// The whole-number defaults, by group of the page, each with the model's rule of the value it
+// becomes in a new network (the number of steps is judged with the default cycle time).
+using DefaultCheck = std::string (*)(int value, const CPreferences& work);
 struct CWholeNumberDefault {
   int group;  // 0 Network, 1 Link, 3 fuel coefficients (2, the queue length, holds the PCU length)
   int id;
   const char* label;
   int CPreferences::*setting;
+  DefaultCheck check;
+  double low, high;  // the range the refusal of text that is no number names
 };
 const CWholeNumberDefault kWholeNumbers[] = {
-    {0, 1537, "Simulated Time (mins)", &CPreferences::DefTimePeriod},
-    {0, 1547, "Network Cycle Time (sec)", &CPreferences::DefCycleTime},
-    {0, 1548, "Number of Steps in Profile", &CPreferences::DefNumSteps},
-    {0, 1545, "Value of Delay (pcuHr)", &CPreferences::DefValDelay},
-    {0, 1546, "Value of Stops\n(100 PCUStops)", &CPreferences::DefValStops},
-    {1, 1540, "Start Effective Green Displacement (s)", &CPreferences::DefStartGreenDisp},
-    {1, 1543, "End Effective Green Displacement (s)", &CPreferences::DefEndGreenDisp},
-    {1, 1589, "Link minimum green time (s)", &CPreferences::DefLinkMinimumGreen},
-    {1, 1549, "Standard Lane Sat Flow (pcu/Hr)", &CPreferences::DefStandardLaneSatFlow},
-    {3, 1550, "10 x coefficient A", &CPreferences::DefFuelCoefficientA},
-    {3, 1551, "1,000 x coefficient B", &CPreferences::DefFuelCoefficientB},
-    {3, 1552, "100,000 x coefficient C", &CPreferences::DefFuelCoefficientC},
-    {3, 1553, "100 x quantity D", &CPreferences::DefFuelCoefficientD},
-    {3, 1554, "100,000,000 x coefficient E", &CPreferences::DefFuelCoefficientE},
+    {0, 1537, "Simulated Time (mins)", &CPreferences::DefTimePeriod,
+     [](int v, const CPreferences&) { return CKelvorNetwork::TimePeriodError(v); }, 1, 1200},
+    {0, 1547, "Network Cycle Time (sec)", &CPreferences::DefCycleTime,
+     [](int v, const CPreferences&) { return CKelvorNetwork::CycleTimeRangeError(v); }, 30, 300},
+    {0, 1548, "Number of Steps in Profile", &CPreferences::DefNumSteps,
+     [](int v, const CPreferences& work) { return CKelvorNetwork::NumberOfStepsForCycleError(v, work.DefCycleTime); }, 5,
+     300},
+    {0, 1545, "Value of Delay (pcuHr)", &CPreferences::DefValDelay,
+     [](int v, const CPreferences&) { return CKelvorNetwork::ValueOfDelayError(v); }, 0, 99999},
+    {0, 1546, "Value of Stops\n(100 PCUStops)", &CPreferences::DefValStops,
+     [](int v, const CPreferences&) { return CKelvorNetwork::ValueOfStopsError(v); }, 0, 99999},
+    {1, 1540, "Start Effective Green Displacement (s)", &CPreferences::DefStartGreenDisp,
+     [](int v, const CPreferences&) { return CKelvorNetwork::StartDisplacementError(v); }, 0, 10},
+    {1, 1543, "End Effective Green Displacement (s)", &CPreferences::DefEndGreenDisp,
+     [](int v, const CPreferences&) { return CKelvorNetwork::EndDisplacementError(v); }, 0, 10},
+    {1, 1589, "Link minimum green time (s)", &CPreferences::DefLinkMinimumGreen,
+     [](int v, const CPreferences&) { return CSignalLinkControl::MinimumGreenError(v); }, 0, 300},
+    {1, 1549, "Standard Lane Sat Flow (pcu/Hr)", &CPreferences::DefStandardLaneSatFlow,
+     [](int v, const CPreferences&) { return CKelvorNetwork::StandardLaneSaturationFlowError(v); }, 500, 20000},
+    {3, 1550, "10 x coefficient A", &CPreferences::DefFuelCoefficientA,
+     [](int v, const CPreferences&) { return CKelvorNetwork::FuelCoefficientAError(v); }, -9999, 99999},
+    {3, 1551, "1,000 x coefficient B", &CPreferences::DefFuelCoefficientB,
+     [](int v, const CPreferences&) { return CKelvorNetwork::FuelCoefficientBError(v); }, -9999, 99999},
+    {3, 1552, "100,000 x coefficient C", &CPreferences::DefFuelCoefficientC,
+     [](int v, const CPreferences&) { return CKelvorNetwork::FuelCoefficientCError(v); }, -9999, 99999},
+    {3, 1553, "100 x quantity D", &CPreferences::DefFuelCoefficientD,
+     [](int v, const CPreferences&) { return CKelvorNetwork::FuelCoefficientDError(v); }, -9999, 99999},
+    {3, 1554, "100,000,000 x coefficient E", &CPreferences::DefFuelCoefficientE,
+     [](int v, const CPreferences&) { return CKelvorNetwork::FuelCoefficientEError(v); }, -9999, 99999},
 };
 
 // The display sizes, in tenths of a millimetre, each with the model's check of that size.
@@ -57,21 +79,23 @@ struct CSizeDefault {
   const char* label;
   int CPreferences::*setting;
   void (*check)(int);
+  double low, high;  // millimetres, as the check's
 };
 const CSizeDefault kSizes[] = {
     {1556, "Shared Link Separation (mm)", &CPreferences::DefSharedLinkSeparation,
-     &CNetworkGraphics::ValidateSharedLinkSeparation},
-    {1557, "Node Diameter (mm)", &CPreferences::DefNodeDiameter, &CNodeGraphics::ValidateDiameter},
-    {1558, "Link Text Height (mm)", &CPreferences::DefLinkTextHeight, &CNetworkGraphics::ValidateLinkTextHeight},
-    {1559, "Grid Size (mm)", &CPreferences::DefGridSize, &CNetworkGraphics::ValidateGridSize},
+     &CNetworkGraphics::ValidateSharedLinkSeparation, 2, 50},
+    {1557, "Node Diameter (mm)", &CPreferences::DefNodeDiameter, &CNodeGraphics::ValidateDiameter, 5, 100},
+    {1558, "Link Text Height (mm)", &CPreferences::DefLinkTextHeight, &CNetworkGraphics::ValidateLinkTextHeight, 1,
+     20},
+    {1559, "Grid Size (mm)", &CPreferences::DefGridSize, &CNetworkGraphics::ValidateGridSize, 1, 100},
     {1560, "Link Flow Bandwidth Size (mm) per 1000pcu/hr", &CPreferences::DefLinkBandwidthSize,
-     &CNetworkGraphics::ValidateLinkBandwidthSize},
+     &CNetworkGraphics::ValidateLinkBandwidthSize, 1, 100},
     {1561, "Link Connector Flow Bandwidth Size (mm) per 1000pcu/hr", &CPreferences::DefLinkConnectorBandwidthSize,
-     &CNetworkGraphics::ValidateLinkConnectorBandwidthSize},
+     &CNetworkGraphics::ValidateLinkConnectorBandwidthSize, 1, 100},
     {1562, "Mean Max Queue Display Thickness (mm)", &CPreferences::DefLinkMMQThickness,
-     &CNetworkGraphics::ValidateMMQBandwidthThickness},
+     &CNetworkGraphics::ValidateMMQBandwidthThickness, 1, 100},
     {1564, "Uniform Queue Display Thickness (mm)", &CPreferences::DefLinkQueueThickness,
-     &CNetworkGraphics::ValidateQueueBandwidthThickness},
+     &CNetworkGraphics::ValidateQueueBandwidthThickness, 1, 100},
 };
 
 QFormLayout* FormIn(QGroupBox* box) {
@@ -93,10 +117,12 @@ CPreferencesPageNetworkDefaults::CPreferencesPageNetworkDefaults(QWidget* parent
   for (const auto& row : kWholeNumbers) {
     QLineEdit* edit = NamedEdit(row.id);
     forms[row.group]->addRow(QString::fromUtf8(row.label), edit);
+    DeclareNumberField(edit, kelvor::CNumberRule::Whole(row.low, row.high));
     m_edits.push_back(edit);
-    // Any text is taken: what is not a whole number reads as 0; the edit keeps what was typed.
-    OnFocusLeft(edit, [this, edit, setting = row.setting] {
-      m_work.*setting = kelvor::FieldTextToInt(edit->text().toStdString());
+    // A typed value is taken when the model would take it in a new network; otherwise it is
+    // refused with its message and the working copy keeps what it had.
+    OnFocusLeft(edit, [this, edit, &row] {
+      TakeTypedSetting(edit, m_work.*row.setting, [this, &row](int v) { return row.check(v, m_work); });
     });
   }
   m_speeds = new QRadioButton(QStringLiteral("Use Cruise Speeds"));
@@ -110,7 +136,8 @@ CPreferencesPageNetworkDefaults::CPreferencesPageNetworkDefaults(QWidget* parent
   m_pcu = NamedEdit(IdPCULength);
   forms[2]->addRow(QStringLiteral("PCU Length (m)"), m_pcu);
   // Read on the typed digits, so 5.75 m is 575 and not 574.
-  OnFocusLeft(m_pcu, [this] { m_work.DefPCULengthx100 = kelvor::FieldTextToScaledInt(m_pcu->text().toStdString(), 2); });
+  DeclareNumberField(m_pcu, kelvor::CNumberRule::Scaled(2, 1, 10));
+  OnFocusLeft(m_pcu, [this] { TakeTypedSetting(m_pcu, m_work.DefPCULengthx100, &CKelvorNetwork::PcuLengthError); });
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(groups[0], 0, 0);
@@ -141,6 +168,8 @@ CPreferencesPageAuthorDefaults::CPreferencesPageAuthorDefaults(QWidget* parent)
     : CPreferencesPage(QStringLiteral("Default Author Information"), parent) {
   m_author = NamedEdit(IdAuthor, 360);
   m_company = NamedEdit(IdCompany, 360);
+  DeclareTextField(m_author);
+  DeclareTextField(m_company);
   m_address = new QPlainTextEdit;
   m_address->setObjectName(QString::number(IdAddress));
   m_address->setFixedSize(360, 100);
@@ -180,6 +209,7 @@ CPreferencesPageGraphicalDefaults::CPreferencesPageGraphicalDefaults(QWidget* pa
   for (std::size_t i = 0; i < std::size(kSizes); ++i) {
     QLineEdit* edit = NamedEdit(kSizes[i].id);
     form->addRow(QString::fromUtf8(kSizes[i].label), edit);
+    DeclareNumberField(edit, kelvor::CNumberRule::Scaled(1, kSizes[i].low, kSizes[i].high));
     m_edits.push_back(edit);
     OnFocusLeft(edit, [this, i] { OnEditLeft(i); });
   }
@@ -196,23 +226,18 @@ void CPreferencesPageGraphicalDefaults::Fill() {
 }
 
 // Only a changed edit is read: millimetres on the typed digits, cut to tenths, offered to the
-// model's check. A refusal keeps the previous value; either way every edit is shown again.
+// model's check. A refusal keeps the previous value and the typed text, selected; an accepted
+// value is shown as stored.
 void CPreferencesPageGraphicalDefaults::OnEditLeft(std::size_t row) {
-  QLineEdit* edit = m_edits[row];
-  if (m_busy || !edit->isModified()) return;
-  m_busy = true;
-  const int value = kelvor::FieldTextToScaledInt(edit->text().toStdString(), 1);
-  std::string refusal;
-  try {
-    kSizes[row].check(value);
-    m_work.*kSizes[row].setting = value;
-  } catch (const std::exception& e) {
-    refusal = e.what();
-  }
-  Fill();
-  if (!refusal.empty())
-    if (CUserPrompts* prompts = Prompts()) prompts->ShowMessage(refusal);
-  m_busy = false;
+  const auto check = [row](int value) {
+    try {
+      kSizes[row].check(value);
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  if (TakeTypedSetting(m_edits[row], m_work.*kSizes[row].setting, check) == ETypedSetting::Taken) Fill();
 }
 
 void CPreferencesPageGraphicalDefaults::OnApply() {

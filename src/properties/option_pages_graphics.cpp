@@ -13,6 +13,7 @@
 #include "document/user_prompts.h"
 #include "properties/option_sheets.h"
 #include "properties/property_dialogs.h"
+#include "properties/typed_fields.h"
 #include "viewcore/field_text.h"
 
 namespace {
@@ -167,6 +168,7 @@ CPreferencesPageCurrentDisplaySettings::CPreferencesPageCurrentDisplaySettings(Q
     edit->setObjectName(QString::number(kThicknesses[i].id));
     edit->setFixedWidth(70);
     form->addRow(QString::fromUtf8(kThicknesses[i].label), edit);
+    DeclareNumberField(edit, kelvor::CNumberRule::Scaled(1, 0, 100));
     m_thickness.push_back(edit);
     OnFocusLeft(edit, [this, i] { OnThicknessLeft(i); });
   }
@@ -188,14 +190,12 @@ void CPreferencesPageCurrentDisplaySettings::Fill() {
     m_thickness[i]->setText(QString::fromStdString(kelvor::FormatScaledInt(m_work.*kThicknesses[i].setting, 1)));
 }
 
-// Millimetres on the typed digits, cut to tenths. A thickness below 0 would reach the pens as a
-// negative width: it is kept as 0.
+// Millimetres on the typed digits, cut to tenths, within the rule of line thicknesses; a
+// refused entry stays, selected, and the working copy keeps its value.
 void CPreferencesPageCurrentDisplaySettings::OnThicknessLeft(std::size_t row) {
-  QLineEdit* edit = m_thickness[row];
-  if (!edit->isModified()) return;
-  const int value = kelvor::FieldTextToScaledInt(edit->text().toStdString(), 1);
-  m_work.*kThicknesses[row].setting = value < 0 ? 0 : value;
-  Fill();
+  if (TakeTypedSetting(m_thickness[row], m_work.*kThicknesses[row].setting, &CPreferences::LineThicknessError) ==
+      ETypedSetting::Taken)
+    Fill();
 }
 
 void CPreferencesPageCurrentDisplaySettings::OnApply() {

@@ -13,6 +13,7 @@
 #include "cards/update_notice.h"
 #include "document/user_prompts.h"
 #include "properties/option_sheets.h"
+#include "properties/typed_fields.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ CPreferencesPageTransyt::CPreferencesPageTransyt(QWidget* parent)
     m_exe[i] = Named(new QLineEdit, ids[v].exe);
     m_browse[i] = Named(new QPushButton(QStringLiteral("Browse...")), ids[v].browse);
     m_temp[i] = Named(new QLineEdit, ids[v].temp);
+    DeclareTextField(m_exe[i]);
+    DeclareTextField(m_temp[i]);
     m_exe[i]->setMinimumWidth(320);
     grid->addWidget(m_version[i], 0, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("TRANSYT Executable file Location :\n(Directory and Filename)")), 1, 0);
@@ -168,6 +171,7 @@ void CPreferencesPageTransyt::OnApply() {
 CPreferencesPageCurrentSettings::CPreferencesPageCurrentSettings(CUpdateNotificationChecker* checker, QWidget* parent)
     : CPreferencesPage(QStringLiteral("Current Program Settings"), parent), m_checker(checker) {
   m_folder = Named(new QLineEdit, IdAutoSaveFolder);
+  DeclareTextField(m_folder);
   m_afterUndo = Named(new QCheckBox, IdRunTransytAfterUndo);
   m_frequencyList = Named(new QComboBox, IdFrequency);
   m_blankFile = Named(new QCheckBox(QStringLiteral("Create a blank network on startup")), IdBlankFile);

@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -10,6 +11,7 @@
 #include "document/kelvor_doc.h"
 #include "document/multi_view_app.h"
 #include "properties/property_dialogs.h"
+#include "properties/typed_fields.h"
 
 namespace {
 class CFocusLeftFilter : public QObject {
@@ -30,6 +32,19 @@ private:
 
 void OnFocusLeft(QWidget* field, std::function<void()> handler) {
   field->installEventFilter(new CFocusLeftFilter(field, std::move(handler)));
+}
+
+ETypedSetting TakeTypedSetting(QLineEdit* edit, int& setting, const std::function<std::string(int)>& check) {
+  if (!edit->isModified() || IsRefusalPending(edit)) return ETypedSetting::Untouched;
+  const std::optional<int> value = TakeNumberField(edit);
+  if (!value) return ETypedSetting::Refused;
+  if (const std::string refusal = check ? check(*value) : std::string(); !refusal.empty()) {
+    RefuseField(edit, refusal);
+    return ETypedSetting::Refused;
+  }
+  setting = *value;
+  edit->setModified(false);
+  return ETypedSetting::Taken;
 }
 
 CColourSwatch::CColourSwatch(int id, QWidget* parent) : QFrame(parent) {
@@ -85,12 +100,20 @@ void CPreferencesSheet::AddPage(CPreferencesPage* page) {
 }
 
 void CPreferencesSheet::accept() {
-  // OK pressed with Enter leaves the focus in the field being edited: it gives its value first.
+  // OK pressed with Enter leaves the focus in the field being edited: it gives its value first,
+  // and a value refused there keeps the sheet open.
+  if (IsRefusalPending(this)) return;
   if (QWidget* focus = focusWidget()) focus->clearFocus();
+  if (IsRefusalPending(this)) return;
   for (CPreferencesPage* page : m_pages)
     if (page->IsInitialised()) page->OnApply();
   QDialog::accept();
 }
+
+namespace {
+const CNumberFieldDialog kDefaultOptionsFields(typeid(CPreferencesDefaultsPropertySheet), "Default Options For New Files");
+const CNumberFieldDialog kGraphicsOptionsFields(typeid(CPreferencesGraphicsPropertySheet), "Graphics Options");
+}  // namespace
 
 CPreferencesPropertySheet::CPreferencesPropertySheet(CUpdateNotificationChecker* checker, QWidget* parent)
     : CPreferencesSheet(QStringLiteral("Options"), parent),

@@ -29,6 +29,12 @@ class CUserPrompts;
 // Runs the handler when the field gives the focus to another control; not when only its window
 // goes inactive (under a message box, say), so a handler that asks something is not run twice.
 void OnFocusLeft(QWidget* field, std::function<void()> handler);
+// A typed number of an option page (a field declared with DeclareNumberField) offered to the
+// model's rule of the setting (its message, empty when allowed): taken into the setting when
+// allowed, refused otherwise, as is text that is no number of the field's kind; the refused text
+// stays, selected. Nothing happens unless the text was typed since it was filled.
+enum class ETypedSetting { Untouched, Taken, Refused };
+ETypedSetting TakeTypedSetting(QLineEdit* edit, int& setting, const std::function<std::string(int)>& check);
 
 // A colour shown as a framed block; follows every change at once.
 class CColourSwatch : public QFrame {
@@ -146,8 +152,8 @@ private:
   QCheckBox* m_keepTimings;
 };
 
-// "Default Network Parameters": sixteen whole numbers taken by networks made later. Nothing is
-// range-checked here; the network's own validation judges them.
+// "Default Network Parameters": sixteen whole numbers taken by networks made later, each judged
+// by the rule the network has for it.
 class CPreferencesPageNetworkDefaults : public CPreferencesPage {
 public:
   enum { IdUseSpeeds = 1531, IdUseTimes = 1534, IdPCULength = 1555 };
@@ -196,7 +202,6 @@ private:
   void OnEditLeft(std::size_t row);
 
   std::vector<QLineEdit*> m_edits;
-  bool m_busy = false;
 };
 
 // The colour rows of a graphics page.

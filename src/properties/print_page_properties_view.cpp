@@ -11,8 +11,10 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <initializer_list>
+#include <stdexcept>
+#include <utility>
 
-#include "viewcore/field_text.h"
+#include "properties/typed_fields.h"
 
 namespace {
 
@@ -105,8 +107,13 @@ CPrintPage* CPrintPagePropertyPage::FindObject() const {
 CPrintPagePropertyPageGeneral::CPrintPagePropertyPageGeneral()
     : CPrintPagePropertyPage(kTemplateId, QStringLiteral("Print Page Layout")) {
   AddField<double>(
-      IdScale, CFieldReading::Double(2), [](const CPrintPage& p) { return p.GetZone().GetScale(); },
-      [](CPrintPage& p, double scale) { p.GetZone().SetScale(CPrintZone::ClampScale(scale)); },
+      IdScale, CFieldReading::Double(2, CPrintZone::MinScale, CPrintZone::MaxScale),
+      [](const CPrintPage& p) { return p.GetZone().GetScale(); },
+      [](CPrintPage& p, double scale) {
+        const std::string refusal = CPrintZone::ScaleError(scale);
+        if (!refusal.empty()) throw std::range_error(refusal);
+        p.GetZone().SetScale(scale);
+      },
       "Edit Print Page Scale Factor", HintPrintPage, [](const CPrintPage& p) { return !p.GetZone().GetScaleToFit(); });
   AddField<std::string>(
       IdPageTitle, CFieldReading::Text(), [](const CPrintPage& p) { return p.GetName(); },
@@ -116,7 +123,7 @@ CPrintPagePropertyPageGeneral::CPrintPagePropertyPageGeneral()
                      void (CPrintPage::*set)(int, bool), const char* undoLabel) {
     CFieldDef def;
     def.id = id;
-    def.reading = CFieldReading::Int();
+    def.reading = CFieldReading::Int(CPrintPage::MinTitleBlockSize, CPrintPage::MaxTitleBlockSize);
     def.get = [this, applies, get]() -> std::optional<FieldValue> {
       const CPrintPage* page = FindObject();
       if (!page || !applies(*page)) return std::nullopt;
@@ -154,7 +161,9 @@ void CPrintPagePropertyPageGeneral::BuildControls() {
   // The scale under the choice it belongs to.
   auto* scaleRow = new QHBoxLayout;
   scaleRow->addSpacing(22);
-  scaleRow->addWidget(MakeEdit(this, scaling, IdScale, 5));
+  CKelvorEditCtrl* scale = MakeEdit(this, scaling, IdScale, 5);
+  SetFieldName(scale, QStringLiteral("Scale"));
+  scaleRow->addWidget(scale);
   scaleRow->addStretch(1);
   static_cast<QBoxLayout*>(scaling->layout())->addLayout(scaleRow);
 
@@ -183,8 +192,12 @@ void CPrintPagePropertyPageGeneral::BuildControls() {
   connect(m_pIndicateScale, &QAbstractButton::clicked, this, [this](bool checked) { OnIndicateScaleClicked(checked); });
   blockLayout->addWidget(m_pIndicateScale);
   QFormLayout* sizes = MakeForm();
-  sizes->addRow(QStringLiteral("Title Block Width"), WithUnit(MakeEdit(this, block, IdTitleBlockWidth, 4), block));
-  sizes->addRow(QStringLiteral("Title Block Height"), WithUnit(MakeEdit(this, block, IdTitleBlockHeight, 4), block));
+  for (const auto& [id, name] : {std::pair{int(IdTitleBlockWidth), QStringLiteral("Title Block Width")},
+                                 std::pair{int(IdTitleBlockHeight), QStringLiteral("Title Block Height")}}) {
+    CKelvorEditCtrl* size = MakeEdit(this, block, id, 4);
+    SetFieldName(size, name);
+    sizes->addRow(name, WithUnit(size, block));
+  }
   blockLayout->addLayout(sizes);
   page->addWidget(block);
   page->addStretch(1);
@@ -195,22 +208,16 @@ bool CPrintPagePropertyPageGeneral::ApplyControlValue(int controlId) {
   const CDmvEditProtocol* edit = FindEditCtrl(controlId);
   if (!page || !edit || !edit->IsModified()) return true;
   switch (controlId) {
-    case IdScale:
-      // Brought into range without a word; the stored scale again only reloads the edit.
-      if (std::fabs(CPrintZone::ClampScale(edit->GetDouble()) - page->GetZone().GetScale()) <= kScaleTolerance) {
+    case IdScale: {
+      // The stored scale again (as it shows, to two places) only reloads the edit.
+      const std::optional<double> typed = ReadDecimal(controlId);
+      if (!typed) return false;
+      if (std::fabs(*typed - page->GetZone().GetScale()) <= kScaleTolerance) {
         UpdateControls();
         return true;
       }
       break;
-    case IdTitleBlockWidth:
-    case IdTitleBlockHeight:
-      // A size is a whole number and nothing else: "7x" is not 7.
-      if (!kelvor::FieldTextToWholeNumber(edit->GetTextUtf8())) {
-        m_pendingError =
-            controlId == IdTitleBlockWidth ? CPrintPage::TitleBlockWidthMessage : CPrintPage::TitleBlockHeightMessage;
-        return false;
-      }
-      break;
+    }
     default:
       break;
   }

@@ -14,6 +14,7 @@
 #include "document/shown_text.h"
 #include "document/view_with_undo.h"
 #include "platform/text_encoding.h"
+#include "properties/typed_fields.h"
 #include "viewcore/field_text.h"
 
 QMdiSubWindow* GetPropertyFrame(const QWidget* widget) {
@@ -59,11 +60,10 @@ void CDmvEditProtocol::Load(const QString& text, bool cut) {
   RefreshColour();
 }
 
-int CDmvEditProtocol::GetInt() const { return kelvor::FieldTextToInt(ShownText().toStdString()); }
-double CDmvEditProtocol::GetDouble() const { return kelvor::FieldTextToDouble(ShownText().toStdString()); }
-
 bool CDmvEditProtocol::Commit() {
   if (!m_pOwner || m_bCut) return true;
+  // What a refusal of this commit selects is decided afresh.
+  if (auto* page = dynamic_cast<CDmvPropertyPage*>(m_pOwner)) page->m_bSelectRefusedText = false;
   const int id = GetControlId();
   if (m_pOwner->ApplyControlValue(id)) {
     m_committed = ShownText();
@@ -137,7 +137,13 @@ void CDmvEditCtrl::focusOutEvent(QFocusEvent* event) {
 }
 
 void CDmvEditCtrl::keyPressEvent(QKeyEvent* event) {
-  if (!OnKey(event)) QLineEdit::keyPressEvent(event);
+  if (OnKey(event)) return;
+  // Enter gives the typed value as leaving the field would, and the field keeps the focus.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && IsModified() && GetOwner() &&
+      !GetOwner()->m_bErrorPending && GetOwner()->GetDocument() && Commit())
+    selectAll();
+  QLineEdit::keyPressEvent(event);
 }
 
 CDmvMultiLineEditCtrl::CDmvMultiLineEditCtrl(CDmvDialog* owner, QWidget* parent)
@@ -252,15 +258,24 @@ bool CDmvPropertyPage::OnKillActive() {
 }
 
 void CDmvPropertyPage::OnControlError(int controlId) {
-  const std::string message = m_pendingError;
+  // A text that was no number of the field's kind is refused with the field's name and range.
+  const std::string message = m_pendingError.empty() && m_bSelectRefusedText
+                                  ? UnreadableFieldRefusal(FindControl(controlId))
+                                  : m_pendingError;
   m_pendingError.clear();
   if (CMultiViewApp* app = CMultiViewApp::Instance()) app->Prompts().ShowMessage(message);
+  const bool select = m_bSelectRefusedText;
+  m_bSelectRefusedText = false;
   if (QWidget* control = FindControl(controlId)) {
     control->setFocus(Qt::OtherFocusReason);
     if (auto* combo = qobject_cast<QComboBox*>(control)) control = combo->lineEdit();
     if (auto* line = qobject_cast<QLineEdit*>(control)) {
-      line->deselect();
-      line->end(false);
+      if (select) {
+        line->selectAll();
+      } else {
+        line->deselect();
+        line->end(false);
+      }
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(control)) {
       QTextCursor cursor = text->textCursor();
       cursor.clearSelection();

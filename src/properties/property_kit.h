@@ -58,6 +58,7 @@ public:
 };
 
 // The commit protocol of one kit edit field, shared by the one-line and the multi-line field.
+// Enter in a one-line field commits it too; the field keeps the focus.
 class CDmvEditProtocol {
 public:
   explicit CDmvEditProtocol(CDmvDialog* owner) : m_pOwner(owner) {}
@@ -82,8 +83,6 @@ public:
   void SetInt(int value) { SetText(QString::number(value)); }
   QString GetText() const { return ShownText(); }
   std::string GetTextUtf8() const { return ShownText().toStdString(); }
-  int GetInt() const;
-  double GetDouble() const;
   CDmvDialog* GetOwner() const { return m_pOwner; }
 
   // Offers the shown value to the owner. Refused: the owner's error-pending flag is set and
@@ -239,6 +238,9 @@ public:
   bool m_bInitialised = false;
   // The message of the last refusal, until it is shown.
   std::string m_pendingError;
+  // The refused text was no number of the field's kind: it is selected when the focus comes
+  // back, ready to be typed over (a value the model refused keeps the caret at its end).
+  bool m_bSelectRefusedText = false;
 
 protected:
   // Makes the page's controls; runs once.

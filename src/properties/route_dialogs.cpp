@@ -11,11 +11,13 @@
 #include "model/kelvor_network.h"
 #include "model/preferences.h"
 #include "properties/property_dialogs.h"
+#include "properties/typed_fields.h"
 
 CDlgTDRouteNew::CDlgTDRouteNew(const std::string& name, QWidget* parent)
     : QDialog(parent), m_pName(new QLineEdit(QString::fromStdString(name), this)) {
   setWindowTitle(QStringLiteral("Route Name"));
   m_pName->setObjectName(QString::number(IdName));
+  DeclareTextField(m_pName);
   m_pName->setMinimumWidth(fontMetrics().averageCharWidth() * 36);
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;

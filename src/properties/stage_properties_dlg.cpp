@@ -4,12 +4,17 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "document/multi_view_app.h"
 #include "document/user_prompts.h"
 #include "model/kelvor_network.h"
 #include "model/stages.h"
-#include "viewcore/field_text.h"
+#include "properties/typed_fields.h"
+
+namespace {
+const CNumberFieldDialog kStagePropertiesFields(typeid(CDlgStageProperties), "Stage Properties");
+}  // namespace
 
 CDlgStageProperties::CDlgStageProperties(CKelvorNetwork& network, CStage& stage, QWidget* parent)
     : QDialog(parent), m_network(network), m_stage(stage), m_minimum(new QLineEdit) {
@@ -18,6 +23,7 @@ CDlgStageProperties::CDlgStageProperties(CKelvorNetwork& network, CStage& stage,
   auto* form = new QFormLayout;
   m_minimum->setObjectName(QStringLiteral("StageMinimum"));
   m_minimum->setText(QString::number(stage.GetMinimum()));
+  DeclareNumberField(m_minimum, kelvor::CNumberRule::Whole(0, 300));
   form->addRow(QStringLiteral("Stage Minimum (s)"), m_minimum);
   layout->addLayout(form);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -29,13 +35,21 @@ CDlgStageProperties::CDlgStageProperties(CKelvorNetwork& network, CStage& stage,
 }
 
 void CDlgStageProperties::accept() {
-  const int minimum = kelvor::FieldTextToInt(m_minimum->text().toStdString());
+  if (IsRefusalPending(m_minimum)) return;
+  const std::optional<int> typed = TakeNumberField(m_minimum);
+  if (!typed) return;
+  const int minimum = *typed;
   const int previous = m_stage.GetMinimum();
   if (minimum != previous) {
-    m_stage.SetMinimum(minimum);
+    try {
+      m_stage.SetMinimum(minimum, true);
+    } catch (const std::exception& e) {
+      RefuseField(m_minimum, e.what());
+      return;
+    }
     if (!m_network.EnsureStageMinimumsAtNode(m_stage.GetNode())) {
       m_stage.SetMinimum(previous);
-      if (CMultiViewApp* app = CMultiViewApp::Instance()) app->Prompts().ShowMessage(kCycleTooShortMessage);
+      RefuseField(m_minimum, kCycleTooShortMessage);
       return;
     }
   }

@@ -20,8 +20,8 @@ public:
   CDlgStageProperties(CKelvorNetwork& network, CStage& stage, QWidget* parent = nullptr);
 
   QLineEdit* MinimumEdit() const { return m_minimum; }
-  // Reads the minimum (a signed whole number as atoi reads it) and sets it; ends with OK unless
-  // the network refuses it.
+  // Reads the minimum and sets it; ends with OK unless the text is no whole number or the model
+  // refuses the value, each with its message, the text selected for typing over.
   void accept() override;
 
 private:

@@ -10,13 +10,10 @@
 #include "document/kelvor_doc.h"
 #include "document/multi_view.h"
 #include "reportbuilder/report_fragment_options_view.h"
-#include "viewcore/field_text.h"
 
 CFocusLossEdit::CFocusLossEdit(QWidget* parent) : QLineEdit(parent) {
   setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
 }
-
-int CFocusLossEdit::GetWholeNumber() const { return kelvor::FieldTextToInt(text().toStdString()); }
 
 void CFocusLossEdit::SetWholeNumber(int value) {
   const QString shown = QString::number(value);

@@ -20,9 +20,6 @@ public:
   // As wide as a number of seven digits.
   explicit CFocusLossEdit(QWidget* parent = nullptr);
 
-  // The text as a whole number, read as typed numbers are read everywhere (leading digits after
-  // an optional sign; 0 when there are none).
-  int GetWholeNumber() const;
   // Shows the number (leaving the text, and the caret, alone when it already says so).
   void SetWholeNumber(int value);
 

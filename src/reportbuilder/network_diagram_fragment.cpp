@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "document/kelvor_doc.h"
 #include "document/multi_view_app.h"
@@ -24,6 +25,7 @@
 #include "reportbuilder/kelvor_report_fragment_factory.h"
 #include "reportbuilder/options_flow_layout.h"
 #include "reports/report_document.h"
+#include "properties/typed_fields.h"
 #include "viewcore/field_text.h"
 #include "viewcore/network_layout_renderer.h"
 
@@ -204,6 +206,7 @@ CKelvorNetworkDiagramReportFragmentOptionsView::CKelvorNetworkDiagramReportFragm
   form->addRow(QStringLiteral("Scale"), m_pScale);
   m_pLinkTextHeight = static_cast<QLineEdit*>(named(new QLineEdit(options), IdLinkTextHeight));
   form->addRow(QStringLiteral("Link Text Height"), m_pLinkTextHeight);
+  DeclareNumberField(m_pLinkTextHeight, kelvor::CNumberRule::Scaled(1, 1, 20));
   column->addLayout(form);
   OptionsLayout()->addWidget(options);
   FillScaleCombo(m_pScale);
@@ -313,8 +316,15 @@ void CKelvorNetworkDiagramReportFragmentOptionsView::OnLinkTextFormatSelected() 
 void CKelvorNetworkDiagramReportFragmentOptionsView::OnLinkTextHeightLeft() {
   CKelvorNetworkDiagramReportFragment* fragment = Fragment();
   if (!fragment) return;
-  AddUndoCheckpoint("Report: Set Link Text Height");
-  // Millimetres to tenths, worked out on the typed digits: "1.5" is 15.
-  fragment->m_nLinkTextHeight = kelvor::FieldTextToScaledInt(m_pLinkTextHeight->text().toStdString(), 1);
-  MarkDocumentModified();
+  // Millimetres to tenths, worked out on the typed digits ("1.5" is 15), within the link text
+  // height of a diagram.
+  const auto rule = [](int tenths) {
+    try {
+      CNetworkGraphics::ValidateLinkTextHeight(tenths);
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  TakeNumberOption(m_pLinkTextHeight, fragment->m_nLinkTextHeight, rule, "Report: Set Link Text Height");
 }

@@ -19,6 +19,7 @@
 #include "document/multi_view_app.h"
 #include "document/wait_cursor.h"
 #include "platform/file_system.h"
+#include "properties/typed_fields.h"
 #include "reportbuilder/report_fragment_options_view.h"
 #include "reports/report_generator.h"
 #include "reports/report_rtf_writer.h"
@@ -92,6 +93,7 @@ CReportBuilderView::CReportBuilderView(QWidget* parent) : CResizeableFormView(kF
   m_pTitle = new CReportTitleCombo(reports);
   m_pTitle->setObjectName(QString::number(IdTitle));
   m_pTitle->setEditable(true);
+  DeclareTextField(m_pTitle->lineEdit());
   // Typing only renames the report: no new entries, and no completion from the other titles.
   m_pTitle->setInsertPolicy(QComboBox::NoInsert);
   m_pTitle->setCompleter(nullptr);

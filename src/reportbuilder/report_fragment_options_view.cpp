@@ -11,7 +11,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "document/change_hints.h"
 #include "document/multi_view.h"
+#include "properties/typed_fields.h"
 #include "reportbuilder/report_builder_data.h"
 
 CReportFragmentOptionsView::CReportFragmentOptionsView(int formId, QWidget* parent) : CResizeableFormView(formId, parent) {
@@ -85,6 +87,29 @@ void CReportFragmentOptionsView::MarkDocumentModified() {
   if (CMultiViewDocument* doc = GetDocument()) doc->SetModifiedFlag(true);
 }
 
+bool CReportFragmentOptionsView::TakeNumberOption(QLineEdit* edit, int& stored,
+                                                  const std::function<std::string(int)>& rule, const char* undoLabel) {
+  if (IsRefusalPending(edit)) return false;
+  // Left without typing, the stored value is taken again as it is (a value a file gave is never
+  // judged then); typed text must be a number the rule allows.
+  std::optional<int> typed = stored;
+  if (edit->isModified()) {
+    typed = TakeNumberField(edit);
+    if (!typed) return false;
+    if (const std::string refusal = rule ? rule(*typed) : std::string(); !refusal.empty()) {
+      RefuseField(edit, refusal);
+      return false;
+    }
+    edit->setModified(false);
+  }
+  // Every leaving of the edit with a value it takes is a step, changed or not.
+  AddUndoCheckpoint(undoLabel);
+  stored = *typed;
+  MarkDocumentModified();
+  if (CMultiViewDocument* doc = GetDocument()) doc->UpdateAllViews(nullptr, HintNetworkData);
+  return true;
+}
+
 void CReportFragmentOptionsView::OnNameChanged(QLineEdit* edit, CReportFragment* fragment) {
   if (!fragment) return;
   const std::string name = edit->text().toStdString();
@@ -123,6 +148,7 @@ void CReportFragmentOptionsView::BuildCommonControls(const CommonControlIds& ids
     auto* caption = new QLabel(QStringLiteral("Report Fragment Name"), this);
     m_pNameEdit = new QLineEdit(this);
     m_pNameEdit->setObjectName(QString::number(ids.nameEdit));
+    DeclareTextField(m_pNameEdit);
     caption->setBuddy(m_pNameEdit);
     row->addWidget(caption);
     row->addWidget(m_pNameEdit, 1);

@@ -17,6 +17,9 @@
 #include "reports/report_definitions.h"
 #include "viewkit/resizeable_view.h"
 
+#include <functional>
+#include <string>
+
 class QAbstractButton;
 class QLineEdit;
 class QScrollArea;
@@ -77,6 +80,15 @@ public:
   // The document's modified flag, after an option changed (no change notice is sent: the
   // report is built again from the fragments when it is next generated).
   void MarkDocumentModified();
+
+  // A fragment's option typed as a number (the edit declared with DeclareNumberField), taken
+  // when the edit is left: text that is no number of the field's kind, or a value the rule
+  // refuses (its message; empty when allowed), is refused with the message, the text selected
+  // and the fragment keeping its value, with no undo step. A value taken (also the stored one,
+  // when the edit is left without typing) takes one undo step with the label, then the document
+  // is marked modified and the views told. False when refused.
+  bool TakeNumberOption(QLineEdit* edit, int& stored, const std::function<std::string(int)>& rule,
+                        const char* undoLabel);
 
   // Made for the builder's pane once the form is built: lists no wider than the pane needs and
   // captioned fields that move under their caption when the pane is narrow.

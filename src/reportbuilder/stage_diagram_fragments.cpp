@@ -24,7 +24,8 @@
 #include "reportbuilder/diagram_picture.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
 #include "reports/report_document.h"
-#include "viewcore/field_text.h"
+#include "properties/typed_fields.h"
+#include "reports/report_definitions.h"
 
 namespace {
 
@@ -262,6 +263,7 @@ CKelvorStageBoxFragmentOptionsView::CKelvorStageBoxFragmentOptionsView(int kind,
   m_pBoxWidth = static_cast<QLineEdit*>(Named(new QLineEdit(options), ids.boxWidth));
   m_pBoxWidth->setMaximumWidth(80);
   widthForm->addRow(QStringLiteral("Stage Box Width (mm)"), m_pBoxWidth);
+  DeclareNumberField(m_pBoxWidth, kelvor::CNumberRule::Whole(1, kWidestReportPictureMm));
   column->addLayout(widthForm);
   OnFocusLeft(m_pBoxWidth, [this] { OnBoxWidthLeft(); });
 
@@ -353,11 +355,10 @@ void CKelvorStageBoxFragmentOptionsView::OnBoxWidthLeft() {
   int* width = BoxWidth();
   auto* doc = dynamic_cast<CKelvorDoc*>(GetDocument());
   if (!width || !doc) return;
-  AddUndoCheckpoint(m_ids.boxWidthLabel);
-  const int typed = kelvor::FieldTextToInt(m_pBoxWidth->text().toStdString());
-  *width = typed > 0 ? typed : 1;
-  doc->UpdateAllViewsWithHint(nullptr, HintNetworkData);
-  UpdateControls();
+  if (TakeNumberOption(
+          m_pBoxWidth, *width, [](int mm) { return ReportPictureWidthError("Stage box width", mm); },
+          m_ids.boxWidthLabel))
+    UpdateControls();
 }
 
 CKelvorStageDiagramReportFragmentOptionsView::CKelvorStageDiagramReportFragmentOptionsView(QWidget* parent)

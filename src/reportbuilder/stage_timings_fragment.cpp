@@ -13,6 +13,8 @@
 #include "reportbuilder/diagram_picture.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
 #include "reports/report_document.h"
+#include "properties/typed_fields.h"
+#include "viewcore/node_stage_view_logic.h"
 #include "viewcore/signal_timings_renderer.h"
 #include "viewcore/stage_timings_data_providers.h"
 
@@ -61,6 +63,7 @@ CKelvorStageTimingsDiagramReportFragmentOptionsView::CKelvorStageTimingsDiagramR
   m_pInterval = new CFocusLossEdit(box);
   m_pInterval->setObjectName(QString::number(IdInterval));
   form->addRow(QStringLiteral("Time Scale Interval (s)"), m_pInterval);
+  DeclareNumberField(m_pInterval, kelvor::CNumberRule::Whole(1, 300));
   m_pScale = new QComboBox(box);
   m_pScale->setObjectName(QString::number(IdScale));
   FillScaleCombo(m_pScale);
@@ -91,8 +94,6 @@ void CKelvorStageTimingsDiagramReportFragmentOptionsView::UpdateControls() {
 void CKelvorStageTimingsDiagramReportFragmentOptionsView::OnIntervalFocusLost() {
   CKelvorStageTimingsDiagramReportFragment* fragment = Fragment();
   if (!fragment) return;
-  const int typed = m_pInterval->GetWholeNumber();
-  AddUndoCheckpoint("Report: Edit Stage Timings Tick Interval");
-  fragment->m_nTimeScaleInterval = typed > 0 ? typed : 1;
-  BroadcastReportOptionEdit(*this);
+  TakeNumberOption(m_pInterval, fragment->m_nTimeScaleInterval, &TimeScaleIntervalError,
+                   "Report: Edit Stage Timings Tick Interval");
 }

@@ -15,6 +15,7 @@
 #include "model/td_routes.h"
 #include "reportbuilder/diagram_picture.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
+#include "properties/typed_fields.h"
 #include "reports/report_document.h"
 #include "viewcore/td_graph_view_logic.h"
 #include "viewcore/td_graph_view_renderer.h"
@@ -70,6 +71,7 @@ CKelvorTDDiagramReportFragmentOptionsView::CKelvorTDDiagramReportFragmentOptions
   m_pCycles = new CFocusLossEdit(box);
   m_pCycles->setObjectName(QString::number(IdCycles));
   form->addRow(QStringLiteral("Number of cycles to display"), m_pCycles);
+  DeclareNumberField(m_pCycles, kelvor::CNumberRule::Whole(0, kMaxTDNumberOfCycles));
 
   auto* direction = new QGroupBox(QStringLiteral("Display Direction"), box);
   auto* directionLayout = new QVBoxLayout(direction);
@@ -133,11 +135,9 @@ void CKelvorTDDiagramReportFragmentOptionsView::OnRouteSelected() {
 void CKelvorTDDiagramReportFragmentOptionsView::OnCyclesFocusLost() {
   CKelvorTDDiagramReportFragment* fragment = Fragment();
   if (!fragment) return;
-  const int typed = m_pCycles->GetWholeNumber();
-  AddUndoCheckpoint("Report: Edit Time Distance Number Of Cycles");
-  // 0 is kept (a diagram of lines and labels only); more cycles than the view draws are not.
-  fragment->m_nNumberOfCycles = typed < 0 ? 1 : LimitTDNumberOfCycles(typed);
-  BroadcastReportOptionEdit(*this);
+  // 0 is a diagram of lines and labels only; more cycles than the view draws are refused.
+  TakeNumberOption(m_pCycles, fragment->m_nNumberOfCycles, &TDNumberOfCyclesError,
+                   "Report: Edit Time Distance Number Of Cycles");
 }
 
 void CKelvorTDDiagramReportFragmentOptionsView::OnDirection(int direction) {

@@ -16,6 +16,8 @@
 #include "model/transyt_results.h"
 #include "reportbuilder/diagram_picture.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
+#include "properties/typed_fields.h"
+#include "reports/report_definitions.h"
 #include "reports/report_document.h"
 #include "viewcore/transyt_graph_link_renderer.h"
 #include "viewcore/transyt_graph_view_logic.h"
@@ -148,6 +150,7 @@ CKelvorTransytGraphReportFragmentOptionsView::CKelvorTransytGraphReportFragmentO
   m_pWidth = new CFocusLossEdit(box);
   m_pWidth->setObjectName(QString::number(IdWidth));
   form->addRow(QStringLiteral("Graph Width (mm)"), m_pWidth);
+  DeclareNumberField(m_pWidth, kelvor::CNumberRule::Whole(1, kWidestReportPictureMm));
   auto* appearance =
       new QLabel(QStringLiteral("The layout and appearance of the graphs will be as in the TRANSYT Graphs View."), box);
   appearance->setWordWrap(true);
@@ -179,8 +182,7 @@ void CKelvorTransytGraphReportFragmentOptionsView::UpdateControls() {
 void CKelvorTransytGraphReportFragmentOptionsView::OnWidthFocusLost() {
   CKelvorTransytGraphReportFragment* fragment = GetGraphFragment();
   if (!fragment) return;
-  const int typed = m_pWidth->GetWholeNumber();
-  AddUndoCheckpoint("Report: Edit TRANSYT Graph Width");
-  fragment->m_nGraphWidth = typed > 0 ? typed : 1;
-  BroadcastReportOptionEdit(*this);
+  TakeNumberOption(
+      m_pWidth, fragment->m_nGraphWidth, [](int mm) { return ReportPictureWidthError("Graph width", mm); },
+      "Report: Edit TRANSYT Graph Width");
 }

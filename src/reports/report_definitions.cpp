@@ -67,3 +67,8 @@ void CReportDefinitions::SwapContents(CReportDefinitions& other) {
   for (CReportDefinition* report : *this) report->m_pOwner = this;
   for (CReportDefinition* report : other) report->m_pOwner = &other;
 }
+
+std::string ReportPictureWidthError(const std::string& what, int millimetres) {
+  if (millimetres >= 1 && millimetres <= kWidestReportPictureMm) return {};
+  return what + " must be in the range 1 to " + std::to_string(kWidestReportPictureMm) + "mm";
+}

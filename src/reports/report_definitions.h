@@ -53,6 +53,12 @@ const char* GetReportFragmentKindName(int kind);
 // Headers and footers (kinds 2 and 3) render into every section of a report instead of its body.
 inline bool IsHeaderFooterFragmentKind(int kind) { return kind == kFragmentHeader || kind == kFragmentFooter; }
 
+// The widest picture a report page holds, in millimetres: a landscape A3 page less its 1-inch
+// margins. A fragment's picture width typed by the user lies in 1 to this; the refusal names what
+// is refused ("Stage box width") and the range; empty when allowed.
+inline constexpr int kWidestReportPictureMm = 369;
+std::string ReportPictureWidthError(const std::string& what, int millimetres);
+
 // What a fragment renders from: the program's document. The report core knows nothing of it;
 // the program's fragments resolve it to the document they were made for.
 class CReportSourceDocument {

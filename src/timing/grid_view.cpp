@@ -160,12 +160,6 @@ void CGridEditCtrl::focusInEvent(QFocusEvent* event) {
   const Qt::FocusReason reason = event->reason();
   if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
   selectAll();
-  // A press on the editor that brought the focus selects, as a press on another cell does: that
-  // press and its drag place no caret. The press comes at once or not at all.
-  if (reason == Qt::MouseFocusReason) {
-    m_pressSelects = true;
-    QTimer::singleShot(0, this, [this] { m_pressSelects = false; });
-  }
 }
 
 void CGridEditCtrl::mouseMoveEvent(QMouseEvent* event) {
@@ -186,10 +180,12 @@ void CGridEditCtrl::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
+// A click into the cell selects its whole text, as a press on another cell does, wherever it lands
+// and whether the cell was current or not: typing then replaces the value, as in a spreadsheet.
+// The press and its drag place no caret.
 void CGridEditCtrl::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) m_view.OnRightButtonDown(mapTo(m_view.viewport(), event->position().toPoint()));
-  if (m_pressSelects && event->button() == Qt::LeftButton) {
-    m_pressSelects = false;
+  if (event->button() == Qt::LeftButton) {
     m_holdingSelection = true;
     selectAll();
     return;

@@ -69,8 +69,7 @@ protected:
 
 private:
   CGridView& m_view;
-  bool m_pressSelects = false;     // the focus came with a press that is still to arrive
-  bool m_holdingSelection = false;  // that press selected everything; its drag changes nothing
+  bool m_holdingSelection = false;  // a press selected everything; its drag changes nothing
 };
 
 class CGridView : public TResizeableWidget<QAbstractItemView>, public CViewWithUndo, protected CGridEditHost {

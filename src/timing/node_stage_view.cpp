@@ -20,6 +20,7 @@
 #include "model/stage_sequence.h"
 #include "printing/renderer_to_dxf.h"
 #include "timing/node_view_message.h"
+#include "properties/typed_fields.h"
 #include "viewcore/command_table.h"
 #include "viewcore/node_stage_view_logic.h"
 #include "viewcore/signal_timings_renderer.h"
@@ -134,8 +135,17 @@ void CNodeStageView::UpdateTimingsDialogBar() {
 
 void CNodeStageView::OnNodePicked(int data) { PickNodeOfView(*this, data); }
 
-void CNodeStageView::OnTimeScaleIntervalEdited(const QString& text) {
-  const int interval = ParseTimeScaleInterval(text.toStdString());
+void CNodeStageView::OnTimeScaleIntervalEdited(QLineEdit* edit) {
+  if (!edit->isModified() || IsRefusalPending(edit)) return;
+  // Text that is no whole number, or an interval outside its range, is refused with its message.
+  const std::optional<int> typed = TakeNumberField(edit);
+  if (!typed) return;
+  if (const std::string refusal = TimeScaleIntervalError(*typed); !refusal.empty()) {
+    RefuseField(edit, refusal);
+    return;
+  }
+  edit->setModified(false);
+  const int interval = *typed;
   if (interval != Preferences().TimeScaleInterval) {
     Preferences().TimeScaleInterval = interval;
     if (CMultiViewDocument* doc = GetDocument()) {
@@ -303,7 +313,10 @@ CNodeStageDialogBar::CNodeStageDialogBar(QWidget* parent)
   m_name->setMinimumWidth(80);
   layout->addWidget(m_swatch);
   layout->addWidget(m_name, 1);
-  layout->addWidget(new QLabel(QStringLiteral("Time Scale Interval")));
+  auto* intervalLabel = new QLabel(QStringLiteral("Time Scale Interval"));
+  intervalLabel->setBuddy(m_interval);
+  DeclareNumberField(m_interval, kelvor::CNumberRule::Whole(1, 300));
+  layout->addWidget(intervalLabel);
   m_interval->setMaximumWidth(m_interval->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
   layout->addWidget(m_interval);
   layout->addSpacing(8);
@@ -329,7 +342,7 @@ CNodeStageChildFrame::CNodeStageChildFrame(CMultiViewDocument* document, CNodeSt
   SetBarAndView(m_bar, view);
   m_bar->AttachCombo(m_bar->ComboBox(), [view](int data) { view->OnNodePicked(data); });
   connect(m_bar->IntervalEdit(), &QLineEdit::editingFinished, view,
-          [this] { m_view->OnTimeScaleIntervalEdited(m_bar->IntervalEdit()->text()); });
+          [this] { m_view->OnTimeScaleIntervalEdited(m_bar->IntervalEdit()); });
   SetCaption(QStringLiteral("Stage Timings View: Node -"));
   SetSmallestTrackingSize(QSize(300, 250));
   resize(600, 400);

@@ -61,8 +61,9 @@ public:
   void UpdateTimingsDialogBar();
   // The node selector's pick: a new key is stored and shown through the plain update 128.
   void OnNodePicked(int data);
-  // The interval box's text on leaving it: 1 when 0 or less; a change goes to every view (128).
-  void OnTimeScaleIntervalEdited(const QString& text);
+  // The interval box left after typing: a whole number of 1 to 300 seconds becomes the setting,
+  // and a change goes to every view (128); anything else is refused with its message.
+  void OnTimeScaleIntervalEdited(QLineEdit* edit);
 
   // Clipboard and DXF export of the diagram on its default area.
   QString CopyDiagramText() const override { return QStringLiteral("Copy Stage Timings Diagram To Clipboard"); }

@@ -20,6 +20,7 @@
 #include "platform/pen_ext.h"
 #include "properties/phase_dialogs.h"
 #include "properties/property_dialogs.h"
+#include "properties/typed_fields.h"
 #include "viewcore/node_stage_view_logic.h"
 #include "viewkit/widget_ancestors.h"
 
@@ -195,10 +196,17 @@ void CPhaseIntergreenConversionView::OnDeletePhase() {
   OnGridDataChanged();
 }
 
-void CPhaseIntergreenConversionView::OnPhaseCountEntered(const QString& text) {
+void CPhaseIntergreenConversionView::OnPhaseCountEntered(QLineEdit* edit) {
   CPhases* phases = Phases();
   if (phases == nullptr) return;
-  const CPhaseCountPlan plan = PlanPhaseCount(text.toStdString(), phases->GetCount());
+  const std::string text = edit->text().toStdString();
+  // Anything but a phase's name is refused with the box's name and range; the count stays.
+  if (const std::string refusal = PhaseCountError(text); !refusal.empty()) {
+    RefuseField(edit, refusal);
+    return;
+  }
+  edit->setModified(false);
+  const CPhaseCountPlan plan = PlanPhaseCount(text, phases->GetCount());
   if (plan.action == CPhaseCountPlan::EAction::Add) {
     ChangePhases(kAddPhasesLabel, [&plan](CPhases& p) { p.InsertPhase(plan.target); });
   } else if (plan.action == CPhaseCountPlan::EAction::Delete) {
@@ -292,8 +300,12 @@ CPhaseIntergreenConversionDialogBar::CPhaseIntergreenConversionDialogBar(QWidget
   layout->addWidget(m_insert);
   layout->addWidget(m_delete);
   layout->addSpacing(12);
-  layout->addWidget(new QLabel(QStringLiteral("Show phases up to:")));
-  m_count->setMaxLength(2);
+  auto* countLabel = new QLabel(QStringLiteral("Show phases up to:"));
+  countLabel->setBuddy(m_count);
+  layout->addWidget(countLabel);
+  // A phase's name, not a number: read by OnPhaseCountEntered. No length limit, so that a third
+  // letter typed is seen and refused rather than dropped, leaving another name.
+  DeclareTextField(m_count);
   m_count->setFixedWidth(m_count->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")));
   m_count->setEnabled(false);
   layout->addWidget(m_count);
@@ -328,9 +340,12 @@ CPhaseIntergreenConversionChildFrame::CPhaseIntergreenConversionChildFrame(CMult
     // The box takes upper case, as the table's cells do.
     const int position = count->cursorPosition();
     count->setText(text.toUpper());
+    count->setModified(true);  // typed all the same
     count->setCursorPosition(position);
   });
-  connect(count, &QLineEdit::editingFinished, view, [view, count] { view->OnPhaseCountEntered(count->text()); });
+  connect(count, &QLineEdit::editingFinished, view, [view, count] {
+    if (count->isModified() && !IsRefusalPending(count)) view->OnPhaseCountEntered(count);
+  });
 
   SetCaption(QString::fromLatin1(CPhaseIntergreenConversionView::kViewName));
   SetSmallestTrackingSize(QSize(300, 100));

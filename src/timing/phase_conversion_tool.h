@@ -79,7 +79,9 @@ public:
   // The bar's commands.
   void OnInsertPhase();
   void OnDeletePhase();
-  void OnPhaseCountEntered(const QString& text);
+  // The count box left after typing: a phase's name adds or (after the question) deletes phases
+  // up to it; any other text is refused with its message, the text selected.
+  void OnPhaseCountEntered(QLineEdit* edit);
 
 protected:
   bool DrawsNoDataMessage() const override { return false; }

@@ -114,6 +114,100 @@ std::string FormatScaledInt(int value, int decimals) {
   return negative ? "-" + digits : digits;
 }
 
+namespace {
+
+// Blanks around an optional sign and digits, with a decimal point and more digits when the
+// fraction is allowed; at least one digit. Nothing else.
+bool IsPlainNumber(std::string_view text, bool fraction) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && IsCSpace(text[begin])) ++begin;
+  while (end > begin && IsCSpace(text[end - 1])) --end;
+  std::size_t i = begin;
+  if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
+  bool digits = false, point = false;
+  for (; i < end; ++i) {
+    if (IsDigit(text[i])) {
+      digits = true;
+    } else if (text[i] == '.' && fraction && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+bool IsBlank(std::string_view text) {
+  for (char c : text)
+    if (!IsCSpace(c)) return false;
+  return true;
+}
+
+// How many digits the whole part of a typed decimal has (blanks, sign and leading zeros aside).
+int WholeDigits(std::string_view text) {
+  int count = 0;
+  bool leading = true;
+  for (char c : text) {
+    if (c == '.') break;
+    if (!IsDigit(c)) continue;
+    if (leading && c == '0') continue;
+    leading = false;
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+std::optional<int> ReadTypedNumber(std::string_view text, const CNumberRule& rule) {
+  if (rule.emptyValue && IsBlank(text)) return rule.emptyValue;
+  if (rule.form == CNumberRule::Form::Whole) return FieldTextToWholeNumber(text);
+  if (!IsPlainNumber(text, true)) return std::nullopt;
+  // A value beyond the int range is no number this field can hold (the reader saturates).
+  if (WholeDigits(text) + rule.decimals > 10) return std::nullopt;
+  const int value = FieldTextToScaledInt(text, rule.decimals);
+  if (value == INT_MAX || value == INT_MIN) return std::nullopt;
+  return value;
+}
+
+std::optional<double> ReadTypedDecimal(std::string_view text, const CNumberRule& rule) {
+  if (rule.emptyValue && IsBlank(text)) return double(*rule.emptyValue);
+  if (!IsPlainNumber(text, rule.form != CNumberRule::Form::Whole)) return std::nullopt;
+  if (WholeDigits(text) > 15) return std::nullopt;
+  return FieldTextToDouble(text);
+}
+
+std::string FormatTypedNumber(double value, const CNumberRule& rule) {
+  char buffer[64];
+  const int places = rule.form == CNumberRule::Form::Whole ? 0 : rule.decimals;
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
+  return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string();
+}
+
+std::string FieldNameOfLabel(std::string_view label) {
+  std::string name;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    char c = label[i];
+    if (c == '&') {
+      // "&&" stands for one '&'.
+      if (i + 1 < label.size() && label[i + 1] == '&') name += label[++i];
+      continue;
+    }
+    if (IsCSpace(c)) c = ' ';
+    if (c == ' ' && (name.empty() || name.back() == ' ')) continue;
+    name += c;
+  }
+  while (!name.empty() && (name.back() == ' ' || name.back() == ':')) name.pop_back();
+  return name;
+}
+
+std::string TypedNumberRefusal(std::string_view fieldName, const CNumberRule& rule) {
+  const std::string kind = rule.form == CNumberRule::Form::Whole ? " must be a whole number" : " must be a number";
+  if (!rule.HasHigh()) return FieldNameOfLabel(fieldName) + kind + " of at least " + FormatTypedNumber(rule.low, rule);
+  return FieldNameOfLabel(fieldName) + kind + " in the range " + FormatTypedNumber(rule.low, rule) + " to " +
+         FormatTypedNumber(rule.high, rule);
+}
+
 int ComboTextValue(std::string_view text, const std::vector<std::pair<std::string, int>>& entries) {
   for (const auto& [entryText, data] : entries)
     if (entryText == text) return data;

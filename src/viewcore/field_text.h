@@ -1,6 +1,11 @@
 #pragma once
 // What a value typed into a property field means: the one place where typed text becomes a
 // number. Nothing here depends on the process locale: the decimal point is always '.'.
+//
+// Interactive entry reads with CNumberRule: text that is not a number of the field's kind is
+// refused with a message that names the field and its range. The FieldTextTo... readers keep
+// the C library's leading-number rules for whatever still reads text that way.
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +36,58 @@ int FieldTextToScaledInt(std::string_view text, int decimals);
 // A whole number of 10^-decimals units shown with that many decimals: 45 with 1 decimal is
 // "4.5", -5 is "-0.5".
 std::string FormatScaledInt(int value, int decimals);
+
+// What a numeric field takes as typed: its form, and the range its refusal names. The range is
+// in what the person types (millimetres, metres, seconds); the model's own setter decides what
+// it accepts, with its own message.
+struct CNumberRule {
+  enum class Form {
+    Whole,    // an optional sign and digits, nothing else
+    Scaled,   // a decimal number kept as whole units of 10^-decimals, further places cut off
+    Decimal,  // a decimal number kept as it is, shown with `decimals` places
+  };
+  Form form = Form::Whole;
+  int decimals = 0;
+  double low = 0, high = 0;
+  // The value an empty field stands for, when it may be left empty.
+  std::optional<int> emptyValue;
+  // A cyclic value (an offset in its cycle): the model brings any whole number into the range.
+  bool cyclic = false;
+
+  static CNumberRule Whole(double low, double high) { return {Form::Whole, 0, low, high, std::nullopt}; }
+  // A whole number with no upper bound.
+  static CNumberRule WholeFrom(double low) { return Whole(low, HUGE_VAL); }
+  bool HasHigh() const { return high != HUGE_VAL; }
+  static CNumberRule Scaled(int decimals, double low, double high) { return {Form::Scaled, decimals, low, high, std::nullopt}; }
+  static CNumberRule Decimal(int decimals, double low, double high) {
+    return {Form::Decimal, decimals, low, high, std::nullopt};
+  }
+  CNumberRule EmptyMeans(int value) const {
+    CNumberRule rule = *this;
+    rule.emptyValue = value;
+    return rule;
+  }
+  CNumberRule Cyclic() const {
+    CNumberRule rule = *this;
+    rule.cyclic = true;
+    return rule;
+  }
+};
+
+// The typed text as the rule's number: whole numbers for Whole, units of 10^-decimals for
+// Scaled. Blanks around the number are allowed; letters, trailing characters, exponents, a
+// decimal comma, a decimal point in a whole number, an empty text (unless the rule gives it a
+// value) and a number beyond the int range are not: nullopt then.
+std::optional<int> ReadTypedNumber(std::string_view text, const CNumberRule& rule);
+// The same for a Decimal rule's field.
+std::optional<double> ReadTypedDecimal(std::string_view text, const CNumberRule& rule);
+// The message that refuses text a field cannot read: "Link Length must be a whole number in the
+// range 0 to 2000". The name is cleaned of '&' marks, line breaks and a trailing colon.
+std::string TypedNumberRefusal(std::string_view fieldName, const CNumberRule& rule);
+// A field's label as a name in a message: '&' marks gone, line breaks as blanks, no colon at the end.
+std::string FieldNameOfLabel(std::string_view label);
+// A number of the rule's range written as the person types it ("1.00", "-9999").
+std::string FormatTypedNumber(double value, const CNumberRule& rule);
 
 // An editable list's typed text: the data of the entry whose text equals it exactly, else its
 // leading whole number.

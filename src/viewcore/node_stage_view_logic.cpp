@@ -38,6 +38,10 @@ std::string NodeViewTitle(const std::string& viewName, int key, const CKelvorNod
   return node != nullptr ? prefix + "Node " + std::to_string(node->GetNumber()) : prefix + "No Node";
 }
 
+std::string TimeScaleIntervalError(int seconds) {
+  return seconds < 1 || seconds > 300 ? "Time scale interval must be in the range 1 to 300 seconds" : std::string();
+}
+
 int ParseTimeScaleInterval(const std::string& text) {
   std::size_t begin = text.find_first_not_of(" \t");
   std::size_t end = text.find_last_not_of(" \t");

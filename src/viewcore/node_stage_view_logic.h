@@ -40,6 +40,9 @@ std::string StageTimingsViewTitle(int key, const CKelvorNode* node);
 // The interval typed into the bar: a signed whole number; 1 when it is 0 or less, not a number
 // or out of range.
 int ParseTimeScaleInterval(const std::string& text);
+// The refusal of a typed time scale interval outside 1 to 300 seconds (a cycle's longest);
+// empty when allowed.
+std::string TimeScaleIntervalError(int seconds);
 
 // The stage run whose box in the stage strip of diagram 1 holds the point, tried in the reverse
 // of the drawing order so that the box drawn last wins: its 1-based position, and in grabOffset

@@ -26,6 +26,12 @@ std::vector<std::string> SplitPhaseNames(const std::string& text) {
   return names;
 }
 
+std::string PhaseCountError(const std::string& text) {
+  const int wanted = ParsePhaseName(text);
+  if (wanted >= 1 && wanted <= kMaxPhases) return {};
+  return "Show phases up to must be a phase name in the range A to " + FormatPhaseName(kMaxPhases);
+}
+
 CPhaseCountPlan PlanPhaseCount(const std::string& text, int phaseCount) {
   CPhaseCountPlan plan;
   const int wanted = ParsePhaseName(text);

@@ -31,6 +31,9 @@ struct CPhaseCountPlan {
   std::string question;
 };
 CPhaseCountPlan PlanPhaseCount(const std::string& text, int phaseCount);
+// The refusal of a phase-count text that names no phase (not one or two letters, or beyond the
+// last phase a node may have); empty when it names one.
+std::string PhaseCountError(const std::string& text);
 
 // Shared by the three providers: the node, whether it is signalled, and its conversion data.
 class CPhaseConversionNodeProvider : public CGridDataProvider {

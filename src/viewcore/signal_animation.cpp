@@ -24,6 +24,14 @@ bool CSignalAnimation::SetSpeed(int typed) {
 
 int CSignalAnimation::ClampSpeed(int typed) { return std::clamp(typed, kMinSpeed, kMaxSpeed); }
 
+std::string CSignalAnimation::TimeError(int typed) {
+  return typed < 0 ? "Time within cycle must not be negative" : std::string();
+}
+
+std::string CSignalAnimation::SpeedError(int typed) {
+  return typed < kMinSpeed || typed > kMaxSpeed ? "Speed must be in the range 10 to 1000 %" : std::string();
+}
+
 int CSignalAnimation::Period(int speed) { return 100000 / (speed > 0 ? speed : kDefaultSpeed); }
 
 int CSignalAnimation::NextTime(int time, int cycleTime) {

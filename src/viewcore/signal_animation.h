@@ -7,6 +7,7 @@
 // A typed time may stand at or beyond the cycle time: the next tick starts the cycle again at 0.
 // When the cycle itself becomes shorter, the time follows it (FitToCycle). A negative time is
 // never kept.
+#include <string>
 
 class CSignalAnimation {
 public:
@@ -34,6 +35,10 @@ public:
   bool SetSpeed(int typed);
 
   static int ClampSpeed(int typed);
+  // What the bar refuses of a typed time (a negative one) and speed (outside 10 .. 1000), with
+  // the message; empty when allowed.
+  static std::string TimeError(int typed);
+  static std::string SpeedError(int typed);
   // 100000 / speed milliseconds; a speed of 0 or less counts as 100 %.
   static int Period(int speed);
   static int NextTime(int time, int cycleTime);

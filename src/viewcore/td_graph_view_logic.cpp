@@ -146,3 +146,8 @@ CTDRouteCommandState GetTDRouteCommandState(const CTDRoutes& routes, const CTDRo
 }
 
 int LimitTDNumberOfCycles(int typed) { return std::min(typed, kMaxTDNumberOfCycles); }
+
+std::string TDNumberOfCyclesError(int typed) {
+  if (typed >= 0 && typed <= kMaxTDNumberOfCycles) return {};
+  return "Number of cycles to display must be in the range 0 to " + std::to_string(kMaxTDNumberOfCycles);
+}

@@ -100,3 +100,5 @@ CTDRouteCommandState GetTDRouteCommandState(const CTDRoutes& routes, const CTDRo
 // The number of cycles as the diagram stores a typed value: at most kMaxTDNumberOfCycles; 0 and
 // negative values as typed.
 int LimitTDNumberOfCycles(int typed);
+// The refusal of a typed number of cycles outside 0 to kMaxTDNumberOfCycles; empty when allowed.
+std::string TDNumberOfCyclesError(int typed);

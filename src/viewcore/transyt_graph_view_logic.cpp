@@ -1,6 +1,7 @@
 #include "viewcore/transyt_graph_view_logic.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -77,6 +78,28 @@ int FromDisplayScale(int graphType, int shown, int cycleTime, int steps) {
 }
 
 double LimitBlockHeight(double height) { return height >= 1.0 ? height : 1.0; }
+
+std::string GraphScaleValueError(int shown) {
+  return shown < -99999 || shown > 99999 ? "Scale values must be in the range -99999 to 99999" : std::string();
+}
+
+std::string BlockHeightError(double height) {
+  return height >= 1.0 && height <= 99999.0 ? std::string() : "Block height must be in the range 1 to 99999 pcu/Hr";
+}
+
+std::string BlocksPerPcuError(double blocks, double secondsPerStep) {
+  if (secondsPerStep <= 0) return "The number of blocks equal to 1 pcu needs a TRANSYT result";
+  const double height = blocks > 0 ? 3600.0 / (blocks * secondsPerStep) : 0.0;
+  if (BlockHeightError(height).empty()) return {};
+  // Written without the process locale: the decimal point is always '.'.
+  const auto text = [](double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return std::string(buffer, result.ptr);
+  };
+  return "Number of blocks equal to 1 pcu must be in the range " + text(3600.0 / (99999.0 * secondsPerStep)) + " to " +
+         text(3600.0 / secondsPerStep);
+}
 
 double BlocksPerPcu(double blockHeight, double secondsPerStep) {
   const double x = secondsPerStep * blockHeight / 3600.0;

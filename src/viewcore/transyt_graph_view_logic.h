@@ -5,6 +5,7 @@
 // boxes show, the block size and the PCU counts of a highlighted range.
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,12 @@ int FromDisplayScale(int graphType, int shown, int cycleTime, int steps);
 
 // A block height below 1 (or not a number) becomes 1.0.
 double LimitBlockHeight(double height);
+// What the pane refuses of typed scale values and block sizes, with the message; empty when
+// allowed. Scale values as shown lie in -99999 to 99999, block heights in 1 to 99999 pcu/Hr,
+// and a number of blocks per PCU must give such a height.
+std::string GraphScaleValueError(int shown);
+std::string BlockHeightError(double height);
+std::string BlocksPerPcuError(double blocks, double secondsPerStep);
 // The number of blocks that make one PCU at a block height; 0 for a block of no size.
 double BlocksPerPcu(double blockHeight, double secondsPerStep);
 // The block height of n blocks per PCU, limited as above.

@@ -21,6 +21,7 @@
 #include "app_test_support.h"
 #include "cards/file_data_errors.h"
 #include "document/kelvor_doc.h"
+#include "platform/file_system.h"
 #include "properties/card_errors_dlg.h"
 #include "properties/card_value_dlg.h"
 #include "properties/property_dialogs.h"
@@ -160,8 +161,10 @@ private slots:
       QVERIFY(before->GetNetwork().GetNodes()->FindNode(77));
       QCOMPARE(before->GetNetwork().GetNodes()->GetCount(), 1);
       QVERIFY(before->IsModified());
+      // The message names the file.
       QCOMPARE(a.t.prompts->messages,
-               std::vector<std::string>{"The file is not a valid Kelvor file. Please consult Technical Support\n"});
+               std::vector<std::string>{"The file is not a valid Kelvor file. Please consult Technical Support\n\n" +
+                                        kelvor::AbsoluteCleanPath(kFaultyDeck)});
     }
     QCOMPARE(script.shown, 3);
   }
@@ -252,7 +255,7 @@ private slots:
       EditField(script, dlg, 2, 1, {"3"});
       a.t.prompts->messages.clear();
       EditField(script, dlg, 2, 4, {"4x", "32001", "45"});
-      QCOMPARE(a.t.prompts->messages, (std::vector<std::string>{"Please enter an integer.",
+      QCOMPARE(a.t.prompts->messages, (std::vector<std::string>{"Card value must be a whole number in the range -32000 to 32000",
                                                                 "Please enter an integer between -32000 and 32000."}));
       QCOMPARE(CardLine(dlg, 2), std::string("   12    3    0    0   45"));
       QCOMPARE(script.offered.mid(2, 3), (QStringList{"2", "0", "0"}));

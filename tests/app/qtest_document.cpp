@@ -197,7 +197,9 @@ private slots:
     QVERIFY(before->IsModified());
     QCOMPARE(before->GetTitle(), title);
     QVERIFY(!a.Prompts().messages.empty());
-    QCOMPARE(QString::fromStdString(a.Prompts().messages.back()), message);
+    // Every message about the file ends with its name.
+    QCOMPARE(QString::fromStdString(a.Prompts().messages.back()),
+             message + QStringLiteral("\n\n") + QString::fromStdString(path));
     QCOMPARE(a.Pane(CMainFrame::kPaneFlowGroup), QStringLiteral("Flow Group 1"));
   }
 
@@ -210,7 +212,10 @@ private slots:
     QVERIFY(a.Doc());
     QCOMPARE(a.Prompts().messages.size(), std::size_t(1));
     const std::string& text = a.Prompts().messages.front();
-    QVERIFY(Contains(text, "- Lag dropped on link 7\n- Connector 3 to 4 dropped\n"));
+    // The list, then the file's name.
+    QCOMPARE(text, "The file was opened, but some of its data could not be loaded as it was:\n\n"
+                   "- Lag dropped on link 7\n- Connector 3 to 4 dropped\n\n" +
+                       path);
   }
 
   void saveInTheCurrentAndTheOlderSchema() {
@@ -246,7 +251,8 @@ private slots:
     a.app->OnFileSave();
     QCOMPARE(a.Prompts().messages.back(),
              std::string("The file was saved, but some values did not fit the file and were written changed:\n\n"
-                         "- Link 7 length clamped to 9999\n"));
+                         "- Link 7 length clamped to 9999\n\n" +
+                         a.Path("old.kvr")));
     a.files->clampWarning.clear();
 
     // A typed extension stays.

@@ -213,7 +213,7 @@ private slots:
     QVERIFY(!a.Doc()->IsModified());
   }
 
-  void cyclesBoxStoresAtMostOneHundredAndDirectionButtons() {
+  void cyclesBoxStoresZeroToOneHundredAndDirectionButtons() {
     CTDApp a;
     a.AddSampleRoute();
     CKelvorTDGraphView* view = a.OpenDiagram();
@@ -226,15 +226,28 @@ private slots:
       QTest::keyClicks(form->CyclesEdit(), text);
       QTest::keyClick(form->CyclesEdit(), Qt::Key_Return);
     };
-    type("1000000");
+    const int before = Preferences().NumberOfCycles;
+    // More cycles than the diagram draws, fewer than none, and text that is no number are refused
+    // with their messages: the setting stays, nothing is told, the text is selected.
+    for (const auto& [typed, message] :
+         {std::pair{"1000000", "Number of cycles to display must be in the range 0 to 100"},
+          std::pair{"-3", "Number of cycles to display must be in the range 0 to 100"},
+          std::pair{"3x", "Number of cycles to display must be a whole number in the range 0 to 100"}}) {
+      a.Prompts().messages.clear();
+      type(typed);
+      QApplication::processEvents();
+      QCOMPARE(a.Prompts().messages, std::vector<std::string>{message});
+      QCOMPARE(Preferences().NumberOfCycles, before);
+      QVERIFY(recorder.hints.empty());
+      QCOMPARE(form->CyclesEdit()->selectedText(), QString::fromLatin1(typed));
+    }
+    type("100");
     QCOMPARE(Preferences().NumberOfCycles, 100);
     QCOMPARE(form->CyclesEdit()->text(), QStringLiteral("100"));
     QCOMPARE(recorder.hints, std::vector<unsigned>{0});
     QCOMPARE(view->GetNumberOfCycles(), 100);
     type("0");
     QCOMPARE(Preferences().NumberOfCycles, 0);
-    type("-3");
-    QCOMPARE(Preferences().NumberOfCycles, -3);
     QVERIFY(!view->grab().toImage().isNull());  // lines, labels and frame only
     type("3");
     QCOMPARE(Preferences().NumberOfCycles, 3);

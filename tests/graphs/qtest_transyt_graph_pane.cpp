@@ -166,7 +166,16 @@ private slots:
     auto* blocks = Control<QLineEdit>(flow, CTransytGraphFlowProfilePropertyPageDisplay::IdBlocksPerPcu);
     QCOMPARE(height->text(), QStringLiteral("100"));
     QCOMPARE(blocks->text(), QStringLiteral("36"));
+    // Below a block of 1 pcu/Hr, or text that is no number: refused, the height kept.
     Enter(height, "0.5");
+    QCOMPARE(p.a.Prompts().messages.back(), std::string("Block height must be in the range 1 to 99999 pcu/Hr"));
+    QCOMPARE(p.a.Data().FlowProfileSettings().blockHeight, 100.0);
+    QTest::keyClick(height, Qt::Key_Escape);
+    Enter(height, "1e2");
+    QCOMPARE(p.a.Prompts().messages.back(),
+             std::string("Block height (pcu/Hr) must be a number in the range 1.00 to 99999.00"));
+    QTest::keyClick(height, Qt::Key_Escape);
+    Enter(height, "1");
     QCOMPARE(p.a.Data().FlowProfileSettings().blockHeight, 1.0);
     QCOMPARE(p.a.Doc()->GetUndoDescription(), std::string("Set Graph Block Height"));
     Enter(blocks, "2");  // 1 s a step

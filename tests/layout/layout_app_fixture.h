@@ -15,14 +15,17 @@
 
 using namespace layout_fixtures;
 
-// Answers "Create Node" with the first of the numbers, which it takes from the list; none left
-// cancels.
+// Answers "Create Node" with the numbers, taken from the list in turn until the dialog takes one
+// (a refused number keeps it open, with the model's message); none left cancels.
 inline int AnswerNodeCreate(CDlgNodeCreate& create, std::vector<int>& numbers) {
-  if (numbers.empty()) return int(QDialog::Rejected);
-  create.NumberEdit()->setText(QString::number(numbers.front()));
-  numbers.erase(numbers.begin());
-  create.accept();
-  return int(QDialog::Accepted);
+  while (!numbers.empty()) {
+    create.NumberEdit()->setText(QString::number(numbers.front()));
+    numbers.erase(numbers.begin());
+    create.accept();
+    QApplication::processEvents();
+    if (create.result() == QDialog::Accepted) return int(QDialog::Accepted);
+  }
+  return int(QDialog::Rejected);
 }
 
 // The program with the small town as its document, its layout window open at a zoom that shows

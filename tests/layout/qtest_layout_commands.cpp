@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <fstream>
 
 #include "../app/menu_test_support.h"
@@ -49,6 +50,7 @@ using View = CNetworkLayoutView;
 struct DialogScript {
   std::vector<int> nodeNumbers;
   std::vector<std::pair<int, int>> connectors;
+  std::vector<int> offeredUpstream;  // the upstream links the last "Add Link Connector" offered
   int runs = 0;
 
   DialogScript() {
@@ -56,6 +58,9 @@ struct DialogScript {
       ++runs;
       if (auto* create = dynamic_cast<CDlgNodeCreate*>(&dialog)) return AnswerNodeCreate(*create, nodeNumbers);
       if (auto* add = dynamic_cast<CDlgLinkConnectorAdd*>(&dialog)) {
+        offeredUpstream.clear();
+        for (int i = 0; i < add->UpstreamList()->count(); ++i)
+          offeredUpstream.push_back(add->UpstreamList()->itemData(i).toInt());
         if (connectors.empty()) return int(QDialog::Rejected);
         const auto [up, down] = connectors.front();
         connectors.erase(connectors.begin());
@@ -200,7 +205,7 @@ private slots:
     QCOMPARE(data.GetSelectedNodeNumber(), 40);
     stepTaken("Add Node");
 
-    // A number in use is refused with the model's message and the dialog comes again.
+    // A number in use is refused with the model's message and the dialog stays for another.
     script.nodeNumbers = {6, 41};
     a.Prompts().messages.clear();
     QVERIFY(a.Run(kelvor::cmd::AddNonSignalledNode));
@@ -591,10 +596,22 @@ private slots:
     QVERIFY(made);
     QCOMPARE(a.Steps(), steps + 1);
     QCOMPARE(a.UndoLabel(), std::string("Add Upstream Link Connector"));
-
-    // The new inflow's line opens the connector.
+    // The street selected again, "Add..." again: the link that now feeds it is no longer
+    // offered, the others are.
     a.Doc()->SelectLink(link);
     QApplication::processEvents();
+    for (auto* button : a.Frame()->findChildren<QPushButton*>(QStringLiteral("1517")))
+      if (button->isVisible()) addInflow = button;
+    QTRY_VERIFY(addInflow->isEnabled());
+    const int runs = script.runs;
+    QTest::mouseClick(addInflow, Qt::LeftButton);
+    QCOMPARE(script.runs, runs + 1);
+    QVERIFY(!script.offeredUpstream.empty());
+    QVERIFY(std::find(script.offeredUpstream.begin(), script.offeredUpstream.end(), upstream) ==
+            script.offeredUpstream.end());
+    QCOMPARE(a.Steps(), steps + 1);
+
+    // The new inflow's line opens the connector.
     QTreeWidget* inflows = nullptr;
     for (auto* list : a.Frame()->findChildren<QTreeWidget*>(QStringLiteral("1032")))
       if (list->isVisible()) inflows = list;

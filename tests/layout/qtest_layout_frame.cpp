@@ -199,6 +199,16 @@ private slots:
     // Nothing selected: the blank pane.
     a.Doc()->SelectLinkConnector(nullptr);
     QCOMPARE(a.ShownPaneType(), int(CBlankPropertiesView::kViewType));
+    // A node numbered 0, as files may hold, is clicked like any other.
+    CKelvorNode* zero = a.Net().GetNodes()->AddNode(0, NodeTypeSignalled);
+    a.Net().GetNodeList().AddNode(0, false, false);
+    zero->GetGraphics().SetCentre(-300, -300);
+    a.Doc()->UpdateAllViews(nullptr, HintFullRefresh);
+    QApplication::processEvents();
+    a.Click(a.At(zero->GetGraphics().GetCentre()));
+    QCOMPARE(data.GetSelectedNodeNumber(), 0);
+    QCOMPARE(a.ShownPaneType(), int(CNodePropertiesView::kViewType));
+    a.Doc()->SelectNode(nullptr);
 
     // In print layout the current print page decides.
     a.EnterMode(kPrintLayout);
@@ -302,7 +312,7 @@ private slots:
     QCOMPARE(bar->TimeSlider()->value(), 1);
     QCOMPARE(bar->TimeSpin()->value(), 1);
     // The timer itself ticks too (at 1000 %, every 100 ms).
-    TypeInto(bar->SpeedEdit(), "5000");
+    TypeInto(bar->SpeedEdit(), "1000");
     QCOMPARE(bar->SpeedEdit()->text(), QStringLiteral("1000"));
     QCOMPARE(a.Animation()->GetTimer()->interval(), 100);
     QVERIFY(a.Animation()->IsTimerActive());
@@ -323,7 +333,20 @@ private slots:
     LayoutApp a;
     CNetworkLayoutDialogBar* bar = a.Bar();
     a.EnterMode(kSignalAnimation);
-    TypeInto(bar->SpeedEdit(), "5");
+    // A speed outside 10 to 1000 %, or text that is no number, is refused with its message: the
+    // speed stays, the text stays selected.
+    for (const auto& [typed, message] :
+         {std::pair{"5", "Speed must be in the range 10 to 1000 %"},
+          std::pair{"5000", "Speed must be in the range 10 to 1000 %"},
+          std::pair{"fast", "Speed % must be a whole number in the range 10 to 1000"}}) {
+      a.Prompts().messages.clear();
+      TypeInto(bar->SpeedEdit(), typed);
+      QApplication::processEvents();
+      QCOMPARE(a.Prompts().messages, std::vector<std::string>{message});
+      QCOMPARE(a.Data().m_nAnimationSpeed, 100);
+      QCOMPARE(bar->SpeedEdit()->selectedText(), QString::fromLatin1(typed));
+    }
+    TypeInto(bar->SpeedEdit(), "10");
     QCOMPARE(a.Data().m_nAnimationSpeed, 10);
     QCOMPARE(bar->SpeedEdit()->text(), QStringLiteral("10"));
     QTest::mouseClick(bar->StartStopButton(), Qt::LeftButton);
@@ -344,7 +367,7 @@ private slots:
     bar->TimeSlider()->triggerAction(QAbstractSlider::SliderToMinimum);
     QCOMPARE(a.Data().m_nAnimationSecond, 0);
 
-    // A time past the cycle is kept until the next tick; a negative one becomes 0.
+    // A time past the cycle is kept until the next tick; a negative one is refused.
     TypeInto(bar->TimeEdit(), "75");
     QCOMPARE(a.Data().m_nAnimationSecond, 75);
     QCOMPARE(bar->TimeEdit()->text(), QStringLiteral("75"));
@@ -353,9 +376,12 @@ private slots:
     QCOMPARE(a.Data().m_nAnimationSecond, 0);
     a.Data().m_bAnimationRunning = false;
     TypeInto(bar->TimeEdit(), "12");
+    a.Prompts().messages.clear();
     TypeInto(bar->TimeEdit(), "-3");
-    QCOMPARE(a.Data().m_nAnimationSecond, 0);
-    QCOMPARE(bar->TimeEdit()->text(), QStringLiteral("0"));
+    QApplication::processEvents();
+    QCOMPARE(a.Data().m_nAnimationSecond, 12);
+    QCOMPARE(a.Prompts().messages, std::vector<std::string>{"Time within cycle must not be negative"});
+    QCOMPARE(bar->TimeEdit()->text(), QStringLiteral("-3"));
     QVERIFY(!a.Doc()->IsModified());
   }
 

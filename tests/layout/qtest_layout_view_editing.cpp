@@ -132,6 +132,7 @@ private slots:
     QTest::addColumn<QString>("what");
     QTest::addColumn<bool>("connectorsShown");
     QTest::newRow("node") << "node" << true;
+    QTest::newRow("node 0") << "node 0" << true;
     QTest::newRow("link") << "link" << true;
     QTest::newRow("label") << "label" << true;
     QTest::newRow("connector") << "connector" << true;
@@ -149,6 +150,13 @@ private slots:
     CKelvorLinkConnector* connector = nullptr;
     if (what == "node") {
       p = bed.At(bed.Node(6)->GetGraphics().GetCentre());
+      expectedPane = kelvor::cmd::ShowNodePane;
+    } else if (what == "node 0") {
+      // Files may hold a node numbered 0; it is clicked like any other, here in an empty corner.
+      CKelvorNode* zero = bed.Net().GetNodes()->AddNode(0, NodeTypeSignalled);
+      QVERIFY(zero);
+      zero->GetGraphics().SetCentre(-300, -300);
+      p = bed.At(zero->GetGraphics().GetCentre());
       expectedPane = kelvor::cmd::ShowNodePane;
     } else if (what == "link") {
       p = bed.AtPercent(bed.Street(5, 6), 50);
@@ -169,6 +177,7 @@ private slots:
     Release(bed.view, p);
     QCOMPARE(bed.Steps(), 0);
     if (what == "node") QCOMPARE(data.GetSelectedNodeNumber(), 6);
+    if (what == "node 0") QCOMPARE(data.GetSelectedNodeNumber(), 0);
     if (what == "link") QCOMPARE(data.GetSelectedLinkNumber(), bed.Street(5, 6)->GetNumber());
     if (what == "label") QVERIFY(data.GetSelectedLabelId() != -1);
     if (what == "connector") {
@@ -417,9 +426,13 @@ private slots:
     QCOMPARE(bed.Steps(), 1);
     QCOMPARE(bed.doc->GetUndoDescription(), std::string("Add Link Connector"));
     QCOMPARE(bed.doc->GetDocData().GetSelectedConnectorId(), made->GetKey());
-    // Again: it exists, so the checkpoint is dropped.
+    // Again: it exists, so nothing is added and the user is told why.
+    bed.Prompts().messages.clear();
     Drag(bed.view, head, tail);
     QCOMPARE(bed.Steps(), 1);
+    QCOMPARE(bed.Prompts().messages,
+             std::vector<std::string>{"Link " + std::to_string(in->GetNumber()) + " already flows into link " +
+                                      std::to_string(right->GetNumber())});
 
     // A click on a link's middle selects it and drags nothing.
     const CDblPoint before = Head(other);

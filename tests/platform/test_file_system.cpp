@@ -271,3 +271,22 @@ TEST_F(FileSystem, PrivateFoldersArePerUserMode0700AndRefuseForeignEntries) {
   EXPECT_TRUE(MakePrivateFolders(m_dir + "deep/er/priv/"));
   EXPECT_EQ(Mode(m_dir + "deep/er/priv"), 0700u);
 }
+
+// A name given relative to the working folder stays the same file after the folder changes.
+TEST_F(FileSystem, AbsoluteCleanPathsAreTakenFromTheWorkingFolderOnce) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  MakeFolders(m_dir + "docs");
+  std::filesystem::current_path(m_dir);
+  const std::string folder = std::filesystem::current_path().string();  // as the system spells it
+  const std::string net = AbsoluteCleanPath("docs/net.kvr");
+  const std::string back = AbsoluteCleanPath("./docs/../docs//net.kvr");
+  const std::string parent = AbsoluteCleanPath("..");
+  std::filesystem::current_path(before);
+  EXPECT_EQ(net, folder + "/docs/net.kvr");
+  EXPECT_EQ(back, net);
+  EXPECT_EQ(parent, std::filesystem::path(folder).parent_path().string());
+  EXPECT_EQ(AbsoluteCleanPath("/a/b/../c/./d.kvr"), "/a/c/d.kvr");
+  EXPECT_EQ(AbsoluteCleanPath("/a/b/"), "/a/b");
+  EXPECT_EQ(AbsoluteCleanPath("/"), "/");
+  EXPECT_EQ(AbsoluteCleanPath(""), "");
+}

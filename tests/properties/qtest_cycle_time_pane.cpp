@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <tuple>
 #include <functional>
 #include <string>
 
@@ -343,10 +344,22 @@ void TestCycleTimePane::rangeEditsRefuseAndSendTheGraphHint() {
   QCOMPARE(a.Combos().GetMaximumCycleTime(), 90);
   // The page reloads itself; the pane does not on the hint.
   QCOMPARE(a.counter->lastHint, unsigned(HintCycleTimeGraph));
-  // Minimum and maximum are stored unchecked: nothing to test then.
+  // A minimum above the maximum is stored: nothing to test then.
   a.Type(&page, Input::IdMinimum, QStringLiteral("100"));
   QCOMPARE(a.Combos().GetMinimumCycleTime(), 100);
   QCOMPARE(a.Control<QLabel>(&page, Input::IdRunCount)->text(), QStringLiteral("0"));
+  QCOMPARE(a.counter->notices, 3);
+  // Cycle times no flow group may have, and text that is no number, are refused and kept.
+  for (const auto& [id, typed, message] :
+       {std::tuple{int(Input::IdMinimum), "29", "Minimum cycle time must be in the range 30 to 300 seconds"},
+        std::tuple{int(Input::IdMaximum), "301", "Maximum cycle time must be in the range 30 to 300 seconds"},
+        std::tuple{int(Input::IdMaximum), "9O", "Maximum (s) must be a whole number in the range 30 to 300"}}) {
+    a.Type(&page, id, QString::fromLatin1(typed));
+    QTRY_COMPARE(a.LastMessage(), std::string(message));
+    QTest::keyClick(a.Control<QLineEdit>(&page, id), Qt::Key_Escape);
+  }
+  QCOMPARE(a.Combos().GetMinimumCycleTime(), 100);
+  QCOMPARE(a.Combos().GetMaximumCycleTime(), 90);
   QCOMPARE(a.counter->notices, 3);
   QVERIFY(a.Untouched());
 }
@@ -486,13 +499,17 @@ void TestCycleTimePane::buildingRunsEveryCombinationAndShowsTheDisplaySettings()
   a.Click(&display, Settings::IdContributionsNone);
   QCOMPARE(a.Options().GetDisplayedNodeCount(), 0);
 
-  // The threshold takes any whole number, and its box comes with the hide flag.
+  // The threshold takes any whole number from 0, and its box comes with the hide flag.
   QVERIFY(!a.Control<QWidget>(&display, Settings::IdThreshold)->isEnabled());
   a.Click(&display, Settings::IdHideSaturated);
   QVERIFY(a.Options().GetHideSaturatedPoints());
   QVERIFY(a.Control<QWidget>(&display, Settings::IdThreshold)->isEnabled());
   a.Type(&display, Settings::IdThreshold, QStringLiteral("-5"));
-  QCOMPARE(a.Options().GetSaturationThreshold(), -5);
+  QTRY_COMPARE(a.LastMessage(), std::string("Degree of saturation threshold must not be negative"));
+  QCOMPARE(a.Options().GetSaturationThreshold(), 90);
+  QTest::keyClick(a.Control<QLineEdit>(&display, Settings::IdThreshold), Qt::Key_Escape);
+  a.Type(&display, Settings::IdThreshold, QStringLiteral("120"));
+  QCOMPARE(a.Options().GetSaturationThreshold(), 120);
   QCOMPARE(a.counter->lastHint, unsigned(HintCycleTimeGraph));
   QVERIFY(a.Untouched());
 }

@@ -166,19 +166,24 @@ private slots:
 
   void valueRulesOfTheTwoKinds() {
     DelayDialogBed bed;
+    // A number outside the rule is brought into it with the rule's message and shown selected;
+    // text that is no number is refused with the field's name and range, the value kept.
     const struct {
       bool bonus;
       const char* typed;
       int value;
+      const char* shown;
       const char* message;
     } cases[] = {
-        {true, "-75", -60, "The Bonus Green Value cannot be longer than the cycletime of any flowgroup."},
-        {true, "75", 60, "The Bonus Green Value cannot be longer than the cycletime of any flowgroup."},
-        {true, "60", 60, ""},
-        {true, "-60", -60, ""},
-        {false, "-3", 0, "The Link Delay Value cannot be less than zero"},
-        {false, "abc", 0, ""},
-        {false, "250", 250, ""},
+        {true, "-75", -60, "-60", "The Bonus Green Value cannot be longer than the cycletime of any flowgroup."},
+        {true, "75", 60, "60", "The Bonus Green Value cannot be longer than the cycletime of any flowgroup."},
+        {true, "60", 60, "60", ""},
+        {true, "-60", -60, "-60", ""},
+        {true, "1e2", 7, "1e2", "Value must be a whole number in the range -60 to 60"},
+        {false, "-3", 0, "0", "The Link Delay Value cannot be less than zero"},
+        {false, "abc", 7, "abc", "Value must be a whole number of at least 0"},
+        {false, "12x", 7, "12x", "Value must be a whole number of at least 0"},
+        {false, "250", 250, "250", ""},
     };
     for (const auto& c : cases) {
       std::unique_ptr<CDlgLinkDelay> dialog;
@@ -191,10 +196,15 @@ private slots:
       QVERIFY(ShowActive(*dialog));
       const std::size_t messages = bed.prompts->messages.size();
       Type(dialog->ValueEdit(), c.typed);
+      QApplication::processEvents();
       QCOMPARE(dialog->m_nValue, c.value);
-      QCOMPARE(dialog->ValueEdit()->text(), QString::number(c.value));
+      QCOMPARE(dialog->ValueEdit()->text(), QString::fromLatin1(c.shown));
       QCOMPARE(bed.prompts->messages.size(), messages + (*c.message ? 1 : 0));
-      if (*c.message) QCOMPARE(bed.LastMessage(), std::string(c.message));
+      if (*c.message) {
+        QCOMPARE(bed.LastMessage(), std::string(c.message));
+        QCOMPARE(QApplication::focusWidget(), dialog->ValueEdit());
+        QCOMPARE(dialog->ValueEdit()->selectedText(), dialog->ValueEdit()->text());
+      }
     }
   }
 

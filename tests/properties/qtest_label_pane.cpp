@@ -62,7 +62,9 @@ private slots:
     QCOMPARE(b.Square(), QColor(0, 0, 160));
   }
 
-  void heightsAreCorrectedNeverRefused() {
+  // A height is stored as typed (in tenths, cut toward zero) or refused: outside 1 to 100 mm
+  // with the model's message, text that is no number with the field's; nothing changes then.
+  void heightsAreStoredAsTypedOrRefused() {
     LabelBed b;
     QVERIFY(b.shown);
     const struct {
@@ -70,22 +72,25 @@ private slots:
       int stored;
       const char* shown;
       int steps;
+      const char* message;  // empty: taken
     } cases[] = {
-        {"4.56", 45, "4.5", 1},    // cut toward zero, in tenths of a millimetre
-        {"200", 1000, "100.0", 2},  // clamped to the highest
-        {"0.5", 10, "1.0", 3},      // clamped to the lowest
-        {"abc", 10, "1.0", 3},      // read as 0, corrected to what is stored: no step
-        {"8.2", 82, "8.2", 4},      // no binary fraction loses a unit
+        {"4.56", 45, "4.5", 1, ""},  // cut toward zero, in tenths of a millimetre
+        {"200", 45, "200", 1, "Label text height must be in the range 1 to 100mm"},
+        {"0.5", 45, "0.5", 1, "Label text height must be in the range 1 to 100mm"},
+        {"abc", 45, "abc", 1, "Text Height must be a number in the range 1.0 to 100.0"},
+        {"8.2", 82, "8.2", 2, ""},  // no binary fraction loses a unit
     };
     for (const auto& c : cases) {
+      b.prompts->messages.clear();
       b.Enter(b.Height(), c.typed);
       QCOMPARE(b.Label()->GetHeight(), c.stored);
       QCOMPARE(b.Height()->text(), QString(c.shown));
       QCOMPARE(b.doc->CountUndoSteps(), c.steps);
+      QCOMPARE(b.prompts->messages, *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+      if (*c.message) QTest::keyClick(b.Height(), Qt::Key_Escape);
       QVERIFY(IsBlack(b.Height()));
     }
     QCOMPARE(b.doc->GetUndoDescription(), std::string("Edit Label Text Height"));
-    QVERIFY(b.prompts->messages.empty());
   }
 
   void textsAreTrimmedFilledAndCut() {

@@ -1,11 +1,13 @@
 // The dialogs on links, driven by clicks and typing: Link Control (signal types only at a
 // signalled node, the flare only for them), Change Node (every node but the link's own, the
 // link moved with its minor links), Add Link Connector (pedestrian links and the fixed link never
-// offered, OK only for two different links) and the management of the text display formats
+// offered, nor a link already joined to the other side, OK only for two links that may be
+// joined, with the reason when they may not) and the management of the text display formats
 // (built-ins only looked at and copied, changes made at once).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -214,6 +216,32 @@ private slots:
     QVERIFY(Show(downstream));
     QCOMPARE(ComboEntries(downstream.UpstreamList()), QStringList{"13"});
     QCOMPARE(ComboEntries(downstream.DownstreamList()), (QStringList{"12", "14", "21"}));
+  }
+
+  void addConnectorNeverOffersAPairAlreadyJoined() {
+    Network n;
+    QVERIFY(n.net.GetLinkConnectors()->AddConnector(n.Link(12), n.Link(21)));
+    // InFlows "Add..." of link 21: link 12 already flows into it and is not offered.
+    CDlgLinkConnectorAdd inflow(n.net, 0, 21, true, false);
+    QVERIFY(Show(inflow));
+    QCOMPARE(ComboEntries(inflow.UpstreamList()), (QStringList{"13", "14"}));
+    // OutFlows "Add..." of link 12: likewise 21.
+    CDlgLinkConnectorAdd outflow(n.net, 12, 0, false, true);
+    QVERIFY(Show(outflow));
+    QCOMPARE(ComboEntries(outflow.DownstreamList()), (QStringList{"13", "14"}));
+    // With both lists free the pair can still be named; the dialog says why it is refused.
+    CDlgLinkConnectorAdd free(n.net, 0, 0, true, true);
+    QVERIFY(Show(free));
+    Retype(free.UpstreamList(), "12");
+    Retype(free.DownstreamList(), "21");
+    QCOMPARE(free.ReasonText()->text(), QStringLiteral("Link 12 already flows into link 21"));
+    QVERIFY(!free.OkButton()->isEnabled());
+    Retype(free.DownstreamList(), "12");
+    QCOMPARE(free.ReasonText()->text(), QStringLiteral("A link connector cannot join a link to itself"));
+    QVERIFY(!free.OkButton()->isEnabled());
+    Retype(free.DownstreamList(), "14");
+    QVERIFY(free.ReasonText()->text().isEmpty());
+    QVERIFY(free.OkButton()->isEnabled());
   }
 
   void formatsBuiltInsAreLookedAtAndCopied() {

@@ -174,8 +174,9 @@ private slots:
       const char* message;
     } refusals[] = {{"12", "A link of this number already exists"},
                     {"0", "Link number must be in the range 1 to 32767"},
-                    {"99999999999", "Link number must be in the range 1 to 32767"},
-                    {"-99999999999", "Link number must be in the range 1 to 32767"}};
+                    {"99999999999", "Link Number must be a whole number in the range 1 to 32767"},
+                    {"-99999999999", "Link Number must be a whole number in the range 1 to 32767"},
+                    {"8x", "Link Number must be a whole number in the range 1 to 32767"}};
     for (const auto& r : refusals) {
       number = b.Edit(b.LinkPage(), 1019);
       b.Enter(number, r.typed);
@@ -213,7 +214,8 @@ private slots:
         {&weights, 1023, "100000", 99999, "Platoon dispersion factor must be in the range -9999 to 99999", nullptr},
         {&queues, 1027, "200", 200, nullptr, "Edit Queue Stacking Capacity"},
         {&queues, 1027, "201", 200, "Queue limit must be in the range 0 to 200", nullptr},
-        {&queues, 1027, "", 0, nullptr, "Edit Queue Stacking Capacity"},  // empty is 0
+        {&queues, 1027, "", 200, "Queue Stacking Capacity must be a whole number in the range 0 to 200", nullptr},
+        {&queues, 1027, "0", 0, nullptr, "Edit Queue Stacking Capacity"},
         {&queues, 1029, "0", 0, nullptr, "Edit Excess Queue Weight"},
         {&queues, 1029, "-1", 0, "Queue penalty must be in the range 0 to 99999", nullptr},
     };

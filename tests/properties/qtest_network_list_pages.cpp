@@ -560,12 +560,25 @@ private slots:
     QCOMPARE(a.Doc()->GetUndoDescription(), std::string("Don't Use Default Hill Climb Increments"));
     QVERIFY(a.Enabled(page, H::IdAdd) && a.Enabled(page, H::IdAccuracy) && !a.Enabled(page, H::IdRemove));
 
-    // An empty increment is refused; what was typed stays.
+    // An empty increment, or text that is no number, is refused with the field's name and
+    // range; what was typed stays, selected; a zero increment is the model's to refuse.
+    TypeInto(accuracy, "20");
+    a.Click(page, H::IdAdd);
+    QApplication::processEvents();
+    QCOMPARE(a.LastMessage(), std::string("Increment must be a whole number in the range -9999 to 99999"));
+    QCOMPARE(pairs.GetCount(), 0);
+    QCOMPARE(accuracy->text(), QStringLiteral("20"));
+    QCOMPARE(QApplication::focusWidget(), increment);
+    TypeInto(increment, "0");
+    TypeInto(accuracy, "2x");
+    a.Click(page, H::IdAdd);
+    QApplication::processEvents();
+    QCOMPARE(a.LastMessage(), std::string("Accuracy must be a whole number in the range 1 to 2000"));
+    QCOMPARE(accuracy->selectedText(), QStringLiteral("2x"));
     TypeInto(accuracy, "20");
     a.Click(page, H::IdAdd);
     QCOMPARE(a.LastMessage(), std::string("Hill-climb increment must be non-zero and in the range -9999 to 99999"));
     QCOMPARE(pairs.GetCount(), 0);
-    QCOMPARE(accuracy->text(), QStringLiteral("20"));
     TypeInto(increment, "5");
     TypeInto(accuracy, "2001");
     a.Click(page, H::IdAdd);

@@ -37,12 +37,16 @@ bool ClickOk(QDialog& dialog) {
 class TestNodeDialogs : public QObject {
   Q_OBJECT
 private slots:
+  // OK takes a whole number and nothing else: text that is no number keeps the dialog open with
+  // the field's name and range, the text selected; the range itself is the model's to judge.
   void createNodeReadsAWholeNumber() {
+    DialogBed bed;  // the application whose prompts show the refusals
     const struct {
       const char* typed;
-      int number;
-    } cases[] = {{"45", 45}, {" -3", -3}, {"abc", 0}, {"12x", 12}, {"100000", 100000}};
+      int number;  // 0: refused
+    } cases[] = {{"45", 45}, {" -3", -3}, {"100000", 100000}, {"abc", 0}, {"12x", 0}, {"", 0}, {"1e3", 0}};
     for (const auto& c : cases) {
+      bed.prompts->messages.clear();
       CDlgNodeCreate dialog(8);
       dialog.show();
       dialog.activateWindow();
@@ -50,13 +54,21 @@ private slots:
       QCOMPARE(QApplication::focusWidget(), dialog.NumberEdit());
       QCOMPARE(dialog.windowTitle(), QStringLiteral("Create Node"));
       QCOMPARE(dialog.NumberEdit()->text(), QStringLiteral("8"));
-      QCOMPARE(dialog.GetNodeNumber(), 8);
       TypeInto(dialog.NumberEdit(), c.typed);
-      // Leaving the field reads it, as OK does.
-      QTest::keyClick(dialog.NumberEdit(), Qt::Key_Tab);
-      QCOMPARE(dialog.GetNodeNumber(), c.number);
-      QVERIFY(ClickOk(dialog));
-      QCOMPARE(dialog.GetNodeNumber(), c.number);
+      QTest::keyClick(dialog.NumberEdit(), Qt::Key_Return);
+      QApplication::processEvents();
+      if (c.number != 0) {
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.GetNodeNumber(), c.number);
+        QVERIFY(bed.prompts->messages.empty());
+        continue;
+      }
+      QVERIFY(dialog.isVisible());
+      QCOMPARE(bed.prompts->messages,
+               std::vector<std::string>{"Node Number must be a whole number in the range 1 to 99999"});
+      QCOMPARE(QApplication::focusWidget(), dialog.NumberEdit());
+      QCOMPARE(dialog.NumberEdit()->selectedText(), dialog.NumberEdit()->text());
     }
   }
 

@@ -196,7 +196,7 @@ private slots:
         {"3", "", 3, 0},  // the present number: no step
         {"12", "A node of this number already exists.", 3, 0},
         {"100000", "Node number must be in the range 1 to 99999", 3, 0},
-        {"abc", "Node number must be in the range 1 to 99999", 3, 0},
+        {"abc", "Node Number must be a whole number in the range 1 to 99999", 3, 0},
         {"10000", "Nodes that are in the Node List and grouped with other nodes can only have node numbers up to 9999", 3, 0},
         {"40", "", 40, 1},
     };

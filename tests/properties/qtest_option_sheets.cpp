@@ -297,26 +297,34 @@ private slots:
     Script([&bed](QDialog& d) {
       ShowPage(d, 2);
       QCOMPARE(Shown(d, 1558), QStringLiteral("4.5"));
+      // A refused entry stays as typed, selected, and the working copy keeps its value; the
+      // person types a good one over it.
       const struct {
         int id;
         const char* typed;
         const char* message;  // empty: accepted
         const char* shown;
       } cases[] = {
-          {1558, "0.15", "Link text height must be in the range 1 to 20mm", "4.5"},
+          {1558, "0.15", "Link text height must be in the range 1 to 20mm", "0.15"},
           {1558, "2", "", "2.0"},
           {1558, "20.09", "", "20.0"},
-          {1557, "4.99", "Node diamter must be in the range 5 to 100mm", "15.0"},
+          {1557, "4.99", "Node diamter must be in the range 5 to 100mm", "4.99"},
           {1557, "5", "", "5.0"},
           {1556, "2.37", "", "2.3"},
-          {1562, "letters", "MMQ bandwidth thickness must be in the range 1 to 100mm", "2.0"},
+          {1562, "letters", "Mean Max Queue Display Thickness (mm) must be a number in the range 1.0 to 100.0", "letters"},
+          {1562, "2", "", "2.0"},
       };
       for (const auto& c : cases) {
         const std::size_t before = bed.prompts->messages.size();
         Enter(d, c.id, c.typed);
+        QApplication::processEvents();
         const std::string said = bed.prompts->messages.size() > before ? bed.prompts->messages.back() : "";
         QCOMPARE(said, std::string(c.message));
         QCOMPARE(Shown(d, c.id), QString::fromUtf8(c.shown));
+        if (*c.message) {
+          QCOMPARE(QApplication::focusWidget(), Control(d, c.id));
+          QCOMPARE(Control(d, c.id)->selectedText(), QString::fromUtf8(c.typed));
+        }
       }
       // Leaving an edit without typing does nothing, even where the value would be refused.
       const std::size_t before = bed.prompts->messages.size();
@@ -339,12 +347,33 @@ private slots:
   void networkAndAuthorDefaults() {
     PropertyTestBed bed;
     Preferences().DefAuthor = "A. Engineer";
-    Script([](QDialog& d) {
+    Script([&bed](QDialog& d) {
       QCOMPARE(Shown(d, 1555), QStringLiteral("5.75"));
       QVERIFY(Control<QRadioButton>(d, 1534)->isChecked());
-      Enter(d, 1547, "abc");
-      Enter(d, 1537, "-5");
-      Enter(d, 1552, "  12x");
+      // Text that is no number, and a number a new network would refuse, are refused with their
+      // messages; OK then keeps the sheet open; a good value typed over is taken.
+      const struct {
+        int id;
+        const char* typed;
+        const char* message;
+        const char* good;
+      } refusals[] = {
+          {1547, "abc", "Network Cycle Time (sec) must be a whole number in the range 30 to 300", "90"},
+          {1537, "-5", "Time period must be in the range 1 to 1200 seconds", "45"},
+          {1552, "  12x", "100,000 x coefficient C must be a whole number in the range -9999 to 99999", "12"},
+          {1548, "301", "Number of steps must be in the range 5 to 300, and not greater than the cycle time.", "45"},
+      };
+      for (const auto& r : refusals) {
+        bed.prompts->messages.clear();
+        Enter(d, r.id, r.typed);
+        QApplication::processEvents();
+        QCOMPARE(bed.prompts->messages, std::vector<std::string>{r.message});
+        QCOMPARE(Control(d, r.id)->selectedText(), Control(d, r.id)->text());
+        Press(d, QDialogButtonBox::Ok);
+        QApplication::processEvents();
+        QVERIFY(d.isVisible());
+        Enter(d, r.id, r.good);
+      }
       Enter(d, 1555, "5.757");
       QCOMPARE(Shown(d, 1555), QStringLiteral("5.757"));  // kept as typed
       Tick(Control<QRadioButton>(d, 1531));
@@ -364,9 +393,10 @@ private slots:
     });
     RunDefaultOptions(nullptr);
     const CPreferences& p = Preferences();
-    QCOMPARE(p.DefCycleTime, 0);
-    QCOMPARE(p.DefTimePeriod, -5);
+    QCOMPARE(p.DefCycleTime, 90);
+    QCOMPARE(p.DefTimePeriod, 45);
     QCOMPARE(p.DefFuelCoefficientC, 12);
+    QCOMPARE(p.DefNumSteps, 45);
     QCOMPARE(p.DefPCULengthx100, 575);
     QCOMPARE(p.DefUseSpeeds, 1);
     QCOMPARE(p.DefAuthor, std::string());
@@ -406,11 +436,16 @@ private slots:
       QTest::mouseClick(Control<QPushButton>(d, 1578), Qt::LeftButton);
       QCOMPARE(swatch->Colour(), RGB(10, 20, 30));
       QCOMPARE(chooser->offered.back(), COLORREF(p.DefStageLinkRunningColour));
-      // Thicknesses: mm cut to tenths, never below 0; an untouched edit changes nothing.
+      // Thicknesses: mm cut to tenths; below 0 refused; an untouched edit changes nothing.
       QCOMPARE(Shown(d, 1568), QStringLiteral("0.7"));
       Enter(d, 1568, "0.25");
       QCOMPARE(Shown(d, 1568), QStringLiteral("0.2"));
+      bed.prompts->messages.clear();
       Enter(d, 1569, "-1.5");
+      QApplication::processEvents();
+      QCOMPARE(bed.prompts->messages, std::vector<std::string>{"Line thickness must be in the range 0 to 100mm"});
+      QCOMPARE(Shown(d, 1569), QStringLiteral("-1.5"));
+      Enter(d, 1569, "0");
       QCOMPARE(Shown(d, 1569), QStringLiteral("0.0"));
       Control(d, 1576)->setFocus(Qt::MouseFocusReason);
       QTest::keyClick(Control(d, 1576), Qt::Key_Tab);

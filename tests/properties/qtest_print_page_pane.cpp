@@ -1,6 +1,6 @@
 // The print page properties pane in the program, opened from the View menu on a document with
-// three print pages, the third current, and driven with keys and clicks: the scale brought into
-// range, the title as typed, the title block position with its one size edit, the sizes read as
+// three print pages, the third current, and driven with keys and clicks: the scale stored as
+// typed or refused, the title as typed, the title block position with its one size edit, the sizes read as
 // whole numbers in one undo step each, the page number moving the page, the fit choice that
 // disables the scale, the check boxes and orientation, and the print page notice that leaves the
 // TRANSYT results as they were. With no current page the pane shows nothing.
@@ -182,7 +182,7 @@ private slots:
     QVERIFY(!a.Doc()->IsModified());
   }
 
-  void scaleIsBroughtIntoRangeAndStoredAsOneStep() {
+  void scaleIsStoredAsTypedOrRefused() {
     PrintPaneApp a;
     QVERIFY(a.Open());
     QLineEdit* scale = a.Edit(Page::IdScale);
@@ -190,25 +190,33 @@ private slots:
       const char* typed;
       double stored;
       const char* shown;
-      int steps;  // undo steps after the entry
+      int steps;            // undo steps after the entry
+      const char* message;  // the refusal; empty when taken
     } cases[] = {
-        {"7", 5.0, "5.00", 1},          // above the range: its top, no message
-        {"9.5", 5.0, "5.00", 1},        // the top again: nothing changes
-        {"0.05", 0.1, "0.10", 2},       // below the range: its bottom
-        {"1", 1.0, "1.00", 3},          //
-        {"1.5", 1.5, "1.50", 4},        // over 1.00
-        {"1.500000001", 1.5, "1.50", 4},  // equal within 1e-8: only reloaded
-        {"2.345", 2.345, "2.35", 5},    // stored as typed, shown with two decimals
+        {"5", 5.0, "5.00", 1, ""},        // the top of the range
+        {"7", 5.0, "7", 1, "Scale must be in the range 0.10 to 5.00"},
+        {"0.05", 5.0, "0.05", 1, "Scale must be in the range 0.10 to 5.00"},
+        {"1,5", 5.0, "1,5", 1, "Scale must be a number in the range 0.10 to 5.00"},
+        {"0.1", 0.1, "0.10", 2, ""},      // the bottom
+        {"1.5", 1.5, "1.50", 3, ""},
+        {"1.500000001", 1.5, "1.50", 3, ""},  // equal within 1e-8: only reloaded
+        {"2.345", 2.345, "2.35", 4, ""},  // stored as typed, shown with two decimals
     };
     for (const auto& c : cases) {
+      a.Prompts().messages.clear();
       PrintPaneApp::Enter(scale, QString::fromUtf8(c.typed));
       QCOMPARE(a.Current()->GetZone().GetScale(), c.stored);
       QCOMPARE(scale->text(), QString::fromUtf8(c.shown));
       QCOMPARE(a.Doc()->CountUndoSteps(), c.steps);
+      if (*c.message) {
+        QCOMPARE(a.Prompts().messages, std::vector<std::string>{c.message});
+        QTest::keyClick(scale, Qt::Key_Escape);
+        continue;
+      }
+      QVERIFY(a.Prompts().messages.empty());
       QVERIFY(!scale->isModified());
       QVERIFY(IsBlack(scale));
     }
-    QVERIFY(a.Prompts().messages.empty());
     QCOMPARE(a.UndoLabel(), std::string("Edit Print Page Scale Factor"));
     QCOMPARE(a.counter->lastHint, unsigned(HintPrintPage));
     QVERIFY(a.Doc()->IsModified());
@@ -285,10 +293,14 @@ private slots:
     QCOMPARE(a.counter->lastHint, unsigned(HintPrintPage));
     QVERIFY(a.Prompts().messages.empty());
 
-    // Refused, each with the message; the text stays red in the edit for correction.
-    for (const char* typed : {"7x", "0", "5001", "7.5", ""}) {
+    // Refused, each with the model's message or, for text that is no whole number, the field's
+    // name and range; the text stays red in the edit for correction.
+    const char* notANumber = "Title Block Width must be a whole number in the range 1 to 5000";
+    for (const auto& [typed, message] : {std::pair{"7x", notANumber}, std::pair{"0", kWidthMessage},
+                                         std::pair{"5001", kWidthMessage}, std::pair{"7.5", notANumber},
+                                         std::pair{"", notANumber}}) {
       PrintPaneApp::Enter(width, QString::fromUtf8(typed));
-      QCOMPARE(a.LastMessage(), std::string(kWidthMessage));
+      QCOMPARE(a.LastMessage(), std::string(message));
       QCOMPARE(a.Current()->GetTitleBlockWidth(), 750);
       QCOMPARE(width->text(), QString::fromUtf8(typed));
       QVERIFY(IsRed(width));
@@ -311,6 +323,8 @@ private slots:
     a.Doc()->UpdateAllViewsWithHint(nullptr, HintPrintPage);
     QLineEdit* height = a.Edit(Page::IdTitleBlockHeight);
     PrintPaneApp::Enter(height, QStringLiteral("12a"));
+    QCOMPARE(a.LastMessage(), std::string("Title Block Height must be a whole number in the range 1 to 5000"));
+    PrintPaneApp::Enter(height, QStringLiteral("0"));
     QCOMPARE(a.LastMessage(), std::string(kHeightMessage));
     QCOMPARE(a.Current()->GetTitleBlockHeight(), 200);
     QVERIFY(IsRed(height));

@@ -22,11 +22,11 @@ enum { IdQueueLimit = 2001, IdStopWeight = 2002, IdDispersion = 2003, IdDescript
 class CTestLinkPage : public TKelvorObjectPage<CKelvorLink> {
 public:
   CTestLinkPage() : TKelvorObjectPage(901, QStringLiteral("Link")) {
-    AddField<int>(IdQueueLimit, CFieldReading::Int(), &CKelvorLink::GetQueueLimit,
+    AddField<int>(IdQueueLimit, CFieldReading::Int(0, 200), &CKelvorLink::GetQueueLimit,
                   [](CKelvorLink& l, int v) { l.SetQueueLimit(v, true); }, "Edit Link Queue Limit");
-    AddField<int>(IdStopWeight, CFieldReading::Int(), &CKelvorLink::GetStopWeight,
+    AddField<int>(IdStopWeight, CFieldReading::Int(-9999, 99999), &CKelvorLink::GetStopWeight,
                   [](CKelvorLink& l, int v) { l.SetStopWeight(v, true); }, "Edit Link Stop Weight");
-    AddField<int>(IdDispersion, CFieldReading::Combo(), &CKelvorLink::GetPlatoonDispersionFactor,
+    AddField<int>(IdDispersion, CFieldReading::Combo(-9999, 99999), &CKelvorLink::GetPlatoonDispersionFactor,
                   [](CKelvorLink& l, int v) { l.SetPlatoonDispersionFactor(v, true); },
                   "Edit Link Platoon Dispersion Factor");
     AddField<std::string>(IdDescription, CFieldReading::Text(), &CKelvorLink::GetDescription,
@@ -178,12 +178,22 @@ private slots:
     QVERIFY(!b.doc->IsModified());
     QCOMPARE(b.QueueLimit()->text(), QStringLiteral("20"));  // the model's form
     QVERIFY(IsBlack(b.QueueLimit()));
-    // A number too big for any int no longer wraps round to a small one: it is refused.
+    // A number too big for any int no longer wraps round to a small one: it is refused as no
+    // number the field holds, with the field's name and range, and the text selected.
     TypeInto(b.QueueLimit(), "4294967297");
     QTest::keyClick(b.QueueLimit(), Qt::Key_Tab);
     QApplication::processEvents();
     QCOMPARE(b.Link()->GetQueueLimit(), 20);
+    QCOMPARE(b.LastMessage(), std::string("Queue Limit must be a whole number in the range 0 to 200"));
+    QCOMPARE(QApplication::focusWidget(), b.QueueLimit());
+    QCOMPARE(b.QueueLimit()->selectedText(), QStringLiteral("4294967297"));
+    // A number the model refuses leaves the caret at the end of the text.
+    TypeInto(b.QueueLimit(), "201");
+    QTest::keyClick(b.QueueLimit(), Qt::Key_Tab);
+    QApplication::processEvents();
     QCOMPARE(b.LastMessage(), std::string("Queue limit must be in the range 0 to 200"));
+    QVERIFY(!b.QueueLimit()->hasSelectedText());
+    QCOMPARE(b.QueueLimit()->cursorPosition(), 3);
   }
 
   void refusedValueBlocksThePageChange() {
@@ -312,10 +322,15 @@ private slots:
     QCOMPARE(b.Link()->GetPlatoonDispersionFactor(), 40);
     QCOMPARE(combo->currentText(), QStringLiteral("40"));
 
-    // An entry's text differing only in case is a number: 0 here.
+    // An entry's text differing only in case names no entry, and it is no number: refused with
+    // the field's name and range; Esc puts the committed text back.
     TypeInto(combo->lineEdit(), "light");
     QTest::keyClick(combo, Qt::Key_Tab);
-    QCOMPARE(b.Link()->GetPlatoonDispersionFactor(), 0);
+    QApplication::processEvents();
+    QCOMPARE(b.Link()->GetPlatoonDispersionFactor(), 40);
+    QCOMPARE(b.LastMessage(), std::string("Platoon Dispersion must be a whole number in the range -9999 to 99999"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Escape);
+    QCOMPARE(combo->currentText(), QStringLiteral("40"));
 
     // A choice from the list counts as a change too.
     combo->setFocus();
@@ -324,7 +339,7 @@ private slots:
     QVERIFY(combo->IsChanged());
     QTest::keyClick(combo, Qt::Key_Tab);
     QCOMPARE(b.Link()->GetPlatoonDispersionFactor(), 50);
-    QCOMPARE(b.doc->CountUndoSteps(), 4);
+    QCOMPARE(b.doc->CountUndoSteps(), 3);
     QCOMPARE(b.doc->GetUndoDescription(), std::string("Edit Link Platoon Dispersion Factor"));
   }
 

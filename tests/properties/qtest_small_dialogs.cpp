@@ -1,6 +1,7 @@
 // The small dialogs of the flow groups, the phase tool, the route definition, the cruise
 // conversion and the card review, driven as the user drives them: what each offers and chooses
-// first, what it refuses, and the flow group edit as one undo step only when something changed.
+// first, what it refuses, and the flow group edit as one undo step only when something changed
+// (an empty title refused).
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -178,8 +179,8 @@ private slots:
         {"32001", "Please enter an integer between -32000 and 32000.", 0},
         {"-32001", "Please enter an integer between -32000 and 32000.", 0},
         {"99999999999", "Please enter an integer between -32000 and 32000.", 0},
-        {"4x", "Please enter an integer.", 0},
-        {"", "Please enter an integer.", 0},
+        {"4x", "Card value must be a whole number in the range -32000 to 32000", 0},
+        {"", "Card value must be a whole number in the range -32000 to 32000", 0},
         {"-32000", nullptr, -32000},
         {"32000", nullptr, 32000},
         {" 45 ", nullptr, 45},
@@ -245,6 +246,27 @@ private slots:
     });
     QVERIFY(!EditFlowGroup(doc, 2));
     QCOMPARE(evening->GetColour(), RGB(0, 128, 0));
+    QCOMPARE(doc.CountUndoSteps(), 0);
+
+    // An empty title is refused: the dialog stays with its title field focused and selected,
+    // and Escape then leaves everything as it was.
+    bool stayed = false, focused = false;
+    ScriptDialogs([&](QDialog& d) {
+      auto* title = d.findChild<QLineEdit*>(QStringLiteral("1084"));
+      title->selectAll();
+      QTest::keyClicks(title, "  ");
+      QTest::keyClick(&d, Qt::Key_Return);
+      QApplication::processEvents();
+      stayed = d.isVisible() && d.result() != QDialog::Accepted;
+      focused = title->hasFocus() && title->selectedText() == QStringLiteral("  ");
+      QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    bed.prompts->messages.clear();
+    QVERIFY(!EditFlowGroup(doc, 2));
+    QVERIFY(stayed);
+    QVERIFY(focused);
+    QCOMPARE(bed.prompts->messages, std::vector<std::string>{"The Flow Group Title must not be empty"});
+    QCOMPARE(evening->GetTitle(), std::string("Evening Peak"));
     QCOMPARE(doc.CountUndoSteps(), 0);
 
     // Moved to the end, retitled and recoloured: one step, hint 33.

@@ -64,13 +64,33 @@ private slots:
     const struct {
       const char* typed;
       int minimum;
-    } cases[] = {{"12", 12}, {" 20s", 20}, {"abc", 0}, {"-5", -5}};
+    } cases[] = {{"12", 12}, {" 0 ", 0}, {"25", 25}, {"20", 20}};
     for (const auto& c : cases) {
       CDlgStageProperties dialog(bed.doc->GetNetwork(), *stage);
       QVERIFY2(TypeAndOk(dialog, c.typed), c.typed);
       QCOMPARE(stage->GetMinimum(), c.minimum);
     }
     QVERIFY(bed.prompts->messages.empty());
+    // Text that is no whole number, and a minimum no link's minimum green could be, are refused
+    // with their messages: the dialog stays open, the minimum as it was, the text selected.
+    const struct {
+      const char* typed;
+      const char* message;
+    } refusals[] = {{" 20s", "Stage Minimum (s) must be a whole number in the range 0 to 300"},
+                    {"abc", "Stage Minimum (s) must be a whole number in the range 0 to 300"},
+                    {"-5", "Stage minimum must be in the range 0 to 300"},
+                    {"301", "Stage minimum must be in the range 0 to 300"}};
+    for (const auto& r : refusals) {
+      bed.prompts->messages.clear();
+      CDlgStageProperties dialog(bed.doc->GetNetwork(), *stage);
+      QVERIFY(!TypeAndOk(dialog, r.typed));
+      QApplication::processEvents();
+      QVERIFY(dialog.isVisible());
+      QCOMPARE(bed.prompts->messages, std::vector<std::string>{r.message});
+      QCOMPARE(stage->GetMinimum(), 20);
+      QCOMPARE(dialog.MinimumEdit()->selectedText(), dialog.MinimumEdit()->text());
+    }
+    bed.prompts->messages.clear();
     // A larger minimum lengthens the stage's runs in both flow groups.
     CDlgStageProperties dialog(bed.doc->GetNetwork(), *stage);
     QVERIFY(TypeAndOk(dialog, "60"));
@@ -89,6 +109,7 @@ private slots:
     QVERIFY(fitsPm > 10);
     CDlgStageProperties dialog(bed.doc->GetNetwork(), *stage);
     QVERIFY(!TypeAndOk(dialog, QString::number(fitsPm)));
+    QApplication::processEvents();
     QVERIFY(dialog.isVisible());
     QCOMPARE(bed.LastMessage(),
              std::string("The value cannot be set because the cycle time is not long enough in one or more Flow Groups"));

@@ -77,6 +77,27 @@ class DiagramFragmentOptionsTest : public QObject {
     return ok;
   }
 
+  // Types into the edit and leaves it with Tab, and the entry is refused: the message, no undo
+  // step, no notice, the focus back in the edit with the text selected.
+  static bool TypeAndRefuse(Bed& bed, QLineEdit* edit, const QString& text, const char* message) {
+    const std::size_t steps = bed.UndoLabels().size();
+    const int notices = bed.counter->notices;
+    bed.prompts->messages.clear();
+    TypeInto(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QApplication::processEvents();
+    bool ok = true;
+    auto check = [&ok](bool condition, const char* what) {
+      if (!condition) qWarning("%s", what);
+      ok = ok && condition;
+    };
+    check(bed.prompts->messages == std::vector<std::string>{message}, "the message");
+    check(bed.UndoLabels().size() == steps, "no undo step");
+    check(bed.counter->notices == notices, "no notice");
+    check(edit->hasFocus() && edit->selectedText() == text, "the text selected in the edit");
+    return ok;
+  }
+
 private slots:
   void timeDistanceOptions() {
     Bed bed;
@@ -109,12 +130,15 @@ private slots:
     // The fragment's cycles and direction are its own: the time-distance view's settings stay.
     const CPreferences viewSettings = Preferences();
     const char* cyclesLabel = "Report: Edit Time Distance Number Of Cycles";
-    QVERIFY(TypeAndLeave(bed, cycles, QStringLiteral("-5"), cyclesLabel, QStringLiteral("1")));
-    QCOMPARE(td->m_nNumberOfCycles, 1);
+    const char* cyclesRange = "Number of cycles to display must be in the range 0 to 100";
+    QVERIFY(TypeAndRefuse(bed, cycles, QStringLiteral("-5"), cyclesRange));
+    QCOMPARE(td->m_nNumberOfCycles, 3);
     QVERIFY(TypeAndLeave(bed, cycles, QStringLiteral("0"), cyclesLabel, QStringLiteral("0")));
     QCOMPARE(td->m_nNumberOfCycles, 0);
-    QVERIFY(TypeAndLeave(bed, cycles, QStringLiteral("twelve"), cyclesLabel, QStringLiteral("0")));
-    QVERIFY(TypeAndLeave(bed, cycles, QStringLiteral("250"), cyclesLabel, QStringLiteral("100")));
+    QVERIFY(TypeAndRefuse(bed, cycles, QStringLiteral("twelve"),
+                          "Number of cycles to display must be a whole number in the range 0 to 100"));
+    QVERIFY(TypeAndRefuse(bed, cycles, QStringLiteral("250"), cyclesRange));
+    QVERIFY(TypeAndLeave(bed, cycles, QStringLiteral("100"), cyclesLabel, QStringLiteral("100")));
     QCOMPARE(td->m_nNumberOfCycles, 100);
     // In and out again without typing is one more step.
     const std::size_t steps = bed.UndoLabels().size();
@@ -168,9 +192,14 @@ private slots:
     QCOMPARE(bed.UndoLabels().front(), std::string("Report: Set Node"));
 
     const char* label = "Report: Edit Stage Timings Tick Interval";
-    QVERIFY(TypeAndLeave(bed, interval, QStringLiteral("0"), label, QStringLiteral("1")));
+    const char* range = "Time scale interval must be in the range 1 to 300 seconds";
+    QVERIFY(TypeAndRefuse(bed, interval, QStringLiteral("0"), range));
+    QCOMPARE(timings->m_nTimeScaleInterval, 5);
+    QVERIFY(TypeAndRefuse(bed, interval, QStringLiteral("-10"), range));
+    QVERIFY(TypeAndRefuse(bed, interval, QStringLiteral("10s"),
+                          "Time Scale Interval (s) must be a whole number in the range 1 to 300"));
+    QVERIFY(TypeAndLeave(bed, interval, QStringLiteral("1"), label, QStringLiteral("1")));
     QCOMPARE(timings->m_nTimeScaleInterval, 1);
-    QVERIFY(TypeAndLeave(bed, interval, QStringLiteral("-10"), label, QStringLiteral("1")));
     QVERIFY(TypeAndLeave(bed, interval, QStringLiteral("10"), label, QStringLiteral("10")));
     QCOMPARE(timings->m_nTimeScaleInterval, 10);
     QVERIFY(TypeAndLeave(bed, interval, QStringLiteral("10"), label, QStringLiteral("10")));
@@ -199,9 +228,13 @@ private slots:
     SaveArtefact(view, QStringLiteral("fragment_options_transyt_graphs_none.png"));
 
     const char* label = "Report: Edit TRANSYT Graph Width";
-    QVERIFY(TypeAndLeave(bed, width, QStringLiteral("0"), label, QStringLiteral("1")));
+    const char* range = "Graph width must be in the range 1 to 369mm";
+    QVERIFY(TypeAndRefuse(bed, width, QStringLiteral("0"), range));
+    QCOMPARE(queue->m_nGraphWidth, 80);
+    QVERIFY(TypeAndRefuse(bed, width, QStringLiteral("-3"), range));
+    QVERIFY(TypeAndRefuse(bed, width, QStringLiteral("370"), range));
+    QVERIFY(TypeAndLeave(bed, width, QStringLiteral("1"), label, QStringLiteral("1")));
     QCOMPARE(queue->m_nGraphWidth, 1);
-    QVERIFY(TypeAndLeave(bed, width, QStringLiteral("-3"), label, QStringLiteral("1")));
     QVERIFY(TypeAndLeave(bed, width, QStringLiteral("120"), label, QStringLiteral("120")));
     QCOMPARE(queue->m_nGraphWidth, 120);
 

@@ -60,6 +60,7 @@ public:
   CLinkTextDisplayFormats* GetLinkTextFormats() const override {
     return const_cast<CLinkTextDisplayFormats*>(&formats);
   }
+  FakePrompts& Prompts() { return static_cast<FakePrompts&>(CMultiViewApp::Prompts()); }
   CLinkTextDisplayFormats formats;
   int currentId = 0;
 };
@@ -171,9 +172,18 @@ private slots:
     QTest::keyClick(height, Qt::Key_Tab);
     QCOMPARE(bed.doc->CountUndoSteps(), steps + 2);
     QCOMPARE(f->m_nLinkTextHeight, 15);
-    TypeAndLeave(height, QStringLiteral("tall"));
-    QCOMPARE(f->m_nLinkTextHeight, 0);
-    QCOMPARE(bed.doc->CountUndoSteps(), steps + 3);
+    // Text that is no number, and a height no diagram may have, are refused: no step.
+    for (const auto& [typed, message] :
+         {std::pair{"tall", "Link Text Height must be a number in the range 1.0 to 20.0"},
+          std::pair{"0.5", "Link text height must be in the range 1 to 20mm"}}) {
+      bed.formatsApp->Prompts().messages.clear();
+      TypeAndLeave(height, QString::fromLatin1(typed));
+      QApplication::processEvents();
+      QCOMPARE(bed.formatsApp->Prompts().messages, std::vector<std::string>{message});
+      QCOMPARE(f->m_nLinkTextHeight, 15);
+      QCOMPARE(bed.doc->CountUndoSteps(), steps + 2);
+      QCOMPARE(height->selectedText(), QString::fromLatin1(typed));
+    }
     bed.doc->UpdateAllViews(nullptr, 0);
     SaveArtefact(view, QStringLiteral("fragment_options_network_diagram.png"));
   }
@@ -217,15 +227,30 @@ private slots:
     QCOMPARE(f->m_cannotRunDueToIntergreenColour, RGB(200, 0, 0));
     QCOMPARE(bed.LastLabel(), std::string("Report: Set Link Cannot Run due to Link Integreen Colour"));
 
-    // The width at each loss of focus; nothing above 0 is 1.
+    // The width at each loss of focus, in 1 to 369 mm (a page's width); anything else is
+    // refused with its message and no step, the width kept.
     auto* width = Find<QLineEdit>(view, V::IdBoxWidth);
-    for (const auto& [typed, stored] : std::vector<std::pair<QString, int>>{{"45", 45}, {"0", 1}, {"-3", 1}, {"x", 1}}) {
+    const char* range = "Stage box width must be in the range 1 to 369mm";
+    for (const auto& [typed, message] :
+         std::vector<std::pair<QString, const char*>>{{"45", nullptr}, {"0", range}, {"-3", range}, {"370", range},
+                                                       {"x", "Stage Box Width (mm) must be a whole number in the range 1 to 369"},
+                                                       {"369", nullptr}}) {
       const int before = bed.doc->CountUndoSteps();
+      const int stored = f->m_nStageBoxWidth;
+      bed.formatsApp->Prompts().messages.clear();
       TypeAndLeave(width, typed);
-      QCOMPARE(f->m_nStageBoxWidth, stored);
+      QApplication::processEvents();
+      if (message) {
+        QCOMPARE(bed.formatsApp->Prompts().messages, std::vector<std::string>{message});
+        QCOMPARE(f->m_nStageBoxWidth, stored);
+        QCOMPARE(bed.doc->CountUndoSteps(), before);
+        QCOMPARE(width->selectedText(), typed);
+        continue;
+      }
+      QCOMPARE(f->m_nStageBoxWidth, typed.toInt());
       QCOMPARE(bed.doc->CountUndoSteps(), before + 1);
       QCOMPARE(bed.LastLabel(), std::string("Report: Edit Stage  Stage Box Width"));
-      QCOMPARE(width->text(), QString::number(stored));
+      QCOMPARE(width->text(), typed);
     }
     SaveArtefact(view, QStringLiteral("fragment_options_stages_diagram.png"));
   }
@@ -255,8 +280,8 @@ private slots:
     ClickButton(Find<QAbstractButton>(view, V::IdNonRunningChange));
     QCOMPARE(f->m_nonRunningLinkColour, RGB(0, 0, 255));
     QCOMPARE(bed.LastLabel(), std::string("Report: Set Non-Running Link Colour"));
-    TypeAndLeave(Find<QLineEdit>(view, V::IdBoxWidth), QStringLiteral("0"));
-    QCOMPARE(f->m_nStageBoxWidth, 1);
+    TypeAndLeave(Find<QLineEdit>(view, V::IdBoxWidth), QStringLiteral("12"));
+    QCOMPARE(f->m_nStageBoxWidth, 12);
     QCOMPARE(bed.LastLabel(), std::string("Report: Edit Stage Sequence Stage Box Width"));
     SaveArtefact(view, QStringLiteral("fragment_options_stage_sequence.png"));
   }

@@ -305,11 +305,17 @@ private slots:
     a.Key(Qt::Key_Tab);
     QCOMPARE(a.Status(), QString());
     QCOMPARE(a.Text(second), std::string("6"));
-    // Once the editor has the focus, a click in it places the caret as usual.
+    // A click into the cell that is already current selects its text too, wherever it lands, as
+    // in a spreadsheet: typing 31 there gives 31, never 631.
     a.Click(second);
-    a.ClickAt(QPoint(cell.right() - 3, cell.center().y()));
-    QCOMPARE(a.Editor()->selectedText(), QString());
-    QCOMPARE(a.Editor()->cursorPosition(), 1);
+    for (const QPoint at : {QPoint(cell.right() - 3, cell.center().y()), QPoint(cell.left() + 3, cell.center().y())}) {
+      a.ClickAt(at);
+      QCOMPARE(a.Editor()->selectedText(), QStringLiteral("6"));
+    }
+    a.Type("31");
+    a.Key(Qt::Key_Tab);
+    QCOMPARE(a.Status(), QString());
+    QCOMPARE(a.Text(second), std::string("31"));
   }
 };
 

@@ -262,7 +262,8 @@ private slots:
     a.Doc()->AddView(&recorder);
 
     // Insert Phase with no phase makes A without asking; the last name again changes nothing
-    // but is still told to every view; text that is no name is put back.
+    // but is still told to every view; text that is no name is refused with the box's name and
+    // range, as is a third letter, which is not dropped to leave another name ("abc" is no "AB").
     QTest::mouseClick(frame->GetDialogBar()->InsertButton(), Qt::LeftButton);
     QCOMPARE(a.Data().GetPhases().GetCount(), 1);
     QCOMPARE(a.Doc()->GetUndoCommandText(), std::string("Undo Insert Phase"));
@@ -270,9 +271,16 @@ private slots:
     recorder.hints.clear();
     EnterPhaseCount(count, "A");
     QCOMPARE(recorder.hints, std::vector<unsigned>{1u});
-    EnterPhaseCount(count, "7");
-    QCOMPARE(count->text(), QStringLiteral("A"));
-    QCOMPARE(a.Doc()->GetCheckpoints().size(), checkpoints);
+    for (const char* typed : {"7", "abc"}) {
+      a.Prompts().messages.clear();
+      EnterPhaseCount(count, typed);
+      QCOMPARE(a.Prompts().messages,
+               std::vector<std::string>{"Show phases up to must be a phase name in the range A to ZZ"});
+      QCOMPARE(count->text(), QString::fromLatin1(typed).toUpper());
+      QCOMPARE(count->selectedText(), count->text());
+      QCOMPARE(a.Data().GetPhases().GetCount(), 1);
+      QCOMPARE(a.Doc()->GetCheckpoints().size(), checkpoints);
+    }
 
     // Up to ZZ, then one more is refused with the model's message and no undo step.
     EnterPhaseCount(count, "ZZ");

@@ -186,9 +186,24 @@ private slots:
     const QImage before = nine->grab().toImage();
     QLineEdit* box = CTimingsApp::Frame(seven)->GetDialogBar()->IntervalEdit();
     QCOMPARE(box->text(), QStringLiteral("5"));
+    // An interval of 0 and text that is no number are refused with their messages: the setting
+    // stays, nothing is told, the text is selected to be typed over.
     box->setFocus();
+    for (const auto& [typed, message] :
+         {std::pair{"0", "Time scale interval must be in the range 1 to 300 seconds"},
+          std::pair{"2x", "Time Scale Interval must be a whole number in the range 1 to 300"}}) {
+      a.Prompts().messages.clear();
+      box->selectAll();
+      QTest::keyClicks(box, typed);
+      QTest::keyClick(box, Qt::Key_Return);
+      QApplication::processEvents();
+      QCOMPARE(a.Prompts().messages, std::vector<std::string>{message});
+      QCOMPARE(Preferences().TimeScaleInterval, 5);
+      QVERIFY(recorder.hints.empty());
+      QCOMPARE(box->selectedText(), QString::fromLatin1(typed));
+    }
     box->selectAll();
-    QTest::keyClicks(box, "0");
+    QTest::keyClicks(box, "1");
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(Preferences().TimeScaleInterval, 1);
     QCOMPARE(recorder.hints, std::vector<unsigned>{HintDisplay});
@@ -197,9 +212,8 @@ private slots:
     QCOMPARE(CTimingsApp::Frame(nine)->GetDialogBar()->IntervalEdit()->text(), QStringLiteral("1"));
     QVERIFY(nine->grab().toImage() != before);  // the other view's axis is labelled every second
 
-    // 0 again over 1: no broadcast, and the box shows 1 again.
+    // Leaving the box without typing tells nothing.
     recorder.hints.clear();
-    box->setText(QStringLiteral("-4"));
     emit box->editingFinished();
     QVERIFY(recorder.hints.empty());
     QCOMPARE(box->text(), QStringLiteral("1"));

@@ -110,3 +110,46 @@ TEST(FieldText, ComboTextTakesTheExactEntryElseItsNumber) {
   EXPECT_EQ(ComboTextValue("34", entries), 34);
   EXPECT_EQ(ComboTextValue("Major ", entries), 0);
 }
+
+// What a person types into a numeric field is either the number it says or nothing at all.
+TEST(FieldText, TypedNumbersAreWhatTheTextSaysOrNothing) {
+  const CNumberRule whole = CNumberRule::Whole(0, 2000);
+  const CNumberRule tenths = CNumberRule::Scaled(1, 5, 100);
+  const struct {
+    const char* text;
+    const CNumberRule* rule;
+    std::optional<int> value;
+  } cases[] = {
+      {"12", &whole, 12},         {" -7 ", &whole, -7},       {"+3", &whole, 3},
+      {"abc", &whole, {}},        {"", &whole, {}},           {"  ", &whole, {}},
+      {"12x", &whole, {}},        {"1e9", &whole, {}},        {"5,5", &whole, {}},
+      {"7.5", &whole, {}},        {"-", &whole, {}},          {"99999999999", &whole, {}},
+      {"2.37", &tenths, 23},      {"5", &tenths, 50},         {".5", &tenths, 5},
+      {"7.", &tenths, 70},        {"-0.5", &tenths, -5},      {"1e1", &tenths, {}},
+      {"5,5", &tenths, {}},       {"1.2.3", &tenths, {}},     {"", &tenths, {}},
+      {"9999999999", &tenths, {}}, {"abc", &tenths, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadTypedNumber(c.text, *c.rule), c.value) << c.text;
+  // A field that may be left empty stands for its value then, and only then.
+  const CNumberRule multiplier = CNumberRule::Whole(5, 2000).EmptyMeans(0);
+  EXPECT_EQ(ReadTypedNumber(" ", multiplier), 0);
+  EXPECT_EQ(ReadTypedNumber("x", multiplier), std::nullopt);
+  // Decimals as typed; an exponent or a comma is no number of a field.
+  const CNumberRule scale = CNumberRule::Decimal(2, 0.1, 5);
+  EXPECT_EQ(ReadTypedDecimal("1.25", scale), 1.25);
+  EXPECT_EQ(ReadTypedDecimal("1e0", scale), std::nullopt);
+  EXPECT_EQ(ReadTypedDecimal("1,25", scale), std::nullopt);
+}
+
+TEST(FieldText, RefusalsNameTheFieldAndItsRange) {
+  EXPECT_EQ(TypedNumberRefusal("Link Length", CNumberRule::Whole(0, 2000)),
+            "Link Length must be a whole number in the range 0 to 2000");
+  EXPECT_EQ(TypedNumberRefusal("&PCU Length (m):", CNumberRule::Scaled(2, 1, 10)),
+            "PCU Length (m) must be a number in the range 1.00 to 10.00");
+  EXPECT_EQ(TypedNumberRefusal("Value of Stops\n (100 PCUStops)", CNumberRule::Whole(0, 99999)),
+            "Value of Stops (100 PCUStops) must be a whole number in the range 0 to 99999");
+  EXPECT_EQ(TypedNumberRefusal("Increment (s)", CNumberRule::WholeFrom(1)),
+            "Increment (s) must be a whole number of at least 1");
+  EXPECT_EQ(FieldNameOfLabel("Flow Group Number :"), "Flow Group Number");
+  EXPECT_EQ(FieldNameOfLabel("Save && Close"), "Save & Close");
+}

@@ -1,0 +1,61 @@
+#pragma once
+// What the edit fields of panes, dialogs, option pages and report options views hold, declared on
+// the fields themselves: a number of a given kind and range (kelvor::CNumberRule), or text. A
+// numeric field is read only through ReadNumberField, so what a person types is either the number
+// it says or refused with a message that names the field and its range; the model's setter then
+// decides on the value with its own message. Every editable one-line field of a form is declared
+// one way or the other, so the typed-fields test finds a new field the day it is added.
+#include <QPointer>
+#include <QString>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "viewcore/field_text.h"
+
+class QLineEdit;
+class QWidget;
+
+// Declares the field (a QLineEdit, a kit edit, or an editable combo) as a number of the rule's
+// kind. The name is what refusals call it; empty: the name given before, else its label's text.
+void DeclareNumberField(QWidget* field, const kelvor::CNumberRule& rule, const QString& name = {});
+// Declares a field whose text is not a number: a title, a name, a path, a phase letter.
+void DeclareTextField(QWidget* field);
+// Names a field that has no label of its own beside it (its kind is declared apart).
+void SetFieldName(QWidget* field, const QString& name);
+// The rule of a numeric field; null for a text field or one not declared.
+const kelvor::CNumberRule* NumberRuleOf(const QWidget* field);
+bool IsDeclaredField(const QWidget* field);
+
+// The field's name in messages: the declared one, else the text of the label it stands beside
+// (its buddy, or its row of a form), cleaned of '&' marks and a closing colon.
+QString FieldName(const QWidget* field);
+
+// The line edit that holds a field's text (the field itself, or an editable combo's edit).
+QLineEdit* FieldLineEdit(QWidget* field);
+
+// The message refusing text that is no number of the field's kind: its name and its range.
+std::string UnreadableFieldRefusal(QWidget* field);
+
+// The field's text as its declared number. Text that is not one gives nullopt and, when asked
+// for, the message that names the field and its range.
+std::optional<int> ReadNumberField(QWidget* field, std::string* refusal = nullptr);
+std::optional<double> ReadDecimalField(QWidget* field, std::string* refusal = nullptr);
+
+// Refuses what a field holds: once the present event is handled the message is shown, then the
+// field takes the focus back with its text selected. Until then IsRefusalPending is true for
+// every field of its window, whose focus-loss handlers then read nothing.
+void RefuseField(QWidget* field, const std::string& message);
+bool IsRefusalPending(const QWidget* field);
+
+// ReadNumberField, refusing text that is not a number with RefuseField.
+std::optional<int> TakeNumberField(QWidget* field);
+
+// The modal dialogs that hold numeric fields, each registered beside its class by a static
+// CNumberFieldDialog, so that the typed-fields test knows every dialog it has to open.
+const std::vector<std::pair<std::type_index, std::string>>& NumberFieldDialogs();
+struct CNumberFieldDialog {
+  CNumberFieldDialog(std::type_index type, const char* name);
+};
