@@ -16,7 +16,6 @@
 
 #include "app/main_frame.h"
 #include "app_test_support.h"
-#include "document/command_ids.h"
 #include "document/command_router.h"
 #include "layout/network_layout_frame.h"
 #include "layout/network_layout_view.h"
@@ -29,7 +28,6 @@
 
 namespace {
 
-namespace cmd = kelvor::cmd;
 
 const char* const kExampleNetwork = KELVOR_TEST_DATA "/../../docs/user-guide/example/small-town.kvr";
 

@@ -33,7 +33,6 @@
 #include "app/main_frame.h"
 #include "app_test_support.h"
 #include "menu_test_support.h"
-#include "document/command_ids.h"
 #include "document/command_router.h"
 #include "document/document_commands.h"
 #include "document/multi_view.h"

@@ -251,7 +251,7 @@ TEST(DrawingFrame, DrawsBorderBlockAndCellsFromThePaperCorner) {
   dc.offsetY = 80;
   MapToTenthsOfMillimetre(dc, 1.0);
   CPrintableDocument::FillTitleBlock(&dc, page, SomeTexts());
-  const CPen before = dc.SelectObject(CPen(PS_DOT, 0, RGB(1, 2, 3)));
+  dc.SelectObject(CPen(PS_DOT, 0, RGB(1, 2, 3)));
   page->GetDrawingFrame().Draw(&dc);
   EXPECT_EQ(dc.GetViewportOrg(), (CPoint{-120, -80}));
   EXPECT_EQ(dc.GetCurrentPen().color, RGB(1, 2, 3));  // the caller's pen is back
