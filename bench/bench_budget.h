@@ -14,6 +14,13 @@ inline double ProcessorSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// The calling thread's processor time, for a step timed apart from the others around it.
+inline double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 class CBudget {
 public:
   CBudget(benchmark::State& state, double budgetSeconds)

@@ -23,6 +23,7 @@
 
 #include <unistd.h>
 
+#include "bench_budget.h"
 #include "cards/card.h"
 #include "cards/card_output.h"
 #include "cards/card_stream.h"
@@ -36,12 +37,6 @@
 namespace {
 
 constexpr const char* kVersion = "2, 13, 0, 0";
-
-double Now() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 // A large document of `nodes` signalled nodes, saved once with its results embedded.
 struct CLargeDocument {
@@ -133,18 +128,18 @@ void Measure(benchmark::State& state, const char* name, Body body, bool snapshot
   const std::string& baselinePath = snapshotBaseline ? large.snapshotPath : large.path;
   double total = 0.0, baselineTotal = 0.0;
   for (auto _ : state) {
-    const double start = Now();
+    const double start = ThreadSeconds();
     auto made = body(large);
-    total += Now() - start;
+    total += ThreadSeconds() - start;
     state.PauseTiming();
     made.reset();
     // The baseline again beside every step, so that a busy spell of the machine weighs on both;
     // an untimed read first settles the heap after the teardown (the allocator tidies up on the
     // next large request).
     benchmark::DoNotOptimize(CLargeDocument::ReadAndSplit(baselinePath));
-    const double baselineStart = Now();
+    const double baselineStart = ThreadSeconds();
     benchmark::DoNotOptimize(CLargeDocument::ReadAndSplit(baselinePath));
-    baselineTotal += Now() - baselineStart;
+    baselineTotal += ThreadSeconds() - baselineStart;
     state.ResumeTiming();
   }
   const double perIteration = total / double(state.iterations());

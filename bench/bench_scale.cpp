@@ -44,6 +44,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "bench_budget.h"
+#include "qt_widgets_benchmark_main.h"
 #include "../tests/diagram/layout_fixtures.h"
 #include "app/kelvor_document_files.h"
 #include "cards/card_output.h"
@@ -70,12 +72,6 @@ constexpr int kSpacing = 550;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr double kHalfFrame = 0.008;
-
-double Now() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 // The kernel's share of a step, which the instruction counts of the program's own code do not
 // show: page faults (memory touched for the first time) and system time.
@@ -254,9 +250,9 @@ void Measure(benchmark::State& state, const char* name, Body body) {
     ColdCaches();
     state.ResumeTiming();
     const rusage before = CKernelShare::Sample();
-    const double start = Now();
+    const double start = ThreadSeconds();
     auto made = body(grid);
-    total += Now() - start;
+    total += ThreadSeconds() - start;
     kernel.Add(before, CKernelShare::Sample());
     state.PauseTiming();
     made.reset();
@@ -302,9 +298,9 @@ void TimeTearDown(benchmark::State& state, const char* name, Make make) {
     ColdCaches();
     state.ResumeTiming();
     const rusage before = CKernelShare::Sample();
-    const double start = Now();
+    const double start = ThreadSeconds();
     restored.reset();
-    total += Now() - start;
+    total += ThreadSeconds() - start;
     kernel.Add(before, CKernelShare::Sample());
   }
   Report(state, name, total, double(state.iterations()), 0, &kernel);
@@ -355,9 +351,9 @@ void Undo(benchmark::State& state) {
       ColdCaches();
       state.ResumeTiming();
       const rusage before = CKernelShare::Sample();
-      const double start = Now();
+      const double start = ThreadSeconds();
       doc.Step(direction);
-      total += Now() - start;
+      total += ThreadSeconds() - start;
       kernel.Add(before, CKernelShare::Sample());
     }
   }
@@ -420,14 +416,14 @@ void Redraw(benchmark::State& state, const char* name, bool fit) {
   }
   double total = 0;
   for (auto _ : state) {
-    const double start = Now();
+    const double start = ThreadSeconds();
     {
       QPainter painter(&image);
       CPainterDC dc(&painter);
       zp.PrepareDC(dc);
       renderer.Render(&dc, nullptr);
     }
-    total += Now() - start;
+    total += ThreadSeconds() - start;
     benchmark::DoNotOptimize(image.constBits());
   }
   state.counters["zoom"] = zp.m_zoom;
@@ -457,10 +453,10 @@ void NodeDragZoom1(benchmark::State& state) {
   int step = 0;
   double total = 0;
   for (auto _ : state) {
-    const double begin = Now();
+    const double begin = ThreadSeconds();
     Send(&view, QEvent::MouseMove, start + QPoint(++step % 2 == 0 ? 3 : 0, 0), Qt::NoButton, Qt::LeftButton);
     view.repaint();
-    total += Now() - begin;
+    total += ThreadSeconds() - begin;
   }
   Send(&view, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
   grid.doc->OnEditUndo();
@@ -483,11 +479,4 @@ BENCHMARK(NodeDragZoom1)->KELVOR_SIZES;
 // Last: a restored snapshot holds no TRANSYT results, so the drawings before see them.
 BENCHMARK(Undo)->KELVOR_SIZES;
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunQtWidgetsBenchmarks(argc, argv); }

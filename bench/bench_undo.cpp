@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_budget.h"
 #include "app/kelvor_document_files.h"
 #include "cards/kelvor_file_writer.h"
 #include "document/kelvor_doc.h"
@@ -25,12 +26,6 @@ namespace {
 constexpr double kCheckpointBudgetMs = 30.0;
 constexpr double kStepBudgetMs = 8.0;
 
-double Now() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
 struct CLargeUndoDocument {
   std::unique_ptr<CKelvorDoc> doc = std::make_unique<CKelvorDoc>(std::shared_ptr<CDocumentFiles>(MakeDocumentFiles()));
   double baselineSeconds = 1e9;
@@ -38,9 +33,9 @@ struct CLargeUndoDocument {
   CLargeUndoDocument() {
     document_fixture::BuildLargeNetwork(doc->GetDocData().GetContent(), 500, 4);
     for (int i = 0; i < 10; ++i) {
-      const double start = Now();
+      const double start = ThreadSeconds();
       benchmark::DoNotOptimize(WriteKelvorSnapshot(doc->GetDocData().GetContent(), "2, 13, 0, 0"));
-      baselineSeconds = std::min(baselineSeconds, Now() - start);
+      baselineSeconds = std::min(baselineSeconds, ThreadSeconds() - start);
     }
   }
 };
@@ -62,9 +57,9 @@ void BM_AddCheckpoint(benchmark::State& state) {
   CKelvorDoc& doc = *Large().doc;
   double total = 0.0;
   for (auto _ : state) {
-    const double start = Now();
+    const double start = ThreadSeconds();
     doc.AddCheckpoint("Move Node");
-    total += Now() - start;
+    total += ThreadSeconds() - start;
   }
   Report(state, total, kCheckpointBudgetMs);
   for (int i = 0; i < CKelvorDoc::kMaxUndoCheckpoints; ++i) doc.AddCheckpoint("Move Node");
@@ -81,18 +76,18 @@ void BM_UndoThenRedo(benchmark::State& state) {
   doc.AddCheckpoint("Move Node");
   double undo = 0.0, redo = 0.0, firstUndo = 0.0;
   {
-    const double start = Now();
+    const double start = ThreadSeconds();
     doc.Step(1);
-    firstUndo = Now() - start;
+    firstUndo = ThreadSeconds() - start;
     doc.Step(-1);
   }
   for (auto _ : state) {
-    double start = Now();
+    double start = ThreadSeconds();
     doc.Step(1);
-    undo += Now() - start;
-    start = Now();
+    undo += ThreadSeconds() - start;
+    start = ThreadSeconds();
     doc.Step(-1);
-    redo += Now() - start;
+    redo += ThreadSeconds() - start;
   }
   Report(state, undo + redo, 2 * kStepBudgetMs);  // per step
   const double n = double(state.iterations());
@@ -129,9 +124,9 @@ void BM_FirstUndoAfterCheckpoints(benchmark::State& state) {
     QCoreApplication::sendPostedEvents();
     TakeCheckpointsOfMoves(doc, moved);
     state.ResumeTiming();
-    const double start = Now();
+    const double start = ThreadSeconds();
     doc.Step(1);
-    total += Now() - start;
+    total += ThreadSeconds() - start;
   }
   Report(state, total, kStepBudgetMs);
   state.counters["checkpoints"] = double(doc.GetCheckpoints().size());
