@@ -193,51 +193,36 @@ const std::vector<TOptionCardField<CKelvorTransytGraphReportFragment>>& TransytG
   return fields;
 }
 
+// The line of a results table: its flow group and description, its flags by their places
+// (results_table_fragments.h), the result set's fields, then the flags that came after them.
+template <class F>
+std::vector<TOptionCardField<F>> ResultsTableFields(const std::vector<ResultsCardFlag<F>>& flags, int latePlaces) {
+  using M = TFields<F>;
+  std::vector<TOptionCardField<F>> line = {M::FlowGroup(&Flow::m_nFlowGroupId), M::Bool(&Flow::m_bShowDescription)};
+  for (const ResultsCardFlag<F>& flag : flags)
+    if (flag.place < latePlaces) line.push_back(M::Bool(flag.member));
+  line.push_back(M::Int(&Results::m_nResultSetNumber, 2));
+  line.push_back(M::Bool(&Results::m_bShowResultSetName, 0));
+  for (const ResultsCardFlag<F>& flag : flags)
+    if (flag.place >= latePlaces) line.push_back(M::Bool(flag.member, 0));
+  return line;
+}
+
 // "RFNRS".
 const std::vector<TOptionCardField<CKelvorNodeResultsReportFragment>>& NodeResultsFields() {
-  using F = CKelvorNodeResultsReportFragment;
-  using M = TFields<F>;
-  static const std::vector<M::Field> fields = {
-      M::FlowGroup(&Flow::m_nFlowGroupId),    M::Bool(&Flow::m_bShowDescription),
-      M::Bool(&F::m_bShowPI),                 M::Bool(&F::m_bShowUniformDelay),
-      M::Bool(&F::m_bShowRandomOversatDelay), M::Bool(&F::m_bShowStageChangePoints),
-      M::Int(&Results::m_nResultSetNumber, 2), M::Bool(&Results::m_bShowResultSetName, 0)};
+  static const auto fields = ResultsTableFields(NodeResultsCardFlags(), kNodeResultsLateCardFlags);
   return fields;
 }
 
 // "RFLRS".
 const std::vector<TOptionCardField<CKelvorLinkResultsReportFragment>>& LinkResultsFields() {
-  using F = CKelvorLinkResultsReportFragment;
-  using M = TFields<F>;
-  // The flags by their places (results_table_fragments.h), the late ones after the result set.
-  static const std::vector<M::Field> fields = [] {
-    std::vector<M::Field> line = {M::FlowGroup(&Flow::m_nFlowGroupId), M::Bool(&Flow::m_bShowDescription)};
-    const std::vector<LinkResultsCardFlag> flags = LinkResultsCardFlags();
-    for (const LinkResultsCardFlag& flag : flags)
-      if (flag.place < kLinkResultsLateCardFlags) line.push_back(M::Bool(flag.member));
-    line.push_back(M::Int(&Results::m_nResultSetNumber, 2));
-    line.push_back(M::Bool(&Results::m_bShowResultSetName, 0));
-    for (const LinkResultsCardFlag& flag : flags)
-      if (flag.place >= kLinkResultsLateCardFlags) line.push_back(M::Bool(flag.member, 0));
-    return line;
-  }();
+  static const auto fields = ResultsTableFields(LinkResultsCardFlags(), kLinkResultsLateCardFlags);
   return fields;
 }
 
 // "RFSRS".
 const std::vector<TOptionCardField<CKelvorSummaryResultsReportFragment>>& SummaryResultsFields() {
-  using F = CKelvorSummaryResultsReportFragment;
-  using M = TFields<F>;
-  static const std::vector<M::Field> fields = {
-      M::FlowGroup(&Flow::m_nFlowGroupId),       M::Bool(&Flow::m_bShowDescription),
-      M::Bool(&F::m_bShowBusLinks),              M::Bool(&F::m_bShowNonBusLinks),
-      M::Bool(&F::m_bShowAllLinks),              M::Bool(&F::m_bShowDistanceTravelled),
-      M::Bool(&F::m_bShowTimeSpent),             M::Bool(&F::m_bShowMeanJourneySpeed),
-      M::Bool(&F::m_bShowUniformDelay),          M::Bool(&F::m_bShowRandomOversatDelay),
-      M::Bool(&F::m_bShowCostOfDelay),           M::Bool(&F::m_bShowCostOfStops),
-      M::Bool(&F::m_bShowExcessQueuePenalty),    M::Bool(&F::m_bShowPI),
-      M::Int(&Results::m_nResultSetNumber, 2),   M::Bool(&Results::m_bShowResultSetName, 0),
-      M::Bool(&F::m_bShowRoutes, 0)};
+  static const auto fields = ResultsTableFields(SummaryResultsCardFlags(), kSummaryResultsLateCardFlags);
   return fields;
 }
 

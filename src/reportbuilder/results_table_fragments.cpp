@@ -233,23 +233,38 @@ std::vector<Column<LinkRow>> LinkColumns(CKelvorLinkResultsReportFragment& f) {
   return columns;
 }
 
-// The check boxes of the flags, in the table's order.
-constexpr auto kLinkBoxes = [] {
-  std::array<ResultsFlagBox, std::size(kLinkFlags)> boxes{};
-  for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i] = kLinkFlags[i].box;
+// The check boxes of a table's flags, in the table's order.
+template <class Flag, std::size_t Count>
+constexpr std::array<ResultsFlagBox, Count> BoxesOf(const Flag (&flags)[Count]) {
+  std::array<ResultsFlagBox, Count> boxes{};
+  for (std::size_t i = 0; i < Count; ++i) boxes[i] = flags[i].box;
   return boxes;
-}();
+}
 
-// Each flag has a place of its own on the card, the places running on from 0 without a gap.
-constexpr bool CardPlacesAreDistinct() {
-  for (std::size_t place = 0; place < std::size(kLinkFlags); ++place) {
+// Each flag has a place of its own on the card, the places running on from 0 without a gap, and
+// the late places are the last ones.
+template <class Flag, std::size_t Count>
+constexpr bool CardPlacesAreDistinct(const Flag (&flags)[Count], int latePlaces) {
+  for (std::size_t place = 0; place < Count; ++place) {
     int holders = 0;
-    for (const LinkFlag& flag : kLinkFlags) holders += flag.card.place == int(place) ? 1 : 0;
+    for (const Flag& flag : flags) holders += flag.card.place == int(place) ? 1 : 0;
     if (holders != 1) return false;
   }
-  return true;
+  return latePlaces >= 0 && latePlaces <= int(Count);
 }
-static_assert(CardPlacesAreDistinct(), "two link results flags share a place on the card, or a place is left out");
+
+// A table's card flags in the order of their places.
+template <class Flag, std::size_t Count>
+auto CardFlagsOf(const Flag (&flags)[Count]) {
+  std::vector<decltype(Flag::card)> cardFlags;
+  for (const Flag& flag : flags) cardFlags.push_back(flag.card);
+  std::ranges::sort(cardFlags, {}, &decltype(Flag::card)::place);
+  return cardFlags;
+}
+
+constexpr auto kLinkBoxes = BoxesOf(kLinkFlags);
+static_assert(CardPlacesAreDistinct(kLinkFlags, kLinkResultsLateCardFlags),
+              "two link results flags share a place on the card, or a place is left out");
 
 // ---- node results ----
 
@@ -257,21 +272,64 @@ struct NodeRow {
   const CTransytNodeResult& result;
 };
 
-std::vector<Column<NodeRow>> NodeColumns(const CKelvorNodeResultsReportFragment& f, int stageColumns) {
+using N = CKelvorNodeResultsReportFragment;
+
+// A flag of the node results table: its check box, its place among the flags of the option card
+// line and its column's heading lines and cell; a flag without a cell shows a column per stage
+// change, its heading followed by the stage's number.
+struct NodeFlag {
+  ResultsFlagBox box;
+  NodeResultsCardFlag card;
+  std::array<const char*, 4> heading;
+  std::string (*value)(const NodeRow&);
+};
+
+template <bool N::*Member>
+constexpr NodeFlag NodeColumnFlag(int boxId, const char* label, const char* word, int cardPlace,
+                                  std::array<const char*, 4> heading, std::string (*value)(const NodeRow&)) {
+  return {{boxId, label, &FlagOf<N, Member>, word, "Columns"}, {Member, cardPlace}, heading, value};
+}
+
+// The node results table's flags in the order of their columns and check boxes; "Node" comes
+// first always.
+constexpr NodeFlag kNodeFlags[] = {
+    NodeColumnFlag<&N::m_bShowPI>(1432, "Show P.I.", "P.I.", 0, {"P.I.", "(£/H)"},
+                                  [](const NodeRow& r) { return Tenths(r.result.performanceIndex); }),
+    NodeColumnFlag<&N::m_bShowUniformDelay>(1437, "Show Uniform Delay", "Uniform Delay", 1,
+                                            {"Uniform", "Delay", "(PCU-H/H)"},
+                                            [](const NodeRow& r) { return Tenths(r.result.uniformDelay); }),
+    NodeColumnFlag<&N::m_bShowRandomOversatDelay>(1438, "Show Random + Oversaturated Delay", "Rand + OverSat Delay", 2,
+                                                  {"Rand +", "OverSat", "Delay", "(PCU-H/H)"},
+                                                  [](const NodeRow& r) { return Tenths(r.result.randomOversatDelay); }),
+    NodeColumnFlag<&N::m_bShowStageChangePoints>(1439, "Show Stage Change Points", "Stage Change Points", 3, {"Stage"},
+                                                 nullptr),
+};
+
+constexpr auto kNodeBoxes = BoxesOf(kNodeFlags);
+static_assert(CardPlacesAreDistinct(kNodeFlags, kNodeResultsLateCardFlags),
+              "two node results flags share a place on the card, or a place is left out");
+
+std::vector<Column<NodeRow>> NodeColumns(CKelvorNodeResultsReportFragment& f, int stageColumns) {
   using C = Column<NodeRow>;
-  std::vector<C> columns;
-  auto add = [&columns](bool on, std::vector<std::string> heading, std::function<std::string(const NodeRow&)> value) {
-    if (on) columns.push_back(C{std::move(heading), std::move(value)});
-  };
-  add(true, {"Node"}, [](const NodeRow& r) { return Whole(r.result.GetNodeNumber()); });
-  add(f.m_bShowPI, {"P.I.", "(£/H)"}, [](const NodeRow& r) { return Tenths(r.result.performanceIndex); });
-  add(f.m_bShowUniformDelay, {"Uniform", "Delay", "(PCU-H/H)"}, [](const NodeRow& r) { return Tenths(r.result.uniformDelay); });
-  add(f.m_bShowRandomOversatDelay, {"Rand +", "OverSat", "Delay", "(PCU-H/H)"},
-      [](const NodeRow& r) { return Tenths(r.result.randomOversatDelay); });
-  for (int i = 1; i <= stageColumns; ++i)
-    add(f.m_bShowStageChangePoints, {"Stage", Whole(i)}, [i](const NodeRow& r) {
-      return i <= r.result.GetStageChangeCount() ? Whole(r.result.GetStageChangeTime(i)) : std::string(" ");
-    });
+  std::vector<C> columns = {C{{"Node"}, [](const NodeRow& r) { return Whole(r.result.GetNodeNumber()); }}};
+  for (const NodeFlag& flag : kNodeFlags) {
+    if (!*flag.box.flag(f)) continue;
+    std::vector<std::string> heading;
+    for (const char* line : flag.heading)
+      if (line) heading.emplace_back(line);
+    if (flag.value) {
+      columns.push_back(C{std::move(heading), flag.value});
+      continue;
+    }
+    for (int i = 1; i <= stageColumns; ++i) {
+      std::vector<std::string> stageHeading = heading;
+      stageHeading.push_back(Whole(i));
+      columns.push_back(C{std::move(stageHeading), [i](const NodeRow& r) {
+                            return i <= r.result.GetStageChangeCount() ? Whole(r.result.GetStageChangeTime(i))
+                                                                       : std::string(" ");
+                          }});
+    }
+  }
   return columns;
 }
 
@@ -282,65 +340,100 @@ struct SummaryRow {
   const CTransytTotalsResult& totals;
 };
 
-std::vector<Column<SummaryRow>> SummaryColumns(const CKelvorSummaryResultsReportFragment& f) {
+using S = CKelvorSummaryResultsReportFragment;
+using Totals = CTransytTotalsResult;
+
+// A flag of the results summary: its check box and its place among the flags of the option card
+// line, and either a column (its heading, its unit's line and the total it shows) or a row (its
+// label and its totals; a row flag without totals shows a row per route totals record).
+struct SummaryFlag {
+  ResultsFlagBox box;
+  SummaryResultsCardFlag card;
+  const char* heading = nullptr;
+  const char* unit = nullptr;
+  int Totals::*value = nullptr;
+  const char* rowLabel = nullptr;
+  const Totals& (*rowTotals)(const CTransytResultSet&) = nullptr;
+};
+
+template <bool S::*Member>
+constexpr SummaryFlag SummaryColumnFlag(int boxId, const char* label, const char* word, int cardPlace,
+                                        const char* heading, const char* unit, int Totals::*value) {
+  return {{boxId, label, &FlagOf<S, Member>, word, "Columns"}, {Member, cardPlace}, heading, unit, value};
+}
+
+template <bool S::*Member>
+constexpr SummaryFlag SummaryRowFlag(int boxId, const char* label, const char* word, int cardPlace,
+                                     const char* rowLabel, const Totals& (*rowTotals)(const CTransytResultSet&)) {
+  SummaryFlag flag{{boxId, label, &FlagOf<S, Member>, word, "Rows"}, {Member, cardPlace}};
+  flag.rowLabel = rowLabel;
+  flag.rowTotals = rowTotals;
+  return flag;
+}
+
+// The summary's flags: its rows in their order, then its columns in theirs, after the row
+// labels' column. The routes' rows stand after the result set's fields on the card.
+constexpr SummaryFlag kSummaryFlags[] = {
+    SummaryRowFlag<&S::m_bShowBusLinks>(
+        1496, "Show Summary For Bus Links", "Summary For Bus Links", 0, "Bus Links",
+        [](const CTransytResultSet& set) -> const Totals& { return set.GetBusLinkTotals(); }),
+    SummaryRowFlag<&S::m_bShowNonBusLinks>(
+        1497, "Show Summary For Non-Bus Links", "Summary For Non-Bus Links", 1, "Non-Bus Links",
+        [](const CTransytResultSet& set) -> const Totals& { return set.GetNonBusLinkTotals(); }),
+    SummaryRowFlag<&S::m_bShowAllLinks>(
+        1499, "Show Summary For All Links", "Summary For All Links", 2, "All Links",
+        [](const CTransytResultSet& set) -> const Totals& { return set.GetAllLinkTotals(); }),
+    SummaryRowFlag<&S::m_bShowRoutes>(kSummaryRoutesBoxId, "Show Summary For Routes (TRANSYT 12)", "Summary For Routes",
+                                      12, "Route", nullptr),
+    SummaryColumnFlag<&S::m_bShowDistanceTravelled>(1487, "Show Total Distance Travelled", "Total Distance Travelled",
+                                                    3, "Total Distance Travelled", "(PCU-KM/H)",
+                                                    &Totals::distanceTravelled),
+    SummaryColumnFlag<&S::m_bShowTimeSpent>(1488, "Show Total Time Spent", "Total Time Spent", 4, "Total Time Spent",
+                                            "(PCU-H/H)", &Totals::timeSpent),
+    SummaryColumnFlag<&S::m_bShowMeanJourneySpeed>(1489, "Show Mean Journey Speed", "Mean Journey Speed", 5,
+                                                   "Mean Journey Speed", "(KM/H)", &Totals::meanJourneySpeed),
+    SummaryColumnFlag<&S::m_bShowUniformDelay>(1490, "Show Total Uniform Delay", "Total Uniform Delay", 6,
+                                               "Total Uniform Delay", "(PCU-H/H)", &Totals::uniformDelay),
+    SummaryColumnFlag<&S::m_bShowRandomOversatDelay>(
+        1491, "Show Total Random + Oversaturated Delay", "Total Random + Oversaturated Delay", 7,
+        "Total Random + OverSat Delay", "(PCU-H/H)", &Totals::randomOversatDelay),
+    SummaryColumnFlag<&S::m_bShowCostOfDelay>(1492, "Show Total Cost Of Delay", "Total Cost Of Delay", 8,
+                                              "Total Cost Of Delay", "(£/H)", &Totals::costOfDelay),
+    SummaryColumnFlag<&S::m_bShowCostOfStops>(1493, "Show Total Cost Of Stops", "Total Cost Of Stops", 9,
+                                              "Total Cost Of Stops", "(£/H)", &Totals::costOfStops),
+    SummaryColumnFlag<&S::m_bShowExcessQueuePenalty>(1494, "Show Penalty For Excess Queues",
+                                                     "Penalty For Excess Queues", 10, "Penalty For Excess Queues",
+                                                     "(£/H)", &Totals::excessQueuePenalty),
+    SummaryColumnFlag<&S::m_bShowPI>(1495, "Show Total P.I.", "Total P.I.", 11, "Total P.I.", "(£/H)",
+                                     &Totals::performanceIndex),
+};
+
+constexpr auto kSummaryBoxes = BoxesOf(kSummaryFlags);
+static_assert(CardPlacesAreDistinct(kSummaryFlags, kSummaryResultsLateCardFlags),
+              "two summary flags share a place on the card, or a place is left out");
+
+std::vector<Column<SummaryRow>> SummaryColumns(CKelvorSummaryResultsReportFragment& f) {
   using C = Column<SummaryRow>;
-  using T = CTransytTotalsResult;
   std::vector<C> columns;
   // The row labels' column, under a heading cell of one empty paragraph.
   columns.push_back(C{{""}, [](const SummaryRow& r) { return r.label; }});
-  auto add = [&columns](bool on, std::vector<std::string> heading, int T::*value) {
-    if (on) columns.push_back(C{std::move(heading), [value](const SummaryRow& r) { return Tenths(r.totals.*value); }});
-  };
-  add(f.m_bShowDistanceTravelled, {"Total Distance Travelled", "(PCU-KM/H)"}, &T::distanceTravelled);
-  add(f.m_bShowTimeSpent, {"Total Time Spent", "(PCU-H/H)"}, &T::timeSpent);
-  add(f.m_bShowMeanJourneySpeed, {"Mean Journey Speed", "(KM/H)"}, &T::meanJourneySpeed);
-  add(f.m_bShowUniformDelay, {"Total Uniform Delay", "(PCU-H/H)"}, &T::uniformDelay);
-  add(f.m_bShowRandomOversatDelay, {"Total Random + OverSat Delay", "(PCU-H/H)"}, &T::randomOversatDelay);
-  add(f.m_bShowCostOfDelay, {"Total Cost Of Delay", "(£/H)"}, &T::costOfDelay);
-  add(f.m_bShowCostOfStops, {"Total Cost Of Stops", "(£/H)"}, &T::costOfStops);
-  add(f.m_bShowExcessQueuePenalty, {"Penalty For Excess Queues", "(£/H)"}, &T::excessQueuePenalty);
-  add(f.m_bShowPI, {"Total P.I.", "(£/H)"}, &T::performanceIndex);
+  for (const SummaryFlag& flag : kSummaryFlags) {
+    if (!flag.value || !*flag.box.flag(f)) continue;
+    columns.push_back(
+        C{{flag.heading, flag.unit}, [value = flag.value](const SummaryRow& r) { return Tenths(r.totals.*value); }});
+  }
   return columns;
 }
 
 // The label of a route's totals: the route at that position in the network, or an empty name
 // when the route was deleted after the run.
-std::string RouteLabel(CKelvorNetwork& network, int routeNumber) {
+std::string RouteLabel(CKelvorNetwork& network, const char* word, int routeNumber) {
   const CTDRoute* route = network.GetRoutes().GetRoute(routeNumber);
-  return "Route " + Whole(routeNumber) + ": " + (route ? route->GetName() : std::string());
+  return word + (" " + Whole(routeNumber)) + ": " + (route ? route->GetName() : std::string());
 }
 
 constexpr int kHeadingFontSize = 7;
 constexpr int kDataFontSize = 10;
-
-// ---- the flags' check boxes ----
-
-using N = CKelvorNodeResultsReportFragment;
-using S = CKelvorSummaryResultsReportFragment;
-
-constexpr ResultsFlagBox kNodeBoxes[] = {
-    {1432, "Show P.I.", &FlagOf<N, &N::m_bShowPI>, "P.I.", "Columns"},
-    {1437, "Show Uniform Delay", &FlagOf<N, &N::m_bShowUniformDelay>, "Uniform Delay", "Columns"},
-    {1438, "Show Random + Oversaturated Delay", &FlagOf<N, &N::m_bShowRandomOversatDelay>, "Rand + OverSat Delay", "Columns"},
-    {1439, "Show Stage Change Points", &FlagOf<N, &N::m_bShowStageChangePoints>, "Stage Change Points", "Columns"},
-};
-
-constexpr ResultsFlagBox kSummaryBoxes[] = {
-    {1496, "Show Summary For Bus Links", &FlagOf<S, &S::m_bShowBusLinks>, "Summary For Bus Links", "Rows"},
-    {1497, "Show Summary For Non-Bus Links", &FlagOf<S, &S::m_bShowNonBusLinks>, "Summary For Non-Bus Links", "Rows"},
-    {1499, "Show Summary For All Links", &FlagOf<S, &S::m_bShowAllLinks>, "Summary For All Links", "Rows"},
-    {kSummaryRoutesBoxId, "Show Summary For Routes (TRANSYT 12)", &FlagOf<S, &S::m_bShowRoutes>, "Summary For Routes", "Rows"},
-    {1487, "Show Total Distance Travelled", &FlagOf<S, &S::m_bShowDistanceTravelled>, "Total Distance Travelled", "Columns"},
-    {1488, "Show Total Time Spent", &FlagOf<S, &S::m_bShowTimeSpent>, "Total Time Spent", "Columns"},
-    {1489, "Show Mean Journey Speed", &FlagOf<S, &S::m_bShowMeanJourneySpeed>, "Mean Journey Speed", "Columns"},
-    {1490, "Show Total Uniform Delay", &FlagOf<S, &S::m_bShowUniformDelay>, "Total Uniform Delay", "Columns"},
-    {1491, "Show Total Random + Oversaturated Delay", &FlagOf<S, &S::m_bShowRandomOversatDelay>,
-     "Total Random + Oversaturated Delay", "Columns"},
-    {1492, "Show Total Cost Of Delay", &FlagOf<S, &S::m_bShowCostOfDelay>, "Total Cost Of Delay", "Columns"},
-    {1493, "Show Total Cost Of Stops", &FlagOf<S, &S::m_bShowCostOfStops>, "Total Cost Of Stops", "Columns"},
-    {1494, "Show Penalty For Excess Queues", &FlagOf<S, &S::m_bShowExcessQueuePenalty>, "Penalty For Excess Queues", "Columns"},
-    {1495, "Show Total P.I.", &FlagOf<S, &S::m_bShowPI>, "Total P.I.", "Columns"},
-};
 
 }  // namespace
 
@@ -388,24 +481,24 @@ void CKelvorSummaryResultsReportFragment::Render(CReportSourceDocument* document
                        auto row = [&](std::string label, const CTransytTotalsResult& totals) {
                          AddDataRow(table, columns, SummaryRow{std::move(label), totals}, kDataFontSize);
                        };
-                       if (m_bShowBusLinks) row("Bus Links", set.GetBusLinkTotals());
-                       if (m_bShowNonBusLinks) row("Non-Bus Links", set.GetNonBusLinkTotals());
-                       if (m_bShowAllLinks) row("All Links", set.GetAllLinkTotals());
-                       if (m_bShowRoutes)
-                         for (const auto& [number, totals] : set.RouteTotals()) row(RouteLabel(doc.GetNetwork(), number), *totals);
+                       for (const SummaryFlag& flag : kSummaryFlags) {
+                         if (!flag.rowLabel || !*flag.box.flag(*this)) continue;
+                         if (flag.rowTotals)
+                           row(flag.rowLabel, flag.rowTotals(set));
+                         else
+                           for (const auto& [number, totals] : set.RouteTotals())
+                             row(RouteLabel(doc.GetNetwork(), flag.rowLabel, number), *totals);
+                       }
                      });
 }
 
 std::span<const ResultsFlagBox> LinkResultsFlagBoxes() { return kLinkBoxes; }
-std::vector<LinkResultsCardFlag> LinkResultsCardFlags() {
-  std::vector<LinkResultsCardFlag> flags;
-  for (const LinkFlag& flag : kLinkFlags) flags.push_back(flag.card);
-  std::ranges::sort(flags, {}, &LinkResultsCardFlag::place);
-  return flags;
-}
-
 std::span<const ResultsFlagBox> NodeResultsFlagBoxes() { return kNodeBoxes; }
 std::span<const ResultsFlagBox> SummaryResultsFlagBoxes() { return kSummaryBoxes; }
+
+std::vector<LinkResultsCardFlag> LinkResultsCardFlags() { return CardFlagsOf(kLinkFlags); }
+std::vector<NodeResultsCardFlag> NodeResultsCardFlags() { return CardFlagsOf(kNodeFlags); }
+std::vector<SummaryResultsCardFlag> SummaryResultsCardFlags() { return CardFlagsOf(kSummaryFlags); }
 
 std::string ResultsFlagUndoLabel(const ResultsFlagBox& box, bool shown) {
   return std::string(shown ? "Report: Show " : "Report: Don't Show ") + box.word;

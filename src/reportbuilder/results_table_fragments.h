@@ -6,9 +6,10 @@
 // results missing or stale are made on demand (CResultsOnDemand).
 //
 // The flags' tables (check box id, label, flag, the word of its undo labels, its group) serve
-// the options views, which build one check box per entry, and their tests alike. The link
-// results' columns are declared once in results_table_fragments.cpp (kLinkFlags): each flag with
-// its box, its columns and its place on the option card.
+// the options views, which build one check box per entry, and their tests alike. Each kind's
+// flags are declared once in results_table_fragments.cpp (kLinkFlags, kNodeFlags, kSummaryFlags):
+// each flag with its box, its place on the option card and its columns (or, in the summary, its
+// rows).
 #include <span>
 #include <vector>
 
@@ -102,16 +103,24 @@ struct ResultsFlagBox {
   const char* group;  // the title of the options view's group box that holds it
 };
 
-// A flag of the link results table and its place among the flags of its option card line.
-struct LinkResultsCardFlag {
-  bool CKelvorLinkResultsReportFragment::*member;
+// A flag of a results table and its place among the flags of its option card line.
+template <class Fragment>
+struct ResultsCardFlag {
+  bool Fragment::*member;
   int place;
 };
-// The places from here on stand after the result set's fields: lines written before they came
-// end without them.
+using LinkResultsCardFlag = ResultsCardFlag<CKelvorLinkResultsReportFragment>;
+using NodeResultsCardFlag = ResultsCardFlag<CKelvorNodeResultsReportFragment>;
+using SummaryResultsCardFlag = ResultsCardFlag<CKelvorSummaryResultsReportFragment>;
+// Of each kind, the places from here on stand after the result set's fields: lines written
+// before they came end without them.
 inline constexpr int kLinkResultsLateCardFlags = 15;
-// The link results flags in the order of their places.
+inline constexpr int kNodeResultsLateCardFlags = 4;
+inline constexpr int kSummaryResultsLateCardFlags = 12;
+// The flags of each kind in the order of their places.
 std::vector<LinkResultsCardFlag> LinkResultsCardFlags();
+std::vector<NodeResultsCardFlag> NodeResultsCardFlags();
+std::vector<SummaryResultsCardFlag> SummaryResultsCardFlags();
 
 // The check boxes of each kind in the order the options views load them.
 std::span<const ResultsFlagBox> LinkResultsFlagBoxes();
