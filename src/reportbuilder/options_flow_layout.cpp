@@ -3,21 +3,7 @@
 #include <QWidget>
 #include <algorithm>
 
-COptionsFlowLayout::COptionsFlowLayout(int maxColumns, QWidget* parent) : QLayout(parent), m_nMaxColumns(std::max(1, maxColumns)) {}
-
-COptionsFlowLayout::~COptionsFlowLayout() {
-  while (QLayoutItem* item = takeAt(0)) delete item;
-}
-
-void COptionsFlowLayout::addItem(QLayoutItem* item) { m_items.append(item); }
-
-QLayoutItem* COptionsFlowLayout::itemAt(int index) const {
-  return index >= 0 && index < m_items.size() ? m_items[index] : nullptr;
-}
-
-QLayoutItem* COptionsFlowLayout::takeAt(int index) {
-  return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-}
+COptionsFlowLayout::COptionsFlowLayout(int maxColumns, QWidget* parent) : CItemListLayout(parent), m_nMaxColumns(std::max(1, maxColumns)) {}
 
 int COptionsFlowLayout::Spacing() const {
   const int s = spacing();

@@ -5,21 +5,7 @@
 #include <vector>
 
 CFlowLayout::CFlowLayout(QWidget* parent, int horizontalSpacing, int verticalSpacing)
-    : QLayout(parent), m_hSpacing(horizontalSpacing), m_vSpacing(verticalSpacing) {}
-
-CFlowLayout::~CFlowLayout() {
-  while (QLayoutItem* item = takeAt(0)) delete item;
-}
-
-void CFlowLayout::addItem(QLayoutItem* item) { m_items.append(item); }
-
-QLayoutItem* CFlowLayout::itemAt(int index) const {
-  return index >= 0 && index < m_items.size() ? m_items[index] : nullptr;
-}
-
-QLayoutItem* CFlowLayout::takeAt(int index) {
-  return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-}
+    : CItemListLayout(parent), m_hSpacing(horizontalSpacing), m_vSpacing(verticalSpacing) {}
 
 int CFlowLayout::heightForWidth(int width) const { return LayOut(QRect(0, 0, width, 0), false); }
 

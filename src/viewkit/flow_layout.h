@@ -3,21 +3,12 @@
 // line as the width holds, the next ones on a new line below. An item that grows sideways (a
 // slider) takes what its line leaves over. The height follows the width, so a bar built with it
 // grows a line in a narrow window rather than cutting off or squeezing its controls.
-#include <QLayout>
-#include <QList>
+#include "viewkit/item_list_layout.h"
 
-class CFlowLayout : public QLayout {
+class CFlowLayout : public CItemListLayout {
   Q_OBJECT
 public:
   explicit CFlowLayout(QWidget* parent = nullptr, int horizontalSpacing = 8, int verticalSpacing = 2);
-  ~CFlowLayout() override;
-
-  void addItem(QLayoutItem* item) override;
-  int count() const override { return int(m_items.size()); }
-  QLayoutItem* itemAt(int index) const override;
-  QLayoutItem* takeAt(int index) override;
-  Qt::Orientations expandingDirections() const override { return {}; }
-  bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
   // The widest item's least width; the height of every item on its own line.
   QSize minimumSize() const override;
@@ -29,7 +20,6 @@ private:
   // Lays the items out in the rectangle (placing them only when place is set); the height used.
   int LayOut(const QRect& rect, bool place) const;
 
-  QList<QLayoutItem*> m_items;
   int m_hSpacing;
   int m_vSpacing;
 };
