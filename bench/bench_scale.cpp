@@ -48,12 +48,11 @@
 #include "qt_widgets_benchmark_main.h"
 #include "../tests/diagram/layout_fixtures.h"
 #include "app/kelvor_document_files.h"
-#include "cards/card_output.h"
 #include "cards/kelvor_card_loader.h"
 #include "cards/kelvor_file_writer.h"
-#include "cards/transyt_result_cards.h"
 #include "document/kelvor_doc.h"
 #include "document/multi_view_app.h"
+#include "document_fixture.h"
 #include "document_test_support.h"
 #include "layout/network_layout_view.h"
 #include "model/preferences.h"
@@ -113,17 +112,6 @@ CBenchApp& App() {
   return *app;
 }
 
-// Stored results written into saves and read back from them.
-class CStoredResults : public CStoredResultCards {
-public:
-  void Write(CCardOutput& output, CKelvorNetwork& network, CIntegrityTotal& integrity) override {
-    WriteTransytResultCards(network, output, integrity);
-  }
-  void Read(CCardStream& stream, CKelvorNetwork& network, CFileDataErrors&) override {
-    ReadTransytResultCards(stream, network, nullptr);
-  }
-};
-
 // The grid of one size, saved with its results and opened in the program's document as a person
 // would open it, with its middle node.
 struct CSizedGrid {
@@ -132,7 +120,7 @@ struct CSizedGrid {
   int rows = 0;
   std::unique_ptr<CKelvorDoc> doc = std::make_unique<CKelvorDoc>(std::shared_ptr<CDocumentFiles>(MakeDocumentFiles()));
   CLinkTextDisplayFormats formats;
-  CStoredResults results;
+  document_fixture::CPlainStoredResults results;
   std::string path;
   std::string snapshot;
   CNetworkLayoutView* view = nullptr;

@@ -91,8 +91,9 @@ TEST(MdiTile, WindowsTooLargeForTheirCellsAreShrunkToThem) {
       const CTileLayout layout = TileWindows(area, mins);
       ExpectTiledApart(layout, area, count, name);
       // The program's screens hold these counts at the least cell: nothing runs below them.
-      if (area.cx >= 1024)
+      if (area.cx >= 1024) {
         for (const CRect& r : layout.rects) EXPECT_LE(r.bottom, area.cy) << name;
+      }
     }
   }
   // A window wider than the whole area takes the area's width, no more.
