@@ -1,7 +1,6 @@
 // The document's commands that concern the whole network: opening views, the page commands of the
 // properties panes, Run TRANSYT, Select Result Set, and the services of renumbering and of the
 // coordinates import.
-#include <QApplication>
 #include <QPointer>
 #include <atomic>
 #include <cstdio>
@@ -187,14 +186,11 @@ bool CKelvorDoc::RunTransyt(bool interactive) {
   CTransytRunRequest request;
   request.documentName = GetTitle();
   request.interactive = interactive;
-  // The user's runs wait for TRANSYT behind the progress window, which can cancel them.
+  // Every run waits for TRANSYT behind the progress window, which can cancel it: also those of
+  // Run TRANSYT For All Flow Groups and of a cycle time applied from its graph.
   std::atomic<bool> cancel{false};
-  if (interactive) {
-    request.cancel = &cancel;
-    request.waiter = [&cancel](const std::function<void()>& wait) {
-      CTransytRunProgressWindow::RunWait(wait, cancel, QApplication::activeWindow());
-    };
-  }
+  request.cancel = &cancel;
+  request.waiter = CTransytRunProgressWindow::Waiter(cancel);
   CTransytRunOutcome outcome;
   {
     CScopedWaitCursor wait;

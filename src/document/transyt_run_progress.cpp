@@ -59,6 +59,10 @@ void CTransytRunProgressWindow::Cancel() {
 
 void CTransytRunProgressWindow::reject() { Cancel(); }
 
+CTransytRunner::Waiter CTransytRunProgressWindow::Waiter(std::atomic<bool>& cancel) {
+  return [&cancel](const std::function<void()>& wait) { RunWait(wait, cancel, QApplication::activeWindow()); };
+}
+
 void CTransytRunProgressWindow::RunWait(const std::function<void()>& wait, std::atomic<bool>& cancel,
                                         QWidget* parent) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return wait();

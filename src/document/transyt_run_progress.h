@@ -13,6 +13,8 @@
 #include <atomic>
 #include <functional>
 
+#include "transyt/transyt_runner.h"
+
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -26,6 +28,9 @@ public:
   // when the wait lasts longer than 400 ms. The window that was active before, and its focus,
   // are active again afterwards.
   static void RunWait(const std::function<void()>& wait, std::atomic<bool>& cancel, QWidget* parent = nullptr);
+  // A runner's waiter that waits behind this window over the window active when the wait starts;
+  // Cancel sets `cancel`, which must outlive the run.
+  static CTransytRunner::Waiter Waiter(std::atomic<bool>& cancel);
 
   // The elapsed time as the window shows it: "Elapsed time: 1:05".
   static QString ElapsedText(qint64 milliseconds);

@@ -1,6 +1,7 @@
 #include "reportbuilder/report_fragment_components.h"
 
 #include "document/kelvor_doc.h"
+#include "document/transyt_run_progress.h"
 #include "model/flow_groups.h"
 #include "model/kelvor_network.h"
 #include "model/nodes.h"
@@ -103,6 +104,10 @@ CResultsOnDemand::CResultsOnDemand(CKelvorDoc& document, int flowGroupId) {
   CKelvorNetworkTransytTarget lookup(network);
   CTransytRunner runner(&lookup, &deck, m_temporary.get(), document.GetTitle());
   runner.SetTransytVersion(Preferences().TranVersion);
+  // The report waits behind the progress window; a cancelled run leaves no result sets either.
+  std::atomic<bool> cancel{false};
+  runner.SetCancelFlag(&cancel);
+  runner.SetWaiter(CTransytRunProgressWindow::Waiter(cancel));
   ++RunCounter();
   runner.Run(false);
   m_pResult = m_temporary.get();

@@ -1,13 +1,17 @@
 // Run TRANSYT from the menu with a TRANSYT that never ends by itself: the window keeps answering,
 // a progress window shows the time that has passed, and its Cancel ends the run at once, with the
-// previous results, timings and print text kept as a failed run keeps them.
+// previous results, timings and print text kept as a failed run keeps them. Run TRANSYT For All
+// Flow Groups waits behind the same window.
 #include <QApplication>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
+#include <utility>
 #include <sys/stat.h>
 
 #include "app/main_frame.h"
@@ -19,6 +23,7 @@
 #include "model/transyt_results.h"
 #include "platform/file_system.h"
 #include "standin_test_support.h"
+#include "timing/flow_groups_view.h"
 
 namespace {
 
@@ -31,6 +36,44 @@ std::string HangingTransytFolder(const QTemporaryDir& temp) {
   kelvor::CopyFile(std::string(KELVOR_BINARY_DIR) + "/transyt/TRREF.TRS", folder + "TRREF.TRS");
   return folder;
 }
+
+// The person at the window: waits for the progress window, reads it, keeps a picture of it and
+// presses Cancel; then judges that the run ended within a second of the press.
+class CancellingPerson {
+public:
+  explicit CancellingPerson(QString picture) : m_picture(std::move(picture)) {
+    m_timer.setInterval(20);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
+    m_timer.start();
+  }
+  bool CancelledAtOnce() {
+    const qint64 afterCancel = m_sinceCancel.isValid() ? m_sinceCancel.elapsed() : -1;
+    m_timer.stop();
+    if (!m_seen) qWarning("No progress window was seen");
+    if (!m_elapsedShown.startsWith(QStringLiteral("Elapsed time: 0:0"))) qWarning() << "Shown:" << m_elapsedShown;
+    if (afterCancel < 0 || afterCancel >= 1000) qWarning() << "Ended" << afterCancel << "ms after Cancel";
+    return m_seen && m_elapsedShown.startsWith(QStringLiteral("Elapsed time: 0:0")) && afterCancel >= 0 &&
+           afterCancel < 1000;
+  }
+
+private:
+  void Look() {
+    auto* window = qobject_cast<CTransytRunProgressWindow*>(QApplication::activeModalWidget());
+    if (!window || !window->isVisible() || m_seen) return;
+    m_seen = true;
+    m_elapsedShown = window->findChild<QLabel*>(QStringLiteral("Elapsed"))->text();
+    window->grab().save(ArtefactFolder() + QStringLiteral("/") + m_picture);
+    auto* cancel = window->findChild<QPushButton*>(QStringLiteral("Cancel"));
+    m_sinceCancel.start();
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  }
+
+  QString m_picture;
+  QTimer m_timer;
+  QElapsedTimer m_sinceCancel;
+  QString m_elapsedShown;
+  bool m_seen = false;
+};
 
 }  // namespace
 
@@ -61,32 +104,11 @@ private slots:
     Preferences().TranV11Dir = HangingTransytFolder(temp);
     doc->RefreshValidation();
 
-    // The person at the window: waits for the progress window, reads it, presses Cancel.
-    QElapsedTimer sinceCancel;
-    QString elapsedShown;
-    bool seen = false;
-    QTimer person;
-    person.setInterval(20);
-    connect(&person, &QTimer::timeout, this, [&] {
-      auto* window = qobject_cast<CTransytRunProgressWindow*>(QApplication::activeModalWidget());
-      if (!window || !window->isVisible() || seen) return;
-      seen = true;
-      elapsedShown = window->findChild<QLabel*>(QStringLiteral("Elapsed"))->text();
-      window->grab().save(ArtefactFolder() + QStringLiteral("/transyt_run_progress.png"));
-      auto* cancel = window->findChild<QPushButton*>(QStringLiteral("Cancel"));
-      sinceCancel.start();
-      QTest::mouseClick(cancel, Qt::LeftButton);
-    });
-    person.start();
+    CancellingPerson person(QStringLiteral("transyt_run_progress.png"));
     QElapsedTimer runTime;
     runTime.start();
     QVERIFY(menu_test::Choose(*app->MainFrame(), {QStringLiteral("Network"), QStringLiteral("Run TRANSYT")}));
-    const qint64 afterCancel = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
-    person.stop();
-
-    QVERIFY(seen);
-    QVERIFY2(elapsedShown.startsWith(QStringLiteral("Elapsed time: 0:0")), qPrintable(elapsedShown));
-    QVERIFY2(afterCancel >= 0 && afterCancel < 1000, qPrintable(QString::number(afterCancel)));
+    QVERIFY(person.CancelledAtOnce());
     QVERIFY(runTime.elapsed() < 60000);  // far from the ten minutes TRANSYT would take
 
     // Kept as a failed run keeps them, and nothing to read about it.
@@ -99,6 +121,44 @@ private slots:
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     // The main window is the active one again, to go on typing where the run was started.
     QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(app->MainFrame()));
+  }
+
+  // Run TRANSYT For All Flow Groups waits behind the same window: Cancel ends the run at once,
+  // keeps the flow group's earlier results and runs no further flow group.
+  void cancelDuringRunForAllFlowGroupsEndsTheRunsAndKeepsTheResults() {
+    TestServices t = MakeTestServices();
+    FakeFileDialogView* dialogs = nullptr;
+    std::unique_ptr<CKelvorApp> app = StartAppWithDialogs(t, dialogs);
+    QVERIFY(QTest::qWaitForWindowExposed(app->MainFrame()));
+    QTemporaryDir temp;
+    UseStandInTransyt(temp);
+    CKelvorDoc* doc = ImportRunnableGoldenDeck(*app);
+    QVERIFY(doc);
+    QVERIFY(menu_test::Choose(*app->MainFrame(), {QStringLiteral("Network"), QStringLiteral("Run TRANSYT")}));
+    const CTransytResult* result = doc->GetCurrentTransytResult();
+    QVERIFY(result && result->HasResults());
+    const int sets = result->GetResultSetCount();
+    const std::vector<int> offsets = Offsets(doc);
+
+    Preferences().TranV11Dir = HangingTransytFolder(temp);
+    doc->RefreshValidation();
+    QVERIFY(menu_test::Choose(*app->MainFrame(), {QStringLiteral("View"), QStringLiteral("Show Traffic Flow Groups View")}));
+    auto* bar = app->MainFrame()->findChild<CFlowGroupsDialogBar*>();
+    QVERIFY(bar && bar->isVisible());
+    t.prompts->messages.clear();
+
+    CancellingPerson person(QStringLiteral("transyt_run_all_progress.png"));
+    QElapsedTimer runTime;
+    runTime.start();
+    QTest::mouseClick(bar->RunAllButton(), Qt::LeftButton);
+    QVERIFY(person.CancelledAtOnce());
+    QVERIFY(runTime.elapsed() < 60000);
+
+    QCOMPARE(result->GetRunStatus(), int(CTransytResult::RunFailed));
+    QVERIFY(result->HasResults());
+    QCOMPARE(result->GetResultSetCount(), sets);
+    QCOMPARE(Offsets(doc), offsets);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
   }
 };
 
