@@ -82,7 +82,18 @@ class TestTransytRunCancel : public QObject {
 private slots:
   void init() { Preferences() = CPreferences(); }
 
+  // Run TRANSYT from the Network menu, and Run TRANSYT For All Flow Groups from the flow groups
+  // window's button (which then runs no further flow group), each with its picture.
+  void cancelFromTheProgressWindowEndsTheRunAndKeepsThePreviousResults_data() {
+    QTest::addColumn<bool>("runAll");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("Run TRANSYT") << false << QStringLiteral("transyt_run_progress.png");
+    QTest::newRow("Run TRANSYT For All Flow Groups") << true << QStringLiteral("transyt_run_all_progress.png");
+  }
+
   void cancelFromTheProgressWindowEndsTheRunAndKeepsThePreviousResults() {
+    QFETCH(bool, runAll);
+    QFETCH(QString, picture);
     TestServices t = MakeTestServices();
     FakeFileDialogView* dialogs = nullptr;
     std::unique_ptr<CKelvorApp> app = StartAppWithDialogs(t, dialogs);
@@ -99,20 +110,36 @@ private slots:
     const int sets = result->GetResultSetCount();
     const std::string printText = result->GetPrtText();
     const std::vector<int> offsets = Offsets(doc);
-    t.prompts->messages.clear();
 
     Preferences().TranV11Dir = HangingTransytFolder(temp);
     doc->RefreshValidation();
+    CFlowGroupsDialogBar* bar = nullptr;
+    if (runAll) {
+      QVERIFY(menu_test::Choose(*app->MainFrame(),
+                                {QStringLiteral("View"), QStringLiteral("Show Traffic Flow Groups View")}));
+      bar = app->MainFrame()->findChild<CFlowGroupsDialogBar*>();
+      QVERIFY(bar && bar->isVisible());
+    }
+    t.prompts->messages.clear();
 
-    CancellingPerson person(QStringLiteral("transyt_run_progress.png"));
+    CancellingPerson person(picture);
     QElapsedTimer runTime;
     runTime.start();
-    QVERIFY(menu_test::Choose(*app->MainFrame(), {QStringLiteral("Network"), QStringLiteral("Run TRANSYT")}));
+    if (runAll)
+      QTest::mouseClick(bar->RunAllButton(), Qt::LeftButton);
+    else
+      QVERIFY(menu_test::Choose(*app->MainFrame(), {QStringLiteral("Network"), QStringLiteral("Run TRANSYT")}));
     QVERIFY(person.CancelledAtOnce());
     QVERIFY(runTime.elapsed() < 60000);  // far from the ten minutes TRANSYT would take
 
-    // Kept as a failed run keeps them, and nothing to read about it.
-    QCOMPARE(t.prompts->messages, std::vector<std::string>{});
+    // Kept as a failed run keeps them; Run TRANSYT says nothing about it, the run for all flow
+    // groups gives its summary as after a failure.
+    if (runAll) {
+      QCOMPARE(t.prompts->messages.size(), std::size_t(1));
+      QVERIFY(t.prompts->messages[0].find("failed to run for 1 Flow Group") != std::string::npos);
+    } else {
+      QCOMPARE(t.prompts->messages, std::vector<std::string>{});
+    }
     QCOMPARE(result->GetRunStatus(), int(CTransytResult::RunFailed));
     QVERIFY(result->HasResults());
     QCOMPARE(result->GetResultSetCount(), sets);
@@ -121,44 +148,6 @@ private slots:
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     // The main window is the active one again, to go on typing where the run was started.
     QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(app->MainFrame()));
-  }
-
-  // Run TRANSYT For All Flow Groups waits behind the same window: Cancel ends the run at once,
-  // keeps the flow group's earlier results and runs no further flow group.
-  void cancelDuringRunForAllFlowGroupsEndsTheRunsAndKeepsTheResults() {
-    TestServices t = MakeTestServices();
-    FakeFileDialogView* dialogs = nullptr;
-    std::unique_ptr<CKelvorApp> app = StartAppWithDialogs(t, dialogs);
-    QVERIFY(QTest::qWaitForWindowExposed(app->MainFrame()));
-    QTemporaryDir temp;
-    UseStandInTransyt(temp);
-    CKelvorDoc* doc = ImportRunnableGoldenDeck(*app);
-    QVERIFY(doc);
-    QVERIFY(menu_test::Choose(*app->MainFrame(), {QStringLiteral("Network"), QStringLiteral("Run TRANSYT")}));
-    const CTransytResult* result = doc->GetCurrentTransytResult();
-    QVERIFY(result && result->HasResults());
-    const int sets = result->GetResultSetCount();
-    const std::vector<int> offsets = Offsets(doc);
-
-    Preferences().TranV11Dir = HangingTransytFolder(temp);
-    doc->RefreshValidation();
-    QVERIFY(menu_test::Choose(*app->MainFrame(), {QStringLiteral("View"), QStringLiteral("Show Traffic Flow Groups View")}));
-    auto* bar = app->MainFrame()->findChild<CFlowGroupsDialogBar*>();
-    QVERIFY(bar && bar->isVisible());
-    t.prompts->messages.clear();
-
-    CancellingPerson person(QStringLiteral("transyt_run_all_progress.png"));
-    QElapsedTimer runTime;
-    runTime.start();
-    QTest::mouseClick(bar->RunAllButton(), Qt::LeftButton);
-    QVERIFY(person.CancelledAtOnce());
-    QVERIFY(runTime.elapsed() < 60000);
-
-    QCOMPARE(result->GetRunStatus(), int(CTransytResult::RunFailed));
-    QVERIFY(result->HasResults());
-    QCOMPARE(result->GetResultSetCount(), sets);
-    QCOMPARE(Offsets(doc), offsets);
-    QVERIFY(QApplication::activeModalWidget() == nullptr);
   }
 };
 
