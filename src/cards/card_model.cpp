@@ -330,19 +330,13 @@ CCardKelvorNetwork::CCardKelvorNetwork(const CKelvorNetwork& n)
 
 // ---- the node record ----
 
-namespace {
-
-CNodeRecordCounts CountsOf(const CKelvorNode& node) { return SignalCountsOf(const_cast<CKelvorNode&>(node)); }
-
-}  // namespace
-
 void FormatNodeRecord(CCardLineWriter& writer, const CKelvorNode& node, const std::vector<CKelvorLink*>& links,
                       bool olderSchema) {
   CCardNode::FormatHead(writer, node.GetNumber(), node.GetLinksAtNodeBase()->GetCount());
   for (const CKelvorLink* link : links) writer.Int(link->GetNumber(), 5);
   const CDblPoint centre = node.GetGraphics().GetCentre();
   CCardPoint::Format(writer, node.GetGraphics().IsPositionSet(), centre.x, centre.y);
-  CCardKelvorNode::FormatCounts(writer, CountsOf(node), olderSchema);
+  CCardKelvorNode::FormatCounts(writer, SignalCountsOf(const_cast<CKelvorNode&>(node), olderSchema));
 }
 
 void CCardKelvorNetwork::ApplyTo(CKelvorNetwork& n) const {

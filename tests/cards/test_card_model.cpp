@@ -167,6 +167,87 @@ TEST_F(CardModel, StageCarriesItsMajorLinksAndReportsUnknownOnes) {
   EXPECT_EQ(target->GetMinimum(), 12);
 }
 
+// Node 3 with links 31 and 32 and one flow group; with `data`, signal data of every kind.
+CKelvorNode* SignalledNode(CKelvorNetwork& net, bool data) {
+  const int group = net.GetFlowGroups().InsertFlowGroup(1, -1, true)->GetId();
+  CKelvorNode* node = net.GetNodes()->AddNode(3, NodeTypeSignalled);
+  CMasterLink* a = net.GetLinks()->CreateMajorLink(31);
+  CMasterLink* b = net.GetLinks()->CreateMajorLink(32);
+  for (CMasterLink* link : {a, b}) {
+    node->GetLinksAtNode()->AddLink(link);
+    link->SetControlType(ControlSignal, false);
+  }
+  if (!data) return node;
+  CSignalNodeControl* control = node->GetSignalNodeControl();
+  CStage* s1 = control->GetStages().InsertStage(1);
+  CStage* s2 = control->GetStages().InsertStage(2);
+  s1->AddLink(a, false);
+  s2->AddLink(b, false);
+  control->GetLinkIntergreens().SetIntergreen(a, b, 5, false);
+  control->GetLinkDelays().AddDelay(s1, s2, a)->SetValue(2);
+  control->GetBonusGreens().AddDelay(s2, s1, b)->SetValue(-1);
+  CPhaseIntergreenConversionData& phaseData = control->GetPhaseConversionData();
+  phaseData.GetPhases().InsertPhase(2);
+  CPhase* p1 = phaseData.GetPhases().GetPhase(1);
+  phaseData.GetPhaseIntergreens().SetIntergreen(p1, phaseData.GetPhases().GetPhase(2), 4, false);
+  phaseData.GetPhasesRunningLinks().SetLinkPhases(b, PhaseSet{{p1->GetId(), p1}}, false);
+  // Runs that fill the network's cycle time.
+  control->GetSequence(group)->InsertStageRun(1, s1, 35, false);
+  control->GetSequence(group)->InsertStageRun(2, s2, 25, false);
+  return node;
+}
+
+int GroupId(CKelvorNetwork& net) { return net.GetFlowGroups().GetFlowGroup(1)->GetId(); }
+
+// The node record and the signal cards after it, as a save writes them.
+std::string NodeAndSignalCards(CKelvorNetwork& net, CKelvorNode& node, bool olderSchema) {
+  std::string bytes =
+      WriteRecords([&](CCardLineWriter& w) {
+        FormatNodeRecord(w, node, {net.GetLinks()->FindLink(31), net.GetLinks()->FindLink(32)}, olderSchema);
+      }).bytes;
+  CCardOutputMemory output(bytes);
+  CIntegrityTotal integrity;
+  WriteSignalCards(output, integrity, node, {GroupId(net)}, olderSchema);
+  return bytes;
+}
+
+TEST_F(CardModel, EachKindOfSignalCardFollowsItsKnodeCountAndSchema29LeavesOutWhatItLacks) {
+  CKelvorNode* node = SignalledNode(from, true);
+  const std::string current = NodeAndSignalCards(from, *node, false);
+  EXPECT_EQ(current,
+            "NODE     3    2   31   32\r\n"
+            "POINT    0 LONG         0         0\r\n"
+            "KNODE    2    1    1    1  150    2    1    1    1\r\n"
+            "STAGE    1    3    0    1   31\r\n"
+            "STAGE    2    3    0    1   32\r\n"
+            "LDEL     3    1    2   31    2    1\r\n"
+            "LBNGR    3    2    1   32   -1    0\r\n"
+            "LIG      3   31   32    5\r\n"
+            "PHIG     3    1    2    4\r\n"
+            "PHRLI   32    1    1\r\n"
+            "STSEQ    3    2    0    0    1   35    2   25\r\n");
+  // Schema 2.9: no phases, no bonus greens, phase intergreens or phases-running-links.
+  EXPECT_EQ(NodeAndSignalCards(from, *node, true),
+            "NODE     3    2   31   32\r\n"
+            "POINT    0 LONG         0         0\r\n"
+            "KNODE    2    1    1    1  150    0    0    0    0\r\n"
+            "STAGE    1    3    0    1   31\r\n"
+            "STAGE    2    3    0    1   32\r\n"
+            "LDEL     3    1    2   31    2    1\r\n"
+            "LIG      3   31   32    5\r\n"
+            "STSEQ    3    2    0    0    1   35    2   25\r\n");
+
+  // Read back by the counts of the KNODE line into a node without signal data, then written
+  // again: the same bytes.
+  CKelvorNode* target = SignalledNode(to, false);
+  CCardStreamMemory stream(current);
+  CCardKelvorNode record(stream);
+  CFileDataErrors problems;
+  ReadSignalCards(stream, to, target, 3, record.GetCounts(), {GroupId(to)}, problems);
+  EXPECT_EQ(problems.GetCount(), 0);
+  EXPECT_EQ(NodeAndSignalCards(to, *target, false), current);
+}
+
 TEST_F(CardModel, LabelAppliesThroughTheLabelsSetters) {
   CLabels labels;
   CLabelValues values;
