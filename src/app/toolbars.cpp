@@ -8,13 +8,15 @@
 #include <QMainWindow>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <type_traits>
 
 #include "resources/resources.h"
 #include "viewcore/command_table.h"
 
-const std::vector<CToolbarLayout>& KelvorToolbarLayouts() {
+const std::array<CToolbarLayout, kToolbarCount>& KelvorToolbarLayouts() {
   namespace cmd = kelvor::cmd;
-  static const std::vector<CToolbarLayout> defs = {
+  // Sized by its rows, so that kToolbarCount is checked against them.
+  static const auto defs = std::to_array<CToolbarLayout>({
       {"Main", 59392, "Main",
        {{cmd::FileNew, "new"},
         {cmd::FileOpen, "open"},
@@ -83,7 +85,9 @@ const std::vector<CToolbarLayout>& KelvorToolbarLayouts() {
         {cmd::EnableLinkTooltips, "tooltips"},
         {cmd::DisplayGrid, "grid"},
         {cmd::SnapToGrid, "snap_to_grid"}}},
-  };
+  });
+  static_assert(std::tuple_size_v<std::remove_const_t<decltype(defs)>> == kToolbarCount,
+                "kToolbarCount counts the rows");
   return defs;
 }
 
