@@ -10,6 +10,7 @@
 #include "cards/card_link.h"
 #include "cards/card_link_data.h"
 #include "cards/card_model_format.h"
+#include "cards/card_network.h"
 #include "cards/card_node.h"
 #include "cards/card_signal.h"
 #include "cards/card_signal_model.h"
@@ -110,6 +111,35 @@ TEST_F(CardModel, MeasuredValuesTooWideAreClampedWithAWarningAndNumbersAreRefuse
   CKelvorNode* node = from.GetNodes()->AddNode(99999, NodeTypeNotSignalled);
   EXPECT_NO_THROW(WriteRecords([&](CCardLineWriter& w) { FormatNodeRecord(w, *node, {}, false); }));
   EXPECT_THROW(WriteCard(*std::make_unique<CCardLinkConnector>(100000, 1)), errCardFieldOverflow);
+}
+
+TEST_F(CardModel, EachNetworkParameterTravelsInItsOwnFieldAndBack) {
+  // A value of its own for each parameter, so that two parameters crossed show.
+  from.SetTimePeriod(101, false);
+  from.SetStartDisplacement(102, false);
+  from.SetEndDisplacement(103, false);
+  from.SetEquisat(104, false);
+  from.SetEqualDoubleCycling(105, false);
+  from.SetFlowScaleFactor(106, false);
+  from.SetSpeedTimeScaleFactor(107, false);
+  from.SetCruiseTimesOrSpeeds(108, false);
+  from.SetOptimisationType(109, false);
+  from.SetValueOfDelay(110, false);
+  from.SetValueOfStops(111, false);
+  from.SetFuelCoefficientA(112, false);
+  from.SetFuelCoefficientB(113, false);
+  from.SetFuelCoefficientC(114, false);
+  from.SetFuelCoefficientD(115, false);
+  from.SetFuelCoefficientE(116, false);
+  from.SetPcuLength(117, false);
+  from.SetStandardLaneSaturationFlow(118, false);
+  CCardKelvorNetwork card(from);
+  const CWrittenCard written = WriteCard(card);
+  EXPECT_EQ(written.bytes.substr(written.bytes.find("KNET2")),
+            "KNET2    0  101  102  103  104  105  106  107  108  109  110  111    0    0    0  112  113  114  115  116"
+            "    0  117  118\r\n");
+  ReadCard<CCardKelvorNetwork>(written.bytes).ApplyTo(to);
+  EXPECT_EQ(WriteCard(*std::make_unique<CCardKelvorNetwork>(to)).bytes, written.bytes);
 }
 
 TEST_F(CardModel, NodeRecordChecksumIsTheSameOnBothSides) {
