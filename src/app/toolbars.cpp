@@ -93,6 +93,27 @@ const std::array<CToolbarLayout, kToolbarCount>& KelvorToolbarLayouts() {
 
 QIcon ToolbarIcon(const char* name) { return KelvorIcon("toolbar", name); }
 
+namespace {
+
+// The first-start rows by index in the toolbar table, each bar to the right of the previous one;
+// -1 ends a row.
+constexpr int kFirstStartRows[][5] = {{0, 4, 3, 5, 2}, {1, 6, 7, -1, -1}, {8, -1, -1, -1, -1}};
+
+constexpr bool EachToolbarInOneRow() {
+  int seen[kToolbarCount] = {};
+  for (const auto& row : kFirstStartRows)
+    for (int index : row) {
+      if (index >= kToolbarCount) return false;
+      if (index >= 0) ++seen[index];
+    }
+  for (int count : seen)
+    if (count != 1) return false;
+  return true;
+}
+static_assert(EachToolbarInOneRow(), "every toolbar starts in exactly one row");
+
+}  // namespace
+
 std::vector<QToolBar*> CreateKelvorToolbars(QMainWindow& window, const CommandActionSource& actions) {
   std::vector<QToolBar*> bars;
   for (const CToolbarLayout& def : KelvorToolbarLayouts()) {
@@ -109,10 +130,8 @@ std::vector<QToolBar*> CreateKelvorToolbars(QMainWindow& window, const CommandAc
     }
     bars.push_back(bar);
   }
-  // The first-start rows, each bar to the right of the previous one.
-  const int rows[][5] = {{0, 4, 3, 5, 2}, {1, 6, 7, -1, -1}, {8, -1, -1, -1, -1}};
   bool firstRow = true;
-  for (const auto& row : rows) {
+  for (const auto& row : kFirstStartRows) {
     if (!firstRow) window.addToolBarBreak(Qt::TopToolBarArea);
     firstRow = false;
     for (int index : row)
