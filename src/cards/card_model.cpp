@@ -27,19 +27,40 @@
 
 // ---- network diagram sizes and flow groups ----
 
-CCardNetworkGraphics::CCardNetworkGraphics(const CNetworkGraphics& g)
-    : m_values{g.GetSharedLinkSeparation(), g.GetLinkTextHeight(),          g.GetGridSize(),
-               g.GetLinkBandwidthSize(),    g.GetLinkConnectorBandwidthSize(), g.GetMMQBandwidthThickness(),
-               g.GetQueueBandwidthThickness()} {}
+namespace {
+
+using GraphicsValues = CNetworkGraphicsValues;
+
+// A diagram size: its member of the card's values, its getter and its setter, in the order they
+// are applied (the shared link separation first).
+struct CDiagramSize {
+  int GraphicsValues::*value;
+  int (CNetworkGraphics::*get)() const;
+  void (CNetworkGraphics::*set)(int value, bool validate);
+};
+constexpr CDiagramSize kDiagramSizes[] = {
+    {&GraphicsValues::sharedLinkSeparation, &CNetworkGraphics::GetSharedLinkSeparation,
+     &CNetworkGraphics::SetSharedLinkSeparation},
+    {&GraphicsValues::linkTextHeight, &CNetworkGraphics::GetLinkTextHeight, &CNetworkGraphics::SetLinkTextHeight},
+    {&GraphicsValues::gridSize, &CNetworkGraphics::GetGridSize, &CNetworkGraphics::SetGridSize},
+    {&GraphicsValues::linkBandwidthSize, &CNetworkGraphics::GetLinkBandwidthSize,
+     &CNetworkGraphics::SetLinkBandwidthSize},
+    {&GraphicsValues::linkConnectorBandwidthSize, &CNetworkGraphics::GetLinkConnectorBandwidthSize,
+     &CNetworkGraphics::SetLinkConnectorBandwidthSize},
+    {&GraphicsValues::mmqBandwidthThickness, &CNetworkGraphics::GetMMQBandwidthThickness,
+     &CNetworkGraphics::SetMMQBandwidthThickness},
+    {&GraphicsValues::queueBandwidthThickness, &CNetworkGraphics::GetQueueBandwidthThickness,
+     &CNetworkGraphics::SetQueueBandwidthThickness},
+};
+
+}  // namespace
+
+CCardNetworkGraphics::CCardNetworkGraphics(const CNetworkGraphics& g) {
+  for (const CDiagramSize& size : kDiagramSizes) m_values.*size.value = (g.*size.get)();
+}
 
 void CCardNetworkGraphics::ApplyTo(CNetworkGraphics& g) const {
-  g.SetSharedLinkSeparation(m_values.sharedLinkSeparation, false);
-  g.SetLinkTextHeight(m_values.linkTextHeight, false);
-  g.SetGridSize(m_values.gridSize, false);
-  g.SetLinkBandwidthSize(m_values.linkBandwidthSize, false);
-  g.SetLinkConnectorBandwidthSize(m_values.linkConnectorBandwidthSize, false);
-  g.SetMMQBandwidthThickness(m_values.mmqBandwidthThickness, false);
-  g.SetQueueBandwidthThickness(m_values.queueBandwidthThickness, false);
+  for (const CDiagramSize& size : kDiagramSizes) (g.*size.set)(m_values.*size.value, false);
 }
 
 CCardFlowGroup::CCardFlowGroup(const CFlowGroup& group) : m_title(group.GetTitle()), m_colour(group.GetColour()) {}

@@ -11,6 +11,7 @@
 #include "cards/card_link_data.h"
 #include "cards/card_model_format.h"
 #include "cards/card_network.h"
+#include "cards/card_network_graphics.h"
 #include "cards/card_node.h"
 #include "cards/card_signal.h"
 #include "cards/card_signal_model.h"
@@ -18,6 +19,7 @@
 #include "model/kelvor_network.h"
 #include "model/labels.h"
 #include "model/link_controls.h"
+#include "model/network_graphics.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"
 
@@ -140,6 +142,21 @@ TEST_F(CardModel, EachNetworkParameterTravelsInItsOwnFieldAndBack) {
             "    0  117  118\r\n");
   ReadCard<CCardKelvorNetwork>(written.bytes).ApplyTo(to);
   EXPECT_EQ(WriteCard(*std::make_unique<CCardKelvorNetwork>(to)).bytes, written.bytes);
+}
+
+TEST_F(CardModel, EachDiagramSizeTravelsInItsOwnFieldAndBack) {
+  CNetworkGraphics& sizes = from.GetNetworkGraphics();
+  sizes.SetSharedLinkSeparation(201, false);
+  sizes.SetLinkTextHeight(202, false);
+  sizes.SetGridSize(203, false);
+  sizes.SetLinkBandwidthSize(204, false);
+  sizes.SetLinkConnectorBandwidthSize(205, false);
+  sizes.SetMMQBandwidthThickness(206, false);
+  sizes.SetQueueBandwidthThickness(207, false);
+  const std::string line = RecordOf(CCardNetworkGraphics(sizes));
+  EXPECT_EQ(line, "KNETP  201    0  202  203  204  205  206  207");
+  ReadCard<CCardNetworkGraphics>(line + "\n").ApplyTo(to.GetNetworkGraphics());
+  EXPECT_EQ(RecordOf(CCardNetworkGraphics(to.GetNetworkGraphics())), line);
 }
 
 TEST_F(CardModel, NodeRecordChecksumIsTheSameOnBothSides) {
