@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -16,7 +17,7 @@ struct PaneLayout {
   int width;         // pixels
 };
 
-const PaneLayout kPanes[CKelvorStatusBar::kPaneCount] = {
+const PaneLayout kPanes[] = {
     {CKelvorStatusBar::kMessagePane, "Ready", 250},
     {StatusPaneCycleTime, "Cycle Time", 40},
     {StatusPaneFlowGroup, "Current Flow Group", 120},
@@ -26,6 +27,7 @@ const PaneLayout kPanes[CKelvorStatusBar::kPaneCount] = {
     {StatusPaneErrorStatus, "Error Status", 100},
     {StatusPaneTransytStatus, "TRANSYT Status", 300},
 };
+static_assert(std::size(kPanes) == CKelvorStatusBar::kPaneCount, "kPaneCount counts the panes");
 
 constexpr int kGap = 2;        // between panes
 constexpr int kMinMessageWidth = 100;

@@ -8,13 +8,15 @@
 #include <QMainWindow>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <type_traits>
 
 #include "resources/resources.h"
 #include "viewcore/command_table.h"
 
-const std::vector<CToolbarLayout>& KelvorToolbarLayouts() {
+const std::array<CToolbarLayout, kToolbarCount>& KelvorToolbarLayouts() {
   namespace cmd = kelvor::cmd;
-  static const std::vector<CToolbarLayout> defs = {
+  // Sized by its rows, so that kToolbarCount is checked against them.
+  static const auto defs = std::to_array<CToolbarLayout>({
       {"Main", 59392, "Main",
        {{cmd::FileNew, "new"},
         {cmd::FileOpen, "open"},
@@ -83,11 +85,34 @@ const std::vector<CToolbarLayout>& KelvorToolbarLayouts() {
         {cmd::EnableLinkTooltips, "tooltips"},
         {cmd::DisplayGrid, "grid"},
         {cmd::SnapToGrid, "snap_to_grid"}}},
-  };
+  });
+  static_assert(std::tuple_size_v<std::remove_const_t<decltype(defs)>> == kToolbarCount,
+                "kToolbarCount counts the rows");
   return defs;
 }
 
 QIcon ToolbarIcon(const char* name) { return KelvorIcon("toolbar", name); }
+
+namespace {
+
+// The first-start rows by index in the toolbar table, each bar to the right of the previous one;
+// -1 ends a row.
+constexpr int kFirstStartRows[][5] = {{0, 4, 3, 5, 2}, {1, 6, 7, -1, -1}, {8, -1, -1, -1, -1}};
+
+constexpr bool EachToolbarInOneRow() {
+  int seen[kToolbarCount] = {};
+  for (const auto& row : kFirstStartRows)
+    for (int index : row) {
+      if (index >= kToolbarCount) return false;
+      if (index >= 0) ++seen[index];
+    }
+  for (int count : seen)
+    if (count != 1) return false;
+  return true;
+}
+static_assert(EachToolbarInOneRow(), "every toolbar starts in exactly one row");
+
+}  // namespace
 
 std::vector<QToolBar*> CreateKelvorToolbars(QMainWindow& window, const CommandActionSource& actions) {
   std::vector<QToolBar*> bars;
@@ -105,10 +130,8 @@ std::vector<QToolBar*> CreateKelvorToolbars(QMainWindow& window, const CommandAc
     }
     bars.push_back(bar);
   }
-  // The first-start rows, each bar to the right of the previous one.
-  const int rows[][5] = {{0, 4, 3, 5, 2}, {1, 6, 7, -1, -1}, {8, -1, -1, -1, -1}};
   bool firstRow = true;
-  for (const auto& row : rows) {
+  for (const auto& row : kFirstStartRows) {
     if (!firstRow) window.addToolBarBreak(Qt::TopToolBarArea);
     firstRow = false;
     for (int index : row)

@@ -27,8 +27,8 @@ struct CToolbarLayout {
 
 // The nine toolbars in creation order: Main, Data, Link, Network, Node/Link Diagram, Node,
 // TRANSYT, Modes, View.
-const std::vector<CToolbarLayout>& KelvorToolbarLayouts();
 inline constexpr int kToolbarCount = 9;
+const std::array<CToolbarLayout, kToolbarCount>& KelvorToolbarLayouts();
 
 // The shared action of a command, made or found by the main window.
 using CommandActionSource = std::function<QAction*(const CToolbarButton&)>;

@@ -1,6 +1,12 @@
 #include "cards/card_kelvor_text.h"
 
+#include "model/kelvor_network.h"
 #include "platform/text_encoding.h"
+
+std::vector<std::string*> StoredInformationTexts(CNetworkInformation& info) {
+  return {&info.m_projectName, &info.m_location, &info.m_spare,   &info.m_title,
+          &info.m_notes,       &info.m_author,   &info.m_company, &info.m_address};
+}
 
 void CCardKelvorText::FormatRecords(CCardLineWriter& writer) const {
   const std::string encoded = kelvor::Utf8ToCp1252(m_text);

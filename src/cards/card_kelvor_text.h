@@ -4,8 +4,11 @@
 // 0xAC and turned back into CR LF when read; a lone LF is stored the same way (it would
 // otherwise split the line), so it reads back as CR LF. A lone CR is stored unchanged.
 #include <string>
+#include <vector>
 
 #include "cards/card.h"
+
+class CNetworkInformation;
 
 class CCardKelvorText : public CCard {
 public:
@@ -25,3 +28,6 @@ protected:
 private:
   std::string m_text;
 };
+
+// The texts of the network's information in the order a document stores them, a TEXT card each.
+std::vector<std::string*> StoredInformationTexts(CNetworkInformation& info);

@@ -27,19 +27,40 @@
 
 // ---- network diagram sizes and flow groups ----
 
-CCardNetworkGraphics::CCardNetworkGraphics(const CNetworkGraphics& g)
-    : m_values{g.GetSharedLinkSeparation(), g.GetLinkTextHeight(),          g.GetGridSize(),
-               g.GetLinkBandwidthSize(),    g.GetLinkConnectorBandwidthSize(), g.GetMMQBandwidthThickness(),
-               g.GetQueueBandwidthThickness()} {}
+namespace {
+
+using GraphicsValues = CNetworkGraphicsValues;
+
+// A diagram size: its member of the card's values, its getter and its setter, in the order they
+// are applied (the shared link separation first).
+struct CDiagramSize {
+  int GraphicsValues::*value;
+  int (CNetworkGraphics::*get)() const;
+  void (CNetworkGraphics::*set)(int value, bool validate);
+};
+constexpr CDiagramSize kDiagramSizes[] = {
+    {&GraphicsValues::sharedLinkSeparation, &CNetworkGraphics::GetSharedLinkSeparation,
+     &CNetworkGraphics::SetSharedLinkSeparation},
+    {&GraphicsValues::linkTextHeight, &CNetworkGraphics::GetLinkTextHeight, &CNetworkGraphics::SetLinkTextHeight},
+    {&GraphicsValues::gridSize, &CNetworkGraphics::GetGridSize, &CNetworkGraphics::SetGridSize},
+    {&GraphicsValues::linkBandwidthSize, &CNetworkGraphics::GetLinkBandwidthSize,
+     &CNetworkGraphics::SetLinkBandwidthSize},
+    {&GraphicsValues::linkConnectorBandwidthSize, &CNetworkGraphics::GetLinkConnectorBandwidthSize,
+     &CNetworkGraphics::SetLinkConnectorBandwidthSize},
+    {&GraphicsValues::mmqBandwidthThickness, &CNetworkGraphics::GetMMQBandwidthThickness,
+     &CNetworkGraphics::SetMMQBandwidthThickness},
+    {&GraphicsValues::queueBandwidthThickness, &CNetworkGraphics::GetQueueBandwidthThickness,
+     &CNetworkGraphics::SetQueueBandwidthThickness},
+};
+
+}  // namespace
+
+CCardNetworkGraphics::CCardNetworkGraphics(const CNetworkGraphics& g) {
+  for (const CDiagramSize& size : kDiagramSizes) m_values.*size.value = (g.*size.get)();
+}
 
 void CCardNetworkGraphics::ApplyTo(CNetworkGraphics& g) const {
-  g.SetSharedLinkSeparation(m_values.sharedLinkSeparation, false);
-  g.SetLinkTextHeight(m_values.linkTextHeight, false);
-  g.SetGridSize(m_values.gridSize, false);
-  g.SetLinkBandwidthSize(m_values.linkBandwidthSize, false);
-  g.SetLinkConnectorBandwidthSize(m_values.linkConnectorBandwidthSize, false);
-  g.SetMMQBandwidthThickness(m_values.mmqBandwidthThickness, false);
-  g.SetQueueBandwidthThickness(m_values.queueBandwidthThickness, false);
+  for (const CDiagramSize& size : kDiagramSizes) (g.*size.set)(m_values.*size.value, false);
 }
 
 CCardFlowGroup::CCardFlowGroup(const CFlowGroup& group) : m_title(group.GetTitle()), m_colour(group.GetColour()) {}
@@ -293,31 +314,54 @@ void CCardLinkTextKeyGraphics::ApplyTo(CLinkTextKeyGraphics& key) const { key.Se
 
 namespace {
 
+using ParameterValues = CNetworkParameterValues;
+
+// A parameter of the record that the network keeps behind a getter and a setter: a member of the
+// record's values, or else one of its fuel coefficients.
+struct CNetworkParameter {
+  int ParameterValues::*value;
+  int fuelCoefficient;
+  int (CKelvorNetwork::*get)() const;
+  void (CKelvorNetwork::*set)(int value, bool validate);
+  int& In(ParameterValues& v) const { return value ? v.*value : v.fuelCoefficients[fuelCoefficient]; }
+};
+
+// The parameters in the order the loader applies them (without checks: a document holds what it
+// was saved with).
+constexpr CNetworkParameter kNetworkParameters[] = {
+    {&ParameterValues::timePeriod, 0, &CKelvorNetwork::GetTimePeriod, &CKelvorNetwork::SetTimePeriod},
+    {&ParameterValues::startDisplacement, 0, &CKelvorNetwork::GetStartDisplacement,
+     &CKelvorNetwork::SetStartDisplacement},
+    {&ParameterValues::endDisplacement, 0, &CKelvorNetwork::GetEndDisplacement, &CKelvorNetwork::SetEndDisplacement},
+    {&ParameterValues::equisat, 0, &CKelvorNetwork::GetEquisat, &CKelvorNetwork::SetEquisat},
+    {&ParameterValues::equalDoubleCycling, 0, &CKelvorNetwork::GetEqualDoubleCycling,
+     &CKelvorNetwork::SetEqualDoubleCycling},
+    {&ParameterValues::flowScaleFactor, 0, &CKelvorNetwork::GetFlowScaleFactor, &CKelvorNetwork::SetFlowScaleFactor},
+    {&ParameterValues::speedTimeScaleFactor, 0, &CKelvorNetwork::GetSpeedTimeScaleFactor,
+     &CKelvorNetwork::SetSpeedTimeScaleFactor},
+    {&ParameterValues::cruiseAsSpeeds, 0, &CKelvorNetwork::GetCruiseTimesOrSpeeds,
+     &CKelvorNetwork::SetCruiseTimesOrSpeeds},
+    {&ParameterValues::optimisationType, 0, &CKelvorNetwork::GetOptimisationType, &CKelvorNetwork::SetOptimisationType},
+    {&ParameterValues::valueOfDelay, 0, &CKelvorNetwork::GetValueOfDelay, &CKelvorNetwork::SetValueOfDelay},
+    {&ParameterValues::valueOfStops, 0, &CKelvorNetwork::GetValueOfStops, &CKelvorNetwork::SetValueOfStops},
+    {nullptr, 0, &CKelvorNetwork::GetFuelCoefficientA, &CKelvorNetwork::SetFuelCoefficientA},
+    {nullptr, 1, &CKelvorNetwork::GetFuelCoefficientB, &CKelvorNetwork::SetFuelCoefficientB},
+    {nullptr, 2, &CKelvorNetwork::GetFuelCoefficientC, &CKelvorNetwork::SetFuelCoefficientC},
+    {nullptr, 3, &CKelvorNetwork::GetFuelCoefficientD, &CKelvorNetwork::SetFuelCoefficientD},
+    {nullptr, 4, &CKelvorNetwork::GetFuelCoefficientE, &CKelvorNetwork::SetFuelCoefficientE},
+    {&ParameterValues::pcuLength, 0, &CKelvorNetwork::GetPcuLength, &CKelvorNetwork::SetPcuLength},
+    {&ParameterValues::standardLaneSaturationFlow, 0, &CKelvorNetwork::GetStandardLaneSaturationFlow,
+     &CKelvorNetwork::SetStandardLaneSaturationFlow},
+};
+
 CNetworkParameterValues ParameterValuesOf(const CKelvorNetwork& n) {
   CNetworkParameterValues v;
   v.flowGroupCount = n.GetFlowGroups().GetCount();
-  v.timePeriod = n.GetTimePeriod();
-  v.startDisplacement = n.GetStartDisplacement();
-  v.endDisplacement = n.GetEndDisplacement();
-  v.equisat = n.GetEquisat();
-  v.equalDoubleCycling = n.GetEqualDoubleCycling();
-  v.flowScaleFactor = n.GetFlowScaleFactor();
-  v.speedTimeScaleFactor = n.GetSpeedTimeScaleFactor();
-  v.cruiseAsSpeeds = n.GetCruiseTimesOrSpeeds();
-  v.optimisationType = n.GetOptimisationType();
-  v.valueOfDelay = n.GetValueOfDelay();
-  v.valueOfStops = n.GetValueOfStops();
+  for (const CNetworkParameter& parameter : kNetworkParameters) parameter.In(v) = (n.*parameter.get)();
   v.piOptionA = n.m_piOptionA;
   v.piOptionB = n.m_piOptionB;
   v.piOptionC = n.m_piOptionC;
-  v.fuelCoefficients[0] = n.GetFuelCoefficientA();
-  v.fuelCoefficients[1] = n.GetFuelCoefficientB();
-  v.fuelCoefficients[2] = n.GetFuelCoefficientC();
-  v.fuelCoefficients[3] = n.GetFuelCoefficientD();
-  v.fuelCoefficients[4] = n.GetFuelCoefficientE();
   v.graphPageCount = const_cast<CKelvorNetwork&>(n).GetGraphPlotPages().GetCount();
-  v.pcuLength = n.GetPcuLength();
-  v.standardLaneSaturationFlow = n.GetStandardLaneSaturationFlow();
   v.projectTitle = const_cast<CKelvorNetwork&>(n).GetInformation().m_title;
   return v;
 }
@@ -330,43 +374,20 @@ CCardKelvorNetwork::CCardKelvorNetwork(const CKelvorNetwork& n)
 
 // ---- the node record ----
 
-namespace {
-
-CNodeRecordCounts CountsOf(const CKelvorNode& node) { return SignalCountsOf(const_cast<CKelvorNode&>(node)); }
-
-}  // namespace
-
 void FormatNodeRecord(CCardLineWriter& writer, const CKelvorNode& node, const std::vector<CKelvorLink*>& links,
                       bool olderSchema) {
   CCardNode::FormatHead(writer, node.GetNumber(), node.GetLinksAtNodeBase()->GetCount());
   for (const CKelvorLink* link : links) writer.Int(link->GetNumber(), 5);
   const CDblPoint centre = node.GetGraphics().GetCentre();
   CCardPoint::Format(writer, node.GetGraphics().IsPositionSet(), centre.x, centre.y);
-  CCardKelvorNode::FormatCounts(writer, CountsOf(node), olderSchema);
+  CCardKelvorNode::FormatCounts(writer, SignalCountsOf(const_cast<CKelvorNode&>(node), olderSchema));
 }
 
 void CCardKelvorNetwork::ApplyTo(CKelvorNetwork& n) const {
-  const CNetworkParameterValues& v = m_values;
-  n.SetTimePeriod(v.timePeriod, false);
-  n.SetStartDisplacement(v.startDisplacement, false);
-  n.SetEndDisplacement(v.endDisplacement, false);
-  n.SetEquisat(v.equisat, false);
-  n.SetEqualDoubleCycling(v.equalDoubleCycling, false);
-  n.SetFlowScaleFactor(v.flowScaleFactor, false);
-  n.SetSpeedTimeScaleFactor(v.speedTimeScaleFactor, false);
-  n.SetCruiseTimesOrSpeeds(v.cruiseAsSpeeds, false);
-  n.SetOptimisationType(v.optimisationType, false);
-  n.SetValueOfDelay(v.valueOfDelay, false);
-  n.SetValueOfStops(v.valueOfStops, false);
+  CNetworkParameterValues v = m_values;
+  for (const CNetworkParameter& parameter : kNetworkParameters) (n.*parameter.set)(parameter.In(v), false);
   n.m_piOptionA = v.piOptionA;
   n.m_piOptionB = v.piOptionB;
   n.m_piOptionC = v.piOptionC;
-  n.SetFuelCoefficientA(v.fuelCoefficients[0], false);
-  n.SetFuelCoefficientB(v.fuelCoefficients[1], false);
-  n.SetFuelCoefficientC(v.fuelCoefficients[2], false);
-  n.SetFuelCoefficientD(v.fuelCoefficients[3], false);
-  n.SetFuelCoefficientE(v.fuelCoefficients[4], false);
   n.GetInformation().m_title = v.projectTitle;
-  n.SetPcuLength(v.pcuLength, false);
-  n.SetStandardLaneSaturationFlow(v.standardLaneSaturationFlow, false);
 }

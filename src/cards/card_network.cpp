@@ -1,5 +1,7 @@
 #include "cards/card_network.h"
 
+#include <iterator>
+
 #include "model/preferences.h"
 
 void CCardNetwork::FormatRecords(CCardLineWriter& writer) const {
@@ -13,14 +15,26 @@ void CCardNetwork::ParseRecord(const CCardFields& fields) {
   m_linkCount = fields.Int(16, 5);
 }
 
+namespace {
+
+using KnetValues = CNetworkParameterValues;
+
+// The parameters of the KNET and KNET2 lines from column 11, five columns each, before the P.I.
+// options.
+constexpr int KnetValues::*kKnetParameters[] = {&KnetValues::timePeriod,           &KnetValues::startDisplacement,
+                                                &KnetValues::endDisplacement,      &KnetValues::equisat,
+                                                &KnetValues::equalDoubleCycling,   &KnetValues::flowScaleFactor,
+                                                &KnetValues::speedTimeScaleFactor, &KnetValues::cruiseAsSpeeds,
+                                                &KnetValues::optimisationType,     &KnetValues::valueOfDelay,
+                                                &KnetValues::valueOfStops};
+
+}  // namespace
+
 void CCardKelvorNetwork::FormatRecords(CCardLineWriter& writer) const {
   CCardNetwork::FormatRecords(writer);
   const CNetworkParameterValues& v = m_values;
   writer.Begin("KNET2").Int(v.flowGroupCount, 5);
-  for (int value : {v.timePeriod, v.startDisplacement, v.endDisplacement, v.equisat, v.equalDoubleCycling,
-                    v.flowScaleFactor, v.speedTimeScaleFactor, v.cruiseAsSpeeds, v.optimisationType, v.valueOfDelay,
-                    v.valueOfStops})
-    writer.ClampedInt(value, 5);
+  for (int KnetValues::*parameter : kKnetParameters) writer.ClampedInt(v.*parameter, 5);
   writer.Flag(!v.piOptionA).Flag(!v.piOptionB).Flag(v.piOptionC);
   for (int coefficient : v.fuelCoefficients) writer.ClampedInt(coefficient, 5);
   writer.Int(v.graphPageCount, 5).ClampedInt(v.pcuLength, 5).ClampedInt(v.standardLaneSaturationFlow, 5);
@@ -31,14 +45,12 @@ void CCardKelvorNetwork::ParseRecord(const CCardFields& fields) {
   if (!m_olderForm) ExpectTag(fields, "KNET2", "Cannot find KNET or KNET2 card");
   CNetworkParameterValues& v = m_values;
   v.flowGroupCount = fields.Int(6, 5);
-  int* parameters[] = {&v.timePeriod, &v.startDisplacement, &v.endDisplacement, &v.equisat,
-                       &v.equalDoubleCycling, &v.flowScaleFactor, &v.speedTimeScaleFactor, &v.cruiseAsSpeeds,
-                       &v.optimisationType, &v.valueOfDelay, &v.valueOfStops};
   int column = 11;
-  for (int* parameter : parameters) {
-    *parameter = fields.Int(column, 5);
+  for (int KnetValues::*parameter : kKnetParameters) {
+    v.*parameter = fields.Int(column, 5);
     column += 5;
   }
+  static_assert(11 + 5 * int(std::size(kKnetParameters)) == 66, "the P.I. options start at column 66");
   v.piOptionA = fields.Int(66, 5) == 0;
   v.piOptionB = fields.Int(71, 5) == 0;
   v.piOptionC = fields.Int(76, 5) != 0;

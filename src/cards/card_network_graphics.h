@@ -22,6 +22,14 @@ struct CNetworkGraphicsValues {
   friend bool operator==(const CNetworkGraphicsValues&, const CNetworkGraphicsValues&) = default;
 };
 
+// The KNETP line's fields from column 6, five columns each, in the line's order; null for the
+// spare field, written 0.
+inline constexpr int CNetworkGraphicsValues::*kKnetpFields[] = {
+    &CNetworkGraphicsValues::sharedLinkSeparation,  nullptr,
+    &CNetworkGraphicsValues::linkTextHeight,        &CNetworkGraphicsValues::gridSize,
+    &CNetworkGraphicsValues::linkBandwidthSize,     &CNetworkGraphicsValues::linkConnectorBandwidthSize,
+    &CNetworkGraphicsValues::mmqBandwidthThickness, &CNetworkGraphicsValues::queueBandwidthThickness};
+
 class CCardNetworkGraphics : public CCard {
 public:
   explicit CCardNetworkGraphics(const CNetworkGraphicsValues& values) : m_values(values) {}
@@ -36,15 +44,21 @@ public:
 
 protected:
   void FormatRecords(CCardLineWriter& writer) const override {
-    const CNetworkGraphicsValues& v = m_values;
-    writer.Begin("KNETP").ClampedInt(v.sharedLinkSeparation, 5).Int(0, 5).ClampedInt(v.linkTextHeight, 5);
-    writer.ClampedInt(v.gridSize, 5).ClampedInt(v.linkBandwidthSize, 5).ClampedInt(v.linkConnectorBandwidthSize, 5);
-    writer.ClampedInt(v.mmqBandwidthThickness, 5).ClampedInt(v.queueBandwidthThickness, 5);
+    writer.Begin("KNETP");
+    for (int CNetworkGraphicsValues::*field : kKnetpFields) {
+      if (field)
+        writer.ClampedInt(m_values.*field, 5);
+      else
+        writer.Int(0, 5);
+    }
   }
   void ParseRecord(const CCardFields& fields) override {
     ExpectTag(fields, "KNETP");
-    m_values = CNetworkGraphicsValues{fields.Int(6, 5),  fields.Int(16, 5), fields.Int(21, 5), fields.Int(26, 5),
-                                      fields.Int(31, 5), fields.Int(36, 5), fields.Int(41, 5)};
+    int column = 6;
+    for (int CNetworkGraphicsValues::*field : kKnetpFields) {
+      if (field) m_values.*field = fields.Int(column, 5);
+      column += 5;
+    }
   }
 
 private:

@@ -30,57 +30,19 @@ void CCardPoint::ParseRecord(const CCardFields& fields) {
 
 namespace {
 
-using Counts = CNodeRecordCounts;
-
-// One field of the KNODE line: a count, or the signalled flag; the diameter is clamped where the
-// others are refused; the newer ones are written 0 in schema 2.9, which has none of their cards.
-struct CKnodeField {
-  int Counts::*count = nullptr;
-  bool Counts::*flag = nullptr;
-  bool clamped = false;
-  bool newer = false;
-};
-
-// The KNODE line's fields, five columns each from column 6, in the line's order. Lines of older
-// versions end sooner: the first four fields are always there, the others are read only whole.
-constexpr CKnodeField kKnodeFields[] = {
-    {.count = &Counts::stageCount},
-    {.count = &Counts::linkDelayCount},
-    {.count = &Counts::linkIntergreenCount},
-    {.flag = &Counts::signalled},
-    {.count = &Counts::diameter, .clamped = true},
-    {.count = &Counts::phaseCount, .newer = true},
-    {.count = &Counts::phaseIntergreenCount, .newer = true},
-    {.count = &Counts::phasesRunningLinkCount, .newer = true},
-    {.count = &Counts::bonusGreenCount, .newer = true},
-};
+// Lines of older versions end sooner: the first four fields are always there, the others are read
+// only whole.
 constexpr int kKnodeAlwaysThere = 4;
-constexpr int kKnodeDiameterField = 4;
-static_assert(kKnodeFields[kKnodeDiameterField].count == &Counts::diameter);
-
-// The counts of a node record in schema 2.9.
-CNodeRecordCounts OlderSchemaCounts(CNodeRecordCounts counts) {
-  for (const CKnodeField& field : kKnodeFields)
-    if (field.newer) counts.*field.count = 0;
-  return counts;
-}
 
 }  // namespace
-
-CCardKelvorNode::CCardKelvorNode(int number, int linkCount, std::vector<int> linkNumbers,
-                                 const CNodeRecordCounts& counts, const CCardPoint& point, bool olderSchema)
-    : CCardNode(number, linkCount, std::move(linkNumbers)), m_point(point), m_counts(counts) {
-  if (olderSchema) m_counts = OlderSchemaCounts(m_counts);
-}
 
 void CCardKelvorNode::FormatRecords(CCardLineWriter& writer) const {
   CCardNode::FormatRecords(writer);
   FormatEmbedded(m_point, writer);
-  FormatCounts(writer, m_counts, false);
+  FormatCounts(writer, m_counts);
 }
 
-void CCardKelvorNode::FormatCounts(CCardLineWriter& writer, const CNodeRecordCounts& counts, bool olderSchema) {
-  const CNodeRecordCounts c = olderSchema ? OlderSchemaCounts(counts) : counts;
+void CCardKelvorNode::FormatCounts(CCardLineWriter& writer, const CNodeRecordCounts& c) {
   writer.Begin("KNODE");
   for (const CKnodeField& field : kKnodeFields) {
     if (field.flag)

@@ -12,7 +12,7 @@
 //
 // Older KNODE lines: the diameter is read only when the line reaches column 30, else it is the
 // program options' default node diameter; each of the last four counts only when the line
-// reaches its last column, else 0. The older schema writes those four as 0.
+// reaches its last column, else 0. Schema 2.9 has no cards of those four counts and writes them 0.
 //
 // These cards hold plain values; the loader creates the node from them. Overflow: numbers and
 // counts are refused; the diameter and the coordinates are clamped with a warning.
@@ -71,7 +71,8 @@ private:
   double m_y = 0.0;
 };
 
-// The KNODE values of a node.
+// The KNODE values of a node. Each count but the diameter is the count of one kind of signal card
+// (the table of kinds in card_signal_model.cpp, checked there against kKnodeFields).
 struct CNodeRecordCounts {
   int stageCount = 0;
   int linkDelayCount = 0;
@@ -85,18 +86,40 @@ struct CNodeRecordCounts {
   friend bool operator==(const CNodeRecordCounts&, const CNodeRecordCounts&) = default;
 };
 
+// One field of the KNODE line: a count, or the signalled flag; the diameter is clamped where the
+// others are refused.
+struct CKnodeField {
+  int CNodeRecordCounts::*count = nullptr;
+  bool CNodeRecordCounts::*flag = nullptr;
+  bool clamped = false;
+};
+
+// The KNODE line's fields, five columns each from column 6, in the line's order.
+inline constexpr CKnodeField kKnodeFields[] = {
+    {.count = &CNodeRecordCounts::stageCount},
+    {.count = &CNodeRecordCounts::linkDelayCount},
+    {.count = &CNodeRecordCounts::linkIntergreenCount},
+    {.flag = &CNodeRecordCounts::signalled},
+    {.count = &CNodeRecordCounts::diameter, .clamped = true},
+    {.count = &CNodeRecordCounts::phaseCount},
+    {.count = &CNodeRecordCounts::phaseIntergreenCount},
+    {.count = &CNodeRecordCounts::phasesRunningLinkCount},
+    {.count = &CNodeRecordCounts::bonusGreenCount},
+};
+inline constexpr int kKnodeDiameterField = 4;
+static_assert(kKnodeFields[kKnodeDiameterField].count == &CNodeRecordCounts::diameter);
+
 class CCardKelvorNode : public CCardNode {
 public:
-  // With olderSchema the phase, phase intergreen, phases-running-link and bonus green counts
-  // are written as 0 (schema 2.9 has none of those cards).
   CCardKelvorNode(int number, int linkCount, std::vector<int> linkNumbers, const CNodeRecordCounts& counts,
-                  const CCardPoint& point, bool olderSchema = false);
+                  const CCardPoint& point)
+      : CCardNode(number, linkCount, std::move(linkNumbers)), m_point(point), m_counts(counts) {}
   // Reads the NODE, POINT and KNODE lines.
   explicit CCardKelvorNode(CCardStream& stream) : CCardNode(stream), m_point(stream) { Read(stream); }
 
   const CNodeRecordCounts& GetCounts() const { return m_counts; }
-  // The KNODE line; with olderSchema the counts schema 2.9 has no cards for are written 0.
-  static void FormatCounts(CCardLineWriter& writer, const CNodeRecordCounts& counts, bool olderSchema);
+  // The KNODE line.
+  static void FormatCounts(CCardLineWriter& writer, const CNodeRecordCounts& counts);
   const CCardPoint& GetPoint() const { return m_point; }
   // The record's checksum with the POINT line's, reduced.
   int GetChecksum() const override { return ReduceChecksum((long long)m_checksum + m_point.GetChecksum()); }

@@ -1,6 +1,9 @@
 #include "cards/card_signal_model.h"
 
+#include <iterator>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "cards/card_errors.h"
 #include "cards/card_file_integrity.h"
@@ -38,88 +41,7 @@ std::vector<int> CCardStage::ApplyTo(CStage& stage) const {
   return refused;
 }
 
-CNodeRecordCounts SignalCountsOf(CKelvorNode& node) {
-  CNodeRecordCounts counts;
-  counts.signalled = node.IsSignalled();
-  counts.diameter = node.GetGraphics().GetDiameter();
-  if (CSignalNodeControl* control = node.GetSignalNodeControl()) {
-    CPhaseIntergreenConversionData& phases = control->GetPhaseConversionData();
-    counts.stageCount = control->GetStages().GetCount();
-    counts.linkDelayCount = control->GetLinkDelays().GetCount();
-    counts.linkIntergreenCount = control->GetLinkIntergreens().GetCount();
-    counts.phaseCount = phases.GetPhases().GetCount();
-    counts.phaseIntergreenCount = phases.GetPhaseIntergreens().GetCount();
-    counts.phasesRunningLinkCount = phases.GetPhasesRunningLinks().GetCount();
-    counts.bonusGreenCount = control->GetBonusGreens().GetCount();
-  }
-  return counts;
-}
-
-// ---- writing ----
-
-void WriteSignalCards(CCardOutput& output, CIntegrityTotal& integrity, CKelvorNode& node,
-                      const std::vector<int>& flowGroupIds, bool olderSchema) {
-  CCardSink sink(output, integrity);
-  WriteSignalCards(sink, node, flowGroupIds, olderSchema);
-  sink.Flush();
-}
-
-void WriteSignalCards(CCardSink& sink, CKelvorNode& node, const std::vector<int>& flowGroupIds, bool olderSchema) {
-  CSignalNodeControl* control = node.GetSignalNodeControl();
-  if (!control) return;
-  // Formatted straight from the model; the loader reads the lines back through the card classes.
-  CCardLineWriter& lines = sink.Lines();
-  const int number = node.GetNumber();
-  CStages::CStageIter stages(control->GetStages());
-  for (CStage* stage = stages.First(); stage; stage = stages.Next()) {
-    const auto& running = stage->GetRunningLinks();
-    CCardStage::FormatHead(lines, stage->GetNumber(), NodeNumberOf(stage), stage->GetMinimum(), int(running.size()));
-    for (CKelvorLink* link : running)
-      if (link->IsMajorLink()) lines.Int(link->GetNumber(), 5);
-    sink.EndCard();
-  }
-  const auto stageChange = [&](std::string_view tag, int marker, const CLinkDelay& d) {
-    CCardStageChangeValue::Format(lines, tag, marker, NodeNumberOf(d.GetFromStage()), d.GetFromStage()->GetNumber(),
-                                  d.GetToStage()->GetNumber(), d.GetLink()->GetNumber(), d.GetValue());
-    sink.EndCard();
-  };
-  for (const auto& [key, delay] : control->GetLinkDelays().Entries()) stageChange("LDEL ", 1, *delay);
-  if (!olderSchema)
-    for (const auto& [key, bonus] : control->GetBonusGreens().Entries()) stageChange("LBNGR", 0, *bonus);
-  for (const auto& [key, intergreen] : control->GetLinkIntergreens().Entries()) {
-    CCardIntergreenValue::Format(lines, "LIG  ", number, intergreen->GetFromLink()->GetNumber(),
-                                 intergreen->GetToLink()->GetNumber(), intergreen->GetValue());
-    sink.EndCard();
-  }
-  if (!olderSchema) {
-    CPhaseIntergreenConversionData& phases = control->GetPhaseConversionData();
-    for (const auto& [key, intergreen] : phases.GetPhaseIntergreens().Entries()) {
-      CCardIntergreenValue::Format(lines, "PHIG ", number, intergreen->GetFromPhase()->GetNumber(),
-                                   intergreen->GetToPhase()->GetNumber(), intergreen->GetValue());
-      sink.EndCard();
-    }
-    for (const auto& [key, running] : phases.GetPhasesRunningLinks().Entries()) {
-      const auto& phasesOfLink = running->GetPhases();
-      CCardPhasesRunningLink::FormatHead(lines, running->GetLink()->GetNumber(), int(phasesOfLink.size()));
-      for (const auto& [id, phase] : phasesOfLink) lines.Int(phase->GetNumber(), 5);
-      sink.EndCard();
-    }
-  }
-  for (int id : flowGroupIds) {
-    CStageTimingData* timing = control->GetTimingData(id);
-    if (!timing) timing = control->GetTimingDatas().AddTimingData(id);
-    const CStageSequence& sequence = timing->GetSequence();
-    CCardStageSequence::FormatHead(lines, timing->GetNode() ? timing->GetNode()->GetNumber() : 0, sequence.GetCount(),
-                                   timing->IsDoubleCycled(), sequence.GetOffset());
-    for (int position = 1; position <= sequence.GetCount(); ++position) {
-      const CStageRun* run = sequence.GetStageRun(position);
-      CCardStageSequence::FormatRun(lines, run->GetStage() ? run->GetStage()->GetNumber() : 0, run->GetLength());
-    }
-    sink.EndCard();
-  }
-}
-
-// ---- reading ----
+// ---- the kinds of signal card ----
 
 namespace {
 
@@ -129,16 +51,130 @@ void Record(CFileDataErrors& problems, const std::string& message, int cardNumbe
   problems.AddError(message, CFileDataError::Error, cardNumber, key);
 }
 
+// What the write steps of a node's signal cards share.
+struct CSignalWriting {
+  CCardSink& sink;
+  CCardLineWriter& lines;
+  CSignalNodeControl& control;
+  int nodeNumber;
+  const std::vector<int>& flowGroupIds;
+};
+
+// What the read steps share. `node` and `control` are null when nothing is applied (the node
+// could not be made, or has no signal data): the cards are still read.
+struct CSignalReading {
+  CCardStream& stream;
+  CKelvorNetwork& network;
+  CKelvorNode* node;
+  CSignalNodeControl* control;
+  int nodeNumber;
+  const std::vector<int>& flowGroupIds;
+  CFileDataErrors& problems;
+};
+
+// ---- write steps ----
+
+void WriteStages(const CSignalWriting& w) {
+  CStages::CStageIter stages(w.control.GetStages());
+  for (CStage* stage = stages.First(); stage; stage = stages.Next()) {
+    const auto& running = stage->GetRunningLinks();
+    CCardStage::FormatHead(w.lines, stage->GetNumber(), NodeNumberOf(stage), stage->GetMinimum(), int(running.size()));
+    for (CKelvorLink* link : running)
+      if (link->IsMajorLink()) w.lines.Int(link->GetNumber(), 5);
+    w.sink.EndCard();
+  }
+}
+
+void WriteStageChangeValues(const CSignalWriting& w, const CLinkDelays& values, std::string_view tag, int marker) {
+  for (const auto& [key, d] : values.Entries()) {
+    CCardStageChangeValue::Format(w.lines, tag, marker, NodeNumberOf(d->GetFromStage()), d->GetFromStage()->GetNumber(),
+                                  d->GetToStage()->GetNumber(), d->GetLink()->GetNumber(), d->GetValue());
+    w.sink.EndCard();
+  }
+}
+
+void WriteLinkDelays(const CSignalWriting& w) { WriteStageChangeValues(w, w.control.GetLinkDelays(), "LDEL ", 1); }
+
+void WriteBonusGreens(const CSignalWriting& w) { WriteStageChangeValues(w, w.control.GetBonusGreens(), "LBNGR", 0); }
+
+void WriteLinkIntergreens(const CSignalWriting& w) {
+  for (const auto& [key, intergreen] : w.control.GetLinkIntergreens().Entries()) {
+    CCardIntergreenValue::Format(w.lines, "LIG  ", w.nodeNumber, intergreen->GetFromLink()->GetNumber(),
+                                 intergreen->GetToLink()->GetNumber(), intergreen->GetValue());
+    w.sink.EndCard();
+  }
+}
+
+void WritePhaseIntergreens(const CSignalWriting& w) {
+  for (const auto& [key, intergreen] : w.control.GetPhaseConversionData().GetPhaseIntergreens().Entries()) {
+    CCardIntergreenValue::Format(w.lines, "PHIG ", w.nodeNumber, intergreen->GetFromPhase()->GetNumber(),
+                                 intergreen->GetToPhase()->GetNumber(), intergreen->GetValue());
+    w.sink.EndCard();
+  }
+}
+
+void WritePhasesRunningLinks(const CSignalWriting& w) {
+  for (const auto& [key, running] : w.control.GetPhaseConversionData().GetPhasesRunningLinks().Entries()) {
+    const auto& phasesOfLink = running->GetPhases();
+    CCardPhasesRunningLink::FormatHead(w.lines, running->GetLink()->GetNumber(), int(phasesOfLink.size()));
+    for (const auto& [id, phase] : phasesOfLink) w.lines.Int(phase->GetNumber(), 5);
+    w.sink.EndCard();
+  }
+}
+
+void WriteStageSequences(const CSignalWriting& w) {
+  for (int id : w.flowGroupIds) {
+    CStageTimingData* timing = w.control.GetTimingData(id);
+    if (!timing) timing = w.control.GetTimingDatas().AddTimingData(id);
+    const CStageSequence& sequence = timing->GetSequence();
+    CCardStageSequence::FormatHead(w.lines, timing->GetNode() ? timing->GetNode()->GetNumber() : 0, sequence.GetCount(),
+                                   timing->IsDoubleCycled(), sequence.GetOffset());
+    for (int position = 1; position <= sequence.GetCount(); ++position) {
+      const CStageRun* run = sequence.GetStageRun(position);
+      CCardStageSequence::FormatRun(w.lines, run->GetStage() ? run->GetStage()->GetNumber() : 0, run->GetLength());
+    }
+    w.sink.EndCard();
+  }
+}
+
+// ---- read steps ----
+
+void ReadStages(CSignalReading& r, int count) {
+  for (int i = 1; i <= count; ++i) {
+    CCardStage card(r.stream);
+    if (card.GetStageNumber() != i) Corrupt("Stage card has incorrect stage number");
+    if (r.node && card.GetNodeNumber() != r.node->GetNumber()) Corrupt("Stage card has incorrect node number");
+    if (!r.control) continue;
+    CStage* stage = r.control->GetStages().InsertStage(card.GetStageNumber());
+    if (!stage) Corrupt(FormatMessage("Cannot add stage %d to node %d.", card.GetStageNumber(), r.nodeNumber));
+    for (int number : card.ApplyTo(*stage)) {
+      CKelvorLink* link = r.network.GetLinks()->FindLink(number);
+      if (link && link->GetMasterLink())
+        Record(r.problems,
+               FormatMessage("Stage %d of node %d refers to link %d which belongs to another node",
+                             card.GetStageNumber(), r.nodeNumber, number),
+               10, r.nodeNumber);
+      else
+        Record(r.problems,
+               FormatMessage("Stage %d of node %d refers to link %d which is not a major link of the network",
+                             card.GetStageNumber(), r.nodeNumber, number),
+               10, r.nodeNumber);
+    }
+  }
+}
+
 // Reads the LDEL or LBNGR cards of a node into `delays` (null without signal data).
 template <class Card>
-void ReadStageChangeValues(CCardStream& stream, CKelvorNetwork& network, CKelvorNode* node, CLinkDelays* delays,
-                           int count, const char* kind, const char* nodeMessage, CFileDataErrors& problems) {
+void ReadStageChangeValues(CSignalReading& r, CLinkDelays* delays, int count, const char* kind,
+                           const char* nodeMessage) {
+  CKelvorNode* node = r.node;
+  CFileDataErrors& problems = r.problems;
   const std::string k(kind);
   for (int i = 0; i < count; ++i) {
-    Card card(stream);
+    Card card(r.stream);
     if (node && card.GetNodeNumber() != node->GetNumber()) Corrupt(nodeMessage);
     const int number = card.GetLinkNumber();
-    CKelvorLink* link = network.GetLinks()->FindLink(number);
+    CKelvorLink* link = r.network.GetLinks()->FindLink(number);
     if (!link) {
       Record(problems, FormatMessage((k + " refers to link %d which doesn't exist").c_str(), number), -1, 0);
       continue;
@@ -184,6 +220,16 @@ void ReadStageChangeValues(CCardStream& stream, CKelvorNetwork& network, CKelvor
   }
 }
 
+void ReadLinkDelays(CSignalReading& r, int count) {
+  ReadStageChangeValues<CCardLinkDelay>(r, r.control ? &r.control->GetLinkDelays() : nullptr, count, "Lag",
+                                        "Link delay card has incorrect node number");
+}
+
+void ReadBonusGreens(CSignalReading& r, int count) {
+  ReadStageChangeValues<CCardLinkBonusGreen>(r, r.control ? &r.control->GetBonusGreens() : nullptr, count,
+                                             "Bonus Green", "Link bonus green card has incorrect node number");
+}
+
 CMasterLink* MajorLinkOf(CKelvorNetwork& network, int number, const char* missing, const char* notMajor) {
   CKelvorLink* link = network.GetLinks()->FindLink(number);
   if (!link) Corrupt(FormatMessage(missing, number));
@@ -191,102 +237,86 @@ CMasterLink* MajorLinkOf(CKelvorNetwork& network, int number, const char* missin
   return link->AsMasterLink();
 }
 
-}  // namespace
-
-void ReadSignalCards(CCardStream& stream, CKelvorNetwork& network, CKelvorNode* node, int nodeNumber,
-                     const CNodeRecordCounts& counts, const std::vector<int>& flowGroupIds, CFileDataErrors& problems) {
-  CSignalNodeControl* control = node ? node->GetSignalNodeControl() : nullptr;
-  if (!control) node = nullptr;
-
-  for (int i = 1; i <= counts.stageCount; ++i) {
-    CCardStage card(stream);
-    if (card.GetStageNumber() != i) Corrupt("Stage card has incorrect stage number");
-    if (node && card.GetNodeNumber() != node->GetNumber()) Corrupt("Stage card has incorrect node number");
-    if (!control) continue;
-    CStage* stage = control->GetStages().InsertStage(card.GetStageNumber());
-    if (!stage) Corrupt(FormatMessage("Cannot add stage %d to node %d.", card.GetStageNumber(), nodeNumber));
-    for (int number : card.ApplyTo(*stage)) {
-      CKelvorLink* link = network.GetLinks()->FindLink(number);
-      if (link && link->GetMasterLink())
-        Record(problems, FormatMessage("Stage %d of node %d refers to link %d which belongs to another node",
-                                       card.GetStageNumber(), nodeNumber, number),
-               10, nodeNumber);
-      else
-        Record(problems, FormatMessage("Stage %d of node %d refers to link %d which is not a major link of the network",
-                                       card.GetStageNumber(), nodeNumber, number),
-               10, nodeNumber);
-    }
-  }
-
-  ReadStageChangeValues<CCardLinkDelay>(stream, network, node, control ? &control->GetLinkDelays() : nullptr,
-                                        counts.linkDelayCount, "Lag", "Link delay card has incorrect node number",
-                                        problems);
-  ReadStageChangeValues<CCardLinkBonusGreen>(stream, network, node, control ? &control->GetBonusGreens() : nullptr,
-                                             counts.bonusGreenCount, "Bonus Green",
-                                             "Link bonus green card has incorrect node number", problems);
-
-  for (int i = 0; i < counts.linkIntergreenCount; ++i) {
-    CCardLinkIntergreen card(stream);
-    if (node && card.GetNodeNumber() != node->GetNumber()) Corrupt("Link Intergreen card has incorrect node number");
-    CMasterLink* from = MajorLinkOf(network, card.GetFrom(), "Link intergreen refers to link %d which doesn't exist",
+void ReadLinkIntergreens(CSignalReading& r, int count) {
+  for (int i = 0; i < count; ++i) {
+    CCardLinkIntergreen card(r.stream);
+    if (r.node && card.GetNodeNumber() != r.node->GetNumber())
+      Corrupt("Link Intergreen card has incorrect node number");
+    CMasterLink* from = MajorLinkOf(r.network, card.GetFrom(), "Link intergreen refers to link %d which doesn't exist",
                                     "Link intergreen refers to link %d which is not a major link");
-    CMasterLink* to = MajorLinkOf(network, card.GetTo(), "Link intergreen refers to link %d which doesn't exist",
+    CMasterLink* to = MajorLinkOf(r.network, card.GetTo(), "Link intergreen refers to link %d which doesn't exist",
                                   "Link intergreen refers to link %d which is not a major link");
-    if (!control) continue;
+    if (!r.control) continue;
     // An intergreen holds both links: each must be a link of this node, or it would outlive the
     // link's deletion (only the link's own node forgets it).
-    if (from->GetNode() != node || to->GetNode() != node) {
-      Record(problems,
+    if (from->GetNode() != r.node || to->GetNode() != r.node) {
+      Record(r.problems,
              FormatMessage("Link intergreen of node %d from link %d to link %d refers to a link of another node",
-                           nodeNumber, card.GetFrom(), card.GetTo()),
-             10, nodeNumber);
+                           r.nodeNumber, card.GetFrom(), card.GetTo()),
+             10, r.nodeNumber);
       continue;
     }
-    control->GetLinkIntergreens().SetIntergreen(from, to, card.GetValue(), false);
+    r.control->GetLinkIntergreens().SetIntergreen(from, to, card.GetValue(), false);
   }
+}
 
-  CPhaseIntergreenConversionData* phaseData = control ? &control->GetPhaseConversionData() : nullptr;
-  if (phaseData && counts.phaseCount > 0 && !phaseData->GetPhases().InsertPhase(counts.phaseCount))
-    Corrupt(FormatMessage("Node %d has %d phases, more than the phases a node can have", nodeNumber, counts.phaseCount));
-  const auto phase = [&](int number) {
-    CPhase* found = phaseData->GetPhases().GetPhase(number);
-    if (!found) Corrupt(FormatMessage("Phase intergreen refers to phase %d which doesn't exist", number));
-    return found;
-  };
-  for (int i = 0; i < counts.phaseIntergreenCount; ++i) {
-    CCardPhaseIntergreen card(stream);
-    if (node && card.GetNodeNumber() != node->GetNumber()) Corrupt("Phase Intergreen card has incorrect node number");
-    if (!phaseData) continue;
+// The phases have no cards: their count alone makes them.
+void ReadPhases(CSignalReading& r, int count) {
+  if (r.control && count > 0 && !r.control->GetPhaseConversionData().GetPhases().InsertPhase(count))
+    Corrupt(FormatMessage("Node %d has %d phases, more than the phases a node can have", r.nodeNumber, count));
+}
+
+void ReadPhaseIntergreens(CSignalReading& r, int count) {
+  for (int i = 0; i < count; ++i) {
+    CCardPhaseIntergreen card(r.stream);
+    if (r.node && card.GetNodeNumber() != r.node->GetNumber())
+      Corrupt("Phase Intergreen card has incorrect node number");
+    if (!r.control) continue;
+    CPhaseIntergreenConversionData& phaseData = r.control->GetPhaseConversionData();
+    const auto phase = [&](int number) {
+      CPhase* found = phaseData.GetPhases().GetPhase(number);
+      if (!found) Corrupt(FormatMessage("Phase intergreen refers to phase %d which doesn't exist", number));
+      return found;
+    };
     CPhase* from = phase(card.GetFrom());
     CPhase* to = phase(card.GetTo());
-    phaseData->GetPhaseIntergreens().SetIntergreen(from, to, card.GetValue(), false);
+    phaseData.GetPhaseIntergreens().SetIntergreen(from, to, card.GetValue(), false);
   }
-  for (int i = 0; i < counts.phasesRunningLinkCount; ++i) {
-    CCardPhasesRunningLink card(stream);
-    CMasterLink* link = MajorLinkOf(network, card.GetLinkNumber(), "Phase Conversion refers to link %d which doesn't exist",
-                                    "Phase Conversion refers to link %d which is not a major link");
-    if (!phaseData) continue;
-    if (link->GetNode() != node) {
-      Record(problems,
-             FormatMessage("Phase Conversion of node %d refers to link %d which belongs to another node", nodeNumber,
+}
+
+void ReadPhasesRunningLinks(CSignalReading& r, int count) {
+  for (int i = 0; i < count; ++i) {
+    CCardPhasesRunningLink card(r.stream);
+    CMasterLink* link =
+        MajorLinkOf(r.network, card.GetLinkNumber(), "Phase Conversion refers to link %d which doesn't exist",
+                    "Phase Conversion refers to link %d which is not a major link");
+    if (!r.control) continue;
+    if (link->GetNode() != r.node) {
+      Record(r.problems,
+             FormatMessage("Phase Conversion of node %d refers to link %d which belongs to another node", r.nodeNumber,
                            card.GetLinkNumber()),
-             10, nodeNumber);
+             10, r.nodeNumber);
       continue;
     }
+    CPhaseIntergreenConversionData& phaseData = r.control->GetPhaseConversionData();
     PhaseSet phases;
     for (int number : card.GetPhaseNumbers()) {
-      CPhase* found = phaseData->GetPhases().GetPhase(number);
+      CPhase* found = phaseData.GetPhases().GetPhase(number);
       if (!found) Corrupt(FormatMessage("Phase Conversion refers to phase %d which doesn't exist", number));
       phases[found->GetId()] = found;
     }
-    phaseData->GetPhasesRunningLinks().SetLinkPhases(link, phases, false);
+    phaseData.GetPhasesRunningLinks().SetLinkPhases(link, phases, false);
   }
+}
 
-  // The node's stages, links, intergreens and delays are all read now: its flow groups' runs
-  // share their minimums.
+// One card per flow group, read last: the node's stages, links, intergreens and delays are all
+// read by then, and its flow groups' runs share their minimums.
+void ReadStageSequences(CSignalReading& r, int) {
+  CSignalNodeControl* control = r.control;
+  const int nodeNumber = r.nodeNumber;
   CStageRunMinimums minimums;
-  for (int id : flowGroupIds) {
-    CCardStageSequence card(stream);
+  for (int id : r.flowGroupIds) {
+    CCardStageSequence card(r.stream);
     if (!control) continue;
     if (card.GetCount() > int(card.GetRuns().size()))
       Corrupt(FormatMessage("Number of stage runs in the stage sequence card of node %d does not equal the number "
@@ -294,14 +324,14 @@ void ReadSignalCards(CCardStream& stream, CKelvorNetwork& network, CKelvorNode* 
                             nodeNumber));
     CStageTimingData* timing = control->GetTimingData(id);
     if (!timing) timing = control->GetTimingDatas().AddTimingData(id);
-    const bool deferred = network.GetEqualDoubleCycling() == 0 && card.GetDoubleCycled();
+    const bool deferred = r.network.GetEqualDoubleCycling() == 0 && card.GetDoubleCycled();
     try {
       timing->SetDoubleCycled(deferred ? false : card.GetDoubleCycled(), true);
     } catch (const std::range_error& refused) {
-      Record(problems, "Node " + std::to_string(nodeNumber) + ": " + refused.what(), 10, nodeNumber);
+      Record(r.problems, "Node " + std::to_string(nodeNumber) + ": " + refused.what(), 10, nodeNumber);
     }
-    if (card.GetNodeNumber() != node->GetNumber())
-      Corrupt(FormatMessage("Stage sequence specifies incorrect node %d", node->GetNumber()));
+    if (card.GetNodeNumber() != r.node->GetNumber())
+      Corrupt(FormatMessage("Stage sequence specifies incorrect node %d", r.node->GetNumber()));
     CStageSequence& sequence = timing->GetSequence();
     sequence.SetOffset(card.GetOffset());
     for (int pass = 0; pass < (deferred ? 2 : 1); ++pass) {
@@ -313,8 +343,123 @@ void ReadSignalCards(CCardStream& stream, CKelvorNetwork& network, CKelvorNode* 
     }
     // Runs always add up to the cycle, also when its minimums do not fit (recorded).
     if (!sequence.FitReadLengths(minimums))
-      Record(problems, FormatMessage("Length of stage minimums on node %d is greater than the cycle time", nodeNumber),
-             10, nodeNumber);
+      Record(r.problems,
+             FormatMessage("Length of stage minimums on node %d is greater than the cycle time", nodeNumber), 10,
+             nodeNumber);
     sequence.RebuildLinkRuns();
   }
+}
+
+// ---- the table ----
+
+// One kind of signal card: the KNODE count that announces its cards, how many the node's signal
+// data holds, whether schema 2.9 lacks it (written 0 there, and no cards), and its write and read
+// steps. Without a count (STSEQ) a node has one card per flow group; without a write step (the
+// phases) the count alone is the data.
+struct CSignalCardKind {
+  int CNodeRecordCounts::*count = nullptr;
+  int (*countOf)(CSignalNodeControl&) = nullptr;
+  bool olderSchemaLacks = false;
+  void (*write)(const CSignalWriting&) = nullptr;
+  void (*read)(CSignalReading&, int count) = nullptr;
+};
+
+// The kinds in the order their cards follow a node's link records.
+constexpr CSignalCardKind kSignalCardKinds[] = {
+    {.count = &CNodeRecordCounts::stageCount,  // STAGE
+     .countOf = [](CSignalNodeControl& c) { return c.GetStages().GetCount(); },
+     .write = WriteStages,
+     .read = ReadStages},
+    {.count = &CNodeRecordCounts::linkDelayCount,  // LDEL
+     .countOf = [](CSignalNodeControl& c) { return c.GetLinkDelays().GetCount(); },
+     .write = WriteLinkDelays,
+     .read = ReadLinkDelays},
+    {.count = &CNodeRecordCounts::bonusGreenCount,  // LBNGR
+     .countOf = [](CSignalNodeControl& c) { return c.GetBonusGreens().GetCount(); },
+     .olderSchemaLacks = true,
+     .write = WriteBonusGreens,
+     .read = ReadBonusGreens},
+    {.count = &CNodeRecordCounts::linkIntergreenCount,  // LIG
+     .countOf = [](CSignalNodeControl& c) { return c.GetLinkIntergreens().GetCount(); },
+     .write = WriteLinkIntergreens,
+     .read = ReadLinkIntergreens},
+    {.count = &CNodeRecordCounts::phaseCount,  // phases: no cards
+     .countOf = [](CSignalNodeControl& c) { return c.GetPhaseConversionData().GetPhases().GetCount(); },
+     .olderSchemaLacks = true,
+     .read = ReadPhases},
+    {.count = &CNodeRecordCounts::phaseIntergreenCount,  // PHIG
+     .countOf = [](CSignalNodeControl& c) { return c.GetPhaseConversionData().GetPhaseIntergreens().GetCount(); },
+     .olderSchemaLacks = true,
+     .write = WritePhaseIntergreens,
+     .read = ReadPhaseIntergreens},
+    {.count = &CNodeRecordCounts::phasesRunningLinkCount,  // PHRLI
+     .countOf = [](CSignalNodeControl& c) { return c.GetPhaseConversionData().GetPhasesRunningLinks().GetCount(); },
+     .olderSchemaLacks = true,
+     .write = WritePhasesRunningLinks,
+     .read = ReadPhasesRunningLinks},
+    {.write = WriteStageSequences, .read = ReadStageSequences},  // STSEQ
+};
+
+// Each count of the KNODE line but the diameter announces exactly one kind, and each kind with a
+// count is announced by exactly one field of the line.
+constexpr int KnodeFieldsCounting(int CNodeRecordCounts::*count) {
+  int n = 0;
+  for (int i = 0; i < int(std::size(kKnodeFields)); ++i)
+    if (i != kKnodeDiameterField && kKnodeFields[i].count == count) ++n;
+  return n;
+}
+constexpr bool EachKnodeCountIsOneKind() {
+  for (int i = 0; i < int(std::size(kKnodeFields)); ++i) {
+    if (i == kKnodeDiameterField || !kKnodeFields[i].count) continue;
+    int kinds = 0;
+    for (const CSignalCardKind& kind : kSignalCardKinds)
+      if (kind.count == kKnodeFields[i].count) ++kinds;
+    if (kinds != 1) return false;
+  }
+  for (const CSignalCardKind& kind : kSignalCardKinds)
+    if (!kind.read || (kind.count ? KnodeFieldsCounting(kind.count) != 1 || !kind.countOf : kind.countOf != nullptr))
+      return false;
+  return true;
+}
+static_assert(EachKnodeCountIsOneKind(), "a KNODE count without its kind of signal card, or a kind without its count");
+
+}  // namespace
+
+CNodeRecordCounts SignalCountsOf(CKelvorNode& node, bool olderSchema) {
+  CNodeRecordCounts counts;
+  counts.signalled = node.IsSignalled();
+  counts.diameter = node.GetGraphics().GetDiameter();
+  if (CSignalNodeControl* control = node.GetSignalNodeControl())
+    for (const CSignalCardKind& kind : kSignalCardKinds)
+      if (kind.count && !(olderSchema && kind.olderSchemaLacks)) counts.*kind.count = kind.countOf(*control);
+  return counts;
+}
+
+// ---- writing ----
+
+void WriteSignalCards(CCardOutput& output, CIntegrityTotal& integrity, CKelvorNode& node,
+                      const std::vector<int>& flowGroupIds, bool olderSchema) {
+  CCardSink sink(output, integrity);
+  WriteSignalCards(sink, node, flowGroupIds, olderSchema);
+  sink.Flush();
+}
+
+void WriteSignalCards(CCardSink& sink, CKelvorNode& node, const std::vector<int>& flowGroupIds, bool olderSchema) {
+  CSignalNodeControl* control = node.GetSignalNodeControl();
+  if (!control) return;
+  // Formatted straight from the model; the loader reads the lines back through the card classes.
+  const CSignalWriting writing{sink, sink.Lines(), *control, node.GetNumber(), flowGroupIds};
+  for (const CSignalCardKind& kind : kSignalCardKinds)
+    if (kind.write && !(olderSchema && kind.olderSchemaLacks)) kind.write(writing);
+}
+
+// ---- reading ----
+
+void ReadSignalCards(CCardStream& stream, CKelvorNetwork& network, CKelvorNode* node, int nodeNumber,
+                     const CNodeRecordCounts& counts, const std::vector<int>& flowGroupIds, CFileDataErrors& problems) {
+  CSignalNodeControl* control = node ? node->GetSignalNodeControl() : nullptr;
+  if (!control) node = nullptr;
+  CSignalReading reading{stream, network, node, control, nodeNumber, flowGroupIds, problems};
+  for (const CSignalCardKind& kind : kSignalCardKinds)
+    kind.read(reading, kind.count ? counts.*kind.count : int(flowGroupIds.size()));
 }

@@ -153,8 +153,7 @@ void CKelvorCardLoader::CLoad::Network(int& nodeCount, int& connectorCount, int&
   const int flowGroupCount = record.GetValues().flowGroupCount;
 
   CNetworkInformation& info = network.GetInformation();
-  std::string* texts[] = {&info.m_projectName, &info.m_location, &info.m_spare, &info.m_title,
-                          &info.m_notes,       &info.m_author,   &info.m_company, &info.m_address};
+  const std::vector<std::string*> texts = StoredInformationTexts(info);
   if (AtLeast(2, 6)) {
     CCardNetworkGraphics(stream).ApplyTo(network.GetNetworkGraphics());
     for (std::string* text : texts) *text = CCardKelvorText(stream).GetText();

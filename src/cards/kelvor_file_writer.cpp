@@ -108,10 +108,7 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
   sink.Put(CCardVersion(m_programVersion));
   sink.Put(CCardKelvorNetwork(network));
   sink.Put(CCardNetworkGraphics(network.GetNetworkGraphics()));
-  const CNetworkInformation& info = network.GetInformation();
-  for (const std::string* text : {&info.m_projectName, &info.m_location, &info.m_spare, &info.m_title, &info.m_notes,
-                                  &info.m_author, &info.m_company, &info.m_address})
-    sink.Put(CCardKelvorText(*text));
+  for (const std::string* text : StoredInformationTexts(network.GetInformation())) sink.Put(CCardKelvorText(*text));
 
   CFlowGroups::CFlowGroupIter groups(network.GetFlowGroups());
   for (CFlowGroup* group = groups.First(); group; group = groups.Next()) {

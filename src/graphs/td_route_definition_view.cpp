@@ -23,6 +23,17 @@
 #include "viewcore/td_graph_view_logic.h"
 #include "document/shown_text.h"
 
+namespace {
+
+// A column's cells and heading: centred or to the left, always in the middle of their height.
+int ColumnAlignment(int column) {
+  const auto columns = TDRouteColumns();
+  const bool centred = column >= 0 && column < int(columns.size()) && columns[std::size_t(column)].centred;
+  return int((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+}  // namespace
+
 // ---- CTDRouteListModel ----
 
 int CTDRouteListModel::rowCount(const QModelIndex& parent) const {
@@ -31,7 +42,7 @@ int CTDRouteListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int CTDRouteListModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kTDRouteColumns;
+  return parent.isValid() ? 0 : int(TDRouteColumns().size());
 }
 
 QVariant CTDRouteListModel::data(const QModelIndex& index, int role) const {
@@ -39,17 +50,15 @@ QVariant CTDRouteListModel::data(const QModelIndex& index, int role) const {
   const CTDRoute* route = routes != nullptr ? routes->GetRoute(index.row() + 1) : nullptr;
   if (route == nullptr) return {};
   if (role == Qt::DisplayRole) return ShownText(TDRouteColumnText(*route, index.column()));
-  if (role == Qt::TextAlignmentRole)
-    return int((index.column() == 0 || index.column() == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+  if (role == Qt::TextAlignmentRole) return ColumnAlignment(index.column());
   return {};
 }
 
 QVariant CTDRouteListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  static const char* const kHeadings[kTDRouteColumns] = {"Num", "Name", "Connected", "Links"};
-  if (orientation != Qt::Horizontal || section < 0 || section >= kTDRouteColumns) return {};
-  if (role == Qt::DisplayRole) return QString::fromLatin1(kHeadings[section]);
-  if (role == Qt::TextAlignmentRole)
-    return int((section == 0 || section == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+  const auto columns = TDRouteColumns();
+  if (orientation != Qt::Horizontal || section < 0 || section >= int(columns.size())) return {};
+  if (role == Qt::DisplayRole) return QString::fromLatin1(columns[std::size_t(section)].heading);
+  if (role == Qt::TextAlignmentRole) return ColumnAlignment(section);
   return {};
 }
 
@@ -93,11 +102,11 @@ CTDRouteDefinitionView::CTDRouteDefinitionView(QWidget* parent)
   m_pRouteList->verticalHeader()->setDefaultSectionSize(m_pRouteList->fontMetrics().height() + 4);
   m_pRouteList->horizontalHeader()->setStretchLastSection(true);
   // The list's widths, widened where the screen's font needs more for a heading.
-  const int widths[kTDRouteColumns] = {35, 120, 65, 185};
   const QFontMetrics headingFont = m_pRouteList->horizontalHeader()->fontMetrics();
-  for (int c = 0; c < kTDRouteColumns; ++c) {
-    const QString heading = m_pModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    m_pRouteList->setColumnWidth(c, std::max(widths[c], headingFont.horizontalAdvance(heading) + 16));
+  int c = 0;
+  for (const CTDRouteColumn& column : TDRouteColumns()) {
+    const int headingWidth = headingFont.horizontalAdvance(QString::fromLatin1(column.heading)) + 16;
+    m_pRouteList->setColumnWidth(c++, std::max(column.width, headingWidth));
   }
 
   auto* layout = new QHBoxLayout(this);

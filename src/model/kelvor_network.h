@@ -252,11 +252,6 @@ public:
   bool m_piOptionA = true;
   bool m_piOptionB = true;
   bool m_piOptionC = false;
-  // The card loader stores a document's parameters without checks, in the order of the network
-  // parameters card: time period, start and end displacement, EQUISAT, equal double cycling,
-  // flow scale, speed/time scale, cruise times or speeds, optimisation type, value of delay,
-  // value of stops, fuel coefficients A to E, PCU length, standard lane saturation flow.
-  static constexpr int kStoredParameterCount = 18;
 
 private:
   void BuildCollections();

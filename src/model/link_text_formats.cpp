@@ -1,5 +1,7 @@
 #include "model/link_text_formats.h"
 
+#include <array>
+#include <iterator>
 #include <vector>
 
 #include "model/preferences.h"
@@ -27,6 +29,11 @@ constexpr BuiltInFormat kBuiltInFormats[] = {
     {8, "Results Summary", {45, 29, 37, 32, 42, 35}, 5},
     {9, "Blank", {0, 0, 0, 0, 0, 0}, 5},
 };
+static_assert(std::size(kBuiltInFormats) == CLinkTextDisplayFormats::kBuiltInCount);
+// The settings store the user's formats by the ids the list gives them, an item for each position.
+static_assert(CStoredLinkTextFormat::kFirstUserId == CLinkTextDisplayFormats::kFirstUserId);
+static_assert(std::tuple_size_v<decltype(CStoredLinkTextFormat::link)> == kInfoPositionCount &&
+              std::tuple_size_v<decltype(CStoredLinkTextFormat::connector)> == kInfoPositionCount);
 
 // Where each entry of the stored form's position arrays goes.
 constexpr int kStoredPositions[kInfoPositionCount] = {InfoAboveHead, InfoAboveTail, InfoAboveCentre,

@@ -56,7 +56,7 @@ public:
 
   // Only user formats are stored in the settings, and only they may be renamed, edited or
   // deleted by the user.
-  static bool IsUserFormatId(int id) { return id > 1000; }
+  static bool IsUserFormatId(int id) { return id >= kFirstUserId; }
 
   // Adds the ten built-in formats (those already present are kept).
   void CreateBuiltInFormats();

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstddef>
+#include <iterator>
 #include <optional>
+#include <tuple>
 #include <variant>
 
 #include "platform/settings_store.h"
@@ -363,11 +366,15 @@ void CPreferences::SaveSection(CSettingsStore& user, const std::string& section,
 
 namespace {
 const char kFormatsSection[] = "LinkDisplayFormats";
-const char* const kLinkPositions[6] = {"LinkAboveHead",  "LinkAboveTail",  "LinkAboveCentre",
-                                       "LinkBelowHead",  "LinkBelowTail",  "LinkBelowCentre"};
-const char* const kConnectorPositions[6] = {
-    "LinkConnectorAboveHead", "LinkConnectorAboveTail", "LinkConnectorAboveCentre",
-    "LinkConnectorBelowHead", "LinkConnectorBelowTail", "LinkConnectorBelowCentre"};
+// The keys of a format's item positions, in the order of its position arrays.
+constexpr std::size_t kPositionCount = std::tuple_size_v<decltype(CStoredLinkTextFormat::link)>;
+const char* const kLinkPositions[] = {"LinkAboveHead", "LinkAboveTail", "LinkAboveCentre",
+                                      "LinkBelowHead", "LinkBelowTail", "LinkBelowCentre"};
+const char* const kConnectorPositions[] = {"LinkConnectorAboveHead",   "LinkConnectorAboveTail",
+                                           "LinkConnectorAboveCentre", "LinkConnectorBelowHead",
+                                           "LinkConnectorBelowTail",   "LinkConnectorBelowCentre"};
+static_assert(std::size(kLinkPositions) == kPositionCount && std::size(kConnectorPositions) == kPositionCount &&
+              std::tuple_size_v<decltype(CStoredLinkTextFormat::connector)> == kPositionCount);
 
 int ReadInt(CSettingsStore& store, const std::string& section, const char* key, int fallback) {
   return ParseInt(store.ReadString(section, key)).value_or(fallback);
@@ -384,7 +391,7 @@ std::vector<CStoredLinkTextFormat> LoadLinkDisplayFormats(CSettingsStore& user) 
     f.id = *id;
     if (f.IsUserFormat()) {
       f.name = user.ReadString(section, "Name");
-      for (int i = 0; i < 6; ++i) {
+      for (std::size_t i = 0; i < kPositionCount; ++i) {
         f.link[i] = ReadInt(user, section, kLinkPositions[i], 0);
         f.connector[i] = ReadInt(user, section, kConnectorPositions[i], 5);
       }
@@ -403,7 +410,7 @@ void SaveLinkDisplayFormats(CSettingsStore& user, std::vector<CStoredLinkTextFor
     const std::string section = std::string(kFormatsSection) + "/" + FormatInt(f.id);
     if (f.IsUserFormat()) {
       user.Write(section, "Name", f.name);
-      for (int i = 0; i < 6; ++i) {
+      for (std::size_t i = 0; i < kPositionCount; ++i) {
         user.Write(section, kLinkPositions[i], FormatInt(f.link[i]));
         user.Write(section, kConnectorPositions[i], FormatInt(f.connector[i]));
       }

@@ -17,10 +17,12 @@
 #include <utility>
 
 #include "properties/property_dialogs.h"
+#include "transyt/transyt_card.h"
 
 namespace {
 
-constexpr int kFieldCount = 16;
+// The grid's columns: the fields of a TRANSYT card.
+constexpr int kFieldCount = CTransytCard::kFieldCount;
 // The grid's least height, in pixels (it opens taller, with the window).
 constexpr int kGridHeight = 170;
 // Room between a field's left line and its digits.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "cards/card.h"
 #include "model/kelvor_network.h"
@@ -121,7 +122,7 @@ constexpr CardMakers MakersOf() {
 }
 
 // By kind number.
-constexpr CardMakers kCardMakers[kReportFragmentKindCount] = {
+constexpr CardMakers kCardMakers[] = {
     MakersOf<CKelvorCardNetworkDiagramReportFragment, CKelvorNetworkDiagramReportFragment>(),
     MakersOf<CKelvorCardStageSequenceDiagramReportFragment, CKelvorStageSequenceDiagramReportFragment>(),
     MakersOf<CCardHeaderFooterReportFragment, CHeaderFooterReportFragment>(),  // header
@@ -141,6 +142,7 @@ constexpr CardMakers kCardMakers[kReportFragmentKindCount] = {
     MakersOf<CKelvorCardPhaseIntergreenConversionReportFragment, CKelvorPhaseIntergreenConversionReportFragment>(),
     MakersOf<CKelvorCardStageDiagramReportFragment, CKelvorStageDiagramReportFragment>(),
 };
+static_assert(std::size(kCardMakers) == kReportFragmentKindCount, "a kind without its option card");
 
 const CardMakers* MakersOfKind(int kind) {
   return kind >= 0 && kind < kReportFragmentKindCount ? &kCardMakers[kind] : nullptr;

@@ -1,9 +1,11 @@
 #include "reports/report_definitions.h"
 
+#include <iterator>
+
 namespace {
 
 // The names the report builder lists, as the kinds have always been called.
-constexpr const char* kKindNames[kReportFragmentKindCount] = {
+constexpr const char* kKindNames[] = {
     "Network Diagram",
     "Stage Sequence Diagram",
     "Header",
@@ -23,6 +25,7 @@ constexpr const char* kKindNames[kReportFragmentKindCount] = {
     "Phase Intergreen Converter Link Map",
     "Stages Diagram",
 };
+static_assert(std::size(kKindNames) == kReportFragmentKindCount, "every kind has its name");
 
 CReportFragmentAbstractFactory*& InstalledFactory() {
   static CReportFragmentAbstractFactory* factory = nullptr;

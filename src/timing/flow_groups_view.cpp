@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <array>
 #include <stdexcept>
 
 #include "document/change_hints.h"
@@ -33,7 +34,8 @@ constexpr unsigned kFlowGroupsHint = HintNetworkData | HintFlowGroups;          
 constexpr unsigned kResultsHint = HintNetworkData | HintTransytResults;                           // 257
 constexpr unsigned kResultsAndFlowGroupsHint = HintNetworkData | HintFlowGroups | HintTransytResults;  // 289
 
-const std::vector<CListColumn> kColumns = {
+// By EColumn.
+const auto kColumns = std::to_array<CListColumn>({
     {"", Qt::AlignLeft, 35},
     {"Num", Qt::AlignHCenter, 35},
     {"Title", Qt::AlignLeft, 150},
@@ -43,7 +45,8 @@ const std::vector<CListColumn> kColumns = {
     {"Total PI", Qt::AlignHCenter, 50},
     {"Total Time", Qt::AlignHCenter, 65},
     {"Mean Speed", Qt::AlignHCenter, 77},
-};
+});
+static_assert(kColumns.size() == CFlowGroupsModel::ColumnCount, "a heading for each column");
 
 const std::vector<CFlowGroupCommand> kCommands = {
     {kelvor::cmd::CopyFlowGroupWithFlows, "Copy Flow Group (Signal Timings and Flows)"},

@@ -17,7 +17,7 @@ void FitListColumns(QTableView& view, const std::vector<int>& minimumWidths) {
   }
 }
 
-QVariant ListHeaderData(const std::vector<CListColumn>& columns, int section, Qt::Orientation orientation, int role) {
+QVariant ListHeaderData(std::span<const CListColumn> columns, int section, Qt::Orientation orientation, int role) {
   if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns.size())) return {};
   const CListColumn& column = columns[static_cast<std::size_t>(section)];
   if (role == Qt::DisplayRole) return QString::fromUtf8(column.heading);
@@ -25,7 +25,7 @@ QVariant ListHeaderData(const std::vector<CListColumn>& columns, int section, Qt
   return {};
 }
 
-void FitListColumns(QTableView& view, const std::vector<CListColumn>& columns) {
+void FitListColumns(QTableView& view, std::span<const CListColumn> columns) {
   std::vector<int> widths;
   for (const CListColumn& column : columns) widths.push_back(column.width);
   FitListColumns(view, widths);

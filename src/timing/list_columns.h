@@ -3,6 +3,7 @@
 // its heading and its texts (up to a limit, beyond which the text is cut and its tool tip tells
 // the rest), so that the lists read whole in the program's font.
 #include <QVariant>
+#include <span>
 #include <vector>
 
 class QTableView;
@@ -15,9 +16,9 @@ struct CListColumn {
 };
 
 // The heading's text and alignment of a section of the columns (nothing for other roles).
-QVariant ListHeaderData(const std::vector<CListColumn>& columns, int section, Qt::Orientation orientation, int role);
+QVariant ListHeaderData(std::span<const CListColumn> columns, int section, Qt::Orientation orientation, int role);
 // Every column at least its first width and wide enough for its heading and texts.
-void FitListColumns(QTableView& view, const std::vector<CListColumn>& columns);
+void FitListColumns(QTableView& view, std::span<const CListColumn> columns);
 
 void FitListColumns(QTableView& view, const std::vector<int>& minimumWidths);
 

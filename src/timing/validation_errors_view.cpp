@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "document/change_hints.h"
 #include "document/command_router.h"
@@ -27,8 +29,10 @@
 
 namespace {
 
-const std::vector<CListColumn> kColumns = {
-    {"Location", Qt::AlignLeft, 170}, {"Severity", Qt::AlignLeft, 150}, {"Description", Qt::AlignLeft, 600}};
+// By EColumn.
+const auto kColumns = std::to_array<CListColumn>(
+    {{"Location", Qt::AlignLeft, 170}, {"Severity", Qt::AlignLeft, 150}, {"Description", Qt::AlignLeft, 600}});
+static_assert(kColumns.size() == CValidationErrorsModel::ColumnCount, "a heading for each column");
 
 CValidationErrorsChildFrame* FrameOf(const QWidget* view) {
   return FindAncestor<CValidationErrorsChildFrame>(view);
@@ -163,7 +167,7 @@ void CValidationErrorsView::RefillList() {
   m_pModel->Fill(errors);
   if (errors != nullptr) errors->m_changed = false;
   // The description takes the rest of the width.
-  FitListColumns(*this, std::vector<CListColumn>(kColumns.begin(), kColumns.begin() + 2));
+  FitListColumns(*this, std::span<const CListColumn>(kColumns).first(CValidationErrorsModel::ColumnDescription));
   horizontalHeader()->setSortIndicator(m_nSortColumn, m_bAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
   viewport()->update();
 }

@@ -23,6 +23,7 @@
 #include "cards/card_selection.h"
 #include "cards/card_signal.h"
 #include "cards/file_data_errors.h"
+#include "model/kelvor_network.h"
 #include "model/links.h"
 #include "model/model_common.h"
 #include "model/nodes.h"
@@ -780,7 +781,8 @@ void CCardStreamTransytFileData::BuildNetworkRecord(Lines& out) const {
   g.mmqBandwidthThickness = prefs.DefLinkMMQThickness;
   g.queueBandwidthThickness = prefs.DefLinkQueueThickness;
   Append(CCardNetworkGraphics(g), out);
-  const std::string texts[8] = {"", "", "", m_deck->GetTitle(), "", prefs.GetDefAuthor(), prefs.GetDefCompany(),
-                                prefs.GetDefAddress()};
-  for (const std::string& text : texts) Append(CCardKelvorText(text), out);
+  // The deck's title, and the program options' author, company and address, as a new network has.
+  CNetworkInformation info;
+  info.m_title = m_deck->GetTitle();
+  for (const std::string* text : StoredInformationTexts(info)) Append(CCardKelvorText(*text), out);
 }

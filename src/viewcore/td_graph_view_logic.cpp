@@ -109,19 +109,22 @@ void CTDGraphDrag::Release() {
 
 std::string TDRouteListText(const CTDRoute& route) { return route.GetName() + ": " + route.GetLinkListText(); }
 
+namespace {
+
+constexpr CTDRouteColumn kTDRouteColumns[] = {
+    {"Num", 35, true, [](const CTDRoute& route) { return std::to_string(route.GetPosition()); }},
+    {"Name", 120, false, [](const CTDRoute& route) { return route.GetName(); }},
+    {"Connected", 65, true, [](const CTDRoute& route) { return std::string(route.IsConnected() ? "Yes" : "No"); }},
+    {"Links", 185, false, [](const CTDRoute& route) { return route.GetLinkListText(); }},
+};
+
+}  // namespace
+
+std::span<const CTDRouteColumn> TDRouteColumns() { return kTDRouteColumns; }
+
 std::string TDRouteColumnText(const CTDRoute& route, int column) {
-  switch (column) {
-    case 0:
-      return std::to_string(route.GetPosition());
-    case 1:
-      return route.GetName();
-    case 2:
-      return route.IsConnected() ? "Yes" : "No";
-    case 3:
-      return route.GetLinkListText();
-    default:
-      return {};
-  }
+  const auto columns = TDRouteColumns();
+  return column >= 0 && column < int(columns.size()) ? columns[std::size_t(column)].text(route) : std::string();
 }
 
 std::string TDLinkItemText(int linkNumber) {

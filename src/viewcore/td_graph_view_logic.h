@@ -6,6 +6,7 @@
 //
 // A drag keeps numbers only (route position, stage run, times); every step looks the route up
 // again, so an undo that replaces the network leaves nothing dangling.
+#include <span>
 #include <string>
 
 #include "platform/geometry_types.h"
@@ -75,10 +76,19 @@ private:
   bool m_bCheckpointTaken = false;
 };
 
-// Route texts: "name: 1 - 2 - 3" of the diagram's route list, and the route definition list's
-// columns "Num", "Name", "Connected" and "Links".
+// Route texts: "name: 1 - 2 - 3" of the diagram's route list.
 std::string TDRouteListText(const CTDRoute& route);
-inline constexpr int kTDRouteColumns = 4;
+// A column of the route definition list: its heading, its least width in pixels, whether its
+// cells and heading are centred, and a route's text in it.
+struct CTDRouteColumn {
+  const char* heading;
+  int width;
+  bool centred;
+  std::string (*text)(const CTDRoute& route);
+};
+// The list's columns in order: "Num", "Name", "Connected" and "Links".
+std::span<const CTDRouteColumn> TDRouteColumns();
+// A route's text in a column; empty for a column that is none.
 std::string TDRouteColumnText(const CTDRoute& route, int column);
 // "%4d" of a link number, as the links lists show them.
 std::string TDLinkItemText(int linkNumber);

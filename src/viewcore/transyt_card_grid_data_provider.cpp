@@ -12,6 +12,7 @@
 #include "model/master_link.h"
 #include "model/node_list.h"
 #include "model/preferences.h"
+#include "transyt/transyt_card.h"
 #include "transyt/transyt_file_data.h"
 #include "viewcore/transyt_card_names.h"
 
@@ -67,11 +68,13 @@ std::string CTransytCardGridDataProvider::GetRowHeading(int row) const {
   return card != nullptr ? TransytCardName(TranVersion(), card->GetCardNumber()) : std::string();
 }
 
+int CTransytCardGridDataProvider::GetColumnCount() const { return CTransytCard::kFieldCount; }
+
 std::string CTransytCardGridDataProvider::GetColumnHeading(int column) const { return FormatInt(5 * column); }
 
 std::string CTransytCardGridDataProvider::GetCellText(int row, int column) const {
   const CTransytCard* card = GetCard(row);
-  if (card == nullptr || column < 1 || column > 16) return {};
+  if (card == nullptr || column < 1 || column > CTransytCard::kFieldCount) return {};
   if (card->IsFieldBlank(5 * column)) return {};
   // Fields read from a card image keep their blanks; the grid shows the text without them.
   const std::string text = card->GetFieldText(5 * column);
@@ -154,7 +157,7 @@ bool CTransytCardGridDataProvider::CanFillBlankField(const CTransytCard& card, i
 
 bool CTransytCardGridDataProvider::IsCellReadOnly(int row, int column) const {
   const CTransytCard* card = GetCard(row);
-  if (card == nullptr || column < 1 || column > 16) return true;
+  if (card == nullptr || column < 1 || column > CTransytCard::kFieldCount) return true;
   const int e = 5 * column;
   if (IsFieldNotUsed(*card, e)) return true;
   return card->IsFieldBlank(e) ? !CanFillBlankField(*card, e) : !CanEditField(*card, e);
@@ -166,7 +169,7 @@ std::string CTransytCardGridDataProvider::GetUndoDescription(int row, int column
 
 bool CTransytCardGridDataProvider::SetCellText(const CPoint& cell, const std::string& text) {
   const int column = cell.x, row = cell.y;
-  if (column < 1 || row < 1 || column > 16 || row > GetRowCount()) return false;
+  if (column < 1 || row < 1 || column > CTransytCard::kFieldCount || row > GetRowCount()) return false;
   CTransytCard& card = *m_deck->GetCards().GetCardAtUnchecked(row - 1);
   const int e = 5 * column;
   const bool wasBlank = card.IsFieldBlank(e);

@@ -33,7 +33,8 @@ public:
   CTransytCard* GetCard(int row) const;
 
   int GetRowCount() const override;
-  int GetColumnCount() const override { return 16; }
+  // One column per field of a card.
+  int GetColumnCount() const override;
   std::string GetRowHeading(int row) const override;
   std::string GetColumnHeading(int column) const override;
   std::string GetCellText(int row, int column) const override;

@@ -10,6 +10,8 @@
 #include "cards/card_link.h"
 #include "cards/card_link_data.h"
 #include "cards/card_model_format.h"
+#include "cards/card_network.h"
+#include "cards/card_network_graphics.h"
 #include "cards/card_node.h"
 #include "cards/card_signal.h"
 #include "cards/card_signal_model.h"
@@ -17,6 +19,7 @@
 #include "model/kelvor_network.h"
 #include "model/labels.h"
 #include "model/link_controls.h"
+#include "model/network_graphics.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"
 
@@ -112,6 +115,50 @@ TEST_F(CardModel, MeasuredValuesTooWideAreClampedWithAWarningAndNumbersAreRefuse
   EXPECT_THROW(WriteCard(*std::make_unique<CCardLinkConnector>(100000, 1)), errCardFieldOverflow);
 }
 
+TEST_F(CardModel, EachNetworkParameterTravelsInItsOwnFieldAndBack) {
+  // A value of its own for each parameter, so that two parameters crossed show.
+  from.SetTimePeriod(101, false);
+  from.SetStartDisplacement(102, false);
+  from.SetEndDisplacement(103, false);
+  from.SetEquisat(104, false);
+  from.SetEqualDoubleCycling(105, false);
+  from.SetFlowScaleFactor(106, false);
+  from.SetSpeedTimeScaleFactor(107, false);
+  from.SetCruiseTimesOrSpeeds(108, false);
+  from.SetOptimisationType(109, false);
+  from.SetValueOfDelay(110, false);
+  from.SetValueOfStops(111, false);
+  from.SetFuelCoefficientA(112, false);
+  from.SetFuelCoefficientB(113, false);
+  from.SetFuelCoefficientC(114, false);
+  from.SetFuelCoefficientD(115, false);
+  from.SetFuelCoefficientE(116, false);
+  from.SetPcuLength(117, false);
+  from.SetStandardLaneSaturationFlow(118, false);
+  CCardKelvorNetwork card(from);
+  const CWrittenCard written = WriteCard(card);
+  EXPECT_EQ(written.bytes.substr(written.bytes.find("KNET2")),
+            "KNET2    0  101  102  103  104  105  106  107  108  109  110  111    0    0    0  112  113  114  115  116"
+            "    0  117  118\r\n");
+  ReadCard<CCardKelvorNetwork>(written.bytes).ApplyTo(to);
+  EXPECT_EQ(WriteCard(*std::make_unique<CCardKelvorNetwork>(to)).bytes, written.bytes);
+}
+
+TEST_F(CardModel, EachDiagramSizeTravelsInItsOwnFieldAndBack) {
+  CNetworkGraphics& sizes = from.GetNetworkGraphics();
+  sizes.SetSharedLinkSeparation(201, false);
+  sizes.SetLinkTextHeight(202, false);
+  sizes.SetGridSize(203, false);
+  sizes.SetLinkBandwidthSize(204, false);
+  sizes.SetLinkConnectorBandwidthSize(205, false);
+  sizes.SetMMQBandwidthThickness(206, false);
+  sizes.SetQueueBandwidthThickness(207, false);
+  const std::string line = RecordOf(CCardNetworkGraphics(sizes));
+  EXPECT_EQ(line, "KNETP  201    0  202  203  204  205  206  207");
+  ReadCard<CCardNetworkGraphics>(line + "\n").ApplyTo(to.GetNetworkGraphics());
+  EXPECT_EQ(RecordOf(CCardNetworkGraphics(to.GetNetworkGraphics())), line);
+}
+
 TEST_F(CardModel, NodeRecordChecksumIsTheSameOnBothSides) {
   CKelvorNode* node = from.GetNodes()->AddNode(7, NodeTypeSignalled);
   node->GetGraphics().SetCentre(-1234.5, 999999.0);
@@ -165,6 +212,87 @@ TEST_F(CardModel, StageCarriesItsMajorLinksAndReportsUnknownOnes) {
   EXPECT_EQ(ReadCard<CCardStage>(bytes).ApplyTo(*target), std::vector<int>{32});
   EXPECT_TRUE(target->IsLinkRunning(only));
   EXPECT_EQ(target->GetMinimum(), 12);
+}
+
+// Node 3 with links 31 and 32 and one flow group; with `data`, signal data of every kind.
+CKelvorNode* SignalledNode(CKelvorNetwork& net, bool data) {
+  const int group = net.GetFlowGroups().InsertFlowGroup(1, -1, true)->GetId();
+  CKelvorNode* node = net.GetNodes()->AddNode(3, NodeTypeSignalled);
+  CMasterLink* a = net.GetLinks()->CreateMajorLink(31);
+  CMasterLink* b = net.GetLinks()->CreateMajorLink(32);
+  for (CMasterLink* link : {a, b}) {
+    node->GetLinksAtNode()->AddLink(link);
+    link->SetControlType(ControlSignal, false);
+  }
+  if (!data) return node;
+  CSignalNodeControl* control = node->GetSignalNodeControl();
+  CStage* s1 = control->GetStages().InsertStage(1);
+  CStage* s2 = control->GetStages().InsertStage(2);
+  s1->AddLink(a, false);
+  s2->AddLink(b, false);
+  control->GetLinkIntergreens().SetIntergreen(a, b, 5, false);
+  control->GetLinkDelays().AddDelay(s1, s2, a)->SetValue(2);
+  control->GetBonusGreens().AddDelay(s2, s1, b)->SetValue(-1);
+  CPhaseIntergreenConversionData& phaseData = control->GetPhaseConversionData();
+  phaseData.GetPhases().InsertPhase(2);
+  CPhase* p1 = phaseData.GetPhases().GetPhase(1);
+  phaseData.GetPhaseIntergreens().SetIntergreen(p1, phaseData.GetPhases().GetPhase(2), 4, false);
+  phaseData.GetPhasesRunningLinks().SetLinkPhases(b, PhaseSet{{p1->GetId(), p1}}, false);
+  // Runs that fill the network's cycle time.
+  control->GetSequence(group)->InsertStageRun(1, s1, 35, false);
+  control->GetSequence(group)->InsertStageRun(2, s2, 25, false);
+  return node;
+}
+
+int GroupId(CKelvorNetwork& net) { return net.GetFlowGroups().GetFlowGroup(1)->GetId(); }
+
+// The node record and the signal cards after it, as a save writes them.
+std::string NodeAndSignalCards(CKelvorNetwork& net, CKelvorNode& node, bool olderSchema) {
+  std::string bytes =
+      WriteRecords([&](CCardLineWriter& w) {
+        FormatNodeRecord(w, node, {net.GetLinks()->FindLink(31), net.GetLinks()->FindLink(32)}, olderSchema);
+      }).bytes;
+  CCardOutputMemory output(bytes);
+  CIntegrityTotal integrity;
+  WriteSignalCards(output, integrity, node, {GroupId(net)}, olderSchema);
+  return bytes;
+}
+
+TEST_F(CardModel, EachKindOfSignalCardFollowsItsKnodeCountAndSchema29LeavesOutWhatItLacks) {
+  CKelvorNode* node = SignalledNode(from, true);
+  const std::string current = NodeAndSignalCards(from, *node, false);
+  EXPECT_EQ(current,
+            "NODE     3    2   31   32\r\n"
+            "POINT    0 LONG         0         0\r\n"
+            "KNODE    2    1    1    1  150    2    1    1    1\r\n"
+            "STAGE    1    3    0    1   31\r\n"
+            "STAGE    2    3    0    1   32\r\n"
+            "LDEL     3    1    2   31    2    1\r\n"
+            "LBNGR    3    2    1   32   -1    0\r\n"
+            "LIG      3   31   32    5\r\n"
+            "PHIG     3    1    2    4\r\n"
+            "PHRLI   32    1    1\r\n"
+            "STSEQ    3    2    0    0    1   35    2   25\r\n");
+  // Schema 2.9: no phases, no bonus greens, phase intergreens or phases-running-links.
+  EXPECT_EQ(NodeAndSignalCards(from, *node, true),
+            "NODE     3    2   31   32\r\n"
+            "POINT    0 LONG         0         0\r\n"
+            "KNODE    2    1    1    1  150    0    0    0    0\r\n"
+            "STAGE    1    3    0    1   31\r\n"
+            "STAGE    2    3    0    1   32\r\n"
+            "LDEL     3    1    2   31    2    1\r\n"
+            "LIG      3   31   32    5\r\n"
+            "STSEQ    3    2    0    0    1   35    2   25\r\n");
+
+  // Read back by the counts of the KNODE line into a node without signal data, then written
+  // again: the same bytes.
+  CKelvorNode* target = SignalledNode(to, false);
+  CCardStreamMemory stream(current);
+  CCardKelvorNode record(stream);
+  CFileDataErrors problems;
+  ReadSignalCards(stream, to, target, 3, record.GetCounts(), {GroupId(to)}, problems);
+  EXPECT_EQ(problems.GetCount(), 0);
+  EXPECT_EQ(NodeAndSignalCards(to, *target, false), current);
 }
 
 TEST_F(CardModel, LabelAppliesThroughTheLabelsSetters) {

@@ -53,7 +53,7 @@ TEST(CardNodeRecord, ThreeLinesAndOneChecksumOnBothSides) {
   EXPECT_EQ(read.GetPoint().GetChecksum(), CCard::LineChecksum("POINT    1 LONG    -27767      1234"));
 }
 
-TEST(CardNodeRecord, NonSignalledAndOlderSchema) {
+TEST(CardNodeRecord, NonSignalled) {
   CNodeRecordCounts plain;
   plain.diameter = 99;
   CCardKelvorNode node(1, 0, {}, plain, CCardPoint(false, 5, 6));
@@ -63,9 +63,6 @@ TEST(CardNodeRecord, NonSignalledAndOlderSchema) {
   EXPECT_EQ(read.GetCounts().diameter, 99);
   EXPECT_FALSE(read.GetPoint().IsPositionSet());  // coordinates carried, position unset
   EXPECT_EQ(read.GetPoint().GetX(), 5);
-
-  CCardKelvorNode older(2, 0, {}, SignalledCounts(), CCardPoint(true, 0, 0), true);
-  EXPECT_EQ(Records(older)[2], "KNODE    3    2    6    1  150    0    0    0    0");
 }
 
 TEST(CardNodeRecord, OlderKnodeLinesAndPoints) {

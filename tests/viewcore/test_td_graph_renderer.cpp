@@ -451,6 +451,9 @@ TEST(TDRouteTexts, ListEntriesAndColumns) {
   EXPECT_EQ(TDRouteColumnText(route, 1), "Main Street");
   EXPECT_EQ(TDRouteColumnText(route, 2), "Yes");
   EXPECT_EQ(TDRouteColumnText(route, 3), "4 - 17 - 1002");
+  // Past the last column, and before the first: no text.
+  EXPECT_EQ(TDRouteColumnText(route, int(TDRouteColumns().size())), "");
+  EXPECT_EQ(TDRouteColumnText(route, -1), "");
   EXPECT_EQ(TDLinkItemText(17), "  17");
   EXPECT_EQ(LimitTDNumberOfCycles(1000000), 100);
   EXPECT_EQ(LimitTDNumberOfCycles(-4), -4);
