@@ -19,6 +19,12 @@ bool ValidEndColumn(int endColumn) {
   return endColumn >= 5 && endColumn <= 80 && endColumn % 5 == 0;
 }
 
+// A field is blank when empty or when it reads as kBlank; that takes a minus sign and at least
+// five digits, so a shorter text is never blank and needs no reading.
+bool IsBlankText(const std::string& text) {
+  return text.empty() || (text.size() >= 6 && TransytAtoi(text) == CTransytCard::kBlank);
+}
+
 }  // namespace
 
 int TransytAtoi(const std::string& text) {
@@ -61,7 +67,7 @@ std::string CTransytCard::FormatLine() const {
   std::string line;
   line.reserve(80);
   for (int k = 0; k < kFieldCount; ++k) {
-    if (IsFieldBlank(GetFieldEndColumn(k))) {
+    if (IsBlankText(m_fields[k])) {
       line.append(5, ' ');
       continue;
     }
@@ -99,7 +105,9 @@ int CTransytCard::GetFieldIntOrZero(int endColumn) const {
   return value == kBlank ? 0 : value;
 }
 
-bool CTransytCard::IsFieldBlank(int endColumn) const { return GetFieldValue(endColumn) == kBlank; }
+bool CTransytCard::IsFieldBlank(int endColumn) const {
+  return !ValidEndColumn(endColumn) || IsBlankText(m_fields[GetFieldIndex(endColumn)]);
+}
 
 void CTransytCard::ClearField(int endColumn) { SetFieldInt(endColumn, kBlank); }
 
@@ -108,11 +116,10 @@ void CTransytCard::SetCardNumber(int number) { SetFieldInt(5, number); }
 int CTransytCard::GetCardNumber() const { return GetFieldIntOrZero(5); }
 
 void CTransytCard::ZeroFillGaps() {
-  int last = -1;
-  for (int k = 0; k < kFieldCount; ++k)
-    if (!IsFieldBlank(GetFieldEndColumn(k))) last = k;
+  int last = kFieldCount - 1;
+  while (last >= 0 && IsBlankText(m_fields[last])) --last;
   for (int k = 0; k < last; ++k)
-    if (IsFieldBlank(GetFieldEndColumn(k))) m_fields[k].assign(1, '0');
+    if (IsBlankText(m_fields[k])) m_fields[k].assign(1, '0');
 }
 
 CTransytCard* CTransytCards::Insert(std::unique_ptr<CTransytCard> card) {
