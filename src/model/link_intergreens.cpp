@@ -42,10 +42,7 @@ void CLinkIntergreens::Validate(int flowGroupId, CNetworkValidationErrors* error
     return links ? links->IsIgnoredInPass(id, link, flowGroupId) : link->IsIgnoredInTransyt(flowGroupId);
   };
   for (auto& [key, ig] : m_map) {
-    if (ignored(IdPairKeyFirst(key), ig->GetFromLink()) || ignored(IdPairKeySecond(key), ig->GetToLink())) continue; else if (links->IsIgnoredInPass(IdPairKeyFirst(key), ig->GetFromLink(), flowGroupId) ||
-               links->IsIgnoredInPass(IdPairKeySecond(key), ig->GetToLink(), flowGroupId)) {
-      continue;
-    }
+    if (ignored(IdPairKeyFirst(key), ig->GetFromLink()) || ignored(IdPairKeySecond(key), ig->GetToLink())) continue;
     if (std::string message = ValueError(ig->GetValue()); !message.empty())
       AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryNode, 12, m_owner->GetNode()->GetNumber());
   }

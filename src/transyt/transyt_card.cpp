@@ -70,11 +70,13 @@ void CTransytCard::SetField(int index, std::string_view text) {
     const std::size_t begin = k == 0 ? 0 : m_ends[k - 1], end = m_ends[k];
     const std::size_t total = m_ends[kFieldCount - 1];
     if (total - (end - begin) + text.size() <= kInlineBytes) {
-      // The fields after this one move up or down to make its room.
-      std::memmove(m_inline + begin + text.size(), m_inline + end, total - end);
+      // The fields after this one move up or down to make its room; a card is mostly written
+      // field after field, each at the end.
+      if (end != total) std::memmove(m_inline + begin + text.size(), m_inline + end, total - end);
       std::memcpy(m_inline + begin, text.data(), text.size());
-      const int shift = int(text.size()) - int(end - begin);
-      for (std::size_t j = k; j < kFieldCount; ++j) m_ends[j] = std::uint8_t(int(m_ends[j]) + shift);
+      const auto shift = std::uint8_t(text.size() - (end - begin));  // modulo 256, as the ends are
+      if (shift != 0)
+        for (std::size_t j = k; j < kFieldCount; ++j) m_ends[j] = std::uint8_t(m_ends[j] + shift);
       return;
     }
     auto fields = std::make_unique<std::array<std::string, kFieldCount>>();

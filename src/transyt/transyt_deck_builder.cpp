@@ -42,6 +42,43 @@ private:
   const int* m_key = nullptr;
 };
 
+// The items of a list, each asked for from memory a few items ahead of its use: the deck walks the
+// links and nodes many times over, and those of a large network are not in the cache.
+template <class T>
+class CAhead {
+public:
+  static constexpr std::ptrdiff_t kDistance = 4;
+  class CIter {
+  public:
+    CIter(T* const* at, T* const* end) : m_at(at), m_end(end) {}
+    T* operator*() const { return *m_at; }
+    CIter& operator++() {
+      ++m_at;
+      if (m_end - m_at > kDistance) __builtin_prefetch(m_at[kDistance]);
+      return *this;
+    }
+    bool operator!=(const CIter& other) const { return m_at != other.m_at; }
+
+  private:
+    T* const* m_at;
+    T* const* m_end;
+  };
+  explicit CAhead(const std::vector<T*>& items) : m_items(items) {}
+  CIter begin() const {
+    for (std::size_t i = 0; i < std::size_t(kDistance) && i < m_items.size(); ++i) __builtin_prefetch(m_items[i]);
+    return {m_items.data(), m_items.data() + m_items.size()};
+  }
+  CIter end() const { return {m_items.data() + m_items.size(), m_items.data() + m_items.size()}; }
+
+private:
+  const std::vector<T*>& m_items;
+};
+
+template <class T>
+CAhead<T> Ahead(const std::vector<T*>& items) {
+  return CAhead<T>(items);
+}
+
 int CruiseValue(bool bus, int cruise, int busSpeed, int busStopTime) {
   return bus ? 100 * busSpeed + busStopTime : cruise;
 }
@@ -164,7 +201,7 @@ void CTransytDeckBuilder::AddHillClimbCards() {
 }
 
 void CTransytDeckBuilder::AddSharedStopLineCards() {
-  for (CKelvorLink* link : Links()) {
+  for (CKelvorLink* link : Ahead(Links())) {
     CMasterLink* master = link->IsMajorLink() ? link->AsMasterLink() : nullptr;
     if (!master || Ignored(master)) continue;
     std::vector<int> children;
@@ -193,7 +230,7 @@ int CTransytDeckBuilder::OpposingLinkNumber(int stored) const {
 }
 
 void CTransytDeckBuilder::AddGiveWayCards() {
-  for (CKelvorLink* link : Links()) {
+  for (CKelvorLink* link : Ahead(Links())) {
     CPriorityLinkControl* control = link->GetPriorityControl();
     if (!control || Ignored(link)) continue;
     CTransytCard* card = m_append.Add(30);
@@ -214,7 +251,7 @@ void CTransytDeckBuilder::AddGiveWayCards() {
 }
 
 void CTransytDeckBuilder::AddLinkDataCards() {
-  for (CKelvorLink* link : Links()) {
+  for (CKelvorLink* link : Ahead(Links())) {
     CMasterLink* master = link->GetMasterLink();
     if (!master || Ignored(link)) continue;
     if (!master->IsBottleneck() && !(master->HasSignalControl() && master->GetNode())) continue;
@@ -234,7 +271,7 @@ void CTransytDeckBuilder::AddLinkDataCards() {
 }
 
 void CTransytDeckBuilder::AddInflowCards() {
-  for (CKelvorLink* link : Links()) {
+  for (CKelvorLink* link : Ahead(Links())) {
     if (Ignored(link)) continue;
     const CLinkFlowGroup* flows = link->GetFlowGroup(m_flowGroupId);
     CTransytCard* card = m_append.Add(32);
@@ -261,7 +298,7 @@ void CTransytDeckBuilder::AddInflowCards() {
 }
 
 void CTransytDeckBuilder::AddFlareCards() {
-  for (CKelvorLink* link : Links()) {
+  for (CKelvorLink* link : Ahead(Links())) {
     CMasterLink* master = link->IsMajorLink() ? link->AsMasterLink() : nullptr;
     if (!master || !master->IsFlared() || Ignored(master) || master->RunsAllCycle(m_flowGroupId)) continue;
     CFlaredLinkControl* flares = master->GetFlareControl();
@@ -292,7 +329,7 @@ void CTransytDeckBuilder::AddGraphPlotCards() {
 
 void CTransytDeckBuilder::AddScalingCards() {
   CCardFiller filler(m_append, 36, 10, 15);
-  for (CKelvorLink* link : Links()) {
+  for (CKelvorLink* link : Ahead(Links())) {
     if (Ignored(link)) continue;
     const CLinkFlowGroup* flows = link->GetFlowGroup(m_flowGroupId);
     auto special = [](int m) { return m != 100 && m != 0; };
@@ -313,7 +350,7 @@ void CTransytDeckBuilder::AddFuelCard() {
 }
 
 void CTransytDeckBuilder::AddQueueLimitCards() {
-  for (CKelvorLink* link : Links()) {
+  for (CKelvorLink* link : Ahead(Links())) {
     if (Ignored(link) || link->GetQueuePenalty() == 0) continue;
     CTransytCard* card = m_append.Add(38);
     card->SetFieldInt(10, link->GetTransytLinkNumber());
@@ -369,11 +406,11 @@ void CTransytDeckBuilder::AddRouteCards() {
 
 void CTransytDeckBuilder::AddLayoutCards() {
   double mx = 0, my = 0;
-  for (CKelvorNode* node : Nodes()) {
+  for (CKelvorNode* node : Ahead(Nodes())) {
     mx = std::min(mx, node->GetGraphics().GetCentre().x);
     my = std::min(my, node->GetGraphics().GetCentre().y);
   }
-  for (CKelvorLink* link : Links()) {
+  for (CKelvorLink* link : Ahead(Links())) {
     const CDiagramLine& line = link->GetGraphics().GetLine();
     mx = std::min({mx, line.startX, line.endX});
     my = std::min({my, line.startY, line.endY});
@@ -381,14 +418,14 @@ void CTransytDeckBuilder::AddLayoutCards() {
   const double ox = mx < 0 ? -mx : 0, oy = my < 0 ? -my : 0;
   auto truncated = [](double v) { return int(std::trunc(v)); };
 
-  for (CKelvorNode* node : Nodes()) {
+  for (CKelvorNode* node : Ahead(Nodes())) {
     CTransytCard* card = m_append.Add(100);
     card->SetFieldInt(10, node->GetNumber());
     card->SetFieldInt(15, truncated(node->GetGraphics().GetCentre().x + ox));
     card->SetFieldInt(20, truncated(node->GetGraphics().GetCentre().y + oy));
     card->SetFieldInt(25, node->GetGraphics().GetDiameter());
   }
-  for (CKelvorLink* link : Links()) {
+  for (CKelvorLink* link : Ahead(Links())) {
     if (Ignored(link)) continue;
     const CDiagramLine& line = link->GetGraphics().GetLine();
     double bearing = std::atan2(line.startY - line.endY, line.startX - line.endX) * 180.0 / 3.1415926535 + 90.0;
@@ -411,7 +448,7 @@ void CTransytDeckBuilder::AddLayoutCards() {
     for (std::size_t k = 0; k < links.size() && k < 14; ++k)
       card->SetFieldInt(15 + 5 * int(k), links[k]->GetTransytLinkNumber());
   }
-  for (CKelvorNode* node : Nodes()) {
+  for (CKelvorNode* node : Ahead(Nodes())) {
     CKelvorLinksAtNode* atNode = node->GetLinksAtNode();
     if (!atNode || atNode->GetCount() == atNode->GetSignalLinkCount()) continue;
     CTransytCard* card = m_append.Add(103);

@@ -414,7 +414,8 @@ TEST_F(LinkValidation, ConnectorOfAnIgnoredLinkIsLeftOutAsEachValidationFindsIt)
         v.emplace_back(errors.GetError(i)->GetText(), errors.GetError(i)->GetItem());
     return v;
   };
-  const std::vector<std::pair<std::string, ValidationItem>> flowEntry{{"Flow must be in the range 10 to 15000", c->GetKey()}};
+  const std::vector<std::pair<std::string, ValidationItem>> flowEntry{
+      {"Flow must be in the range 10 to 15000", c->GetKey()}};
   EXPECT_EQ(connectorEntries(), flowEntry);
   a->SetExcludeIfNoGreen(true, true);
   ASSERT_TRUE(a->IsIgnoredInTransyt(fg));
