@@ -73,7 +73,7 @@ void CTransytCard::SetField(int index, std::string_view text) {
       // The fields after this one move up or down to make its room; a card is mostly written
       // field after field, each at the end.
       if (end != total) std::memmove(m_inline + begin + text.size(), m_inline + end, total - end);
-      std::memcpy(m_inline + begin, text.data(), text.size());
+      if (!text.empty()) std::memcpy(m_inline + begin, text.data(), text.size());
       const auto shift = std::uint8_t(text.size() - (end - begin));  // modulo 256, as the ends are
       if (shift != 0)
         for (std::size_t j = k; j < kFieldCount; ++j) m_ends[j] = std::uint8_t(m_ends[j] + shift);
