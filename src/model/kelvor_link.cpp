@@ -64,6 +64,10 @@ bool CKelvorLink::IsIgnoredInTransyt(int flowGroupId) {
   return !runs || runs->GetCount() == 0;
 }
 
+bool CKelvorLink::IsIgnoredInPass(int flowGroupId) {
+  return m_owner ? GetLinks()->IsIgnoredInPass(GetId(), this, flowGroupId) : IsIgnoredInTransyt(flowGroupId);
+}
+
 // --- Validating setters ---
 
 std::string CKelvorLink::LengthError(int metres) const {
@@ -248,11 +252,11 @@ void CKelvorLink::Validate(int flowGroupId, CValidationErrors* errors) {
     if (!message.empty()) add(std::move(message), severity, pageCode);
   };
 
-  if (IsIgnoredInTransyt(flowGroupId)) {
+  if (IsIgnoredInPass(flowGroupId)) {
     bool reported = false;
     if (CMasterLink* master = IsMajorLink() ? AsMasterLink() : nullptr) {
       for (CChildLink* child : master->GetChildLinks().List()) {
-        if (!child->IsIgnoredInTransyt(flowGroupId)) {
+        if (!child->IsIgnoredInPass(flowGroupId)) {
           add(FormatMessage("Link %d is flagged to be ignored, but it still has minor shared links that are not.",
                             m_number),
               SeverityCannotCreateTransytFile, 16);
@@ -264,7 +268,7 @@ void CKelvorLink::Validate(int flowGroupId, CValidationErrors* errors) {
     // The give-way links that name this one as an opposing link, found once per validation.
     const CValidationPass pass;
     for (CKelvorLink* other : GetLinks()->GiveWayLinksOpposedBy(m_number)) {
-      if (other->IsIgnoredInTransyt(flowGroupId)) continue;
+      if (other->IsIgnoredInPass(flowGroupId)) continue;
       add(FormatMessage("Link %d is flagged to be ignored, but it is an opposing link for give-way link %d.", m_number,
                         other->GetNumber()),
           SeverityCannotCreateTransytFile, 16);

@@ -72,6 +72,8 @@ public:
   bool RunsAllCycle(int flowGroupId);
   // A signal-controlled link flagged to be excluded when it has no green, and without green.
   bool IsIgnoredInTransyt(int flowGroupId);
+  // The same, kept for the rest of a validation pass (CKelvorLinks::IsIgnoredInPass).
+  bool IsIgnoredInPass(int flowGroupId);
 
   // The give-way control that answers for this link's stop line (its major link's), or null.
   CPriorityLinkControl* GetPriorityControl();

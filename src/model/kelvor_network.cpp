@@ -239,19 +239,27 @@ std::string CKelvorNetwork::CycleTimeRangeError(int cycleTime) {
 
 std::string CKelvorNetwork::CycleTimeError(int flowGroupId, int cycleTime) const {
   if (std::string range = CycleTimeRangeError(cycleTime); !range.empty()) return range;
-  if (cycleTime < GetMinimumCycleTime(flowGroupId))
-    return "Cycle Time must be greater than the sum of stage minimums for each node.";
-  bool doubleCycled = false, bonusTooLong = false;
+  const int minimum = GetMinimumCycleTime(flowGroupId);
+  if (cycleTime < minimum) return CycleTimeErrorFor(cycleTime, minimum, false, 0);
+  bool doubleCycled = false;
+  int longestBonus = 0;
   for (auto& [number, n] : GetNodes()->ByNumber()) {
     CSignalNodeControl* control = static_cast<CKelvorNode*>(n)->GetSignalNodeControl();
     if (!control) continue;
     if (CStageTimingData* data = control->GetTimingData(flowGroupId); data && data->IsDoubleCycled())
       doubleCycled = true;
     for (auto& [key, bonus] : control->GetBonusGreens().Entries())
-      if (std::abs(bonus->GetValue()) > cycleTime) bonusTooLong = true;
+      longestBonus = std::max(longestBonus, std::abs(bonus->GetValue()));
   }
+  return CycleTimeErrorFor(cycleTime, minimum, doubleCycled, longestBonus);
+}
+
+std::string CKelvorNetwork::CycleTimeErrorFor(int cycleTime, int minimumCycleTime, bool doubleCycled,
+                                              int longestBonusGreen) {
+  if (std::string range = CycleTimeRangeError(cycleTime); !range.empty()) return range;
+  if (cycleTime < minimumCycleTime) return "Cycle Time must be greater than the sum of stage minimums for each node.";
   if (doubleCycled && cycleTime % 2 != 0) return "Cycle time must be even because there are double-cycled nodes";
-  if (bonusTooLong) return "Cycle time must be longer than all Bonus Green values";
+  if (longestBonusGreen > cycleTime) return "Cycle time must be longer than all Bonus Green values";
   return {};
 }
 void CKelvorNetwork::ValidateCycleTime(int flowGroupId, int cycleTime) const {

@@ -148,6 +148,9 @@ public:
   void ValidateCycleTime(int flowGroupId, int cycleTime) const;
   // The message ValidateCycleTime refuses with, empty when allowed; so for every Validate... below.
   std::string CycleTimeError(int flowGroupId, int cycleTime) const;
+  // The same from what it asks of the nodes: the minimum cycle time (GetMinimumCycleTime), whether
+  // any node is double-cycled and the longest bonus green either way.
+  static std::string CycleTimeErrorFor(int cycleTime, int minimumCycleTime, bool doubleCycled, int longestBonusGreen);
   // The rule of any cycle time, whatever the network holds (30 to 300 s).
   static std::string CycleTimeRangeError(int cycleTime);
   int SetCycleTime(int flowGroupId, int cycleTime, bool validate);
@@ -226,6 +229,8 @@ public:
   static std::string StandardLaneSaturationFlowError(int value);
   void ValidateNodeCount(int count) const;
   std::string NodeCountError(int count) const;
+  // The same with whether any link models a bottleneck known (HasBottlenecks).
+  static std::string NodeCountErrorFor(int count, bool bottlenecks);
   static void ValidateSignalledNodes(int signalledCount);
   static std::string SignalledNodesError(int signalledCount);
 

@@ -65,10 +65,14 @@ void CKelvorLinkConnector::ConvertCruiseTimeSpeed(int flowGroupId) {
 
 void CKelvorLinkConnector::Validate(int flowGroupId, CValidationErrors* errors) {
   if (GetInLink()->IsIgnoredInTransyt(flowGroupId) || GetOutLink()->IsIgnoredInTransyt(flowGroupId)) return;
+  ValidateValues(flowGroupId, errors, GetKey());
+}
+
+void CKelvorLinkConnector::ValidateValues(int flowGroupId, CValidationErrors* errors, LinkConnectorKey key) const {
   const CLinkConnectorFlowGroup* r = GetFlowGroup(flowGroupId);
   auto run = [&](std::string (*rule)(int), int value) {
     if (std::string message = rule(value); !message.empty())
-      AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryLinkInflow, 22, GetKey());
+      AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryLinkInflow, 22, key);
   };
   if (r->m_bus) {
     run(&BusSpeedError, r->m_busSpeed);
@@ -247,5 +251,20 @@ std::string CKelvorLinkConnectors::NewConnectorError(const CLink* upstream, cons
 }
 
 void CKelvorLinkConnectors::Validate(int flowGroupId, CValidationErrors* errors) {
-  for (auto& [key, c] : m_map) static_cast<CKelvorLinkConnector*>(c)->Validate(flowGroupId, errors);
+  // Whether a connector's links are ignored is read by the ids in its key, as the links' own
+  // checks left it in this validation, rather than from the links, visited long before.
+  const CValidationPass pass;
+  const CKelvorNetwork* network = GetNetwork();
+  const CKelvorLinks* links = network ? network->GetLinks() : nullptr;
+  for (auto it = m_map.begin(); it != m_map.end(); ++it) {
+    // The next connector is asked for from memory while this one is checked.
+    if (auto next = std::next(it); next != m_map.end()) __builtin_prefetch(next->second);
+    auto* c = static_cast<CKelvorLinkConnector*>(it->second);
+    const LinkConnectorKey key = it->first;
+    const bool ignored = links ? links->IsIgnoredInPass(IdPairKeyFirst(key), c->GetInLink(), flowGroupId) ||
+                                     links->IsIgnoredInPass(IdPairKeySecond(key), c->GetOutLink(), flowGroupId)
+                               : c->GetInLink()->IsIgnoredInTransyt(flowGroupId) ||
+                                     c->GetOutLink()->IsIgnoredInTransyt(flowGroupId);
+    if (!ignored) c->ValidateValues(flowGroupId, errors, key);
+  }
 }

@@ -80,6 +80,9 @@ public:
   CLinkConnectorFlowGroups& GetFlowGroups() { return m_flowGroups; }
   void ConvertCruiseTimeSpeed(int flowGroupId);
   void Validate(int flowGroupId, CValidationErrors* errors);
+  // The checks of the flow group's values alone (the links are known not to be ignored), the
+  // entries under the connector's key.
+  void ValidateValues(int flowGroupId, CValidationErrors* errors, LinkConnectorKey key) const;
 
   CLinkConnectorGraphics& GetGraphics() { return m_graphics; }
 

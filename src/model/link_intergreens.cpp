@@ -35,9 +35,14 @@ void CLinkIntergreens::RemoveIntergreensOfLink(const CKelvorLink* link) {
 }
 
 void CLinkIntergreens::Validate(int flowGroupId, CNetworkValidationErrors* errors) const {
+  // The links' ids are in the keys: a link already known in this validation is not visited again.
+  CKelvorNetwork* network = m_owner && m_owner->GetNode() ? m_owner->GetNode()->GetNetwork() : nullptr;
+  const CKelvorLinks* links = network ? network->GetLinks() : nullptr;
+  auto ignored = [&](int id, CKelvorLink* link) {
+    return links ? links->IsIgnoredInPass(id, link, flowGroupId) : link->IsIgnoredInTransyt(flowGroupId);
+  };
   for (auto& [key, ig] : m_map) {
-    if (ig->GetFromLink()->IsIgnoredInTransyt(flowGroupId) || ig->GetToLink()->IsIgnoredInTransyt(flowGroupId))
-      continue;
+    if (ignored(IdPairKeyFirst(key), ig->GetFromLink()) || ignored(IdPairKeySecond(key), ig->GetToLink())) continue;
     if (std::string message = ValueError(ig->GetValue()); !message.empty())
       AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryNode, 12, m_owner->GetNode()->GetNumber());
   }

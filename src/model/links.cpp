@@ -158,6 +158,25 @@ const std::vector<CKelvorLink*>& CKelvorLinks::GiveWayLinksOpposedBy(int number)
   return found == m_opposedBy.end() ? none : found->second;
 }
 
+bool CKelvorLinks::IsIgnoredInPass(int id, CKelvorLink* link, int flowGroupId) const {
+  const std::uint64_t pass = CValidationPass::Current();
+  constexpr int kFirstId = 1001;
+  const std::size_t place = std::size_t(id) - kFirstId;
+  if (pass == 0 || id < kFirstId || id >= m_nextId) return link->IsIgnoredInTransyt(flowGroupId);
+  if (pass != m_ignoredPass || flowGroupId != m_ignoredFlowGroup) {
+    // Ids are handed out one after another: a byte for each id given out so far, unless far
+    // more ids were given out than there are links.
+    const std::size_t ids = std::size_t(m_nextId - kFirstId);
+    if (ids > 16 * m_byNumber.size() + 65536) return link->IsIgnoredInTransyt(flowGroupId);
+    m_ignoredById.assign(ids, -1);
+    m_ignoredPass = pass;
+    m_ignoredFlowGroup = flowGroupId;
+  }
+  signed char& known = m_ignoredById[place];
+  if (known < 0) known = link->IsIgnoredInTransyt(flowGroupId) ? 1 : 0;
+  return known != 0;
+}
+
 std::string CKelvorLinks::LinkCountError(int count) {
   if (count < 2) return "There must be at least two links in the network";
   return {};
@@ -299,13 +318,20 @@ int CLinkNumberGeneratorNextOnNode::GetNextLinkNumber() {
   return fallback;
 }
 
-void CKelvorLinks::Validate(int flowGroupId, CValidationErrors* errors) {
+void CKelvorLinks::Validate(int flowGroupId, CValidationErrors* errors, bool* bottlenecks) {
   const CValidationPass pass;
-  for (auto& [number, l] : m_byNumber) static_cast<CKelvorLink*>(l)->Validate(flowGroupId, errors);
+  if (bottlenecks) *bottlenecks = false;
+  for (auto it = m_byNumber.begin(); it != m_byNumber.end(); ++it) {
+    // The next link is asked for from memory while this one is checked.
+    if (auto next = std::next(it); next != m_byNumber.end()) __builtin_prefetch(next->second);
+    auto* link = static_cast<CKelvorLink*>(it->second);
+    if (bottlenecks && !*bottlenecks) *bottlenecks = link->IsBottleneck();
+    link->Validate(flowGroupId, errors);
+  }
   // Only too few links not ignored are reported: counting stops at two.
   int counted = 0;
   for (auto it = m_byNumber.begin(); it != m_byNumber.end() && counted < 2; ++it)
-    if (!static_cast<CKelvorLink*>(it->second)->IsIgnoredInTransyt(flowGroupId)) ++counted;
+    if (!static_cast<CKelvorLink*>(it->second)->IsIgnoredInPass(flowGroupId)) ++counted;
   if (std::string message = LinkCountError(counted); !message.empty())
     AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryLink, 0, 0);
 }

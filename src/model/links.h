@@ -116,7 +116,8 @@ public:
   void DeleteAllLinks() override;
   static void CheckLinkCount(int count);
   static std::string LinkCountError(int count);
-  void Validate(int flowGroupId, CValidationErrors* errors);
+  // With `bottlenecks`, also whether any link models a bottleneck (HasBottlenecks), found on the way.
+  void Validate(int flowGroupId, CValidationErrors* errors, bool* bottlenecks = nullptr);
   CKelvorNetwork* GetNetwork() const;
   // The links with a give-way control (a minor link answers with its major link's) whose first or
   // second opposing link number is the number, in rising number, a link once for each of the two
@@ -124,6 +125,11 @@ public:
   // one walk over the links and kept for the rest of the pass; outside one, the walk is made for
   // each call.
   const std::vector<CKelvorLink*>& GiveWayLinksOpposedBy(int number) const;
+  // Whether the link of this id (`link`) is ignored in TRANSYT in the flow group. Inside a
+  // validation pass each link's answer is worked out once and kept by id, so that the checks of
+  // connectors and intergreens, which hold the ids in their keys, need not visit the links again;
+  // `link` is only read when its answer is not yet known.
+  bool IsIgnoredInPass(int id, CKelvorLink* link, int flowGroupId) const;
 
   class CLinkIter : public CMapValueIter<std::map<int, CLink*>, CKelvorLink> {
   public:
@@ -133,6 +139,10 @@ public:
 private:
   mutable std::unordered_map<int, std::vector<CKelvorLink*>> m_opposedBy;
   mutable std::uint64_t m_opposedByPass = 0;
+  // By id less the first id: -1 not yet known, else 0 or 1; for one pass and flow group.
+  mutable std::vector<signed char> m_ignoredById;
+  mutable std::uint64_t m_ignoredPass = 0;
+  mutable int m_ignoredFlowGroup = 0;
 };
 
 class CLinksAtNode {

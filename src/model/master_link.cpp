@@ -200,7 +200,7 @@ double CMasterLink::GetStorageCapacity() const {
 }
 
 void CMasterLink::Validate(int flowGroupId, CValidationErrors* errors) {
-  if (!IsIgnoredInTransyt(flowGroupId)) {
+  if (!IsIgnoredInPass(flowGroupId)) {
     if (IsBottleneck() || HasSignalControl()) {
       if (std::string message = SaturationFlowError(m_saturationFlow); !message.empty())
         AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryLink, 16, m_number);

@@ -138,7 +138,12 @@ KELVOR_PARAMETER_SETTER(StandardLaneSaturationFlow, m_standardLaneSaturationFlow
 std::string CKelvorNetwork::NodeCountError(int count) const {
   // The walk over every link for a bottleneck only where it can change the answer.
   if (count <= 99) return {};
-  if (HasBottlenecks()) return "There can be no more than 99 nodes when modelling bottlenecks";
+  return NodeCountErrorFor(count, HasBottlenecks());
+}
+
+std::string CKelvorNetwork::NodeCountErrorFor(int count, bool bottlenecks) {
+  if (count <= 99) return {};
+  if (bottlenecks) return "There can be no more than 99 nodes when modelling bottlenecks";
   if (count > 100) return "There can be no more than 100 nodes.";
   return {};
 }

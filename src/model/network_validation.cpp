@@ -1,10 +1,48 @@
 // Network validation of one flow group into its error list, in the fixed order the errors view
 // and the TRANSYT commands rely on.
+//
+// On a large network the items do not stay in the cache from one walk to the next, so each walk
+// reads them from memory again: the nodes are walked once, and the links once, for their own
+// checks and for what the network's checks ask of them. The entries of the nodes' and links' own
+// checks are kept aside meanwhile and go after the network's, as they always have.
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "model/kelvor_network.h"
 #include "model/preferences.h"
+#include "model/signal_node_control.h"
 #include "model/transyt_executable.h"
+
+namespace {
+
+// Entries made as the list's own and kept aside while other entries go before them, then moved to
+// the list's end in one step (as the list's own, none of them is touched by the move).
+class CEntriesAside : public CNetworkValidationErrors {
+public:
+  explicit CEntriesAside(CNetworkValidationErrors& list) : CNetworkValidationErrors(list.GetNetwork()), m_list(list) {}
+  CValidationError* CreateError(std::string text, int severity, int category, int pageCode,
+                                ValidationItem item) override {
+    return m_list.CreateError(std::move(text), severity, category, pageCode, item);
+  }
+  void File() { MoveEntriesTo(m_list); }
+
+private:
+  CNetworkValidationErrors& m_list;
+};
+
+// What the network's checks ask of the nodes, gathered in the nodes' walk.
+struct CNodeFacts {
+  int minimumCycleTime = 0;  // as GetMinimumCycleTime
+  bool doubleCycled = false;
+  int longestBonusGreen = 0;
+  int signalled = 0;
+  std::vector<std::pair<int, bool>> signalledByNumber;  // every node, in rising number
+};
+
+}  // namespace
 
 void CKelvorNetwork::Validate(int flowGroupId) {
   CNetworkValidationErrors* errors = m_validationErrors.GetErrors(flowGroupId);
@@ -20,11 +58,35 @@ void CKelvorNetwork::ValidateInto(int flowGroupId, CNetworkValidationErrors& lis
 
   const CNetworkFlowGroup* values = GetNetworkFlowGroup(flowGroupId);
   const int cycle = values->GetCycleTime(), steps = values->GetNumberOfSteps();
+
+  CEntriesAside nodeEntries(list), linkEntries(list);
+  CNodeFacts nodes;
+  const auto& byNumber = GetNodes()->ByNumber();
+  nodes.signalledByNumber.reserve(byNumber.size());
+  for (auto it = byNumber.begin(); it != byNumber.end(); ++it) {
+    if (auto next = std::next(it); next != byNumber.end()) __builtin_prefetch(next->second);
+    auto* node = static_cast<CKelvorNode*>(it->second);
+    nodes.signalledByNumber.emplace_back(it->first, node->IsSignalled());
+    if (node->GetNodeType() == NodeTypeSignalled) ++nodes.signalled;
+    if (CSignalNodeControl* control = node->GetSignalNodeControl()) {
+      if (CStageTimingData* data = control->GetTimingData(flowGroupId)) {
+        const int sum = data->GetSumOfRunMinimums();
+        nodes.minimumCycleTime = std::max(nodes.minimumCycleTime, data->IsDoubleCycled() ? sum * 2 : sum);
+        if (data->IsDoubleCycled()) nodes.doubleCycled = true;
+      }
+      for (auto& [key, bonus] : control->GetBonusGreens().Entries())
+        nodes.longestBonusGreen = std::max(nodes.longestBonusGreen, std::abs(bonus->GetValue()));
+    }
+    node->Validate(flowGroupId, &nodeEntries);
+  }
+  bool bottlenecks = false;
+  GetLinks()->Validate(flowGroupId, &linkEntries, &bottlenecks);
+
   // Each rule gives its message, empty when the value is allowed.
   auto parameter = [&](std::string&& message, int pageCode) {
     if (!message.empty()) errors->AddError(std::move(message), SeverityCannotRunTransyt, CategoryNetworkParameters, pageCode, 0);
   };
-  parameter(CycleTimeError(flowGroupId, cycle), 1);
+  parameter(CycleTimeErrorFor(cycle, nodes.minimumCycleTime, nodes.doubleCycled, nodes.longestBonusGreen), 1);
   parameter(EndDisplacementError(m_endDisplacement), 2);
   parameter(EqualDoubleCyclingError(m_equalDoubleCycling), 2);
   parameter(EquisatError(m_equisat), 2);
@@ -43,15 +105,15 @@ void CKelvorNetwork::ValidateInto(int flowGroupId, CNetworkValidationErrors& lis
   parameter(ValueOfDelayError(m_valueOfDelay), 2);
   parameter(ValueOfStopsError(m_valueOfStops), 2);
 
-  const int signalled = GetNodes()->GetSignalledNodeCount();
-  for (const std::string& message : {NodeCountError(signalled), SignalledNodesError(signalled)})
+  const int signalled = nodes.signalled;
+  for (const std::string& message : {NodeCountErrorFor(signalled, bottlenecks), SignalledNodesError(signalled)})
     if (!message.empty()) errors->AddError(message, SeverityCannotRunTransyt, CategoryNode, 0, 0);
 
-  m_nodeList.Validate(flowGroupId, errors);
+  m_nodeList.Validate(flowGroupId, errors, nodes.signalledByNumber);
   m_hillClimbList.Validate(flowGroupId, errors);
   m_graphPlotPages.Validate(flowGroupId, errors);
-  GetNodes()->Validate(flowGroupId, errors);
-  GetLinks()->Validate(flowGroupId, errors);
+  nodeEntries.File();
+  linkEntries.File();
   GetLinkConnectors()->Validate(flowGroupId, errors);
 
   if (errors->CountBySeverity(SeverityCannotCreateTransytFile) == 0)

@@ -36,8 +36,12 @@ int CNodeList::AddNode(int nodeNumber, bool groupWithNext, bool validate) {
 
 std::string CNodeList::NodeError(int nodeNumber, bool) const {
   CKelvorNode* node = m_network->GetNodes()->FindNode(nodeNumber);
-  if (!node) return FormatMessage("Node List: There is no node of number %d", nodeNumber);
-  if (!node->IsSignalled()) return FormatMessage("Node List: Node %d is not a signalled node", nodeNumber);
+  return NodeErrorFor(nodeNumber, node != nullptr, node && node->IsSignalled());
+}
+
+std::string CNodeList::NodeErrorFor(int nodeNumber, bool exists, bool signalled) {
+  if (!exists) return FormatMessage("Node List: There is no node of number %d", nodeNumber);
+  if (!signalled) return FormatMessage("Node List: Node %d is not a signalled node", nodeNumber);
   return {};
 }
 void CNodeList::CheckNode(int nodeNumber, bool groupWithNext) const {
@@ -69,6 +73,17 @@ void CNodeList::Validate(int, CValidationErrors* errors) const {
   for (int i = 0; i < GetCount(); ++i) {
     const Entry& entry = m_entries[static_cast<std::size_t>(i)];
     if (std::string message = NodeError(entry.nodeNumber, entry.groupWithNext); !message.empty())
+      AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryNetworkParameters, 4, i);
+  }
+}
+
+void CNodeList::Validate(int, CValidationErrors* errors, const std::vector<std::pair<int, bool>>& nodes) const {
+  for (int i = 0; i < GetCount(); ++i) {
+    const Entry& entry = m_entries[static_cast<std::size_t>(i)];
+    const auto node = std::lower_bound(nodes.begin(), nodes.end(), entry.nodeNumber,
+                                       [](const std::pair<int, bool>& n, int number) { return n.first < number; });
+    const bool exists = node != nodes.end() && node->first == entry.nodeNumber;
+    if (std::string message = NodeErrorFor(entry.nodeNumber, exists, exists && node->second); !message.empty())
       AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryNetworkParameters, 4, i);
   }
 }

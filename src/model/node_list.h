@@ -31,8 +31,12 @@ public:
   void RenumberNode(int oldNumber, int newNumber);
   bool IsNodeGroupedWithNext(int nodeNumber) const;
   void Validate(int flowGroupId, CValidationErrors* errors) const;
+  // The same with the network's nodes known already: (number, signalled) of each node in rising
+  // number, as a walk of the nodes gathers them, in place of a search for each entry.
+  void Validate(int flowGroupId, CValidationErrors* errors, const std::vector<std::pair<int, bool>>& nodes) const;
 
 private:
+  static std::string NodeErrorFor(int nodeNumber, bool exists, bool signalled);
   std::vector<Entry> m_entries;
   CKelvorNetwork* m_network;
 };

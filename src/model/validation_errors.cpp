@@ -124,6 +124,13 @@ CValidationError* CValidationErrors::AddError(std::string text, int severity, in
   return e;
 }
 
+void CValidationErrors::MoveEntriesTo(CValidationErrors& into) {
+  into.m_errors.insert(into.m_errors.end(), m_errors.begin(), m_errors.end());
+  m_errors.clear();
+  into.m_changed = true;
+  m_changed = true;
+}
+
 void CValidationErrors::Clear() {
   for (CValidationError* e : m_errors) delete e;
   m_errors.clear();

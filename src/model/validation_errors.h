@@ -79,6 +79,9 @@ public:
                                         ValidationItem item);
 
   CValidationError* AddError(std::string text, int severity, int category, int pageCode, ValidationItem item);
+  // Moves every entry to the end of `into`, in order. For entries made as `into`'s own (their
+  // owner is `into`) and kept aside here while other entries went before them.
+  void MoveEntriesTo(CValidationErrors& into);
   void Clear();
   int CountBySeverity(int severity) const;
   int GetCount() const { return static_cast<int>(m_errors.size()); }

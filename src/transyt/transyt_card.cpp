@@ -6,10 +6,11 @@
 
 #include <charconv>
 #include <climits>
+#include <cstring>
 
 namespace {
 
-bool IsAscii(const std::string& text) {
+bool IsAscii(std::string_view text) {
   for (unsigned char c : text)
     if (c >= 0x80) return false;
   return true;
@@ -19,9 +20,7 @@ bool ValidEndColumn(int endColumn) {
   return endColumn >= 5 && endColumn <= 80 && endColumn % 5 == 0;
 }
 
-}  // namespace
-
-int TransytAtoi(const std::string& text) {
+int AtoiOf(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
                              text[i] == '\v' || text[i] == '\f'))
@@ -39,6 +38,54 @@ int TransytAtoi(const std::string& text) {
   return static_cast<int>(value);
 }
 
+// A field is blank when empty or when it reads as kBlank; that takes a minus sign and at least
+// five digits, so a shorter text is never blank and needs no reading.
+bool IsBlankText(std::string_view text) {
+  return text.empty() || (text.size() >= 6 && AtoiOf(text) == CTransytCard::kBlank);
+}
+
+}  // namespace
+
+int TransytAtoi(const std::string& text) { return AtoiOf(text); }
+
+CTransytCard::CTransytCard(const CTransytCard& other) { *this = other; }
+
+CTransytCard& CTransytCard::operator=(const CTransytCard& other) {
+  if (this == &other) return *this;
+  m_long = other.m_long ? std::make_unique<std::array<std::string, kFieldCount>>(*other.m_long) : nullptr;
+  m_ends = other.m_ends;
+  std::memcpy(m_inline, other.m_inline, m_ends[kFieldCount - 1]);
+  return *this;
+}
+
+std::string_view CTransytCard::Field(int index) const {
+  if (m_long) return (*m_long)[std::size_t(index)];
+  const std::size_t begin = index == 0 ? 0 : m_ends[std::size_t(index - 1)];
+  return {m_inline + begin, m_ends[std::size_t(index)] - begin};
+}
+
+void CTransytCard::SetField(int index, std::string_view text) {
+  const std::size_t k = std::size_t(index);
+  if (!m_long) {
+    const std::size_t begin = k == 0 ? 0 : m_ends[k - 1], end = m_ends[k];
+    const std::size_t total = m_ends[kFieldCount - 1];
+    if (total - (end - begin) + text.size() <= kInlineBytes) {
+      // The fields after this one move up or down to make its room; a card is mostly written
+      // field after field, each at the end.
+      if (end != total) std::memmove(m_inline + begin + text.size(), m_inline + end, total - end);
+      if (!text.empty()) std::memcpy(m_inline + begin, text.data(), text.size());
+      const auto shift = std::uint8_t(text.size() - (end - begin));  // modulo 256, as the ends are
+      if (shift != 0)
+        for (std::size_t j = k; j < kFieldCount; ++j) m_ends[j] = std::uint8_t(m_ends[j] + shift);
+      return;
+    }
+    auto fields = std::make_unique<std::array<std::string, kFieldCount>>();
+    for (int j = 0; j < kFieldCount; ++j) (*fields)[std::size_t(j)] = std::string(Field(j));
+    m_long = std::move(fields);
+  }
+  (*m_long)[k].assign(text.data(), text.size());
+}
+
 void CTransytCard::ParseLine(const std::string& utf8Line) {
   // Columns are counted on the bytes written to disk.
   const bool ascii = IsAscii(utf8Line);
@@ -46,14 +93,20 @@ void CTransytCard::ParseLine(const std::string& utf8Line) {
   std::size_t end = line.find_last_not_of(" \t");
   line.resize(end == std::string::npos ? 0 : end + 1);
   const int length = static_cast<int>(line.size());
+  m_long.reset();
+  m_ends.fill(0);
+  const std::string_view all(line);
   for (int k = 0; k < kFieldCount; ++k) {
     const int e = GetFieldEndColumn(k);
-    std::string field;
+    std::string_view field;
     if (e < length)
-      field = line.substr(e - 5, 5);
+      field = all.substr(std::size_t(e - 5), 5);
     else if (e - 5 < length)
-      field = line.substr(e - 5, length - e + 5);
-    m_fields[k] = ascii ? field : kelvor::Cp1252ToUtf8(field);
+      field = all.substr(std::size_t(e - 5), std::size_t(length - e + 5));
+    if (ascii)
+      SetField(k, field);
+    else
+      SetField(k, kelvor::Cp1252ToUtf8(field));
   }
 }
 
@@ -61,11 +114,11 @@ std::string CTransytCard::FormatLine() const {
   std::string line;
   line.reserve(80);
   for (int k = 0; k < kFieldCount; ++k) {
-    if (IsFieldBlank(GetFieldEndColumn(k))) {
+    const std::string_view text = Field(k);
+    if (IsBlankText(text)) {
       line.append(5, ' ');
       continue;
     }
-    const std::string& text = m_fields[k];
     const std::size_t width = IsAscii(text) ? text.size() : kelvor::Cp1252Length(text);
     if (width < 5) line.append(5 - width, ' ');
     line += text;
@@ -74,24 +127,25 @@ std::string CTransytCard::FormatLine() const {
 }
 
 std::string CTransytCard::GetFieldText(int endColumn) const {
-  return ValidEndColumn(endColumn) ? m_fields[GetFieldIndex(endColumn)] : std::string();
+  return ValidEndColumn(endColumn) ? std::string(Field(GetFieldIndex(endColumn))) : std::string();
 }
 
 void CTransytCard::SetFieldText(int endColumn, const std::string& text) {
-  if (ValidEndColumn(endColumn)) m_fields[GetFieldIndex(endColumn)] = text;
+  if (ValidEndColumn(endColumn)) SetField(GetFieldIndex(endColumn), text);
 }
 
 void CTransytCard::SetFieldInt(int endColumn, int value) {
   char buffer[16];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  SetFieldText(endColumn, std::string(buffer, result.ptr));
+  if (ValidEndColumn(endColumn))
+    SetField(GetFieldIndex(endColumn), std::string_view(buffer, std::size_t(result.ptr - buffer)));
 }
 
 int CTransytCard::GetFieldValue(int endColumn) const {
   if (!ValidEndColumn(endColumn)) return kBlank;
-  const std::string& text = m_fields[GetFieldIndex(endColumn)];
+  const std::string_view text = Field(GetFieldIndex(endColumn));
   if (text.empty()) return kBlank;
-  return TransytAtoi(text);
+  return AtoiOf(text);
 }
 
 int CTransytCard::GetFieldIntOrZero(int endColumn) const {
@@ -99,7 +153,9 @@ int CTransytCard::GetFieldIntOrZero(int endColumn) const {
   return value == kBlank ? 0 : value;
 }
 
-bool CTransytCard::IsFieldBlank(int endColumn) const { return GetFieldValue(endColumn) == kBlank; }
+bool CTransytCard::IsFieldBlank(int endColumn) const {
+  return !ValidEndColumn(endColumn) || IsBlankText(Field(GetFieldIndex(endColumn)));
+}
 
 void CTransytCard::ClearField(int endColumn) { SetFieldInt(endColumn, kBlank); }
 
@@ -108,11 +164,10 @@ void CTransytCard::SetCardNumber(int number) { SetFieldInt(5, number); }
 int CTransytCard::GetCardNumber() const { return GetFieldIntOrZero(5); }
 
 void CTransytCard::ZeroFillGaps() {
-  int last = -1;
-  for (int k = 0; k < kFieldCount; ++k)
-    if (!IsFieldBlank(GetFieldEndColumn(k))) last = k;
+  int last = kFieldCount - 1;
+  while (last >= 0 && IsBlankText(Field(last))) --last;
   for (int k = 0; k < last; ++k)
-    if (IsFieldBlank(GetFieldEndColumn(k))) m_fields[k].assign(1, '0');
+    if (IsBlankText(Field(k))) SetField(k, "0");
 }
 
 CTransytCard* CTransytCards::Insert(std::unique_ptr<CTransytCard> card) {

@@ -3,9 +3,11 @@
 // columns, addressed by their end column (5, 10, ..., 80); the first field is the card number.
 // Fields hold text (UTF-8 in memory); their widths are counted on the Windows-1252 bytes.
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class CTransytCard {
 public:
@@ -13,6 +15,8 @@ public:
   static constexpr int kBlank = -99999;  // value of a blank field, and the text that reads as blank
 
   CTransytCard() = default;
+  CTransytCard(const CTransytCard& other);
+  CTransytCard& operator=(const CTransytCard& other);
   virtual ~CTransytCard() = default;
 
   // Fills all sixteen fields from a card image (trailing blanks and tabs are cut first).
@@ -36,7 +40,17 @@ public:
   static int GetFieldEndColumn(int index) { return 5 * index + 5; }
 
 private:
-  std::array<std::string, kFieldCount> m_fields;
+  std::string_view Field(int index) const;
+  void SetField(int index, std::string_view text);
+
+  // A deck holds a card for every link several times over, so a card is kept small: the fields'
+  // texts one after another in the card itself, field k ending at m_ends[k] (and beginning where
+  // field k - 1 ends). A card whose texts do not fit (long or non-ASCII texts) keeps each field
+  // in a string of its own instead.
+  static constexpr std::size_t kInlineBytes = 96;
+  std::unique_ptr<std::array<std::string, kFieldCount>> m_long;
+  std::array<std::uint8_t, kFieldCount> m_ends{};
+  char m_inline[kInlineBytes];
 };
 
 // atoi rules: leading blanks skipped, optional sign, digits up to the first other character.

@@ -18,11 +18,11 @@ namespace {
 // card's fields are used up (the fixed fields of each new card are written by `start`).
 class CCardFiller {
 public:
-  CCardFiller(CTransytCards& cards, int number, int firstEnd, int perCard)
-      : m_cards(cards), m_number(number), m_firstEnd(firstEnd), m_perCard(perCard) {}
+  CCardFiller(CDeckAppender& cards, int number, int firstEnd, int perCard)
+      : m_append(cards), m_number(number), m_firstEnd(firstEnd), m_perCard(perCard) {}
   CTransytCard* Add(int value) {
     if (!m_card || m_used == m_perCard) {
-      m_card = m_cards.AddCard(m_number);
+      m_card = m_append.Add(m_number);
       m_used = 0;
       if (m_key) m_card->SetFieldInt(10, *m_key);
     }
@@ -32,7 +32,7 @@ public:
   void SetKey(int key) { m_keyValue = key, m_key = &m_keyValue; }
 
 private:
-  CTransytCards& m_cards;
+  CDeckAppender& m_append;
   int m_number;
   int m_firstEnd;
   int m_perCard;
@@ -42,16 +42,64 @@ private:
   const int* m_key = nullptr;
 };
 
+// The items of a list, each asked for from memory a few items ahead of its use: the deck walks the
+// links and nodes many times over, and those of a large network are not in the cache.
+template <class T>
+class CAhead {
+public:
+  static constexpr std::ptrdiff_t kDistance = 4;
+  class CIter {
+  public:
+    CIter(T* const* at, T* const* end) : m_at(at), m_end(end) {}
+    T* operator*() const { return *m_at; }
+    CIter& operator++() {
+      ++m_at;
+      if (m_end - m_at > kDistance) __builtin_prefetch(m_at[kDistance]);
+      return *this;
+    }
+    bool operator!=(const CIter& other) const { return m_at != other.m_at; }
+
+  private:
+    T* const* m_at;
+    T* const* m_end;
+  };
+  explicit CAhead(const std::vector<T*>& items) : m_items(items) {}
+  CIter begin() const {
+    for (std::size_t i = 0; i < std::size_t(kDistance) && i < m_items.size(); ++i) __builtin_prefetch(m_items[i]);
+    return {m_items.data(), m_items.data() + m_items.size()};
+  }
+  CIter end() const { return {m_items.data() + m_items.size(), m_items.data() + m_items.size()}; }
+
+private:
+  const std::vector<T*>& m_items;
+};
+
+template <class T>
+CAhead<T> Ahead(const std::vector<T*>& items) {
+  return CAhead<T>(items);
+}
+
 int CruiseValue(bool bus, int cruise, int busSpeed, int busStopTime) {
   return bus ? 100 * busSpeed + busStopTime : cruise;
 }
 
 }  // namespace
 
+CTransytCard* CDeckAppender::Add(int cardNumber) {
+  Finish();
+  m_open = m_cards.AddCard(cardNumber);
+  return m_open;
+}
+
+void CDeckAppender::Finish() {
+  if (m_open) m_open->ZeroFillGaps();
+  m_open = nullptr;
+}
+
 CTransytDeckBuilder::CTransytDeckBuilder(CKelvorNetwork* network, int flowGroupId, bool layoutCards,
                                          CTransytFileData& deck)
     : m_network(network), m_flowGroupId(flowGroupId), m_layout(layoutCards), m_deck(deck),
-      m_cards(deck.GetCards()) {}
+      m_cards(deck.GetCards()), m_append(m_cards) {}
 
 const std::vector<CKelvorLink*>& CTransytDeckBuilder::Links() const {
   if (!m_linksKnown) {
@@ -82,6 +130,8 @@ bool CTransytDeckBuilder::Ignored(CKelvorLink* link) const {
 }
 
 void CTransytDeckBuilder::Build() {
+  // Cards the deck had before are filled as the new ones are.
+  if (m_cards.GetCount() > 0) m_cards.ZeroFillAll();
   m_deck.SetTitle(m_network->GetInformation().m_title);
   m_deck.SetVersion(Preferences().TranVersion);
   AddControlCard();
@@ -104,13 +154,13 @@ void CTransytDeckBuilder::Build() {
   AddQueueLimitCards();
   if (version == 2) AddRouteCards();
   if (m_layout) AddLayoutCards();
-  m_cards.ZeroFillAll();
+  m_append.Finish();
 }
 
 void CTransytDeckBuilder::AddControlCard() {
   const CKelvorNetwork& n = *m_network;
   const CNetworkFlowGroup* fg = n.GetNetworkFlowGroup(m_flowGroupId);
-  CTransytCard* card = m_cards.AddCard(1);
+  CTransytCard* card = m_append.Add(1);
   const int values[] = {fg->GetCycleTime(),
                         fg->GetNumberOfSteps(),
                         n.GetTimePeriod(),
@@ -132,10 +182,10 @@ void CTransytDeckBuilder::AddControlCard() {
 void CTransytDeckBuilder::AddNodeListCards() {
   CNodeList& list = m_network->GetNodeList();
   if (list.GetCount() == 0) {
-    m_cards.AddCard(2);
+    m_append.Add(2);
     return;
   }
-  CCardFiller filler(m_cards, 2, 10, 15);
+  CCardFiller filler(m_append, 2, 10, 15);
   for (int i = 0; i < list.GetCount(); ++i)
     filler.Add(list.GetGroupWithNext(i) ? -list.GetNodeNumber(i) : list.GetNodeNumber(i));
 }
@@ -143,22 +193,22 @@ void CTransytDeckBuilder::AddNodeListCards() {
 void CTransytDeckBuilder::AddHillClimbCards() {
   CHillClimbList& list = m_network->GetHillClimbList();
   if (list.UseDefaultIncrements || list.GetCount() == 0) return;
-  CCardFiller increments(m_cards, 4, 10, 15);
+  CCardFiller increments(m_append, 4, 10, 15);
   for (int i = 0; i < list.GetCount(); ++i) increments.Add(list.GetIncrement(i));
   if (list.UseHighestAccuracy) return;
-  CCardFiller accuracies(m_cards, 6, 10, 15);
+  CCardFiller accuracies(m_append, 6, 10, 15);
   for (int i = 0; i < list.GetCount(); ++i) accuracies.Add(list.GetAccuracy(i));
 }
 
 void CTransytDeckBuilder::AddSharedStopLineCards() {
-  for (CKelvorLink* link : Links()) {
+  for (CKelvorLink* link : Ahead(Links())) {
     CMasterLink* master = link->IsMajorLink() ? link->AsMasterLink() : nullptr;
     if (!master || Ignored(master)) continue;
     std::vector<int> children;
     for (CChildLink* child : master->GetChildLinks().List())
       if (!Ignored(child) && children.size() < 4) children.push_back(child->GetTransytLinkNumber());
     if (children.empty()) continue;
-    CTransytCard* card = m_cards.AddCard(7);
+    CTransytCard* card = m_append.Add(7);
     card->SetFieldInt(10, master->GetTransytLinkNumber());
     for (std::size_t k = 0; k < children.size(); ++k) card->SetFieldInt(15 + 5 * int(k), children[k]);
   }
@@ -167,7 +217,7 @@ void CTransytDeckBuilder::AddSharedStopLineCards() {
 void CTransytDeckBuilder::AddPerformanceIndexCard() {
   const CKelvorNetwork& n = *m_network;
   if (n.m_piOptionA && n.m_piOptionB && !n.m_piOptionC) return;
-  CTransytCard* card = m_cards.AddCard(29);
+  CTransytCard* card = m_append.Add(29);
   card->SetFieldInt(10, n.m_piOptionA ? 0 : 1);
   card->SetFieldInt(15, n.m_piOptionB ? 0 : 1);
   card->SetFieldInt(20, n.m_piOptionC ? 1 : 0);
@@ -180,10 +230,10 @@ int CTransytDeckBuilder::OpposingLinkNumber(int stored) const {
 }
 
 void CTransytDeckBuilder::AddGiveWayCards() {
-  for (CKelvorLink* link : Links()) {
+  for (CKelvorLink* link : Ahead(Links())) {
     CPriorityLinkControl* control = link->GetPriorityControl();
     if (!control || Ignored(link)) continue;
-    CTransytCard* card = m_cards.AddCard(30);
+    CTransytCard* card = m_append.Add(30);
     card->SetFieldInt(10, link->GetTransytLinkNumber());
     if (link->IsMajorLink()) {
       card->SetFieldInt(15, OpposingLinkNumber(control->GetFirstOpposingLink()));
@@ -201,11 +251,11 @@ void CTransytDeckBuilder::AddGiveWayCards() {
 }
 
 void CTransytDeckBuilder::AddLinkDataCards() {
-  for (CKelvorLink* link : Links()) {
+  for (CKelvorLink* link : Ahead(Links())) {
     CMasterLink* master = link->GetMasterLink();
     if (!master || Ignored(link)) continue;
     if (!master->IsBottleneck() && !(master->HasSignalControl() && master->GetNode())) continue;
-    CTransytCard* card = m_cards.AddCard(31);
+    CTransytCard* card = m_append.Add(31);
     card->SetFieldInt(10, link->GetTransytLinkNumber());
     if (link->IsMajorLink()) {
       const bool timed = master->HasSignalControl() && master->GetNode() && !master->RunsAllCycle(m_flowGroupId);
@@ -221,10 +271,10 @@ void CTransytDeckBuilder::AddLinkDataCards() {
 }
 
 void CTransytDeckBuilder::AddInflowCards() {
-  for (CKelvorLink* link : Links()) {
+  for (CKelvorLink* link : Ahead(Links())) {
     if (Ignored(link)) continue;
     const CLinkFlowGroup* flows = link->GetFlowGroup(m_flowGroupId);
-    CTransytCard* card = m_cards.AddCard(32);
+    CTransytCard* card = m_append.Add(32);
     card->SetFieldInt(10, link->GetTransytLinkNumber());
     card->SetFieldInt(15, flows->m_totalFlow);
     card->SetFieldInt(20, flows->m_uniformFlow);
@@ -248,12 +298,12 @@ void CTransytDeckBuilder::AddInflowCards() {
 }
 
 void CTransytDeckBuilder::AddFlareCards() {
-  for (CKelvorLink* link : Links()) {
+  for (CKelvorLink* link : Ahead(Links())) {
     CMasterLink* master = link->IsMajorLink() ? link->AsMasterLink() : nullptr;
     if (!master || !master->IsFlared() || Ignored(master) || master->RunsAllCycle(m_flowGroupId)) continue;
     CFlaredLinkControl* flares = master->GetFlareControl();
     const CFlaredLinkFlowGroup* lengths = flares->GetFlowGroup(m_flowGroupId);
-    CTransytCard* card = m_cards.AddCard(33);
+    CTransytCard* card = m_append.Add(33);
     card->SetFieldInt(10, master->GetTransytLinkNumber());
     for (int k = 1; k <= 3; ++k) {
       const int satFlow = flares->GetFlareSatFlow(k - 1), length = lengths->GetFlareLength(k - 1);
@@ -269,7 +319,7 @@ void CTransytDeckBuilder::AddGraphPlotCards() {
   for (int position = 1; position <= pages.GetCount(); ++position) {
     CGraphPlotPage* page = pages.GetPage(position);
     if (!page || page->IsEmpty()) continue;
-    CTransytCard* card = m_cards.AddCard(35);
+    CTransytCard* card = m_append.Add(35);
     for (int place = 0; place < 4; ++place) {
       CKelvorLink* link = page->GetPlotLink(place);
       card->SetFieldInt(10 + 5 * place, link && !Ignored(link) ? link->GetTransytLinkNumber() : 0);
@@ -278,8 +328,8 @@ void CTransytDeckBuilder::AddGraphPlotCards() {
 }
 
 void CTransytDeckBuilder::AddScalingCards() {
-  CCardFiller filler(m_cards, 36, 10, 15);
-  for (CKelvorLink* link : Links()) {
+  CCardFiller filler(m_append, 36, 10, 15);
+  for (CKelvorLink* link : Ahead(Links())) {
     if (Ignored(link)) continue;
     const CLinkFlowGroup* flows = link->GetFlowGroup(m_flowGroupId);
     auto special = [](int m) { return m != 100 && m != 0; };
@@ -295,14 +345,14 @@ void CTransytDeckBuilder::AddFuelCard() {
   const int values[5] = {n.GetFuelCoefficientA(), n.GetFuelCoefficientB(), n.GetFuelCoefficientC(),
                          n.GetFuelCoefficientD(), n.GetFuelCoefficientE()};
   if (std::all_of(values, values + 5, [](int v) { return v == 0; })) return;
-  CTransytCard* card = m_cards.AddCard(37);
+  CTransytCard* card = m_append.Add(37);
   for (int k = 0; k < 5; ++k) card->SetFieldInt(10 + 5 * k, values[k]);
 }
 
 void CTransytDeckBuilder::AddQueueLimitCards() {
-  for (CKelvorLink* link : Links()) {
+  for (CKelvorLink* link : Ahead(Links())) {
     if (Ignored(link) || link->GetQueuePenalty() == 0) continue;
-    CTransytCard* card = m_cards.AddCard(38);
+    CTransytCard* card = m_append.Add(38);
     card->SetFieldInt(10, link->GetTransytLinkNumber());
     card->SetFieldInt(15, link->GetQueueLimit());
     card->SetFieldInt(20, link->GetQueuePenalty());
@@ -341,14 +391,14 @@ void CTransytDeckBuilder::AddRouteCards() {
   for (CTDRoute* route = it.First(); route; route = it.Next()) {
     std::vector<CKelvorLink*> links = RouteLinks(route);
     if (links.empty()) continue;
-    CTransytCard* card = m_cards.AddCard(41);
+    CTransytCard* card = m_append.Add(41);
     card->SetFieldInt(10, route->GetPosition());
     const std::vector<std::string> pieces = RouteNamePieces(route->GetName());
     for (std::size_t k = 0; k < pieces.size(); ++k) card->SetFieldText(15 + 5 * int(k), pieces[k]);
     kept.emplace_back(route->GetPosition(), std::move(links));
   }
   for (const auto& [number, links] : kept) {
-    CCardFiller filler(m_cards, 42, 15, 14);
+    CCardFiller filler(m_append, 42, 15, 14);
     filler.SetKey(number);
     for (CKelvorLink* link : links) filler.Add(link->GetNumber());
   }
@@ -356,11 +406,11 @@ void CTransytDeckBuilder::AddRouteCards() {
 
 void CTransytDeckBuilder::AddLayoutCards() {
   double mx = 0, my = 0;
-  for (CKelvorNode* node : Nodes()) {
+  for (CKelvorNode* node : Ahead(Nodes())) {
     mx = std::min(mx, node->GetGraphics().GetCentre().x);
     my = std::min(my, node->GetGraphics().GetCentre().y);
   }
-  for (CKelvorLink* link : Links()) {
+  for (CKelvorLink* link : Ahead(Links())) {
     const CDiagramLine& line = link->GetGraphics().GetLine();
     mx = std::min({mx, line.startX, line.endX});
     my = std::min({my, line.startY, line.endY});
@@ -368,20 +418,20 @@ void CTransytDeckBuilder::AddLayoutCards() {
   const double ox = mx < 0 ? -mx : 0, oy = my < 0 ? -my : 0;
   auto truncated = [](double v) { return int(std::trunc(v)); };
 
-  for (CKelvorNode* node : Nodes()) {
-    CTransytCard* card = m_cards.AddCard(100);
+  for (CKelvorNode* node : Ahead(Nodes())) {
+    CTransytCard* card = m_append.Add(100);
     card->SetFieldInt(10, node->GetNumber());
     card->SetFieldInt(15, truncated(node->GetGraphics().GetCentre().x + ox));
     card->SetFieldInt(20, truncated(node->GetGraphics().GetCentre().y + oy));
     card->SetFieldInt(25, node->GetGraphics().GetDiameter());
   }
-  for (CKelvorLink* link : Links()) {
+  for (CKelvorLink* link : Ahead(Links())) {
     if (Ignored(link)) continue;
     const CDiagramLine& line = link->GetGraphics().GetLine();
     double bearing = std::atan2(line.startY - line.endY, line.startX - line.endX) * 180.0 / 3.1415926535 + 90.0;
     while (bearing < 0) bearing += 360.0;
     while (bearing >= 360.0) bearing -= 360.0;
-    CTransytCard* card = m_cards.AddCard(101);
+    CTransytCard* card = m_append.Add(101);
     card->SetFieldInt(10, link->GetTransytLinkNumber());
     card->SetFieldInt(15, truncated(line.startX + ox));
     card->SetFieldInt(20, truncated(line.startY + oy));
@@ -392,16 +442,16 @@ void CTransytDeckBuilder::AddLayoutCards() {
   for (int position = routes.GetCount(); position >= 1; --position) {
     CTDRoute* route = routes.GetRoute(position);
     if (!route || !route->IsConnected()) continue;
-    CTransytCard* card = m_cards.AddCard(102);
+    CTransytCard* card = m_append.Add(102);
     card->SetFieldInt(10, route->GetPosition());
     const std::vector<CKelvorLink*> links = RouteLinks(route);
     for (std::size_t k = 0; k < links.size() && k < 14; ++k)
       card->SetFieldInt(15 + 5 * int(k), links[k]->GetTransytLinkNumber());
   }
-  for (CKelvorNode* node : Nodes()) {
+  for (CKelvorNode* node : Ahead(Nodes())) {
     CKelvorLinksAtNode* atNode = node->GetLinksAtNode();
     if (!atNode || atNode->GetCount() == atNode->GetSignalLinkCount()) continue;
-    CTransytCard* card = m_cards.AddCard(103);
+    CTransytCard* card = m_append.Add(103);
     card->SetFieldInt(10, node->GetNumber());
     int written = 0;
     CKelvorLinksAtNode::CLinkIter it(*atNode);

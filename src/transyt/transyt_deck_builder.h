@@ -14,6 +14,21 @@ class CTransytCard;
 class CTransytCards;
 class CTransytFileData;
 
+// Adds the deck's cards one after another. A card is finished when the next is begun (or the deck
+// is): its blank fields before its last filled one become "0" then, while the card is still in the
+// cache, rather than in a pass over the whole deck at the end. The builder writes each card before
+// it begins the next and never comes back to it.
+class CDeckAppender {
+public:
+  explicit CDeckAppender(CTransytCards& cards) : m_cards(cards) {}
+  CTransytCard* Add(int cardNumber);
+  void Finish();
+
+private:
+  CTransytCards& m_cards;
+  CTransytCard* m_open = nullptr;
+};
+
 class CTransytDeckBuilder {
 public:
   CTransytDeckBuilder(CKelvorNetwork* network, int flowGroupId, bool layoutCards, CTransytFileData& deck);
@@ -52,6 +67,7 @@ private:
   bool m_layout;
   CTransytFileData& m_deck;
   CTransytCards& m_cards;
+  CDeckAppender m_append;
   mutable std::vector<CKelvorLink*> m_links;
   mutable std::vector<CKelvorNode*> m_nodes;
   mutable bool m_linksKnown = false, m_nodesKnown = false;

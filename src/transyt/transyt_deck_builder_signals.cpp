@@ -56,7 +56,7 @@ void CTransytDeckBuilder::AddNodeCardsTransyt11() {
     for (const NodeTiming& n : nodes) {
       if (n.doubled != doubled) continue;
       const int runs = std::min(n.runs, doubled ? kMaxRunsDouble : kMaxRunsSingle);
-      CTransytCard* card = m_cards.AddCard((doubled ? 20 : 10) + runs);
+      CTransytCard* card = m_append.Add((doubled ? 20 : 10) + runs);
       card->SetFieldInt(10, n.node->GetNumber());
       for (int i = 1; i <= runs; ++i) {
         card->SetFieldInt(15 + 10 * (i - 1), ChangeTime(n, i, m_layout));
@@ -68,7 +68,7 @@ void CTransytDeckBuilder::AddNodeCardsTransyt11() {
 void CTransytDeckBuilder::AddNodeCardsTransyt12() {
   const std::vector<NodeTiming> nodes = SignalledNodes(m_network, m_flowGroupId);
   for (const NodeTiming& n : nodes) {
-    CTransytCard* card = m_cards.AddCard(10);
+    CTransytCard* card = m_append.Add(10);
     card->SetFieldInt(10, n.node->GetNumber());
     for (int i = 1; i <= std::min(n.runs, kMaxRunsTransyt12); ++i) {
       CStageRun* run = n.sequence->GetStageRun(i);
@@ -78,13 +78,13 @@ void CTransytDeckBuilder::AddNodeCardsTransyt12() {
     }
   }
   for (const NodeTiming& n : nodes) {
-    CTransytCard* card = m_cards.AddCard(11);
+    CTransytCard* card = m_append.Add(11);
     card->SetFieldInt(10, n.node->GetNumber());
     for (int i = 1; i <= std::min(n.runs, kMaxRunsTransyt12); ++i)
       card->SetFieldInt(20 + 5 * (i - 1), n.sequence->GetStageRun(i)->GetInterstageLength());
   }
   for (const NodeTiming& n : nodes) {
-    CTransytCard* card = m_cards.AddCard(12);
+    CTransytCard* card = m_append.Add(12);
     card->SetFieldInt(10, n.node->GetNumber());
     card->SetFieldInt(15, n.doubled ? 2 : 1);
     for (int i = 1; i <= std::min(n.runs, kMaxRunsTransyt12); ++i)

@@ -60,8 +60,8 @@ CTransytFileData::CTransytFileData(std::istream& file) {
     if (!m_title.empty() && m_title[0] == ' ' && TitleNeedsGuard(m_title.substr(1))) m_title.erase(0, 1);
   }
   std::string line;
-  while (ReadLine(file, line)) m_cards.AddFromLine(line);
-  m_cards.ZeroFillAll();
+  // Each card's gaps are filled as it is read, while it is in the cache.
+  while (ReadLine(file, line)) m_cards.AddFromLine(line)->ZeroFillGaps();
 }
 
 std::vector<std::string> CTransytFileData::FormatLines() const {

@@ -397,6 +397,33 @@ TEST_F(LinkValidation, IgnoredLinkReportsOnlyWhatBlocksIt) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(errors.GetError(i)->GetSeverity(), 2);
 }
 
+// A connector of an ignored link is left out of the connectors' checks as each validation finds the
+// link: what one validation learnt of a link is not carried into the next.
+TEST_F(LinkValidation, ConnectorOfAnIgnoredLinkIsLeftOutAsEachValidationFindsIt) {
+  node->SetNodeType(NodeTypeSignalled);
+  a->SetControlType(ControlSignal, false);
+  CKelvorLinkConnector* c = Connect(a, b);
+  c->SetCruiseSpeedOrTime(fg, 20, true);
+  c->SetFlow(fg, 5, false);  // below the range
+  auto connectorEntries = [&] {
+    CNetworkValidationErrors errors(&net);
+    net.ValidateInto(fg, errors);
+    std::vector<std::pair<std::string, ValidationItem>> v;
+    for (int i = 0; i < errors.GetCount(); ++i)
+      if (errors.GetError(i)->GetCategory() == CategoryLinkInflow)
+        v.emplace_back(errors.GetError(i)->GetText(), errors.GetError(i)->GetItem());
+    return v;
+  };
+  const std::vector<std::pair<std::string, ValidationItem>> flowEntry{
+      {"Flow must be in the range 10 to 15000", c->GetKey()}};
+  EXPECT_EQ(connectorEntries(), flowEntry);
+  a->SetExcludeIfNoGreen(true, true);
+  ASSERT_TRUE(a->IsIgnoredInTransyt(fg));
+  EXPECT_TRUE(connectorEntries().empty());
+  a->SetExcludeIfNoGreen(false, true);
+  EXPECT_EQ(connectorEntries(), flowEntry);
+}
+
 // Ignored links named as opposing links by several give-way links: the entries come as the rule
 // reads, for each ignored link in number order the give-way links that name it in number order
 // (minor links answering with their major link's control), one entry for each of the two opposing

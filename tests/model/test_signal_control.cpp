@@ -1,5 +1,7 @@
 #include "signal_fixture.h"
 
+#include <set>
+
 namespace {
 std::string Refusal(const std::function<void()>& f) {
   try {
@@ -487,6 +489,44 @@ TEST_F(SignalTest, CycleTimeRulesInOrder) {
   control->GetBonusGreens().AddDelay(s2, s1, l)->SetValue(-40);
   EXPECT_EQ(Refusal([&] { net.ValidateCycleTime(fg, 38); }), "Cycle time must be longer than all Bonus Green values");
   EXPECT_EQ(Refusal([&] { net.ValidateCycleTime(fg, 40); }), "");
+}
+
+// A validation gathers what the cycle time's rules ask of the nodes in its own walk of them: its
+// entry is the setter's refusal, whichever rule refuses.
+TEST_F(SignalTest, ValidationListsTheCycleTimeRefusal) {
+  CMasterLink* l = SigLink(1);
+  CStage* s1 = Stage(20);
+  CStage* s2 = Stage(25);
+  s1->AddLink(l, false);
+  Runs({s1, s2}, {30, 30});
+  std::set<std::string> seen;
+  auto check = [&](int cycle) {
+    net.SetCycleTime(fg, cycle, false);
+    CNetworkValidationErrors list(&net);
+    net.ValidateInto(fg, list);
+    std::string listed;
+    for (int i = 0; i < list.GetCount() && listed.empty(); ++i) {
+      const CValidationError* e = list.GetError(i);
+      if (e->GetCategory() == CategoryNetworkParameters && e->GetPageCode() == 1 &&
+          e->GetText().rfind("Number of steps", 0) != 0)
+        listed = e->GetText();
+    }
+    EXPECT_EQ(listed, net.CycleTimeError(fg, cycle)) << cycle;
+    seen.insert(listed);
+  };
+  for (int cycle : {29, 44, 45}) check(cycle);
+  s1->SetMinimum(0);
+  s2->SetMinimum(0);
+  control->GetTimingData(fg)->SetDoubleCycled(true, false);
+  check(61);
+  check(62);
+  control->GetBonusGreens().AddDelay(s2, s1, l)->SetValue(-40);
+  check(38);
+  check(40);
+  EXPECT_EQ(seen, (std::set<std::string>{"", "Cycle time must be in the range 30 to 300 seconds.",
+                                         "Cycle Time must be greater than the sum of stage minimums for each node.",
+                                         "Cycle time must be even because there are double-cycled nodes",
+                                         "Cycle time must be longer than all Bonus Green values"}));
 }
 
 // A validation keeps each stage run's minimum for its own length only: one after an edit of the

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -99,6 +101,35 @@ TEST(TransytCard, TextFieldsCountEncodedColumns) {
   back.ParseLine(line);
   EXPECT_EQ(back.GetFieldText(15), "Caf\xC3\xA9 ");
   EXPECT_EQ(back.GetFieldText(20), "   St");
+}
+
+// A card keeps its fields' texts side by side, or each apart once they are too long for that: every
+// field reads back what was written last, whatever the order and the lengths, and a copy too.
+TEST(TransytCard, FieldsReadBackWhateverTheOrderAndLengthOfTheirTexts) {
+  struct Step { int end; std::string text; };
+  const std::vector<Step> steps = {
+      {80, "7"}, {5, "31"}, {40, "12345"}, {10, ""}, {40, "1"}, {5, "-99999"}, {75, "abc"},
+      // Sixteen long texts, more than the card holds side by side.
+      {5, "1111111"}, {10, "2222222"}, {15, "3333333"}, {20, "4444444"}, {25, "5555555"}, {30, "6666666"},
+      {35, "7777777"}, {40, "8888888"}, {45, "9999999"}, {50, "1010101"}, {55, "1212121"}, {60, "1313131"},
+      {65, "1414141"}, {70, "1515151"}, {75, "1616161"}, {80, "1717171"}, {40, "8"}, {10, ""}};
+  CTransytCard card;
+  std::map<int, std::string> expected;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    card.SetFieldText(steps[i].end, steps[i].text);
+    expected[steps[i].end] = steps[i].text;
+    for (int e = 5; e <= 80; e += 5) EXPECT_EQ(card.GetFieldText(e), expected[e]) << "step " << i << " field " << e;
+  }
+  const CTransytCard copy(card);
+  EXPECT_EQ(copy.FormatLine(), card.FormatLine());
+  EXPECT_EQ(copy.GetFieldText(80), "1717171");
+  EXPECT_TRUE(card.IsFieldBlank(10));
+  card.ZeroFillGaps();
+  EXPECT_EQ(card.GetFieldText(10), "0");
+  // Reading a line starts the card afresh.
+  card.ParseLine("   32    5");
+  EXPECT_EQ(card.FormatLine(), Pad("   32    5"));
+  EXPECT_TRUE(card.IsFieldBlank(80));
 }
 
 TEST(TransytCards, DeckOrderCountsAndIteration) {
