@@ -215,11 +215,15 @@ void CLinkConnectors::RemoveConnectorsOfLink(CLink* link) {
   RemoveConnectorsToLink(link);
 }
 
-// No notes: the network is going, and whatever follows it will take it for another.
+// No notes: the network is going, and whatever follows it will take it for another. When the
+// links go too (IsGoingAway) their lists are left as they are: the links neither read them nor
+// take connectors out of them again, and each list goes with its link.
 void CLinkConnectors::DeleteAllConnectors() {
-  for (const auto& [key, c] : m_map) {
-    if (CLinkConnectorList* outflows = c->GetInLinkBase()->GetOutflowList()) outflows->Clear();
-    if (CLinkConnectorList* inflows = c->GetOutLinkBase()->GetInflowList()) inflows->Clear();
+  if (!m_network || !m_network->IsGoingAway()) {
+    for (const auto& [key, c] : m_map) {
+      if (CLinkConnectorList* outflows = c->GetInLinkBase()->GetOutflowList()) outflows->Clear();
+      if (CLinkConnectorList* inflows = c->GetOutLinkBase()->GetInflowList()) inflows->Clear();
+    }
   }
   for (const auto& [key, c] : m_map) delete c;
   m_map.clear();
