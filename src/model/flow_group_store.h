@@ -94,7 +94,9 @@ private:
   void FreeRecord(Record* record) {
     for (int i = 0; i < kSlots; ++i) {
       if ((m_used & (1u << i)) && record == Slot(i)) {
-        record->~Record();
+        // A slot holds a Record itself (NewRecord): no look-up of its type, which would read
+        // the record's memory only to free it.
+        record->Record::~Record();
         m_used &= ~(1u << i);
         return;
       }

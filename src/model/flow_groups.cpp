@@ -78,8 +78,8 @@ bool CFlowGroups::DeleteFlowGroup(int position) {
     m_network->GetNetworkFlowGroups().Remove(id);
     m_network->GetCycleTimeOptCombinationsFlowGroups().Remove(id);
     // Every signalled node forgets the flow group's timings, so no record can point at stages
-    // deleted later.
-    if (CKelvorNodes* nodes = m_network->GetNodes())
+    // deleted later (nodes going straight after take theirs with them).
+    if (CKelvorNodes* nodes = m_bLinksGoToo ? nullptr : m_network->GetNodes())
       for (auto& [number, n] : nodes->ByNumber())
         if (CSignalNodeControl* control = static_cast<CKelvorNode*>(n)->GetSignalNodeControl())
           control->RemoveTimingData(id);

@@ -63,8 +63,8 @@ public:
   CFlowGroup* FindFlowGroupById(int id) const;
   int GetCount() const { return static_cast<int>(m_groups.size()); }
   void RemoveAll();
-  // Every flow group, when the network's links and connectors are deleted straight after: their
-  // records of the flow groups go with them rather than one flow group at a time.
+  // Every flow group, when the network's links, connectors and nodes are deleted straight after:
+  // their records and timings of the flow groups go with them rather than one flow group at a time.
   void RemoveAllBeforeLinks();
   COLORREF GetUnusedColour() const;
   bool IsColourUsed(COLORREF colour) const;

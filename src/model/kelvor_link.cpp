@@ -11,6 +11,7 @@ CKelvorLink::CKelvorLink(CKelvorLinks* owner, int id, int number, bool createLis
     : CLink(owner, id, number, createLists), m_graphics(this) {}
 
 CKelvorLink::~CKelvorLink() {
+  if (IsNetworkGoingAway()) return;
   if (CKelvorNetwork* network = GetNetwork()) {
     network->GetGraphPlotPages().RemoveLinkFromPages(m_id);
     network->GetRoutes().RemoveLinkFromRoutes(m_number);

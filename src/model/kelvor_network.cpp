@@ -76,13 +76,12 @@ void CKelvorNetwork::BuildCollections() {
 }
 
 CKelvorNetwork::~CKelvorNetwork() {
-  // Per-flow-group records go while links and connectors still exist (those the links and
-  // connectors hold go with them); links go while their nodes still exist, nodes while the node
-  // list still exists.
+  // Everything goes: no item takes itself out of another's lists or indexes (IsGoingAway), as
+  // those go too. Per-flow-group records go with the links, connectors and nodes that hold them.
+  m_goingAway = true;
   m_flowGroups.RemoveAllBeforeLinks();
-  // The connectors go in one sweep, so that the links find none of their own to take out; the
-  // node list, the routes and the graph pages are emptied whole (they name links and nodes by
-  // number and id only), so that no node or link going searches them for itself.
+  // The connectors go in one sweep; the node list, the routes and the graph pages are emptied
+  // whole (they name links and nodes by number and id only).
   if (CKelvorLinkConnectors* connectors = GetLinkConnectors()) connectors->DeleteAllConnectors();
   m_nodeList.RemoveAllNodes();
   m_routes.DeleteAllRoutes();

@@ -37,7 +37,13 @@ public:
   const CGeometryChanges& GetGeometryChanges() const { return m_geometryChanges; }
   void NoteGeometryChange(CGeometryChange::EKind kind, std::int64_t id) { m_geometryChanges.Note(kind, id); }
 
+  // True while the whole network is being destroyed: its links, nodes and connectors then go
+  // without taking themselves out of one another's lists and indexes, which go with them, so
+  // that tearing down a large network visits each object once.
+  bool IsGoingAway() const { return m_goingAway; }
+
 protected:
+  bool m_goingAway = false;
   CLinks* m_links = nullptr;
   CLinkConnectors* m_linkConnectors = nullptr;
   CNodes* m_nodes = nullptr;

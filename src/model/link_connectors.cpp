@@ -1,5 +1,6 @@
 #include "model/link_connectors.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "model/kelvor_network.h"
@@ -87,10 +88,43 @@ CLinkConnectorList::Pair CLinkConnectorList::PairOf(const CLinkConnector* c) {
   return {c->GetInLinkBase()->GetNumber(), c->GetOutLinkBase()->GetNumber()};
 }
 
-void CLinkConnectorList::AddConnector(CLinkConnector* connector) { m_map.emplace(PairOf(connector), connector); }
+namespace {
+bool PairLess(const std::pair<CLinkConnectorList::Pair, CLinkConnector*>& entry, const CLinkConnectorList::Pair& pair) {
+  return entry.first < pair;
+}
+}  // namespace
+
+CLinkConnectorList::Map::iterator CLinkConnectorList::Find(const Pair& pair) {
+  auto it = std::lower_bound(m_map.begin(), m_map.end(), pair, PairLess);
+  return it != m_map.end() && it->first == pair ? it : m_map.end();
+}
+
+CLinkConnectorList::Map::const_iterator CLinkConnectorList::Find(const Pair& pair) const {
+  auto it = std::lower_bound(m_map.begin(), m_map.end(), pair, PairLess);
+  return it != m_map.end() && it->first == pair ? it : m_map.end();
+}
+
+void CLinkConnectorList::Assign(const Pair& pair, CLinkConnector* connector) {
+  auto it = std::lower_bound(m_map.begin(), m_map.end(), pair, PairLess);
+  if (it != m_map.end() && it->first == pair) {
+    it->second = connector;
+    return;
+  }
+  // A link has a few connectors: room for four at once, rather than growing one by one.
+  if (m_map.capacity() == 0) {
+    m_map.reserve(4);
+    it = m_map.begin();
+  }
+  m_map.emplace(it, pair, connector);
+}
+
+void CLinkConnectorList::AddConnector(CLinkConnector* connector) {
+  const Pair pair = PairOf(connector);
+  if (Find(pair) == m_map.end()) Assign(pair, connector);
+}
 
 void CLinkConnectorList::RemoveConnector(CLinkConnector* connector) {
-  auto it = m_map.find(PairOf(connector));
+  auto it = Find(PairOf(connector));
   if (it != m_map.end() && it->second == connector) {
     m_map.erase(it);
     return;
@@ -104,7 +138,7 @@ void CLinkConnectorList::RemoveConnector(CLinkConnector* connector) {
 }
 
 bool CLinkConnectorList::Contains(const CLinkConnector* connector) const {
-  auto it = m_map.find(PairOf(connector));
+  auto it = Find(PairOf(connector));
   return it != m_map.end() && it->second == connector;
 }
 
@@ -120,7 +154,7 @@ void CLinkConnectorList::RenumberLink(int oldNumber, int newNumber) {
       if (p.second == oldNumber) p.second = newNumber;
       CLinkConnector* c = it->second;
       m_map.erase(it);
-      m_map[p] = c;
+      Assign(p, c);
       changed = true;
       break;
     }
@@ -128,14 +162,14 @@ void CLinkConnectorList::RenumberLink(int oldNumber, int newNumber) {
 }
 
 CLinkConnector* CLinkConnectorList::GetNextConnector(CLinkConnector* connector) const {
-  auto it = m_map.find(PairOf(connector));
+  auto it = Find(PairOf(connector));
   if (it == m_map.end()) return nullptr;
   ++it;
   return it == m_map.end() ? nullptr : it->second;
 }
 
 CLinkConnector* CLinkConnectorList::GetPreviousConnector(CLinkConnector* connector) const {
-  auto it = m_map.find(PairOf(connector));
+  auto it = Find(PairOf(connector));
   if (it == m_map.end() || it == m_map.begin()) return nullptr;
   return std::prev(it)->second;
 }
@@ -219,11 +253,15 @@ void CLinkConnectors::RemoveConnectorsOfLink(CLink* link) {
   RemoveConnectorsToLink(link);
 }
 
-// No notes: the network is going, and whatever follows it will take it for another.
+// No notes: the network is going, and whatever follows it will take it for another. When the
+// links go too (IsGoingAway) their lists are left as they are: the links neither read them nor
+// take connectors out of them again, and each list goes with its link.
 void CLinkConnectors::DeleteAllConnectors() {
-  for (const auto& [key, c] : m_map) {
-    if (CLinkConnectorList* outflows = c->GetInLinkBase()->GetOutflowList()) outflows->Clear();
-    if (CLinkConnectorList* inflows = c->GetOutLinkBase()->GetInflowList()) inflows->Clear();
+  if (!m_network || !m_network->IsGoingAway()) {
+    for (const auto& [key, c] : m_map) {
+      if (CLinkConnectorList* outflows = c->GetInLinkBase()->GetOutflowList()) outflows->Clear();
+      if (CLinkConnectorList* inflows = c->GetOutLinkBase()->GetInflowList()) inflows->Clear();
+    }
   }
   for (const auto& [key, c] : m_map) delete c;
   m_map.clear();

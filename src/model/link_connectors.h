@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model/flow_group_store.h"
 #include "model/link_connector_graphics.h"
@@ -91,10 +92,12 @@ private:
   CLinkConnectorFlowGroups m_flowGroups;
 };
 
+// A link's list holds its few connectors in a vector sorted by pair: one block of memory that
+// goes with the link, where a tree would have a node for each connector.
 class CLinkConnectorList {
 public:
   using Pair = std::pair<int, int>;  // (in-link number, out-link number)
-  using Map = std::map<Pair, CLinkConnector*>;
+  using Map = std::vector<std::pair<Pair, CLinkConnector*>>;
 
   CLinkConnectorList() = default;
   CLinkConnectorList(const CLinkConnectorList&) = delete;
@@ -139,7 +142,11 @@ public:
   using CLinkConnectorIter = CIter<CLinkConnector>;
 
 protected:
-  Map m_map;  // not owned
+  Map::iterator Find(const Pair& pair);
+  Map::const_iterator Find(const Pair& pair) const;
+  // Puts the connector under the pair, in the place of any that was there.
+  void Assign(const Pair& pair, CLinkConnector* connector);
+  Map m_map;  // sorted by pair; the connectors are not owned
 };
 
 class CKelvorLinkConnectorList : public CLinkConnectorList {

@@ -12,7 +12,12 @@ CLink::CLink(CLinks* owner, int id, int number, bool createLists) : m_owner(owne
   }
 }
 
+bool CLink::IsNetworkGoingAway() const {
+  return m_owner && m_owner->GetNetworkBase() && m_owner->GetNetworkBase()->IsGoingAway();
+}
+
 CLink::~CLink() {
+  if (IsNetworkGoingAway()) return;
   if (m_controllingNode && m_controllingNode->GetLinksAtNodeBase())
     m_controllingNode->GetLinksAtNodeBase()->RemoveLink(this);
   if (m_owner && m_owner->GetNetworkBase() && m_owner->GetNetworkBase()->GetLinkConnectorsBase())
@@ -56,7 +61,17 @@ bool CLinks::DeleteLink(int number) {
 }
 
 void CLinks::DeleteAllLinks() {
+  if (DeleteAllLinksOfGoingNetwork()) return;
   while (!m_byNumber.empty()) DeleteLink(m_byNumber.begin()->first);
+}
+
+bool CLinks::DeleteAllLinksOfGoingNetwork() {
+  if (!m_network || !m_network->IsGoingAway()) return false;
+  for (const auto& [number, link] : m_byNumber) delete link;
+  m_byNumber.clear();
+  m_byId.clear();
+  m_table.Clear();
+  return true;
 }
 
 void CLinks::RenumberLink(int oldNumber, int newNumber) {
@@ -132,6 +147,7 @@ void CKelvorLinks::RenumberLink(int oldNumber, int newNumber) {
 }
 
 void CKelvorLinks::DeleteAllLinks() {
+  if (DeleteAllLinksOfGoingNetwork()) return;
   while (!m_byNumber.empty()) {
     auto* link = static_cast<CKelvorLink*>(m_byNumber.begin()->second);
     // A minor link is deleted through its major link, which takes it out of its child list first.
@@ -183,7 +199,14 @@ std::string CKelvorLinks::LinkCountError(int count) {
 }
 void CKelvorLinks::CheckLinkCount(int count) { RefuseIf(LinkCountError(count)); }
 
-CLinksAtNode::~CLinksAtNode() { DeleteAllLinks(); }
+CLinksAtNode::~CLinksAtNode() {
+  if (!IsNetworkGoingAway()) DeleteAllLinks();
+}
+
+bool CLinksAtNode::IsNetworkGoingAway() const {
+  const CNodes* nodes = m_node ? m_node->GetOwner() : nullptr;
+  return nodes && nodes->GetNetworkBase() && nodes->GetNetworkBase()->IsGoingAway();
+}
 
 bool CLinksAtNode::AddLink(CLink* link) {
   if (!link) return false;
@@ -243,7 +266,9 @@ void CLinksAtNode::DeleteAllLinks() {
 CKelvorLinksAtNode::CKelvorLinksAtNode(CKelvorNode* node) : CLinksAtNode(node) {}
 
 // The links go while this is still the program's index, so their destructors find it whole.
-CKelvorLinksAtNode::~CKelvorLinksAtNode() { DeleteAllLinks(); }
+CKelvorLinksAtNode::~CKelvorLinksAtNode() {
+  if (!IsNetworkGoingAway()) DeleteAllLinks();
+}
 
 CKelvorNode* CKelvorLinksAtNode::GetNode() const { return static_cast<CKelvorNode*>(m_node); }
 

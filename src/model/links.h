@@ -47,6 +47,8 @@ public:
 
 protected:
   friend class CLinks;
+  // The network is being destroyed whole (CNetwork::IsGoingAway): the link then leaves no list.
+  bool IsNetworkGoingAway() const;
   CLinks* m_owner;
   int m_number;
   int m_id;
@@ -91,6 +93,9 @@ public:
   };
 
 protected:
+  // When the network is being destroyed whole: every link deleted as it stands, in number order
+  // (none takes itself out of any list), and the indexes emptied. False, doing nothing, otherwise.
+  bool DeleteAllLinksOfGoingNetwork();
   CNetwork* m_network;
   std::map<int, CLink*> m_byNumber;  // owns the links
   std::map<int, CLink*> m_byId;
@@ -169,6 +174,9 @@ public:
   };
 
 protected:
+  // The node's network is being destroyed whole: the links go on their own, and the index only
+  // forgets them.
+  bool IsNetworkGoingAway() const;
   CIdIndex<CLink> m_byId;
   std::map<int, CLink*, std::greater<int>> m_byNumber;  // highest link number first
   CNode* m_node;

@@ -81,9 +81,11 @@ CMasterLink::CMasterLink(CKelvorLinks* owner, int id, int number)
     : CKelvorLink(owner, id, number, true), m_stopLineGraphics(this), m_childLinks(this) {}
 
 CMasterLink::~CMasterLink() {
+  // With the whole network going, nothing is left that could ask for the link: its controls go.
+  const bool alone = !IsNetworkGoingAway();
   // The node's signal data lets go of the link first: taking it out of its stages reads its
   // signal control, which must still exist then.
-  if (CKelvorNode* node = GetNode()) {
+  if (CKelvorNode* node = alone ? GetNode() : nullptr) {
     if (CSignalNodeControl* control = node->GetSignalNodeControl()) control->RemovePhaseData(this);
     node->GetLinksAtNode()->RemoveLinkAndChildren(this);
   }
@@ -94,7 +96,8 @@ CMasterLink::~CMasterLink() {
   m_flareControl = nullptr;
   m_signalControl = nullptr;
   // Minor links still in the network no longer have a major link to answer for them.
-  for (CChildLink* child : m_childLinks.List()) child->DetachFromMaster();
+  if (alone)
+    for (CChildLink* child : m_childLinks.List()) child->DetachFromMaster();
 }
 
 int CMasterLink::GetControlType() const {
@@ -219,7 +222,7 @@ CChildLink::CChildLink(CKelvorLinks* owner, int id, int number) : CKelvorLink(ow
 
 // A minor link leaves its major link's list before it is freed, whatever order links are deleted in.
 CChildLink::~CChildLink() {
-  if (m_master) m_master->GetChildLinks().RemoveChildLink(this);
+  if (m_master && !IsNetworkGoingAway()) m_master->GetChildLinks().RemoveChildLink(this);
 }
 
 void CChildLink::SetMasterLink(CMasterLink* master) {

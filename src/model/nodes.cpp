@@ -80,6 +80,13 @@ void CNodes::RenumberNode(int oldNumber, int newNumber) {
 }
 
 void CNodes::RemoveAll() {
+  if (m_network && m_network->IsGoingAway()) {
+    // The whole network goes: every node as it stands, the indexes emptied whole.
+    for (const auto& [number, node] : m_byNumber) delete node;
+    m_byNumber.clear();
+    m_byId.clear();
+    return;
+  }
   while (!m_byNumber.empty()) DeleteNode(m_byNumber.begin()->first);
 }
 
@@ -93,7 +100,8 @@ CKelvorNode::~CKelvorNode() {
   CNodeControl* control = m_nodeControl;
   m_nodeControl = nullptr;
   delete control;
-  if (CKelvorNetwork* network = GetNetwork()) network->GetNodeList().RemoveNode(m_number);
+  if (CKelvorNetwork* network = GetNetwork(); network && !network->IsGoingAway())
+    network->GetNodeList().RemoveNode(m_number);
   DeleteLinksAtNode();
 }
 

@@ -35,6 +35,10 @@ public:
     (*leaf)[number & 31] = value;
   }
 
+  void Clear() {
+    for (std::unique_ptr<Middle>& middle : m_top) middle.reset();
+  }
+
 private:
   using Leaf = std::array<T*, 32>;
   using Middle = std::array<std::unique_ptr<Leaf>, 32>;
