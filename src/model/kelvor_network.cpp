@@ -218,16 +218,32 @@ void CKelvorNetwork::RenumberNode(int oldNumber, int newNumber) {
   GetNodes()->RenumberNode(oldNumber, newNumber);
 }
 
+namespace {
+// The cycle time a node's timings need at least: the sum of its stage minimums, twice over when
+// the node is double-cycled.
+int NodeMinimumCycleTime(const CStageTimingData& data) {
+  const int sum = data.GetSumOfRunMinimums();
+  return data.IsDoubleCycled() ? sum * 2 : sum;
+}
+}  // namespace
+
 int CKelvorNetwork::GetMinimumCycleTime(int flowGroupId) const {
   int result = 0;
   for (auto& [number, n] : GetNodes()->ByNumber()) {
     CSignalNodeControl* control = static_cast<CKelvorNode*>(n)->GetSignalNodeControl();
-    CStageTimingData* data = control ? control->GetTimingData(flowGroupId) : nullptr;
-    if (!data) continue;
-    const int sum = data->GetSumOfRunMinimums();
-    result = std::max(result, data->IsDoubleCycled() ? sum * 2 : sum);
+    if (CStageTimingData* data = control ? control->GetTimingData(flowGroupId) : nullptr)
+      result = std::max(result, NodeMinimumCycleTime(*data));
   }
   return result;
+}
+
+void CKelvorNetwork::CCycleTimeFacts::Add(const CSignalNodeControl& control, int flowGroupId) {
+  if (CStageTimingData* data = control.GetTimingData(flowGroupId)) {
+    minimumCycleTime = std::max(minimumCycleTime, NodeMinimumCycleTime(*data));
+    if (data->IsDoubleCycled()) doubleCycled = true;
+  }
+  for (auto& [key, bonus] : control.GetBonusGreens().Entries())
+    longestBonusGreen = std::max(longestBonusGreen, std::abs(bonus->GetValue()));
 }
 
 std::string CKelvorNetwork::CycleTimeRangeError(int cycleTime) {
@@ -238,27 +254,18 @@ std::string CKelvorNetwork::CycleTimeRangeError(int cycleTime) {
 
 std::string CKelvorNetwork::CycleTimeError(int flowGroupId, int cycleTime) const {
   if (std::string range = CycleTimeRangeError(cycleTime); !range.empty()) return range;
-  const int minimum = GetMinimumCycleTime(flowGroupId);
-  if (cycleTime < minimum) return CycleTimeErrorFor(cycleTime, minimum, false, 0);
-  bool doubleCycled = false;
-  int longestBonus = 0;
-  for (auto& [number, n] : GetNodes()->ByNumber()) {
-    CSignalNodeControl* control = static_cast<CKelvorNode*>(n)->GetSignalNodeControl();
-    if (!control) continue;
-    if (CStageTimingData* data = control->GetTimingData(flowGroupId); data && data->IsDoubleCycled())
-      doubleCycled = true;
-    for (auto& [key, bonus] : control->GetBonusGreens().Entries())
-      longestBonus = std::max(longestBonus, std::abs(bonus->GetValue()));
-  }
-  return CycleTimeErrorFor(cycleTime, minimum, doubleCycled, longestBonus);
+  CCycleTimeFacts facts;
+  for (auto& [number, n] : GetNodes()->ByNumber())
+    if (const CSignalNodeControl* control = static_cast<CKelvorNode*>(n)->GetSignalNodeControl())
+      facts.Add(*control, flowGroupId);
+  return CycleTimeErrorFor(cycleTime, facts);
 }
 
-std::string CKelvorNetwork::CycleTimeErrorFor(int cycleTime, int minimumCycleTime, bool doubleCycled,
-                                              int longestBonusGreen) {
+std::string CKelvorNetwork::CycleTimeErrorFor(int cycleTime, const CCycleTimeFacts& facts) {
   if (std::string range = CycleTimeRangeError(cycleTime); !range.empty()) return range;
-  if (cycleTime < minimumCycleTime) return "Cycle Time must be greater than the sum of stage minimums for each node.";
-  if (doubleCycled && cycleTime % 2 != 0) return "Cycle time must be even because there are double-cycled nodes";
-  if (longestBonusGreen > cycleTime) return "Cycle time must be longer than all Bonus Green values";
+  if (cycleTime < facts.minimumCycleTime) return "Cycle Time must be greater than the sum of stage minimums for each node.";
+  if (facts.doubleCycled && cycleTime % 2 != 0) return "Cycle time must be even because there are double-cycled nodes";
+  if (facts.longestBonusGreen > cycleTime) return "Cycle time must be longer than all Bonus Green values";
   return {};
 }
 void CKelvorNetwork::ValidateCycleTime(int flowGroupId, int cycleTime) const {

@@ -154,9 +154,16 @@ public:
   void ValidateCycleTime(int flowGroupId, int cycleTime) const;
   // The message ValidateCycleTime refuses with, empty when allowed; so for every Validate... below.
   std::string CycleTimeError(int flowGroupId, int cycleTime) const;
-  // The same from what it asks of the nodes: the minimum cycle time (GetMinimumCycleTime), whether
-  // any node is double-cycled and the longest bonus green either way.
-  static std::string CycleTimeErrorFor(int cycleTime, int minimumCycleTime, bool doubleCycled, int longestBonusGreen);
+  // What the cycle-time rules ask of the signalled nodes, gathered node by node, so that a walk of
+  // the nodes made for other checks (validation) gathers it on the way.
+  struct CCycleTimeFacts {
+    int minimumCycleTime = 0;  // as GetMinimumCycleTime
+    bool doubleCycled = false;
+    int longestBonusGreen = 0;  // either way
+    void Add(const CSignalNodeControl& control, int flowGroupId);
+  };
+  // CycleTimeError from the facts of every node.
+  static std::string CycleTimeErrorFor(int cycleTime, const CCycleTimeFacts& facts);
   // The rule of any cycle time, whatever the network holds (30 to 300 s).
   static std::string CycleTimeRangeError(int cycleTime);
   int SetCycleTime(int flowGroupId, int cycleTime, bool validate);

@@ -176,7 +176,6 @@ const std::vector<CKelvorLink*>& CKelvorLinks::GiveWayLinksOpposedBy(int number)
 
 bool CKelvorLinks::IsIgnoredInPass(int id, CKelvorLink* link, int flowGroupId) const {
   const std::uint64_t pass = CValidationPass::Current();
-  constexpr int kFirstId = 1001;
   const std::size_t place = std::size_t(id) - kFirstId;
   if (pass == 0 || id < kFirstId || id >= m_nextId) return link->IsIgnoredInTransyt(flowGroupId);
   if (pass != m_ignoredPass || flowGroupId != m_ignoredFlowGroup) {

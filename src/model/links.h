@@ -65,6 +65,7 @@ private:
 
 class CLinks {
 public:
+  static constexpr int kFirstId = 1001;  // ids are handed out one after another from here
   explicit CLinks(CNetwork* network) : m_network(network) {}
   CLinks(const CLinks&) = delete;
   CLinks& operator=(const CLinks&) = delete;
@@ -101,7 +102,7 @@ protected:
   std::map<int, CLink*> m_byId;
   // The links again by number, for look-ups without a tree walk.
   CNumberTable<CLink> m_table;
-  int m_nextId = 1001;
+  int m_nextId = kFirstId;
 };
 
 class CKelvorLinks : public CLinks {

@@ -5,8 +5,6 @@
 // reads them from memory again: the nodes are walked once, and the links once, for their own
 // checks and for what the network's checks ask of them. The entries of the nodes' and links' own
 // checks are kept aside meanwhile and go after the network's, as they always have.
-#include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -35,9 +33,7 @@ private:
 
 // What the network's checks ask of the nodes, gathered in the nodes' walk.
 struct CNodeFacts {
-  int minimumCycleTime = 0;  // as GetMinimumCycleTime
-  bool doubleCycled = false;
-  int longestBonusGreen = 0;
+  CKelvorNetwork::CCycleTimeFacts cycleTime;
   int signalled = 0;
   std::vector<std::pair<int, bool>> signalledByNumber;  // every node, in rising number
 };
@@ -68,15 +64,7 @@ void CKelvorNetwork::ValidateInto(int flowGroupId, CNetworkValidationErrors& lis
     auto* node = static_cast<CKelvorNode*>(it->second);
     nodes.signalledByNumber.emplace_back(it->first, node->IsSignalled());
     if (node->GetNodeType() == NodeTypeSignalled) ++nodes.signalled;
-    if (CSignalNodeControl* control = node->GetSignalNodeControl()) {
-      if (CStageTimingData* data = control->GetTimingData(flowGroupId)) {
-        const int sum = data->GetSumOfRunMinimums();
-        nodes.minimumCycleTime = std::max(nodes.minimumCycleTime, data->IsDoubleCycled() ? sum * 2 : sum);
-        if (data->IsDoubleCycled()) nodes.doubleCycled = true;
-      }
-      for (auto& [key, bonus] : control->GetBonusGreens().Entries())
-        nodes.longestBonusGreen = std::max(nodes.longestBonusGreen, std::abs(bonus->GetValue()));
-    }
+    if (const CSignalNodeControl* control = node->GetSignalNodeControl()) nodes.cycleTime.Add(*control, flowGroupId);
     node->Validate(flowGroupId, &nodeEntries);
   }
   bool bottlenecks = false;
@@ -86,7 +74,7 @@ void CKelvorNetwork::ValidateInto(int flowGroupId, CNetworkValidationErrors& lis
   auto parameter = [&](std::string&& message, int pageCode) {
     if (!message.empty()) errors->AddError(std::move(message), SeverityCannotRunTransyt, CategoryNetworkParameters, pageCode, 0);
   };
-  parameter(CycleTimeErrorFor(cycle, nodes.minimumCycleTime, nodes.doubleCycled, nodes.longestBonusGreen), 1);
+  parameter(CycleTimeErrorFor(cycle, nodes.cycleTime), 1);
   parameter(EndDisplacementError(m_endDisplacement), 2);
   parameter(EqualDoubleCyclingError(m_equalDoubleCycling), 2);
   parameter(EquisatError(m_equisat), 2);

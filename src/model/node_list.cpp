@@ -69,12 +69,11 @@ bool CNodeList::IsNodeGroupedWithNext(int nodeNumber) const {
                      [&](const Entry& e) { return e.nodeNumber == nodeNumber && e.groupWithNext; });
 }
 
-void CNodeList::Validate(int, CValidationErrors* errors) const {
-  for (int i = 0; i < GetCount(); ++i) {
-    const Entry& entry = m_entries[static_cast<std::size_t>(i)];
-    if (std::string message = NodeError(entry.nodeNumber, entry.groupWithNext); !message.empty())
-      AddValidationError(errors, std::move(message), SeverityCannotRunTransyt, CategoryNetworkParameters, 4, i);
-  }
+void CNodeList::Validate(int flowGroupId, CValidationErrors* errors) const {
+  std::vector<std::pair<int, bool>> nodes;
+  for (auto& [number, node] : m_network->GetNodes()->ByNumber())
+    nodes.emplace_back(number, static_cast<CKelvorNode*>(node)->IsSignalled());
+  Validate(flowGroupId, errors, nodes);
 }
 
 void CNodeList::Validate(int, CValidationErrors* errors, const std::vector<std::pair<int, bool>>& nodes) const {
