@@ -33,28 +33,22 @@ CLinkNumberGenerator* CLinks::CreateLinkNumberGenerator(int kind, CNode* node) {
 }
 
 CLink* CLinks::FindLinkById(int id) const {
-  auto it = m_byId.find(id);
-  return it == m_byId.end() ? nullptr : it->second;
+  return m_byId.Find(id);
 }
 
 bool CLinks::AddLink(CLink* link, int number) {
   if (!link || number <= 0 || number > kMaxLinkNumber || FindLink(number)) return false;
-  m_table.Set(number, link);
-  // A file lists links in rising number and new links take rising ids: the hint at the end saves
-  // the tree walks then, and costs nothing otherwise.
-  m_byNumber.emplace_hint(m_byNumber.end(), number, link);
-  m_byId.insert_or_assign(m_byId.end(), link->GetId(), link);
+  if (!m_byId.Insert(link->GetId(), link)) return false;
+  m_byNumber.Insert(number, link);
   if (m_network) m_network->NoteGeometryChange(CGeometryChange::Link, link->GetId());
   return true;
 }
 
 bool CLinks::DeleteLink(int number) {
-  auto it = m_byNumber.find(number);
-  if (it == m_byNumber.end()) return false;
-  CLink* link = it->second;
-  m_byNumber.erase(it);
-  m_table.Set(number, nullptr);
-  m_byId.erase(link->GetId());
+  CLink* link = m_byNumber.Find(number);
+  if (!link) return false;
+  m_byNumber.Erase(number);
+  m_byId.Erase(link->GetId());
   if (m_network) m_network->NoteGeometryChange(CGeometryChange::Link, link->GetId());
   delete link;
   return true;
@@ -70,21 +64,16 @@ bool CLinks::DeleteAllLinksOfGoingNetwork() {
   for (const auto& [number, link] : m_byNumber) delete link;
   m_byNumber.clear();
   m_byId.clear();
-  m_table.Clear();
   return true;
 }
 
 void CLinks::RenumberLink(int oldNumber, int newNumber) {
-  auto it = m_byNumber.find(oldNumber);
-  if (it == m_byNumber.end() || oldNumber == newNumber || newNumber <= 0 || newNumber > kMaxLinkNumber ||
-      FindLink(newNumber))
+  CLink* link = m_byNumber.Find(oldNumber);
+  if (!link || oldNumber == newNumber || newNumber <= 0 || newNumber > kMaxLinkNumber || FindLink(newNumber))
     return;
-  CLink* link = it->second;
-  m_byNumber.erase(it);
-  m_table.Set(oldNumber, nullptr);
+  m_byNumber.Erase(oldNumber);
   link->m_number = newNumber;
-  m_byNumber[newNumber] = link;
-  m_table.Set(newNumber, link);
+  m_byNumber.Insert(newNumber, link);
   for (auto& [number, l] : m_byNumber) {
     if (l->GetInflowList()) l->GetInflowList()->RenumberLink(oldNumber, newNumber);
     if (l->GetOutflowList()) l->GetOutflowList()->RenumberLink(oldNumber, newNumber);
@@ -92,17 +81,15 @@ void CLinks::RenumberLink(int oldNumber, int newNumber) {
 }
 
 CLink* CLinks::GetNextLink(int number) const {
-  auto it = m_byNumber.find(number);
-  if (it == m_byNumber.end()) return nullptr;
-  ++it;
-  return it == m_byNumber.end() ? m_byNumber.begin()->second : it->second;
+  if (!m_byNumber.Find(number)) return nullptr;
+  CLink* next = m_byNumber.After(number);
+  return next ? next : m_byNumber.begin()->second;
 }
 
 CLink* CLinks::GetPreviousLink(int number) const {
-  auto it = m_byNumber.find(number);
-  if (it == m_byNumber.end()) return nullptr;
-  if (it == m_byNumber.begin()) return m_byNumber.rbegin()->second;
-  return std::prev(it)->second;
+  if (!m_byNumber.Find(number)) return nullptr;
+  CLink* previous = m_byNumber.Before(number);
+  return previous ? previous : m_byNumber.Find(m_byNumber.LargestKey());
 }
 
 CKelvorLinks::CKelvorLinks(CKelvorNetwork* network) : CLinks(network) {}

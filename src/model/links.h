@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "model/id_index.h"
+#include "model/keyed_table.h"
 #include "model/link_connectors.h"
 #include "model/model_common.h"
-#include "model/number_table.h"
 
 class CNetwork;
 class CKelvorNetwork;
@@ -28,7 +28,7 @@ class CLinkNumberGenerator;
 class CValidationErrors;
 
 inline constexpr int kMaxLinkNumber = 32767;
-static_assert(kMaxLinkNumber < CNumberTable<CLink>::kLimit);
+static_assert(kMaxLinkNumber <= CKeyedTable<int>::kLargestKey);
 
 class CLink {
 public:
@@ -72,23 +72,23 @@ public:
   virtual ~CLinks();
   virtual CLinkNumberGenerator* CreateLinkNumberGenerator(int kind, CNode* node);
 
-  CLink* FindLink(int number) const { return number > 0 ? m_table.Find(number) : nullptr; }
+  CLink* FindLink(int number) const { return number > 0 ? m_byNumber.Find(number) : nullptr; }
   CLink* FindLinkById(int id) const;
   bool AddLink(CLink* link, int number);
   bool DeleteLink(int number);
   virtual void DeleteAllLinks();
   void RenumberLink(int oldNumber, int newNumber);
-  int GetMaxLinkNumber() const { return m_byNumber.empty() ? 0 : m_byNumber.rbegin()->first; }
+  int GetMaxLinkNumber() const { return m_byNumber.empty() ? 0 : m_byNumber.LargestKey(); }
   CLink* GetNextLink(int number) const;
   CLink* GetPreviousLink(int number) const;
   int NextId() { return m_nextId++; }
   int PeekNextId() const { return m_nextId; }
   int GetCount() const { return static_cast<int>(m_byNumber.size()); }
   CNetwork* GetNetworkBase() const { return m_network; }
-  const std::map<int, CLink*>& ByNumber() const { return m_byNumber; }
-  const std::map<int, CLink*>& ById() const { return m_byId; }
+  const CKeyedTable<CLink>& ByNumber() const { return m_byNumber; }
+  const CKeyedTable<CLink>& ById() const { return m_byId; }
 
-  class CLinkIter : public CMapValueIter<std::map<int, CLink*>, CLink> {
+  class CLinkIter : public CMapValueIter<CKeyedTable<CLink>, CLink> {
   public:
     explicit CLinkIter(const CLinks& links) : CMapValueIter(links.m_byNumber) {}
   };
@@ -98,10 +98,8 @@ protected:
   // (none takes itself out of any list), and the indexes emptied. False, doing nothing, otherwise.
   bool DeleteAllLinksOfGoingNetwork();
   CNetwork* m_network;
-  std::map<int, CLink*> m_byNumber;  // owns the links
-  std::map<int, CLink*> m_byId;
-  // The links again by number, for look-ups without a tree walk.
-  CNumberTable<CLink> m_table;
+  CKeyedTable<CLink> m_byNumber;  // owns the links
+  CKeyedTable<CLink> m_byId;
   int m_nextId = kFirstId;
 };
 
@@ -137,7 +135,7 @@ public:
   // `link` is only read when its answer is not yet known.
   bool IsIgnoredInPass(int id, CKelvorLink* link, int flowGroupId) const;
 
-  class CLinkIter : public CMapValueIter<std::map<int, CLink*>, CKelvorLink> {
+  class CLinkIter : public CMapValueIter<CKeyedTable<CLink>, CKelvorLink> {
   public:
     explicit CLinkIter(const CKelvorLinks& links) : CMapValueIter(links.m_byNumber) {}
   };

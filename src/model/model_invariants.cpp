@@ -73,7 +73,7 @@ private:
   void CheckLinks() {
     CKelvorLinks* links = m_net.GetLinks();
     if (links->ByNumber().size() != links->ById().size()) Fail("link maps differ in size");
-    // The look-up table by number holds exactly the links of the ordered map.
+    // A look-up by number finds exactly the links of the walk in number order.
     std::size_t tabled = 0;
     for (int number = 0; number <= kMaxLinkNumber + 1; ++number) {
       CLink* found = links->FindLink(number);

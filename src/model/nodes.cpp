@@ -19,63 +19,47 @@ void CNode::DeleteLinksAtNode() {
 
 CNodes::~CNodes() { RemoveAll(); }
 
-CNode* CNodes::FindNode(int number) const {
-  auto it = m_byNumber.find(number);
-  return it == m_byNumber.end() ? nullptr : it->second;
-}
+CNode* CNodes::FindNode(int number) const { return m_byNumber.Find(number); }
 
-CNode* CNodes::FindNodeById(int id) const {
-  auto it = m_byId.find(id);
-  return it == m_byId.end() ? nullptr : it->second;
-}
+CNode* CNodes::FindNodeById(int id) const { return m_byId.Find(id); }
 
 CNode* CNodes::GetNextNode(int number) const {
-  auto it = m_byNumber.find(number);
-  if (it == m_byNumber.end()) return nullptr;
-  ++it;
-  return it == m_byNumber.end() ? m_byNumber.begin()->second : it->second;
+  if (!m_byNumber.Find(number)) return nullptr;
+  CNode* next = m_byNumber.After(number);
+  return next ? next : m_byNumber.begin()->second;
 }
 
 CNode* CNodes::GetPreviousNode(int number) const {
-  auto it = m_byNumber.find(number);
-  if (it == m_byNumber.end()) return nullptr;
-  if (it == m_byNumber.begin()) return m_byNumber.rbegin()->second;
-  return std::prev(it)->second;
+  if (!m_byNumber.Find(number)) return nullptr;
+  CNode* previous = m_byNumber.Before(number);
+  return previous ? previous : m_byNumber.Find(m_byNumber.LargestKey());
 }
 
-int CNodes::GetMaxNodeNumber() const { return m_byNumber.empty() ? 0 : m_byNumber.rbegin()->first; }
+int CNodes::GetMaxNodeNumber() const { return m_byNumber.empty() ? 0 : m_byNumber.LargestKey(); }
 
 bool CNodes::AddNode(CNode* node, int number) {
-  if (!node || number < 0 || number > kMaxNodeNumber) return false;
-  // A file lists nodes in rising number and new nodes take rising ids: the hints at the ends save
-  // the tree walks then.
-  if (!m_byNumber.empty() && std::prev(m_byNumber.end())->first >= number) {
-    if (!m_byNumber.try_emplace(number, node).second) return false;
-  } else {
-    m_byNumber.emplace_hint(m_byNumber.end(), number, node);
-  }
-  m_byId.insert_or_assign(m_byId.end(), node->GetId(), node);
+  if (!node || number < 0 || number > kMaxNodeNumber || m_byNumber.Find(number)) return false;
+  if (!m_byId.Insert(node->GetId(), node)) return false;
+  m_byNumber.Insert(number, node);
   if (m_network) m_network->NoteGeometryChange(CGeometryChange::Node, node->GetId());
   return true;
 }
 
 bool CNodes::DeleteNode(int number) {
-  auto it = m_byNumber.find(number);
-  if (it == m_byNumber.end()) return false;
-  CNode* node = it->second;
-  m_byNumber.erase(it);
-  m_byId.erase(node->GetId());
+  CNode* node = m_byNumber.Find(number);
+  if (!node) return false;
+  m_byNumber.Erase(number);
+  m_byId.Erase(node->GetId());
   if (m_network) m_network->NoteGeometryChange(CGeometryChange::Node, node->GetId());
   delete node;
   return true;
 }
 
 void CNodes::RenumberNode(int oldNumber, int newNumber) {
-  auto it = m_byNumber.find(oldNumber);
-  if (it == m_byNumber.end() || m_byNumber.count(newNumber)) return;
-  CNode* node = it->second;
-  m_byNumber.erase(it);
-  m_byNumber[newNumber] = node;
+  CNode* node = m_byNumber.Find(oldNumber);
+  if (!node || newNumber < 0 || newNumber > kMaxNodeNumber || m_byNumber.Find(newNumber)) return;
+  m_byNumber.Erase(oldNumber);
+  m_byNumber.Insert(newNumber, node);
   node->m_number = newNumber;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // Nodes (junctions): the generic node and its collection indexed by number and by id, and the
 // program's node with its diagram part and its node control (signal data or none).
-#include <map>
-
+#include "model/keyed_table.h"
 #include "model/model_common.h"
 #include "model/node_graphics.h"
 
@@ -17,6 +16,7 @@ class CSignalNodeControl;
 class CValidationErrors;
 
 inline constexpr int kMaxNodeNumber = 99999;
+static_assert(kMaxNodeNumber <= CKeyedTable<int>::kLargestKey);
 
 class CNode {
 public:
@@ -61,13 +61,13 @@ public:
   int GetCount() const { return static_cast<int>(m_byNumber.size()); }
   CNetwork* GetNetworkBase() const { return m_network; }
 
-  const std::map<int, CNode*>& ByNumber() const { return m_byNumber; }
-  const std::map<int, CNode*>& ById() const { return m_byId; }
+  const CKeyedTable<CNode>& ByNumber() const { return m_byNumber; }
+  const CKeyedTable<CNode>& ById() const { return m_byId; }
 
 protected:
   CNetwork* m_network;
-  std::map<int, CNode*> m_byNumber;  // owns the nodes
-  std::map<int, CNode*> m_byId;
+  CKeyedTable<CNode> m_byNumber;  // owns the nodes
+  CKeyedTable<CNode> m_byId;
   int m_nextId = 1001;
 };
 
@@ -130,7 +130,7 @@ public:
   int GetSignalledNodeCount() const;
   void Validate(int flowGroupId, CValidationErrors* errors);
 
-  class CNodeIter : public CMapValueIter<std::map<int, CNode*>, CKelvorNode> {
+  class CNodeIter : public CMapValueIter<CKeyedTable<CNode>, CKelvorNode> {
   public:
     explicit CNodeIter(const CKelvorNodes& nodes) : CMapValueIter(nodes.m_byNumber) {}
   };

@@ -2,9 +2,23 @@
 // Small builders for model tests: a network with nodes, major and minor links placed at nodes.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
+
 #include "model/kelvor_network.h"
 #include "model/link_controls.h"
 #include "model/preferences.h"
+
+// The message a setter refuses a value with, empty when it takes it.
+inline std::string Refusal(const std::function<void()>& set) {
+  try {
+    set();
+    return "";
+  } catch (const std::range_error& e) {
+    return e.what();
+  }
+}
 
 // Restores the global settings after each test that changes them.
 class PreferencesGuard {

@@ -4,16 +4,6 @@
 #include "model_fixture.h"
 
 namespace {
-// Runs a setter with check on; returns the refusal message, or "" when accepted.
-std::string Refusal(const std::function<void()>& set) {
-  try {
-    set();
-    return "";
-  } catch (const std::range_error& e) {
-    return e.what();
-  }
-}
-
 struct RangeCase {
   const char* name;
   std::function<void(CKelvorLink*, int)> set;

@@ -3,14 +3,6 @@
 #include "signal_fixture.h"
 
 namespace {
-std::string Refusal(const std::function<void()>& f) {
-  try {
-    f();
-    return "";
-  } catch (const std::range_error& e) {
-    return e.what();
-  }
-}
 std::vector<int> NodeNumbers(const CNodeList& list) {
   std::vector<int> v;
   for (int i = 0; i < list.GetCount(); ++i) v.push_back(list.GetNodeNumber(i));

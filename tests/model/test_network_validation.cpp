@@ -10,15 +10,6 @@
 
 namespace {
 
-std::string Refusal(const std::function<void()>& f) {
-  try {
-    f();
-    return "";
-  } catch (const std::range_error& e) {
-    return e.what();
-  }
-}
-
 struct Entry {
   std::string text;
   int severity, category, pageCode;

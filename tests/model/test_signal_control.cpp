@@ -2,17 +2,6 @@
 
 #include <set>
 
-namespace {
-std::string Refusal(const std::function<void()>& f) {
-  try {
-    f();
-    return "";
-  } catch (const std::range_error& e) {
-    return e.what();
-  }
-}
-}  // namespace
-
 TEST_F(SignalTest, LinkChangeStates) {
   CMasterLink* l = SigLink(1);
   CStage* in = Stage();

@@ -1,0 +1,169 @@
+#pragma once
+// The items of a collection by a key of their own that is a small whole number (a node or link
+// number, an id handed out one after another), in rising order of the key, without a tree:
+// pages of 32 entries, one for each 32 keys that hold an item. A look-up is two array steps, a
+// walk in order reads the pages one after another, and emptying the table frees a page for each
+// 32 keys rather than a node for each item.
+//
+// Walks behave as over an ordered map: an iterator is a key, so adding or removing other items
+// while walking leaves it valid, and the walk meets what was added ahead of it. Keys below 0 and
+// above kLargestKey are refused.
+#include <array>
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
+
+template <class T>
+class CKeyedTable {
+public:
+  using key_type = int;
+  using mapped_type = T*;
+  using value_type = std::pair<int, T*>;
+  static constexpr int kLargestKey = (1 << 30) - 1;
+
+  class const_iterator {
+  public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = CKeyedTable::value_type;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const value_type*;
+    using reference = const value_type&;
+
+    const_iterator() = default;
+    reference operator*() const { return m_table->Slot(m_key); }
+    pointer operator->() const { return &m_table->Slot(m_key); }
+    const_iterator& operator++() {
+      m_key = m_table->NextKeyFrom(m_key + 1);
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator was = *this;
+      ++*this;
+      return was;
+    }
+    bool operator==(const const_iterator& other) const { return m_key == other.m_key; }
+    bool operator!=(const const_iterator& other) const { return m_key != other.m_key; }
+
+  private:
+    friend class CKeyedTable;
+    const_iterator(const CKeyedTable* table, int key) : m_table(table), m_key(key) {}
+    const CKeyedTable* m_table = nullptr;
+    int m_key = kEnd;
+  };
+  using iterator = const_iterator;
+
+  CKeyedTable() = default;
+  CKeyedTable(const CKeyedTable&) = delete;
+  CKeyedTable& operator=(const CKeyedTable&) = delete;
+
+  T* Find(int key) const {
+    if (key < 0) return nullptr;
+    const std::size_t page = std::size_t(key) >> kShift;
+    if (page >= m_pages.size() || !m_pages[page]) return nullptr;
+    return m_pages[page]->entries[key & kMask].second;
+  }
+
+  // False, changing nothing, when the key holds an item already or lies outside the keys.
+  bool Insert(int key, T* item) {
+    if (key < 0 || key > kLargestKey || !item) return false;
+    const std::size_t page = std::size_t(key) >> kShift;
+    if (page >= m_pages.size()) m_pages.resize(page + 1);
+    std::unique_ptr<CPage>& at = m_pages[page];
+    if (!at) {
+      at = std::make_unique<CPage>();
+      for (int i = 0; i < kPage; ++i) at->entries[i].first = int(page << kShift) + i;
+    }
+    value_type& slot = at->entries[key & kMask];
+    if (slot.second) return false;
+    slot.second = item;
+    ++at->count;
+    ++m_count;
+    if (key > m_largest) m_largest = key;
+    if (m_smallest < 0 || key < m_smallest) m_smallest = key;
+    return true;
+  }
+
+  // False when the key holds no item.
+  bool Erase(int key) {
+    if (!Find(key)) return false;
+    const std::size_t page = std::size_t(key) >> kShift;
+    m_pages[page]->entries[key & kMask].second = nullptr;
+    --m_count;
+    if (--m_pages[page]->count == 0) m_pages[page].reset();
+    if (m_count == 0) {
+      m_largest = m_smallest = -1;
+    } else {
+      if (key == m_largest) m_largest = PreviousKeyFrom(key - 1);
+      if (key == m_smallest) m_smallest = NextKeyFrom(key + 1);
+    }
+    return true;
+  }
+
+  void clear() {
+    m_pages.clear();
+    m_pages.shrink_to_fit();
+    m_count = 0;
+    m_largest = m_smallest = -1;
+  }
+
+  std::size_t size() const { return m_count; }
+  bool empty() const { return m_count == 0; }
+  std::size_t count(int key) const { return Find(key) ? 1 : 0; }
+  const_iterator begin() const { return const_iterator(this, NextKeyFrom(0)); }
+  const_iterator end() const { return const_iterator(this, kEnd); }
+  const_iterator find(int key) const { return Find(key) ? const_iterator(this, key) : end(); }
+
+  // The largest key that holds an item, -1 when the table is empty.
+  int LargestKey() const { return m_largest; }
+  // The item of the next key above `key` that holds one, or of the largest below; nullptr when
+  // there is none.
+  T* After(int key) const { return At(NextKeyFrom(key < 0 ? 0 : key + 1)); }
+  T* Before(int key) const { return At(PreviousKeyFrom(key - 1)); }
+
+private:
+  static constexpr int kShift = 5;
+  static constexpr int kPage = 1 << kShift;
+  static constexpr int kMask = kPage - 1;
+  static constexpr int kEnd = kLargestKey + 1;
+  struct CPage {
+    std::array<value_type, kPage> entries{};
+    int count = 0;
+  };
+
+  const value_type& Slot(int key) const { return m_pages[std::size_t(key) >> kShift]->entries[key & kMask]; }
+  T* At(int key) const { return key < 0 || key == kEnd ? nullptr : Find(key); }
+
+  // The first key from `key` on that holds an item, kEnd when none does.
+  int NextKeyFrom(int key) const {
+    if (key > m_largest) return kEnd;
+    if (key < m_smallest) key = m_smallest;
+    for (std::size_t page = std::size_t(key) >> kShift; page < m_pages.size(); ++page) {
+      const CPage* p = m_pages[page].get();
+      if (!p) continue;
+      const int first = int(page << kShift);
+      for (int i = key > first ? key - first : 0; i < kPage; ++i)
+        if (p->entries[i].second) return first + i;
+    }
+    return kEnd;
+  }
+  // The last key from `key` down that holds an item, -1 when none does.
+  int PreviousKeyFrom(int key) const {
+    if (key > m_largest) key = m_largest;
+    if (key < 0) return -1;
+    for (std::size_t page = std::size_t(key) >> kShift;; --page) {
+      if (const CPage* p = m_pages[page].get()) {
+        const int first = int(page << kShift);
+        for (int i = key - first < kMask ? key - first : kMask; i >= 0; --i)
+          if (p->entries[i].second) return first + i;
+      }
+      if (page == 0) return -1;
+    }
+  }
+
+  std::vector<std::unique_ptr<CPage>> m_pages;
+  std::size_t m_count = 0;
+  int m_largest = -1;
+  int m_smallest = -1;
+};

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <vector>
+
+#include "model/keyed_table.h"
+
+namespace {
+
+struct CItem {
+  int key;
+};
+
+std::vector<int> Walk(const CKeyedTable<CItem>& table) {
+  std::vector<int> keys;
+  for (const auto& [key, item] : table) {
+    EXPECT_EQ(item->key, key);
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+// The table against an ordered map under random adds and removals over keys that cross pages,
+// leave pages empty and reach the ends: the same items, in the same order, the same neighbours.
+TEST(KeyedTable, FollowsAnOrderedMapThroughRandomEdits) {
+  std::mt19937 random(7);
+  std::vector<CItem> items(700);
+  for (int i = 0; i < 700; ++i) items[i].key = i;
+  CKeyedTable<CItem> table;
+  std::map<int, CItem*> expected;
+  for (int step = 0; step < 20000; ++step) {
+    const int key = int(random() % 700);
+    if (random() % 3 != 0) {
+      EXPECT_EQ(table.Insert(key, &items[key]), expected.emplace(key, &items[key]).second);
+    } else {
+      EXPECT_EQ(table.Erase(key), expected.erase(key) == 1);
+    }
+    ASSERT_EQ(table.size(), expected.size());
+    const auto above = expected.upper_bound(key);
+    EXPECT_EQ(table.After(key), above == expected.end() ? nullptr : above->second) << key;
+    const auto below = expected.lower_bound(key);
+    EXPECT_EQ(table.Before(key), below == expected.begin() ? nullptr : std::prev(below)->second) << key;
+    EXPECT_EQ(table.LargestKey(), expected.empty() ? -1 : expected.rbegin()->first);
+    if (step % 500 == 0) {
+      std::vector<int> keys;
+      for (const auto& [k, item] : expected) keys.push_back(k);
+      ASSERT_EQ(Walk(table), keys);
+    }
+  }
+  table.clear();
+  EXPECT_TRUE(table.empty());
+  EXPECT_EQ(table.begin(), table.end());
+  EXPECT_EQ(table.LargestKey(), -1);
+}
+
+TEST(KeyedTable, RefusesWhatItCannotHold) {
+  CItem a{5};
+  CItem b{5};
+  CKeyedTable<CItem> table;
+  EXPECT_TRUE(table.Insert(5, &a));
+  EXPECT_FALSE(table.Insert(5, &b));
+  EXPECT_EQ(table.Find(5), &a);
+  EXPECT_FALSE(table.Insert(-1, &a));
+  EXPECT_FALSE(table.Insert(CKeyedTable<CItem>::kLargestKey + 1, &a));
+  EXPECT_FALSE(table.Insert(6, nullptr));
+  EXPECT_FALSE(table.Erase(6));
+  EXPECT_EQ(table.Find(-1), nullptr);
+  EXPECT_EQ(table.Find(1 << 29), nullptr);
+  EXPECT_EQ(table.size(), 1u);
+  EXPECT_EQ(table.count(5), 1u);
+  EXPECT_EQ(table.find(4), table.end());
+}
+
+// As over an ordered map: removing the items ahead of a walk, or adding some, while walking.
+TEST(KeyedTable, AWalkOutlivesChangesAroundIt) {
+  std::vector<CItem> items(100);
+  for (int i = 0; i < 100; ++i) items[i].key = i;
+  CKeyedTable<CItem> table;
+  for (int key : {1, 2, 40, 41, 70}) table.Insert(key, &items[key]);
+  std::vector<int> seen;
+  for (auto it = table.begin(); it != table.end(); ++it) {
+    seen.push_back(it->first);
+    if (it->first == 2) {
+      table.Erase(40);   // ahead: not met
+      table.Erase(1);    // behind
+      table.Insert(65, &items[65]);  // ahead, on a page of its own: met
+      table.Insert(0, &items[0]);    // behind: not met
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 41, 65, 70}));
+  EXPECT_EQ(Walk(table), (std::vector<int>{0, 2, 41, 65, 70}));
+}
+
+}  // namespace
