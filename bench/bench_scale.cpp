@@ -15,7 +15,8 @@
 // Load (the file saved with its results), Save (with results, to a file), Snapshot (an undo
 // snapshot written and restored), TearDown (a restored network destroyed; TearDownRoutes the same
 // with time-distance routes over one link in eight), Validate (the current
-// flow group), DeckBuild (the TRANSYT deck of the current flow group), RedrawZoom1 and RedrawFit
+// flow group), DeckBuild (the TRANSYT deck of the current flow group; KELVOR_BENCH_DECKS=folder
+// also writes the decks there), RedrawZoom1 and RedrawFit
 // (the diagram drawn into a 1920 x 1080 picture at zoom 1 on the grid's middle and at Zoom To Fit,
 // with the index of where items lie that the view keeps), NodeDragZoom1 (a step of a node drag in the real
 // view at zoom 1 with its repaint), Undo (an Undo or a Redo step of the program's document, with
@@ -365,6 +366,21 @@ void DeckBuild(benchmark::State& state) {
     CTransytDeckBuilder(&grid.Net(), grid.FlowGroup(), true, *deck).Build();
     return deck;
   });
+  // With KELVOR_BENCH_DECKS=folder, the decks of the grid in every form, to compare a change of the
+  // builder with the decks from before it, byte for byte.
+  if (const char* folder = std::getenv("KELVOR_BENCH_DECKS")) {
+    CSizedGrid& grid = Grid(int(state.range(0)));
+    const int kept = Preferences().TranVersion;
+    for (const int version : {0, 1, 2})
+      for (const bool layout : {false, true}) {
+        Preferences().TranVersion = version;
+        CTransytFileData deck;
+        CTransytDeckBuilder(&grid.Net(), grid.FlowGroup(), layout, deck).Build();
+        deck.WriteFile(std::string(folder) + "/deck_" + std::to_string(grid.links) + "_" + std::to_string(version) +
+                       (layout ? "_layout" : "") + ".dat");
+      }
+    Preferences().TranVersion = kept;
+  }
 }
 
 CNetworkLayoutRenderer Prepared(CSizedGrid& grid) {

@@ -66,29 +66,48 @@ void CTransytDeckBuilder::AddNodeCardsTransyt11() {
 }
 
 void CTransytDeckBuilder::AddNodeCardsTransyt12() {
+  // Each node's runs are read once, for its three cards: the nodes of a large network do not stay
+  // in the cache from one card number's walk to the next.
+  struct CNodeCards {
+    int number = 0;
+    bool doubled = false;
+    int runs = 0;
+    int length[kMaxRunsTransyt12] = {};      // card 10: the run's length as TRANSYT takes it
+    int interstage[kMaxRunsTransyt12] = {};  // card 11
+    int change[kMaxRunsTransyt12] = {};      // card 12: when the run starts
+  };
   const std::vector<NodeTiming> nodes = SignalledNodes(m_network, m_flowGroupId);
-  for (const NodeTiming& n : nodes) {
-    CTransytCard* card = m_append.Add(10);
-    card->SetFieldInt(10, n.node->GetNumber());
-    for (int i = 1; i <= std::min(n.runs, kMaxRunsTransyt12); ++i) {
+  std::vector<CNodeCards> cards(nodes.size());
+  for (std::size_t k = 0; k < nodes.size(); ++k) {
+    const NodeTiming& n = nodes[k];
+    CNodeCards& c = cards[k];
+    c.number = n.node->GetNumber();
+    c.doubled = n.doubled;
+    c.runs = std::min(n.runs, kMaxRunsTransyt12);
+    for (int i = 1; i <= c.runs; ++i) {
       CStageRun* run = n.sequence->GetStageRun(i);
-      const int b = run->GetInterstageLength(), c = run->GetRequiredLength();
+      const int b = run->GetInterstageLength(), length = run->GetRequiredLength();
       const int d = run->GetStage() ? run->GetStage()->GetMinimum() : 0;
-      card->SetFieldInt(20 + 5 * (i - 1), b + c < d ? d - b : c);
+      c.length[i - 1] = b + length < d ? d - b : length;
+      c.interstage[i - 1] = b;
+      c.change[i - 1] = ChangeTime(n, i, m_layout);
     }
   }
-  for (const NodeTiming& n : nodes) {
-    CTransytCard* card = m_append.Add(11);
-    card->SetFieldInt(10, n.node->GetNumber());
-    for (int i = 1; i <= std::min(n.runs, kMaxRunsTransyt12); ++i)
-      card->SetFieldInt(20 + 5 * (i - 1), n.sequence->GetStageRun(i)->GetInterstageLength());
+  for (const CNodeCards& c : cards) {
+    CTransytCard* card = m_append.Add(10);
+    card->SetFieldInt(10, c.number);
+    for (int i = 0; i < c.runs; ++i) card->SetFieldInt(20 + 5 * i, c.length[i]);
   }
-  for (const NodeTiming& n : nodes) {
+  for (const CNodeCards& c : cards) {
+    CTransytCard* card = m_append.Add(11);
+    card->SetFieldInt(10, c.number);
+    for (int i = 0; i < c.runs; ++i) card->SetFieldInt(20 + 5 * i, c.interstage[i]);
+  }
+  for (const CNodeCards& c : cards) {
     CTransytCard* card = m_append.Add(12);
-    card->SetFieldInt(10, n.node->GetNumber());
-    card->SetFieldInt(15, n.doubled ? 2 : 1);
-    for (int i = 1; i <= std::min(n.runs, kMaxRunsTransyt12); ++i)
-      card->SetFieldInt(20 + 5 * (i - 1), ChangeTime(n, i, m_layout));
+    card->SetFieldInt(10, c.number);
+    card->SetFieldInt(15, c.doubled ? 2 : 1);
+    for (int i = 0; i < c.runs; ++i) card->SetFieldInt(20 + 5 * i, c.change[i]);
   }
 }
 
