@@ -68,6 +68,8 @@ public:
 
   CTransytCard* AddFromLine(const std::string& line);
   CTransytCard* AddCard(int cardNumber);
+  // Files a card made elsewhere under its card number, after the cards of that number.
+  CTransytCard* Adopt(std::unique_ptr<CTransytCard> card) { return Insert(std::move(card)); }
   int CountOfType(int cardNumber) const;
   int GetCount() const { return static_cast<int>(m_cards.size()); }
   // The card at a 0-based place in deck order; null when out of range.

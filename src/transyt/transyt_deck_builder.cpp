@@ -86,20 +86,36 @@ int CruiseValue(bool bus, int cruise, int busSpeed, int busStopTime) {
 }  // namespace
 
 CTransytCard* CDeckAppender::Add(int cardNumber) {
-  Finish();
-  m_open = m_cards.AddCard(cardNumber);
-  return m_open;
+  if (m_last >= m_runs.size() || m_runs[m_last].number != cardNumber) {
+    const auto at = std::lower_bound(m_runs.begin(), m_runs.end(), cardNumber,
+                                     [](const CRun& run, int number) { return run.number < number; });
+    m_last = std::size_t(at - m_runs.begin());
+    if (at == m_runs.end() || at->number != cardNumber) m_runs.insert(at, CRun{cardNumber, {}});
+  }
+  std::vector<std::unique_ptr<CTransytCard>>& cards = m_runs[m_last].cards;
+  if (!cards.empty()) cards.back()->ZeroFillGaps();
+  cards.push_back(std::make_unique<CTransytCard>());
+  cards.back()->SetCardNumber(cardNumber);
+  return cards.back().get();
 }
 
 void CDeckAppender::Finish() {
-  if (m_open) m_open->ZeroFillGaps();
-  m_open = nullptr;
+  for (CRun& run : m_runs) {
+    if (!run.cards.empty()) run.cards.back()->ZeroFillGaps();
+    for (std::unique_ptr<CTransytCard>& card : run.cards) m_cards.Adopt(std::move(card));
+  }
+  m_runs.clear();
+  m_last = 0;
 }
 
 CTransytDeckBuilder::CTransytDeckBuilder(CKelvorNetwork* network, int flowGroupId, bool layoutCards,
                                          CTransytFileData& deck)
-    : m_network(network), m_flowGroupId(flowGroupId), m_layout(layoutCards), m_deck(deck),
-      m_cards(deck.GetCards()), m_append(m_cards) {}
+    : m_network(network),
+      m_flowGroupId(flowGroupId),
+      m_layout(layoutCards),
+      m_deck(deck),
+      m_cards(deck.GetCards()),
+      m_append(m_cards) {}
 
 const std::vector<CKelvorLink*>& CTransytDeckBuilder::Links() const {
   if (!m_linksKnown) {
@@ -137,24 +153,40 @@ void CTransytDeckBuilder::Build() {
   AddControlCard();
   AddNodeListCards();
   AddHillClimbCards();
-  AddSharedStopLineCards();
   const int version = m_deck.GetVersion();
   if (version == 0 || version == 1)
     AddNodeCardsTransyt11();
   else if (version == 2)
     AddNodeCardsTransyt12();
   AddPerformanceIndexCard();
-  AddGiveWayCards();
-  AddLinkDataCards();
-  AddInflowCards();
-  AddFlareCards();
   AddGraphPlotCards();
-  AddScalingCards();
   AddFuelCard();
-  AddQueueLimitCards();
   if (version == 2) AddRouteCards();
+  AddLinkCards();
   if (m_layout) AddLayoutCards();
   m_append.Finish();
+}
+
+void CTransytDeckBuilder::AddLinkCards() {
+  CCardFiller scaling(m_append, 36, 10, 15);
+  for (CKelvorLink* link : Ahead(Links())) {
+    AddSharedStopLineCard(link);
+    AddGiveWayCard(link);
+    AddLinkDataCard(link);
+    AddInflowCard(link);
+    AddFlareCard(link);
+    if (!Ignored(link)) {
+      const CLinkFlowGroup* flows = link->GetFlowGroup(m_flowGroupId);
+      auto special = [](int m) { return m != 100 && m != 0; };
+      if (special(flows->m_flowMultiplier) || special(flows->m_cruiseMultiplier)) {
+        scaling.Add(link->GetTransytLinkNumber());
+        scaling.Add(flows->m_flowMultiplier);
+        scaling.Add(flows->m_cruiseMultiplier);
+      }
+    }
+    AddQueueLimitCard(link);
+    if (m_layout) NoteLinkLayout(link);
+  }
 }
 
 void CTransytDeckBuilder::AddControlCard() {
@@ -200,18 +232,17 @@ void CTransytDeckBuilder::AddHillClimbCards() {
   for (int i = 0; i < list.GetCount(); ++i) accuracies.Add(list.GetAccuracy(i));
 }
 
-void CTransytDeckBuilder::AddSharedStopLineCards() {
-  for (CKelvorLink* link : Ahead(Links())) {
-    CMasterLink* master = link->IsMajorLink() ? link->AsMasterLink() : nullptr;
-    if (!master || Ignored(master)) continue;
-    std::vector<int> children;
-    for (CChildLink* child : master->GetChildLinks().List())
-      if (!Ignored(child) && children.size() < 4) children.push_back(child->GetTransytLinkNumber());
-    if (children.empty()) continue;
-    CTransytCard* card = m_append.Add(7);
-    card->SetFieldInt(10, master->GetTransytLinkNumber());
-    for (std::size_t k = 0; k < children.size(); ++k) card->SetFieldInt(15 + 5 * int(k), children[k]);
-  }
+void CTransytDeckBuilder::AddSharedStopLineCard(CKelvorLink* link) {
+  CMasterLink* master = link->IsMajorLink() ? link->AsMasterLink() : nullptr;
+  if (!master || Ignored(master)) return;
+  int children[4];
+  std::size_t count = 0;
+  for (CChildLink* child : master->GetChildLinks().List())
+    if (!Ignored(child) && count < 4) children[count++] = child->GetTransytLinkNumber();
+  if (count == 0) return;
+  CTransytCard* card = m_append.Add(7);
+  card->SetFieldInt(10, master->GetTransytLinkNumber());
+  for (std::size_t k = 0; k < count; ++k) card->SetFieldInt(15 + 5 * int(k), children[k]);
 }
 
 void CTransytDeckBuilder::AddPerformanceIndexCard() {
@@ -229,88 +260,80 @@ int CTransytDeckBuilder::OpposingLinkNumber(int stored) const {
   return link ? link->GetTransytLinkNumber() : 0;
 }
 
-void CTransytDeckBuilder::AddGiveWayCards() {
-  for (CKelvorLink* link : Ahead(Links())) {
-    CPriorityLinkControl* control = link->GetPriorityControl();
-    if (!control || Ignored(link)) continue;
-    CTransytCard* card = m_append.Add(30);
-    card->SetFieldInt(10, link->GetTransytLinkNumber());
-    if (link->IsMajorLink()) {
-      card->SetFieldInt(15, OpposingLinkNumber(control->GetFirstOpposingLink()));
-      card->SetFieldInt(20, OpposingLinkNumber(control->GetSecondOpposingLink()));
-      card->SetFieldInt(25, control->GetFlowGroup(m_flowGroupId)->m_percentGivingWayToFirst);
-      card->SetFieldInt(30, control->GetCoefficientA1());
-      card->SetFieldInt(35, control->GetCoefficientA2());
-    }
-    card->SetFieldInt(60, link->GetLength());
-    card->SetFieldInt(65, link->GetStopWeight());
-    card->SetFieldInt(70, control->GetMaxOpposedFlow());
-    card->SetFieldInt(75, link->GetDelayWeight());
-    card->SetFieldInt(80, link->GetPlatoonDispersionFactor());
+void CTransytDeckBuilder::AddGiveWayCard(CKelvorLink* link) {
+  CPriorityLinkControl* control = link->GetPriorityControl();
+  if (!control || Ignored(link)) return;
+  CTransytCard* card = m_append.Add(30);
+  card->SetFieldInt(10, link->GetTransytLinkNumber());
+  if (link->IsMajorLink()) {
+    card->SetFieldInt(15, OpposingLinkNumber(control->GetFirstOpposingLink()));
+    card->SetFieldInt(20, OpposingLinkNumber(control->GetSecondOpposingLink()));
+    card->SetFieldInt(25, control->GetFlowGroup(m_flowGroupId)->m_percentGivingWayToFirst);
+    card->SetFieldInt(30, control->GetCoefficientA1());
+    card->SetFieldInt(35, control->GetCoefficientA2());
+  }
+  card->SetFieldInt(60, link->GetLength());
+  card->SetFieldInt(65, link->GetStopWeight());
+  card->SetFieldInt(70, control->GetMaxOpposedFlow());
+  card->SetFieldInt(75, link->GetDelayWeight());
+  card->SetFieldInt(80, link->GetPlatoonDispersionFactor());
+}
+
+void CTransytDeckBuilder::AddLinkDataCard(CKelvorLink* link) {
+  CMasterLink* master = link->GetMasterLink();
+  if (!master || Ignored(link)) return;
+  if (!master->IsBottleneck() && !(master->HasSignalControl() && master->GetNode())) return;
+  CTransytCard* card = m_append.Add(31);
+  card->SetFieldInt(10, link->GetTransytLinkNumber());
+  if (link->IsMajorLink()) {
+    const bool timed = master->HasSignalControl() && master->GetNode() && !master->RunsAllCycle(m_flowGroupId);
+    card->SetFieldInt(15, timed ? master->GetNode()->GetNumber() : 0);
+    if (timed) AddGreenPeriods(master, card);
+  }
+  card->SetFieldInt(60, link->GetLength());
+  card->SetFieldInt(65, link->GetStopWeight());
+  if (link->IsMajorLink()) card->SetFieldInt(70, master->GetSaturationFlow());
+  card->SetFieldInt(75, link->GetDelayWeight());
+  card->SetFieldInt(80, link->GetPlatoonDispersionFactor());
+}
+
+void CTransytDeckBuilder::AddInflowCard(CKelvorLink* link) {
+  if (Ignored(link)) return;
+  const CLinkFlowGroup* flows = link->GetFlowGroup(m_flowGroupId);
+  CTransytCard* card = m_append.Add(32);
+  card->SetFieldInt(10, link->GetTransytLinkNumber());
+  card->SetFieldInt(15, flows->m_totalFlow);
+  card->SetFieldInt(20, flows->m_uniformFlow);
+  int written = 0;
+  CKelvorLinkConnectorList::CLinkConnectorIter it(*link->GetInflowConnectors());
+  for (CKelvorLinkConnector* c = it.First(); c && written < 4; c = it.Next()) {
+    CKelvorLink* upstream = c->GetInLink();
+    if (!upstream || Ignored(upstream)) continue;
+    const CLinkConnectorFlowGroup* cf = c->GetFlowGroup(m_flowGroupId);
+    const int end = 25 + 15 * written++;
+    card->SetFieldInt(end, upstream->GetTransytLinkNumber());
+    card->SetFieldInt(end + 5, cf->m_flow);
+    card->SetFieldInt(end + 10, CruiseValue(cf->m_bus, cf->m_cruise, cf->m_busSpeed, cf->m_busStopTime));
+  }
+  if (written == 0) {
+    card->SetFieldInt(25, 0);
+    card->SetFieldInt(30, 0);
+    card->SetFieldInt(35, CruiseValue(flows->m_bus, flows->m_cruise, flows->m_busSpeed, flows->m_busStopTime));
   }
 }
 
-void CTransytDeckBuilder::AddLinkDataCards() {
-  for (CKelvorLink* link : Ahead(Links())) {
-    CMasterLink* master = link->GetMasterLink();
-    if (!master || Ignored(link)) continue;
-    if (!master->IsBottleneck() && !(master->HasSignalControl() && master->GetNode())) continue;
-    CTransytCard* card = m_append.Add(31);
-    card->SetFieldInt(10, link->GetTransytLinkNumber());
-    if (link->IsMajorLink()) {
-      const bool timed = master->HasSignalControl() && master->GetNode() && !master->RunsAllCycle(m_flowGroupId);
-      card->SetFieldInt(15, timed ? master->GetNode()->GetNumber() : 0);
-      if (timed) AddGreenPeriods(master, card);
-    }
-    card->SetFieldInt(60, link->GetLength());
-    card->SetFieldInt(65, link->GetStopWeight());
-    if (link->IsMajorLink()) card->SetFieldInt(70, master->GetSaturationFlow());
-    card->SetFieldInt(75, link->GetDelayWeight());
-    card->SetFieldInt(80, link->GetPlatoonDispersionFactor());
-  }
-}
-
-void CTransytDeckBuilder::AddInflowCards() {
-  for (CKelvorLink* link : Ahead(Links())) {
-    if (Ignored(link)) continue;
-    const CLinkFlowGroup* flows = link->GetFlowGroup(m_flowGroupId);
-    CTransytCard* card = m_append.Add(32);
-    card->SetFieldInt(10, link->GetTransytLinkNumber());
-    card->SetFieldInt(15, flows->m_totalFlow);
-    card->SetFieldInt(20, flows->m_uniformFlow);
-    int written = 0;
-    CKelvorLinkConnectorList::CLinkConnectorIter it(*link->GetInflowConnectors());
-    for (CKelvorLinkConnector* c = it.First(); c && written < 4; c = it.Next()) {
-      CKelvorLink* upstream = c->GetInLink();
-      if (!upstream || Ignored(upstream)) continue;
-      const CLinkConnectorFlowGroup* cf = c->GetFlowGroup(m_flowGroupId);
-      const int end = 25 + 15 * written++;
-      card->SetFieldInt(end, upstream->GetTransytLinkNumber());
-      card->SetFieldInt(end + 5, cf->m_flow);
-      card->SetFieldInt(end + 10, CruiseValue(cf->m_bus, cf->m_cruise, cf->m_busSpeed, cf->m_busStopTime));
-    }
-    if (written == 0) {
-      card->SetFieldInt(25, 0);
-      card->SetFieldInt(30, 0);
-      card->SetFieldInt(35, CruiseValue(flows->m_bus, flows->m_cruise, flows->m_busSpeed, flows->m_busStopTime));
-    }
-  }
-}
-
-void CTransytDeckBuilder::AddFlareCards() {
-  for (CKelvorLink* link : Ahead(Links())) {
-    CMasterLink* master = link->IsMajorLink() ? link->AsMasterLink() : nullptr;
-    if (!master || !master->IsFlared() || Ignored(master) || master->RunsAllCycle(m_flowGroupId)) continue;
-    CFlaredLinkControl* flares = master->GetFlareControl();
-    const CFlaredLinkFlowGroup* lengths = flares->GetFlowGroup(m_flowGroupId);
-    CTransytCard* card = m_append.Add(33);
-    card->SetFieldInt(10, master->GetTransytLinkNumber());
-    for (int k = 1; k <= 3; ++k) {
-      const int satFlow = flares->GetFlareSatFlow(k - 1), length = lengths->GetFlareLength(k - 1);
-      if (satFlow == 0 || length == 0) continue;
-      card->SetFieldInt(5 + 10 * k, satFlow);
-      card->SetFieldInt(10 + 10 * k, length);
-    }
+void CTransytDeckBuilder::AddFlareCard(CKelvorLink* link) {
+  CMasterLink* master = link->IsMajorLink() ? link->AsMasterLink() : nullptr;
+  if (!master || !master->IsFlared() || Ignored(master) || master->RunsAllCycle(m_flowGroupId)) return;
+  CFlaredLinkControl* flares = master->GetFlareControl();
+  const CFlaredLinkFlowGroup* lengths = flares->GetFlowGroup(m_flowGroupId);
+  CTransytCard* card = m_append.Add(33);
+  card->SetFieldInt(10, master->GetTransytLinkNumber());
+  for (int k = 1; k <= 3; ++k) {
+    const int satFlow = flares->GetFlareSatFlow(k - 1), length = lengths->GetFlareLength(k - 1);
+    if (satFlow == 0 || length == 0) continue;
+    card->SetFieldInt(5 + 10 * k, satFlow);
+    card->SetFieldInt(10 + 10 * k, length);
   }
 }
 
@@ -327,19 +350,6 @@ void CTransytDeckBuilder::AddGraphPlotCards() {
   }
 }
 
-void CTransytDeckBuilder::AddScalingCards() {
-  CCardFiller filler(m_append, 36, 10, 15);
-  for (CKelvorLink* link : Ahead(Links())) {
-    if (Ignored(link)) continue;
-    const CLinkFlowGroup* flows = link->GetFlowGroup(m_flowGroupId);
-    auto special = [](int m) { return m != 100 && m != 0; };
-    if (!special(flows->m_flowMultiplier) && !special(flows->m_cruiseMultiplier)) continue;
-    filler.Add(link->GetTransytLinkNumber());
-    filler.Add(flows->m_flowMultiplier);
-    filler.Add(flows->m_cruiseMultiplier);
-  }
-}
-
 void CTransytDeckBuilder::AddFuelCard() {
   const CKelvorNetwork& n = *m_network;
   const int values[5] = {n.GetFuelCoefficientA(), n.GetFuelCoefficientB(), n.GetFuelCoefficientC(),
@@ -349,14 +359,12 @@ void CTransytDeckBuilder::AddFuelCard() {
   for (int k = 0; k < 5; ++k) card->SetFieldInt(10 + 5 * k, values[k]);
 }
 
-void CTransytDeckBuilder::AddQueueLimitCards() {
-  for (CKelvorLink* link : Ahead(Links())) {
-    if (Ignored(link) || link->GetQueuePenalty() == 0) continue;
-    CTransytCard* card = m_append.Add(38);
-    card->SetFieldInt(10, link->GetTransytLinkNumber());
-    card->SetFieldInt(15, link->GetQueueLimit());
-    card->SetFieldInt(20, link->GetQueuePenalty());
-  }
+void CTransytDeckBuilder::AddQueueLimitCard(CKelvorLink* link) {
+  if (Ignored(link) || link->GetQueuePenalty() == 0) return;
+  CTransytCard* card = m_append.Add(38);
+  card->SetFieldInt(10, link->GetTransytLinkNumber());
+  card->SetFieldInt(15, link->GetQueueLimit());
+  card->SetFieldInt(20, link->GetQueuePenalty());
 }
 
 std::vector<CKelvorLink*> CTransytDeckBuilder::RouteLinks(CTDRoute* route) const {
@@ -404,35 +412,55 @@ void CTransytDeckBuilder::AddRouteCards() {
   }
 }
 
+void CTransytDeckBuilder::NoteLinkLayout(CKelvorLink* link) {
+  const CDiagramLine& line = link->GetGraphics().GetLine();
+  m_layoutMinX = std::min({m_layoutMinX, line.startX, line.endX});
+  m_layoutMinY = std::min({m_layoutMinY, line.startY, line.endY});
+  if (!Ignored(link))
+    m_linkLayout.push_back({link->GetTransytLinkNumber(), line.startX, line.startY, line.endX, line.endY});
+}
+
 void CTransytDeckBuilder::AddLayoutCards() {
-  double mx = 0, my = 0;
+  // The nodes in one walk: their places are noted for card 100, which waits for the lowest
+  // coordinate of every node and link; card 103 does not.
+  struct CNodeLayout {
+    int number;
+    double x, y;
+    int diameter;
+  };
+  std::vector<CNodeLayout> nodes;
+  nodes.reserve(Nodes().size());
   for (CKelvorNode* node : Ahead(Nodes())) {
-    mx = std::min(mx, node->GetGraphics().GetCentre().x);
-    my = std::min(my, node->GetGraphics().GetCentre().y);
+    const CDblPoint centre = node->GetGraphics().GetCentre();
+    m_layoutMinX = std::min(m_layoutMinX, centre.x);
+    m_layoutMinY = std::min(m_layoutMinY, centre.y);
+    nodes.push_back({node->GetNumber(), centre.x, centre.y, node->GetGraphics().GetDiameter()});
+    CKelvorLinksAtNode* atNode = node->GetLinksAtNode();
+    if (!atNode || atNode->GetCount() == atNode->GetSignalLinkCount()) continue;
+    CTransytCard* card = m_append.Add(103);
+    card->SetFieldInt(10, node->GetNumber());
+    int written = 0;
+    CKelvorLinksAtNode::CLinkIter it(*atNode);
+    for (CKelvorLink* link = it.First(); link && written < 14; link = it.Next())
+      if (!link->HasSignalControl()) card->SetFieldInt(15 + 5 * written++, link->GetTransytLinkNumber());
   }
-  for (CKelvorLink* link : Ahead(Links())) {
-    const CDiagramLine& line = link->GetGraphics().GetLine();
-    mx = std::min({mx, line.startX, line.endX});
-    my = std::min({my, line.startY, line.endY});
-  }
+  const double mx = m_layoutMinX, my = m_layoutMinY;
   const double ox = mx < 0 ? -mx : 0, oy = my < 0 ? -my : 0;
   auto truncated = [](double v) { return int(std::trunc(v)); };
 
-  for (CKelvorNode* node : Ahead(Nodes())) {
+  for (const CNodeLayout& node : nodes) {
     CTransytCard* card = m_append.Add(100);
-    card->SetFieldInt(10, node->GetNumber());
-    card->SetFieldInt(15, truncated(node->GetGraphics().GetCentre().x + ox));
-    card->SetFieldInt(20, truncated(node->GetGraphics().GetCentre().y + oy));
-    card->SetFieldInt(25, node->GetGraphics().GetDiameter());
+    card->SetFieldInt(10, node.number);
+    card->SetFieldInt(15, truncated(node.x + ox));
+    card->SetFieldInt(20, truncated(node.y + oy));
+    card->SetFieldInt(25, node.diameter);
   }
-  for (CKelvorLink* link : Ahead(Links())) {
-    if (Ignored(link)) continue;
-    const CDiagramLine& line = link->GetGraphics().GetLine();
+  for (const CLinkLayout& line : m_linkLayout) {
     double bearing = std::atan2(line.startY - line.endY, line.startX - line.endX) * 180.0 / 3.1415926535 + 90.0;
     while (bearing < 0) bearing += 360.0;
     while (bearing >= 360.0) bearing -= 360.0;
     CTransytCard* card = m_append.Add(101);
-    card->SetFieldInt(10, link->GetTransytLinkNumber());
+    card->SetFieldInt(10, line.transytNumber);
     card->SetFieldInt(15, truncated(line.startX + ox));
     card->SetFieldInt(20, truncated(line.startY + oy));
     card->SetFieldInt(25, truncated(bearing * 10.0));
@@ -447,16 +475,6 @@ void CTransytDeckBuilder::AddLayoutCards() {
     const std::vector<CKelvorLink*> links = RouteLinks(route);
     for (std::size_t k = 0; k < links.size() && k < 14; ++k)
       card->SetFieldInt(15 + 5 * int(k), links[k]->GetTransytLinkNumber());
-  }
-  for (CKelvorNode* node : Ahead(Nodes())) {
-    CKelvorLinksAtNode* atNode = node->GetLinksAtNode();
-    if (!atNode || atNode->GetCount() == atNode->GetSignalLinkCount()) continue;
-    CTransytCard* card = m_append.Add(103);
-    card->SetFieldInt(10, node->GetNumber());
-    int written = 0;
-    CKelvorLinksAtNode::CLinkIter it(*atNode);
-    for (CKelvorLink* link = it.First(); link && written < 14; link = it.Next())
-      if (!link->HasSignalControl()) card->SetFieldInt(15 + 5 * written++, link->GetTransytLinkNumber());
   }
 }
 
