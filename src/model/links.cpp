@@ -196,10 +196,8 @@ bool CLinksAtNode::IsNetworkGoingAway() const {
 
 bool CLinksAtNode::AddLink(CLink* link) {
   if (!link) return false;
-  // A node's links come highest number first from a file: the hint at the end saves the tree
-  // walk then.
-  if (!m_byId.Insert(link->GetId(), link)) return false;
-  m_byNumber.insert_or_assign(m_byNumber.end(), link->GetNumber(), link);
+  if (m_byNumber.Find(link->GetNumber()) || !m_byId.Insert(link->GetId(), link)) return false;
+  m_byNumber.Insert(link->GetNumber(), link);
   link->SetControllingNode(m_node);
   return true;
 }
@@ -208,23 +206,18 @@ bool CLinksAtNode::RemoveLink(CLink* link) {
   if (!link) return false;
   if (m_byId.Find(link->GetId()) != link) return false;
   m_byId.Erase(link->GetId());
-  auto nit = m_byNumber.find(link->GetNumber());
-  if (nit != m_byNumber.end() && nit->second == link) m_byNumber.erase(nit);
+  if (m_byNumber.Find(link->GetNumber()) == link) m_byNumber.Erase(link->GetNumber());
   link->SetControllingNode(nullptr);
   return true;
 }
 
-CLink* CLinksAtNode::FindLink(int number) const {
-  auto it = m_byNumber.find(number);
-  return it == m_byNumber.end() ? nullptr : it->second;
-}
+CLink* CLinksAtNode::FindLink(int number) const { return m_byNumber.Find(number); }
 
 void CLinksAtNode::RenumberLink(int oldNumber, int newNumber) {
-  auto it = m_byNumber.find(oldNumber);
-  if (it == m_byNumber.end() || m_byNumber.count(newNumber)) return;
-  CLink* link = it->second;
-  m_byNumber.erase(it);
-  m_byNumber[newNumber] = link;
+  CLink* link = m_byNumber.Find(oldNumber);
+  if (!link || m_byNumber.Find(newNumber)) return;
+  m_byNumber.Erase(oldNumber);
+  m_byNumber.Insert(newNumber, link);
 }
 
 void CLinksAtNode::RemoveAllLinks() {

@@ -163,11 +163,11 @@ public:
   void RemoveAllLinks();
   void DeleteAllLinks();
   int GetCount() const { return static_cast<int>(m_byId.Size()); }
-  const std::map<int, CLink*, std::greater<int>>& ByNumber() const { return m_byNumber; }
+  const CSortedIndex<CLink, std::greater<int>>& ByNumber() const { return m_byNumber; }
   // The same links in id order.
   const CIdIndex<CLink>& ById() const { return m_byId; }
 
-  class CLinkIter : public CMapValueIter<std::map<int, CLink*, std::greater<int>>, CLink> {
+  class CLinkIter : public CMapValueIter<CSortedIndex<CLink, std::greater<int>>, CLink> {
   public:
     explicit CLinkIter(const CLinksAtNode& index) : CMapValueIter(index.m_byNumber) {}
   };
@@ -177,7 +177,7 @@ protected:
   // forgets them.
   bool IsNetworkGoingAway() const;
   CIdIndex<CLink> m_byId;
-  std::map<int, CLink*, std::greater<int>> m_byNumber;  // highest link number first
+  CSortedIndex<CLink, std::greater<int>> m_byNumber;  // highest link number first
   CNode* m_node;
 };
 
@@ -195,7 +195,7 @@ public:
   CMasterLink* GetSignalledMajorLink(int n) const;
   CKelvorNode* GetNode() const;
 
-  class CLinkIter : public CMapValueIter<std::map<int, CLink*, std::greater<int>>, CKelvorLink> {
+  class CLinkIter : public CMapValueIter<CSortedIndex<CLink, std::greater<int>>, CKelvorLink> {
   public:
     explicit CLinkIter(const CKelvorLinksAtNode& index) : CMapValueIter(index.m_byNumber) {}
   };

@@ -172,9 +172,10 @@ private:
         // Every stage link belongs to the stage's node.
         for (CKelvorLink* l : stage->GetRunningLinks())
           if (!atNode(l, n)) Fail("stage " + N(s) + at + " runs a link that is not at the node");
-        const std::vector<CKelvorLink*>& list = stage->GetRunningLinkList();
-        if (!std::equal(list.begin(), list.end(), stage->GetRunningLinks().begin(), stage->GetRunningLinks().end()))
-          Fail("running links of stage " + N(s) + at + " out of step");
+        const std::vector<CKelvorLink*>& list = stage->GetRunningLinks();
+        for (std::size_t k = 1; k < list.size(); ++k)
+          if (!(list[k - 1]->GetId() < list[k]->GetId()))
+            Fail("running links of stage " + N(s) + at + " not in rising id, or twice");
       }
       for (const CLinkDelays* delays : {&control->GetLinkDelays(), &control->GetBonusGreens()})
         for (auto& [key, d] : delays->Entries())

@@ -45,7 +45,7 @@ int CSignalNodeControl::GetEndDelay(const CStage* from, const CStage* to, const 
 int CSignalNodeControl::GetIntergreenLag(const CStage* from, const CStage* to, const CKelvorLink* link) const {
   int lag = 0;
   if (!from) return 0;
-  for (CKelvorLink* k : from->GetRunningLinkList()) {
+  for (CKelvorLink* k : from->GetRunningLinks()) {
     if (GetLinkChangeState(from, to, k) != LinkLoses) continue;
     const int ig = m_intergreens.GetIntergreenValue(k, link);
     if (ig >= 0) lag = std::max(lag, ig + GetEndDelay(from, to, k));
@@ -62,10 +62,10 @@ int CSignalNodeControl::GetStartLag(const CStage* from, const CStage* to, const 
 int CSignalNodeControl::GetInterstage(const CStage* from, const CStage* to) const {
   int result = 0;
   if (from)
-    for (CKelvorLink* l : from->GetRunningLinkList())
+    for (CKelvorLink* l : from->GetRunningLinks())
       if (GetLinkChangeState(from, to, l) == LinkLoses) result = std::max(result, GetEndLag(from, to, l));
   if (to)
-    for (CKelvorLink* l : to->GetRunningLinkList())
+    for (CKelvorLink* l : to->GetRunningLinks())
       if (GetLinkChangeState(from, to, l) == LinkGains) result = std::max(result, GetStartLag(from, to, l));
   return result;
 }

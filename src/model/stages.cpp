@@ -11,10 +11,11 @@ bool LinkIdLess::operator()(const CKelvorLink* a, const CKelvorLink* b) const { 
 CStage::CStage(CStages* owner, int id, int number)
     : m_number(number), m_id(id), m_owner(owner), m_node(owner->GetNode()) {}
 
-// A stage takes its link delays, bonus greens and runs with it.
+// A stage takes its link delays, bonus greens and runs with it, unless its whole network goes
+// (they go with their node's signal data then).
 CStage::~CStage() {
   CSignalNodeControl* control = GetControl();
-  if (!control) return;
+  if (!control || IsNetworkGoingAway()) return;
   control->GetLinkDelays().RemoveDelaysOfStage(m_id);
   control->GetBonusGreens().RemoveDelaysOfStage(m_id);
   for (auto& [fg, data] : control->GetTimingDatas().Entries()) {
@@ -26,21 +27,30 @@ CStage::~CStage() {
 
 CSignalNodeControl* CStage::GetControl() const { return m_node ? m_node->GetSignalNodeControl() : nullptr; }
 
+bool CStage::IsNetworkGoingAway() const {
+  const CKelvorNetwork* network = m_node ? m_node->GetNetwork() : nullptr;
+  return network && network->IsGoingAway();
+}
+
 bool CStage::IsLinkRunning(const CKelvorLink* link) const {
   return std::find(m_runningList.begin(), m_runningList.end(), link) != m_runningList.end();
 }
 
 bool CStage::InsertRunningLink(CKelvorLink* link) {
-  if (!m_runningLinks.insert(link).second) return false;
-  if (m_runningList.capacity() == 0) m_runningList.reserve(4);
   const auto at = std::lower_bound(m_runningList.begin(), m_runningList.end(), link, LinkIdLess());
+  if (at != m_runningList.end() && !LinkIdLess()(link, *at)) return false;
+  if (m_runningList.capacity() == 0) {
+    m_runningList.reserve(4);
+    m_runningList.push_back(link);
+    return true;
+  }
   m_runningList.insert(at, link);
   return true;
 }
 
 void CStage::EraseRunningLink(CKelvorLink* link) {
-  if (m_runningLinks.erase(link) == 0) return;
-  m_runningList.erase(std::find(m_runningList.begin(), m_runningList.end(), link));
+  const auto at = std::lower_bound(m_runningList.begin(), m_runningList.end(), link, LinkIdLess());
+  if (at != m_runningList.end() && *at == link) m_runningList.erase(at);
 }
 
 int CStage::CanAddLink(CKelvorLink* link) const {
@@ -48,7 +58,7 @@ int CStage::CanAddLink(CKelvorLink* link) const {
   CSignalNodeControl* control = GetControl();
   if (!control) return CanAddLinkYes;
   const CLinkIntergreens& intergreens = control->GetLinkIntergreens();
-  for (CKelvorLink* k : m_runningLinks)
+  for (CKelvorLink* k : m_runningList)
     if (intergreens.GetIntergreenValue(k, link) >= 0 || intergreens.GetIntergreenValue(link, k) >= 0)
       return CanAddLinkHasIntergreen;
   CStages::CStageIter it(m_owner ? *m_owner : control->GetStages());
@@ -184,7 +194,7 @@ bool CStage::MoveToNumber(int newNumber) { return m_owner->MoveStage(m_number, n
 
 void CStage::Validate(int, CNetworkValidationErrors* errors) const {
   if (m_minimum < 1) return;
-  for (CKelvorLink* link : m_runningLinks) {
+  for (CKelvorLink* link : m_runningList) {
     CMasterLink* master = link->GetMasterLink();
     CSignalLinkControl* signal = master ? master->GetSignalControl() : nullptr;
     if (signal && signal->GetMinimumGreen() > 0) {
@@ -196,6 +206,12 @@ void CStage::Validate(int, CNetworkValidationErrors* errors) const {
 }
 
 CStages::~CStages() {
+  if (m_node && m_node->GetNetwork() && m_node->GetNetwork()->IsGoingAway()) {
+    // Nothing asks for a stage by number or id meanwhile: each goes as it stands.
+    for (CStage* stage : m_stages) delete stage;
+    m_stages.clear();
+    return;
+  }
   while (!m_stages.empty()) DeleteStage(GetCount());
 }
 

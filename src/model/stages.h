@@ -2,7 +2,6 @@
 // The stages of a signalled node: sets of links that have right of way together, numbered by
 // their place and identified by ids that never change.
 #include <map>
-#include <set>
 #include <vector>
 
 #include "model/id_index.h"
@@ -27,7 +26,6 @@ enum ECanAddLink {
 struct LinkIdLess {
   bool operator()(const CKelvorLink* a, const CKelvorLink* b) const;
 };
-using RunningLinkSet = std::set<CKelvorLink*, LinkIdLess>;
 
 class CStage {
 public:
@@ -55,10 +53,9 @@ public:
   // cards of a node come in that order); otherwise AddLink without the cycle-time check.
   bool AddReadLink(CKelvorLink* link);
   bool IsLinkRunning(const CKelvorLink* link) const;
-  const RunningLinkSet& GetRunningLinks() const { return m_runningLinks; }
-  // The running links again, in the same link-id order, in one block: for the questions asked
-  // many times over while a node's timings are worked out.
-  const std::vector<CKelvorLink*>& GetRunningLinkList() const { return m_runningList; }
+  // The running links in link-id order, in one block: for the questions asked many times over
+  // while a node's timings are worked out.
+  const std::vector<CKelvorLink*>& GetRunningLinks() const { return m_runningList; }
 
   int GetInterstage(CStage* previous);
   int GetRequiredRunLength(CStage* previous, CStage* next);
@@ -66,21 +63,9 @@ public:
   bool MoveToNumber(int newNumber);
   void Validate(int flowGroupId, CNetworkValidationErrors* errors) const;
 
-  class CRunningLinkIter {
+  class CRunningLinkIter : public CVectorIter<std::vector<CKelvorLink*>, CKelvorLink> {
   public:
-    explicit CRunningLinkIter(const CStage& stage) : m_set(&stage.m_runningLinks), m_it(m_set->begin()) {}
-    CKelvorLink* First() {
-      m_it = m_set->begin();
-      return m_it == m_set->end() ? nullptr : *m_it;
-    }
-    CKelvorLink* Next() {
-      if (m_it != m_set->end()) ++m_it;
-      return m_it == m_set->end() ? nullptr : *m_it;
-    }
-
-  private:
-    const RunningLinkSet* m_set;
-    RunningLinkSet::const_iterator m_it;
+    explicit CRunningLinkIter(const CStage& stage) : CVectorIter(stage.m_runningList) {}
   };
 
 private:
@@ -94,14 +79,15 @@ private:
   // unless null, each running link's entry in running-list order.
   int RequiredRunLength(CSignalNodeControl& control, CStage* previous, CStage* next, int interstage,
                         const CLinkEntry* entries);
-  // m_runningLinks and m_runningList change together, only through these.
+  // The stage's network is being destroyed whole (CNetwork::IsGoingAway).
+  bool IsNetworkGoingAway() const;
+  // m_runningList changes only through these.
   bool InsertRunningLink(CKelvorLink* link);
   void EraseRunningLink(CKelvorLink* link);
   int m_number;
   int m_id;
   CStages* m_owner;
   CKelvorNode* m_node;
-  RunningLinkSet m_runningLinks;
   std::vector<CKelvorLink*> m_runningList;
   int m_minimum = 0;
 };
