@@ -8,8 +8,10 @@
 // Walks behave as over an ordered map: an iterator is a key, so adding or removing other items
 // while walking leaves it valid, and the walk meets what was added ahead of it. Keys below 0 and
 // above kLargestKey are refused.
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -166,4 +168,132 @@ private:
   std::size_t m_count = 0;
   int m_largest = -1;
   int m_smallest = -1;
+};
+
+// The same for items keyed by a pair of whole numbers (IdPairKey: the first in the high half), in
+// the order of the key: a page entry for each first number holds the items of that first number
+// in a small vector sorted by the key. An iterator is a key, as above.
+template <class T>
+class CPairKeyedTable {
+public:
+  using key_type = std::int64_t;
+  using mapped_type = T*;
+  using value_type = std::pair<std::int64_t, T*>;
+
+  class const_iterator {
+  public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = CPairKeyedTable::value_type;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const value_type*;
+    using reference = const value_type&;
+
+    const_iterator() = default;
+    reference operator*() const { return *m_table->Entry(m_key); }
+    pointer operator->() const { return m_table->Entry(m_key); }
+    const_iterator& operator++() {
+      m_key = m_table->NextKeyAfter(m_key);
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator was = *this;
+      ++*this;
+      return was;
+    }
+    bool operator==(const const_iterator& other) const { return m_key == other.m_key; }
+    bool operator!=(const const_iterator& other) const { return m_key != other.m_key; }
+
+  private:
+    friend class CPairKeyedTable;
+    const_iterator(const CPairKeyedTable* table, std::int64_t key) : m_table(table), m_key(key) {}
+    const CPairKeyedTable* m_table = nullptr;
+    std::int64_t m_key = kEnd;
+  };
+  using iterator = const_iterator;
+
+  CPairKeyedTable() = default;
+  CPairKeyedTable(const CPairKeyedTable&) = delete;
+  CPairKeyedTable& operator=(const CPairKeyedTable&) = delete;
+
+  T* Find(std::int64_t key) const {
+    const value_type* entry = Entry(key);
+    return entry ? entry->second : nullptr;
+  }
+  // False, changing nothing, when the key holds an item already or its first number lies outside
+  // the keys of CKeyedTable.
+  bool Insert(std::int64_t key, T* item) {
+    const int first = First(key);
+    if (first < 0 || first > CKeyedTable<T>::kLargestKey || !item) return false;
+    CRow* row = m_rows.Find(first);
+    if (!row) {
+      row = new CRow;
+      m_rows.Insert(first, row);
+    }
+    const auto at = LowerBound(row->entries, key);
+    if (at != row->entries.end() && at->first == key) return false;
+    row->entries.insert(at, value_type(key, item));
+    ++m_count;
+    return true;
+  }
+  bool Erase(std::int64_t key) {
+    CRow* row = m_rows.Find(First(key));
+    if (!row) return false;
+    const auto at = LowerBound(row->entries, key);
+    if (at == row->entries.end() || at->first != key) return false;
+    row->entries.erase(at);
+    --m_count;
+    if (row->entries.empty()) {
+      m_rows.Erase(First(key));
+      delete row;
+    }
+    return true;
+  }
+  void clear() {
+    for (const auto& [first, row] : m_rows) delete row;
+    m_rows.clear();
+    m_count = 0;
+  }
+  ~CPairKeyedTable() { clear(); }
+
+  std::size_t size() const { return m_count; }
+  bool empty() const { return m_count == 0; }
+  const_iterator begin() const {
+    const auto first = m_rows.begin();
+    return const_iterator(this, first == m_rows.end() ? kEnd : first->second->entries.front().first);
+  }
+  const_iterator end() const { return const_iterator(this, kEnd); }
+  const_iterator find(std::int64_t key) const { return Entry(key) ? const_iterator(this, key) : end(); }
+
+private:
+  static constexpr std::int64_t kEnd = INT64_MAX;
+  struct CRow {
+    std::vector<value_type> entries;  // by key
+  };
+  static int First(std::int64_t key) { return int(key >> 32); }
+  static typename std::vector<value_type>::const_iterator LowerBound(const std::vector<value_type>& entries,
+                                                                     std::int64_t key) {
+    return std::lower_bound(entries.begin(), entries.end(), key,
+                            [](const value_type& entry, std::int64_t k) { return entry.first < k; });
+  }
+  const value_type* Entry(std::int64_t key) const {
+    if (key == kEnd) return nullptr;
+    const CRow* row = m_rows.Find(First(key));
+    if (!row) return nullptr;
+    const auto at = LowerBound(row->entries, key);
+    return at != row->entries.end() && at->first == key ? &*at : nullptr;
+  }
+  // The first key above `key` that holds an item, kEnd when none does.
+  std::int64_t NextKeyAfter(std::int64_t key) const {
+    if (key == kEnd) return kEnd;
+    if (const CRow* row = m_rows.Find(First(key))) {
+      const auto at = std::upper_bound(row->entries.begin(), row->entries.end(), key,
+                                       [](std::int64_t k, const value_type& entry) { return k < entry.first; });
+      if (at != row->entries.end()) return at->first;
+    }
+    const CRow* next = m_rows.After(First(key));
+    return next ? next->entries.front().first : kEnd;
+  }
+
+  CKeyedTable<CRow> m_rows;  // by the first number; the rows are the table's own
+  std::size_t m_count = 0;
 };

@@ -176,28 +176,27 @@ CLinkConnector* CLinkConnectorList::GetPreviousConnector(CLinkConnector* connect
 
 bool CLinkConnectors::AddConnector(CLinkConnector* connector) {
   const LinkConnectorKey key = connector->GetKey();
-  if (!m_map.try_emplace(key, connector).second) return false;
-  if (connector->GetInLinkBase()->GetOutflowList()) connector->GetInLinkBase()->GetOutflowList()->AddConnector(connector);
-  if (connector->GetOutLinkBase()->GetInflowList()) connector->GetOutLinkBase()->GetInflowList()->AddConnector(connector);
+  if (!m_map.Insert(key, connector)) return false;
+  if (connector->GetInLinkBase()->GetOutflowList())
+    connector->GetInLinkBase()->GetOutflowList()->AddConnector(connector);
+  if (connector->GetOutLinkBase()->GetInflowList())
+    connector->GetOutLinkBase()->GetInflowList()->AddConnector(connector);
   if (m_network) m_network->NoteGeometryChange(CGeometryChange::Connector, key);
   return true;
 }
 
 void CLinkConnectors::DeleteConnector(CLink* upstream, CLink* downstream) {
-  auto it = m_map.find(CLinkConnector::MakeKey(upstream, downstream));
-  if (it == m_map.end()) return;
-  CLinkConnector* c = it->second;
+  const LinkConnectorKey key = CLinkConnector::MakeKey(upstream, downstream);
+  CLinkConnector* c = m_map.Find(key);
+  if (!c) return;
   if (upstream->GetOutflowList()) upstream->GetOutflowList()->RemoveConnector(c);
   if (downstream->GetInflowList()) downstream->GetInflowList()->RemoveConnector(c);
   delete c;
-  if (m_network) m_network->NoteGeometryChange(CGeometryChange::Connector, it->first);
-  m_map.erase(it);
+  if (m_network) m_network->NoteGeometryChange(CGeometryChange::Connector, key);
+  m_map.Erase(key);
 }
 
-CLinkConnector* CLinkConnectors::FindConnector(LinkConnectorKey key) const {
-  auto it = m_map.find(key);
-  return it == m_map.end() ? nullptr : it->second;
-}
+CLinkConnector* CLinkConnectors::FindConnector(LinkConnectorKey key) const { return m_map.Find(key); }
 
 CLinkConnector* CLinkConnectors::FindConnectorBetween(const CLink* upstream, const CLink* downstream) const {
   if (!upstream || !downstream) return nullptr;
@@ -299,10 +298,10 @@ void CKelvorLinkConnectors::Validate(int flowGroupId, CValidationErrors* errors)
     if (auto next = std::next(it); next != m_map.end()) __builtin_prefetch(next->second);
     auto* c = static_cast<CKelvorLinkConnector*>(it->second);
     const LinkConnectorKey key = it->first;
-    const bool ignored = links ? links->IsIgnoredInPass(IdPairKeyFirst(key), c->GetInLink(), flowGroupId) ||
-                                     links->IsIgnoredInPass(IdPairKeySecond(key), c->GetOutLink(), flowGroupId)
-                               : c->GetInLink()->IsIgnoredInTransyt(flowGroupId) ||
-                                     c->GetOutLink()->IsIgnoredInTransyt(flowGroupId);
+    const bool ignored =
+        links ? links->IsIgnoredInPass(IdPairKeyFirst(key), c->GetInLink(), flowGroupId) ||
+                    links->IsIgnoredInPass(IdPairKeySecond(key), c->GetOutLink(), flowGroupId)
+              : c->GetInLink()->IsIgnoredInTransyt(flowGroupId) || c->GetOutLink()->IsIgnoredInTransyt(flowGroupId);
     if (!ignored) c->ValidateValues(flowGroupId, errors, key);
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/flow_group_store.h"
+#include "model/keyed_table.h"
 #include "model/link_connector_graphics.h"
 #include "model/model_common.h"
 
@@ -162,7 +163,7 @@ public:
 
 class CLinkConnectors {
 public:
-  using Map = std::map<LinkConnectorKey, CLinkConnector*>;
+  using Map = CPairKeyedTable<CLinkConnector>;
 
   explicit CLinkConnectors(CNetwork* network) : m_network(network) {}
   CLinkConnectors(const CLinkConnectors&) = delete;

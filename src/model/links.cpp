@@ -32,9 +32,7 @@ CLinkNumberGenerator* CLinks::CreateLinkNumberGenerator(int kind, CNode* node) {
   return nullptr;
 }
 
-CLink* CLinks::FindLinkById(int id) const {
-  return m_byId.Find(id);
-}
+CLink* CLinks::FindLinkById(int id) const { return m_byId.Find(id); }
 
 bool CLinks::AddLink(CLink* link, int number) {
   if (!link || number <= 0 || number > kMaxLinkNumber || FindLink(number)) return false;
@@ -69,8 +67,7 @@ bool CLinks::DeleteAllLinksOfGoingNetwork() {
 
 void CLinks::RenumberLink(int oldNumber, int newNumber) {
   CLink* link = m_byNumber.Find(oldNumber);
-  if (!link || oldNumber == newNumber || newNumber <= 0 || newNumber > kMaxLinkNumber || FindLink(newNumber))
-    return;
+  if (!link || oldNumber == newNumber || newNumber <= 0 || newNumber > kMaxLinkNumber || FindLink(newNumber)) return;
   m_byNumber.Erase(oldNumber);
   link->m_number = newNumber;
   m_byNumber.Insert(newNumber, link);

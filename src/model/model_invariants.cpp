@@ -55,9 +55,12 @@ private:
       std::set<CLink*> byNumber;
       for (auto& [linkNumber, l] : index->ByNumber()) {
         byNumber.insert(l);
-        if (l->GetNumber() != linkNumber) Fail("node " + N(number) + " files link " + N(l->GetNumber()) + " under " + N(linkNumber));
-        if (l->GetControllingNode() != node) Fail("link " + N(linkNumber) + " at node " + N(number) + " names another node");
-        if (m_net.GetLinks()->FindLinkById(l->GetId()) != l) Fail("node " + N(number) + " holds a link not in the network");
+        if (l->GetNumber() != linkNumber)
+          Fail("node " + N(number) + " files link " + N(l->GetNumber()) + " under " + N(linkNumber));
+        if (l->GetControllingNode() != node)
+          Fail("link " + N(linkNumber) + " at node " + N(number) + " names another node");
+        if (m_net.GetLinks()->FindLinkById(l->GetId()) != l)
+          Fail("node " + N(number) + " holds a link not in the network");
       }
       if (byNumber.size() != static_cast<std::size_t>(index->GetCount()))
         Fail("link index maps of node " + N(number) + " differ");
@@ -89,16 +92,20 @@ private:
       if (number < 1 || number > kMaxLinkNumber) Fail("link number " + N(number) + " out of range");
       if (links->FindLinkById(link->GetId()) != link) Fail("link " + N(number) + " missing from the id map");
       if (CKelvorNode* node = link->GetNode())
-        if (node->GetLinksAtNode()->FindLink(number) != link) Fail("link " + N(number) + " missing from its node's index");
+        if (node->GetLinksAtNode()->FindLink(number) != link)
+          Fail("link " + N(number) + " missing from its node's index");
       if (CMasterLink* master = link->IsMajorLink() ? link->AsMasterLink() : nullptr) {
         const CChildLinks& children = master->GetChildLinks();
         if (children.GetMasterPosition() < 0 || children.GetMasterPosition() > children.GetCount())
           Fail("master position of link " + N(number) + " out of range");
         for (CChildLink* child : children.List()) {
           ++listed[child];
-          if (links->FindLinkById(child->GetId()) != child) Fail("link " + N(number) + " lists a minor link not in the network");
-          else if (child->GetMasterLink() != master) Fail("minor link listed by " + N(number) + " names another major link");
-          else if (child->GetNode() != master->GetNode()) Fail("minor link of " + N(number) + " at another node");
+          if (links->FindLinkById(child->GetId()) != child)
+            Fail("link " + N(number) + " lists a minor link not in the network");
+          else if (child->GetMasterLink() != master)
+            Fail("minor link listed by " + N(number) + " names another major link");
+          else if (child->GetNode() != master->GetNode())
+            Fail("minor link of " + N(number) + " at another node");
         }
       }
     }
@@ -108,7 +115,8 @@ private:
       auto* child = link->AsChildLink();
       const int count = listed.count(child) ? listed[child] : 0;
       if (count != 1) Fail("minor link " + N(number) + " stands in " + N(count) + " major link lists");
-      if (count == 0 && child->GetMasterLink()) Fail("minor link " + N(number) + " names a major link that does not list it");
+      if (count == 0 && child->GetMasterLink())
+        Fail("minor link " + N(number) + " names a major link that does not list it");
     }
   }
 
@@ -136,7 +144,8 @@ private:
             Fail("link " + N(number) + " lists a connector not in the network");
             continue;
           }
-          if (CLinkConnectorList::PairOf(c) != pair) Fail("link " + N(number) + " files a connector under a stale pair");
+          if (CLinkConnectorList::PairOf(c) != pair)
+            Fail("link " + N(number) + " files a connector under a stale pair");
           const bool mine = list == l->GetInflowList() ? c->GetOutLinkBase() == l : c->GetInLinkBase() == l;
           if (!mine) Fail("link " + N(number) + " lists a connector of another link");
         }
@@ -157,7 +166,9 @@ private:
   void CheckSignalData() {
     const std::set<const CKelvorLink*> live = LiveLinks();
     // A link the node's signal data may hold: one of the network's, at this node.
-    const auto atNode = [&live](const CKelvorLink* l, const CNode* node) { return live.count(l) && l->GetNode() == node; };
+    const auto atNode = [&live](const CKelvorLink* l, const CNode* node) {
+      return live.count(l) && l->GetNode() == node;
+    };
     for (auto& [number, n] : m_net.GetNodes()->ByNumber()) {
       CSignalNodeControl* control = static_cast<CKelvorNode*>(n)->GetSignalNodeControl();
       if (!control) continue;
@@ -195,7 +206,8 @@ private:
         for (int p = 1; p <= seq.GetCount(); ++p) {
           CStageRun* run = seq.GetStageRun(p);
           if (run->GetPosition() != p || seq.FindRunById(run->GetId()) != run) Fail("stage run indexes" + at);
-          if (stages.FindStageById(run->GetStage()->GetId()) != run->GetStage()) Fail("stage run of a deleted stage" + at);
+          if (stages.FindStageById(run->GetStage()->GetId()) != run->GetStage())
+            Fail("stage run of a deleted stage" + at);
         }
         if (seq.GetSumOfLengths() != seq.GetCycleTime())
           Fail("runs" + at + " add up to " + N(seq.GetSumOfLengths()) + " in a cycle of " + N(seq.GetCycleTime()));

@@ -123,9 +123,7 @@ public:
   CKelvorNode* FindNode(int number) const { return static_cast<CKelvorNode*>(CNodes::FindNode(number)); }
   CKelvorNode* FindNodeById(int id) const { return static_cast<CKelvorNode*>(CNodes::FindNodeById(id)); }
   CKelvorNode* GetNextNode(int number) const { return static_cast<CKelvorNode*>(CNodes::GetNextNode(number)); }
-  CKelvorNode* GetPreviousNode(int number) const {
-    return static_cast<CKelvorNode*>(CNodes::GetPreviousNode(number));
-  }
+  CKelvorNode* GetPreviousNode(int number) const { return static_cast<CKelvorNode*>(CNodes::GetPreviousNode(number)); }
   CKelvorNetwork* GetNetwork() const;
   int GetSignalledNodeCount() const;
   void Validate(int flowGroupId, CValidationErrors* errors);

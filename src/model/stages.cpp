@@ -84,7 +84,8 @@ bool CStage::AddLink(CKelvorLink* link, bool checkCycleTime) {
     return true;
   }
   EraseRunningLink(link);
-  ThrowRange("The Link cannot be added to the stage because the cycle time is not long enough in one or more Flow Groups.");
+  ThrowRange(
+      "The Link cannot be added to the stage because the cycle time is not long enough in one or more Flow Groups.");
 }
 
 bool CStage::AddReadLink(CKelvorLink* link) {
@@ -96,9 +97,9 @@ bool CStage::AddReadLink(CKelvorLink* link) {
       if (data->GetSequence().GetCount() > 0) return false;
     return true;
   };
-  const bool unchecked = !control || (control->GetLinkIntergreens().GetCount() == 0 &&
-                                      control->GetLinkDelays().GetCount() == 0 &&
-                                      control->GetBonusGreens().GetCount() == 0 && noRuns(control->GetTimingDatas()));
+  const bool unchecked =
+      !control || (control->GetLinkIntergreens().GetCount() == 0 && control->GetLinkDelays().GetCount() == 0 &&
+                   control->GetBonusGreens().GetCount() == 0 && noRuns(control->GetTimingDatas()));
   if (!unchecked) return AddLink(link, false);
   // What AddLink would find: nothing refuses the link, every stage timing fits, no runs to build.
   return InsertRunningLink(link);
@@ -145,9 +146,10 @@ int CStage::RequiredRunLength(CSignalNodeControl& control, CStage* previous, CSt
     const int m = signal ? signal->GetMinimumGreen() : 0;
     const bool c = signal && signal->GetIgnoreMinGreenInConsecutiveStages();
     const bool counts = !((in == LinkRunsThrough && c) || (out == LinkRunsThrough && c));
-    const int startLag = in != LinkGains ? 0 : entries ? entries[i].startLag : control.GetStartLag(previous, this, link);
-    const int g = (counts ? m : 0) + startLag -
-                  (out == LinkLoses ? control.GetEndLag(this, next, link) : 0) - a;
+    const int startLag = in != LinkGains ? 0
+                         : entries       ? entries[i].startLag
+                                         : control.GetStartLag(previous, this, link);
+    const int g = (counts ? m : 0) + startLag - (out == LinkLoses ? control.GetEndLag(this, next, link) : 0) - a;
     result = std::max(result, g);
   }
   return result;

@@ -58,7 +58,9 @@ protected:
   CKelvorLinkConnector* Connect(CKelvorLink* in, CKelvorLink* out) {
     return net.GetLinkConnectors()->AddConnector(in, out);
   }
-  CFlowGroup* AddFlowGroup() { return net.GetFlowGroups().InsertFlowGroup(net.GetFlowGroups().GetCount() + 1, -1, true); }
+  CFlowGroup* AddFlowGroup() {
+    return net.GetFlowGroups().InsertFlowGroup(net.GetFlowGroups().GetCount() + 1, -1, true);
+  }
 };
 
 // Names table-driven cases by their place in the table (the structs hold no printable name).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <random>
 #include <vector>
@@ -7,6 +8,10 @@
 #include "model/keyed_table.h"
 
 namespace {
+
+std::int64_t MakeKey(int first, int second) {
+  return (std::int64_t(first) << 32) | std::int64_t(std::uint32_t(second));
+}
 
 struct CItem {
   int key;
@@ -82,14 +87,54 @@ TEST(KeyedTable, AWalkOutlivesChangesAroundIt) {
   for (auto it = table.begin(); it != table.end(); ++it) {
     seen.push_back(it->first);
     if (it->first == 2) {
-      table.Erase(40);   // ahead: not met
-      table.Erase(1);    // behind
+      table.Erase(40);               // ahead: not met
+      table.Erase(1);                // behind
       table.Insert(65, &items[65]);  // ahead, on a page of its own: met
       table.Insert(0, &items[0]);    // behind: not met
     }
   }
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 41, 65, 70}));
   EXPECT_EQ(Walk(table), (std::vector<int>{0, 2, 41, 65, 70}));
+}
+
+// The table by pairs against an ordered map of the same keys: pairs sharing a first number, firsts
+// far apart, seconds at both ends of their range; a walk that removes the item it stands on after
+// taking the next, as the removal of a link's connectors does.
+TEST(PairKeyedTable, FollowsAnOrderedMapThroughRandomEdits) {
+  using Entries = std::vector<std::pair<std::int64_t, CItem*>>;
+  std::mt19937 random(11);
+  std::vector<CItem> items(400);
+  auto keyOf = [](int i) { return MakeKey(1001 + (i % 40) * 37, i % 3 == 0 ? -5 + i : 2000 + i); };
+  CPairKeyedTable<CItem> table;
+  std::map<std::int64_t, CItem*> expected;
+  for (int step = 0; step < 20000; ++step) {
+    const int i = int(random() % 400);
+    const std::int64_t key = keyOf(i);
+    if (random() % 3 != 0)
+      EXPECT_EQ(table.Insert(key, &items[i]), expected.emplace(key, &items[i]).second);
+    else
+      EXPECT_EQ(table.Erase(key), expected.erase(key) == 1);
+    ASSERT_EQ(table.size(), expected.size());
+    EXPECT_EQ(table.Find(key), expected.count(key) ? expected[key] : nullptr);
+    if (step % 500 == 0) {
+      const Entries walked(table.begin(), table.end());
+      ASSERT_EQ(walked, Entries(expected.begin(), expected.end()));
+    }
+  }
+  for (auto it = table.begin(); it != table.end();) {
+    const auto next = std::next(it);
+    if (it->first % 2 == 0) {
+      expected.erase(it->first);
+      table.Erase(it->first);
+    }
+    it = next;
+  }
+  const Entries walked(table.begin(), table.end());
+  EXPECT_EQ(walked, Entries(expected.begin(), expected.end()));
+  EXPECT_FALSE(table.Insert(MakeKey(-1, 3), &items[0]));
+  table.clear();
+  EXPECT_TRUE(table.empty());
+  EXPECT_EQ(table.begin(), table.end());
 }
 
 }  // namespace
