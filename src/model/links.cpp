@@ -145,8 +145,12 @@ const std::vector<CKelvorLink*>& CKelvorLinks::GiveWayLinksOpposedBy(int number)
   if (pass == 0 || pass != m_opposedByPass) {
     m_opposedBy.clear();
     m_opposedByPass = pass;
-    for (auto& [n, l] : m_byNumber) {
-      auto* link = static_cast<CKelvorLink*>(l);
+    // The links a few places on are asked for from memory while this one is read.
+    auto ahead = m_byNumber.begin();
+    for (int k = 0; k < 4 && ahead != m_byNumber.end(); ++k) __builtin_prefetch((ahead++)->second);
+    for (auto it = m_byNumber.begin(); it != m_byNumber.end(); ++it) {
+      if (ahead != m_byNumber.end()) __builtin_prefetch((ahead++)->second);
+      auto* link = static_cast<CKelvorLink*>(it->second);
       if (!link->HasPriorityControl()) continue;
       const CPriorityLinkControl* control = link->GetPriorityControl();
       for (const int opposing : {control->GetFirstOpposingLink(), control->GetSecondOpposingLink()})
