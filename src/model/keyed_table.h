@@ -17,6 +17,37 @@
 #include <utility>
 #include <vector>
 
+// An iterator that is a key of its table: the table finds the key's entry, and the next key.
+template <class Table, class Key, class Value>
+class CKeyIterator {
+public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = Value;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const Value*;
+  using reference = const Value&;
+
+  CKeyIterator() = default;
+  CKeyIterator(const Table* table, Key key) : m_table(table), m_key(key) {}
+  reference operator*() const { return *m_table->EntryAt(m_key); }
+  pointer operator->() const { return m_table->EntryAt(m_key); }
+  CKeyIterator& operator++() {
+    m_key = m_table->KeyAfter(m_key);
+    return *this;
+  }
+  CKeyIterator operator++(int) {
+    CKeyIterator was = *this;
+    ++*this;
+    return was;
+  }
+  bool operator==(const CKeyIterator& other) const { return m_key == other.m_key; }
+  bool operator!=(const CKeyIterator& other) const { return m_key != other.m_key; }
+
+private:
+  const Table* m_table = nullptr;
+  Key m_key{};
+};
+
 template <class T>
 class CKeyedTable {
 public:
@@ -25,35 +56,7 @@ public:
   using value_type = std::pair<int, T*>;
   static constexpr int kLargestKey = (1 << 30) - 1;
 
-  class const_iterator {
-  public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = CKeyedTable::value_type;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const value_type*;
-    using reference = const value_type&;
-
-    const_iterator() = default;
-    reference operator*() const { return m_table->Slot(m_key); }
-    pointer operator->() const { return &m_table->Slot(m_key); }
-    const_iterator& operator++() {
-      m_key = m_table->NextKeyFrom(m_key + 1);
-      return *this;
-    }
-    const_iterator operator++(int) {
-      const_iterator was = *this;
-      ++*this;
-      return was;
-    }
-    bool operator==(const const_iterator& other) const { return m_key == other.m_key; }
-    bool operator!=(const const_iterator& other) const { return m_key != other.m_key; }
-
-  private:
-    friend class CKeyedTable;
-    const_iterator(const CKeyedTable* table, int key) : m_table(table), m_key(key) {}
-    const CKeyedTable* m_table = nullptr;
-    int m_key = kEnd;
-  };
+  using const_iterator = CKeyIterator<CKeyedTable, int, value_type>;
   using iterator = const_iterator;
 
   CKeyedTable() = default;
@@ -134,7 +137,9 @@ private:
     int count = 0;
   };
 
-  const value_type& Slot(int key) const { return m_pages[std::size_t(key) >> kShift]->entries[key & kMask]; }
+  friend const_iterator;
+  const value_type* EntryAt(int key) const { return &m_pages[std::size_t(key) >> kShift]->entries[key & kMask]; }
+  int KeyAfter(int key) const { return NextKeyFrom(key + 1); }
   T* At(int key) const { return key < 0 || key == kEnd ? nullptr : Find(key); }
 
   // The first key from `key` on that holds an item, kEnd when none does.
@@ -180,35 +185,7 @@ public:
   using mapped_type = T*;
   using value_type = std::pair<std::int64_t, T*>;
 
-  class const_iterator {
-  public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = CPairKeyedTable::value_type;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const value_type*;
-    using reference = const value_type&;
-
-    const_iterator() = default;
-    reference operator*() const { return *m_table->Entry(m_key); }
-    pointer operator->() const { return m_table->Entry(m_key); }
-    const_iterator& operator++() {
-      m_key = m_table->NextKeyAfter(m_key);
-      return *this;
-    }
-    const_iterator operator++(int) {
-      const_iterator was = *this;
-      ++*this;
-      return was;
-    }
-    bool operator==(const const_iterator& other) const { return m_key == other.m_key; }
-    bool operator!=(const const_iterator& other) const { return m_key != other.m_key; }
-
-  private:
-    friend class CPairKeyedTable;
-    const_iterator(const CPairKeyedTable* table, std::int64_t key) : m_table(table), m_key(key) {}
-    const CPairKeyedTable* m_table = nullptr;
-    std::int64_t m_key = kEnd;
-  };
+  using const_iterator = CKeyIterator<CPairKeyedTable, std::int64_t, value_type>;
   using iterator = const_iterator;
 
   CPairKeyedTable() = default;
@@ -216,7 +193,7 @@ public:
   CPairKeyedTable& operator=(const CPairKeyedTable&) = delete;
 
   T* Find(std::int64_t key) const {
-    const value_type* entry = Entry(key);
+    const value_type* entry = EntryAt(key);
     return entry ? entry->second : nullptr;
   }
   // False, changing nothing, when the key holds an item already or its first number lies outside
@@ -262,20 +239,21 @@ public:
     return const_iterator(this, first == m_rows.end() ? kEnd : first->second->entries.front().first);
   }
   const_iterator end() const { return const_iterator(this, kEnd); }
-  const_iterator find(std::int64_t key) const { return Entry(key) ? const_iterator(this, key) : end(); }
+  const_iterator find(std::int64_t key) const { return EntryAt(key) ? const_iterator(this, key) : end(); }
 
 private:
   static constexpr std::int64_t kEnd = INT64_MAX;
   struct CRow {
     std::vector<value_type> entries;  // by key
   };
+  friend const_iterator;
   static int First(std::int64_t key) { return int(key >> 32); }
   static typename std::vector<value_type>::const_iterator LowerBound(const std::vector<value_type>& entries,
                                                                      std::int64_t key) {
     return std::lower_bound(entries.begin(), entries.end(), key,
                             [](const value_type& entry, std::int64_t k) { return entry.first < k; });
   }
-  const value_type* Entry(std::int64_t key) const {
+  const value_type* EntryAt(std::int64_t key) const {
     if (key == kEnd) return nullptr;
     const CRow* row = m_rows.Find(First(key));
     if (!row) return nullptr;
@@ -283,7 +261,7 @@ private:
     return at != row->entries.end() && at->first == key ? &*at : nullptr;
   }
   // The first key above `key` that holds an item, kEnd when none does.
-  std::int64_t NextKeyAfter(std::int64_t key) const {
+  std::int64_t KeyAfter(std::int64_t key) const {
     if (key == kEnd) return kEnd;
     if (const CRow* row = m_rows.Find(First(key))) {
       const auto at = std::upper_bound(row->entries.begin(), row->entries.end(), key,
