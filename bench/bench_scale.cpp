@@ -15,8 +15,8 @@
 // Load (the file saved with its results), Save (with results, to a file), Snapshot (an undo
 // snapshot written and restored), TearDown (a restored network destroyed; TearDownRoutes the same
 // with time-distance routes over one link in eight), Validate (the current
-// flow group), DeckBuild (the TRANSYT deck of the current flow group; KELVOR_BENCH_DECKS=folder
-// also writes the decks there), RedrawZoom1 and RedrawFit
+// flow group; KELVOR_BENCH_ERRORS=folder also writes its list there), DeckBuild (the TRANSYT deck of
+// the current flow group; KELVOR_BENCH_DECKS=folder also writes the decks there), RedrawZoom1 and RedrawFit
 // (the diagram drawn into a 1920 x 1080 picture at zoom 1 on the grid's middle and at Zoom To Fit,
 // with the index of where items lie that the view keeps), NodeDragZoom1 (a step of a node drag in the real
 // view at zoom 1 with its repaint), Undo (an Undo or a Redo step of the program's document, with
@@ -37,6 +37,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -356,8 +357,19 @@ void Validate(benchmark::State& state) {
     net.Validate(grid.FlowGroup());
     return std::unique_ptr<int>();
   });
-  state.counters["errors"] = Grid(int(state.range(0))).Net().GetValidationErrors().GetErrors(
-      Grid(int(state.range(0))).FlowGroup())->GetCount();
+  const CNetworkValidationErrors* errors =
+      Grid(int(state.range(0))).Net().GetValidationErrors().GetErrors(Grid(int(state.range(0))).FlowGroup());
+  state.counters["errors"] = errors->GetCount();
+  // With KELVOR_BENCH_ERRORS=folder, the validation list, to compare a change of the checks with the
+  // list from before it, line for line.
+  if (const char* folder = std::getenv("KELVOR_BENCH_ERRORS")) {
+    std::ofstream out(std::string(folder) + "/errors_" + std::to_string(state.range(0)) + ".txt");
+    for (int i = 0; i < errors->GetCount(); ++i) {
+      const CValidationError* e = errors->GetError(i);
+      out << e->GetSeverity() << ' ' << e->GetCategory() << ' ' << e->GetPageCode() << ' ' << e->GetItem() << ' '
+          << e->GetText() << '\n';
+    }
+  }
 }
 
 void DeckBuild(benchmark::State& state) {
