@@ -59,7 +59,13 @@ void CLinks::DeleteAllLinks() {
 
 bool CLinks::DeleteAllLinksOfGoingNetwork() {
   if (!m_network || !m_network->IsGoingAway()) return false;
-  for (const auto& [number, link] : m_byNumber) delete link;
+  // The links a few places on are asked for from memory while this one goes.
+  auto ahead = m_byNumber.begin();
+  for (int k = 0; k < 4 && ahead != m_byNumber.end(); ++k) __builtin_prefetch((ahead++)->second);
+  for (const auto& [number, link] : m_byNumber) {
+    if (ahead != m_byNumber.end()) __builtin_prefetch((ahead++)->second);
+    delete link;
+  }
   m_byNumber.clear();
   m_byId.clear();
   return true;
