@@ -122,8 +122,8 @@ public:
 
   // The largest key that holds an item, -1 when the table is empty.
   int LargestKey() const { return m_largest; }
-  // The item of the next key above `key` that holds one, or of the largest below; nullptr when
-  // there is none.
+  // The item of the nearest key above `key` that holds one (After) or below it (Before); nullptr
+  // when there is none.
   T* After(int key) const { return At(NextKeyFrom(key < 0 ? 0 : key + 1)); }
   T* Before(int key) const { return At(PreviousKeyFrom(key - 1)); }
 
