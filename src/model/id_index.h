@@ -38,15 +38,11 @@ public:
     return true;
   }
   bool Empty() const { return m_entries.empty(); }
-  bool empty() const { return m_entries.empty(); }
   std::size_t Size() const { return m_entries.size(); }
-  std::size_t size() const { return m_entries.size(); }
   // The item of the first key in the index's order; the index must not be empty.
   T* First() const { return m_entries.front().second; }
   const_iterator begin() const { return m_entries.begin(); }
   const_iterator end() const { return m_entries.end(); }
-  // Empties the index and gives its memory back.
-  void Clear() { std::vector<Entry>().swap(m_entries); }
 
 private:
   const_iterator LowerBound(int id) const {

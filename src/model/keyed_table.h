@@ -126,6 +126,18 @@ public:
   // when there is none.
   T* After(int key) const { return At(NextKeyFrom(key < 0 ? 0 : key + 1)); }
   T* Before(int key) const { return At(PreviousKeyFrom(key - 1)); }
+  // The same around the ends, as a Next or Prev button steps through the items: after the last
+  // comes the first, before the first the last; nullptr when `key` holds no item.
+  T* AfterAround(int key) const {
+    if (!Find(key)) return nullptr;
+    T* after = After(key);
+    return after ? after : At(m_smallest);
+  }
+  T* BeforeAround(int key) const {
+    if (!Find(key)) return nullptr;
+    T* before = Before(key);
+    return before ? before : At(m_largest);
+  }
 
 private:
   static constexpr int kShift = 5;
@@ -239,7 +251,6 @@ public:
     return const_iterator(this, first == m_rows.end() ? kEnd : first->second->entries.front().first);
   }
   const_iterator end() const { return const_iterator(this, kEnd); }
-  const_iterator find(std::int64_t key) const { return EntryAt(key) ? const_iterator(this, key) : end(); }
 
 private:
   static constexpr std::int64_t kEnd = INT64_MAX;
@@ -275,3 +286,17 @@ private:
   CKeyedTable<CRow> m_rows;  // by the first number; the rows are the table's own
   std::size_t m_count = 0;
 };
+
+// Calls `visit` with each entry of a table (or map of pointers) in order, asking for the items a
+// few entries on from memory meanwhile: the items of a large network are not in the cache when a
+// walk comes to them. `visit` may delete the entry's item, but not change the table.
+template <class Table, class Visit>
+void WalkAhead(const Table& table, Visit visit) {
+  constexpr int kDistance = 4;
+  auto ahead = table.begin();
+  for (int k = 0; k < kDistance && ahead != table.end(); ++k) __builtin_prefetch((ahead++)->second);
+  for (auto it = table.begin(); it != table.end(); ++it) {
+    if (ahead != table.end()) __builtin_prefetch((ahead++)->second);
+    visit(*it);
+  }
+}

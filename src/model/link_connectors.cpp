@@ -1,6 +1,7 @@
 #include "model/link_connectors.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "model/kelvor_network.h"
@@ -95,8 +96,7 @@ bool PairLess(const std::pair<CLinkConnectorList::Pair, CLinkConnector*>& entry,
 }  // namespace
 
 CLinkConnectorList::Map::iterator CLinkConnectorList::Find(const Pair& pair) {
-  auto it = std::lower_bound(m_map.begin(), m_map.end(), pair, PairLess);
-  return it != m_map.end() && it->first == pair ? it : m_map.end();
+  return m_map.begin() + (std::as_const(*this).Find(pair) - m_map.cbegin());
 }
 
 CLinkConnectorList::Map::const_iterator CLinkConnectorList::Find(const Pair& pair) const {
@@ -293,15 +293,13 @@ void CKelvorLinkConnectors::Validate(int flowGroupId, CValidationErrors* errors)
   const CValidationPass pass;
   const CKelvorNetwork* network = GetNetwork();
   const CKelvorLinks* links = network ? network->GetLinks() : nullptr;
-  for (auto it = m_map.begin(); it != m_map.end(); ++it) {
-    // The next connector is asked for from memory while this one is checked.
-    if (auto next = std::next(it); next != m_map.end()) __builtin_prefetch(next->second);
-    auto* c = static_cast<CKelvorLinkConnector*>(it->second);
-    const LinkConnectorKey key = it->first;
+  WalkAhead(m_map, [&](const auto& entry) {
+    auto* c = static_cast<CKelvorLinkConnector*>(entry.second);
+    const LinkConnectorKey key = entry.first;
     const bool ignored =
         links ? links->IsIgnoredInPass(IdPairKeyFirst(key), c->GetInLink(), flowGroupId) ||
                     links->IsIgnoredInPass(IdPairKeySecond(key), c->GetOutLink(), flowGroupId)
               : c->GetInLink()->IsIgnoredInTransyt(flowGroupId) || c->GetOutLink()->IsIgnoredInTransyt(flowGroupId);
     if (!ignored) c->ValidateValues(flowGroupId, errors, key);
-  }
+  });
 }

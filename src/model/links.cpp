@@ -59,13 +59,7 @@ void CLinks::DeleteAllLinks() {
 
 bool CLinks::DeleteAllLinksOfGoingNetwork() {
   if (!m_network || !m_network->IsGoingAway()) return false;
-  // The links a few places on are asked for from memory while this one goes.
-  auto ahead = m_byNumber.begin();
-  for (int k = 0; k < 4 && ahead != m_byNumber.end(); ++k) __builtin_prefetch((ahead++)->second);
-  for (const auto& [number, link] : m_byNumber) {
-    if (ahead != m_byNumber.end()) __builtin_prefetch((ahead++)->second);
-    delete link;
-  }
+  WalkAhead(m_byNumber, [](const auto& entry) { delete entry.second; });
   m_byNumber.clear();
   m_byId.clear();
   return true;
@@ -83,17 +77,9 @@ void CLinks::RenumberLink(int oldNumber, int newNumber) {
   }
 }
 
-CLink* CLinks::GetNextLink(int number) const {
-  if (!m_byNumber.Find(number)) return nullptr;
-  CLink* next = m_byNumber.After(number);
-  return next ? next : m_byNumber.begin()->second;
-}
+CLink* CLinks::GetNextLink(int number) const { return m_byNumber.AfterAround(number); }
 
-CLink* CLinks::GetPreviousLink(int number) const {
-  if (!m_byNumber.Find(number)) return nullptr;
-  CLink* previous = m_byNumber.Before(number);
-  return previous ? previous : m_byNumber.Find(m_byNumber.LargestKey());
-}
+CLink* CLinks::GetPreviousLink(int number) const { return m_byNumber.BeforeAround(number); }
 
 CKelvorLinks::CKelvorLinks(CKelvorNetwork* network) : CLinks(network) {}
 
@@ -151,17 +137,13 @@ const std::vector<CKelvorLink*>& CKelvorLinks::GiveWayLinksOpposedBy(int number)
   if (pass == 0 || pass != m_opposedByPass) {
     m_opposedBy.clear();
     m_opposedByPass = pass;
-    // The links a few places on are asked for from memory while this one is read.
-    auto ahead = m_byNumber.begin();
-    for (int k = 0; k < 4 && ahead != m_byNumber.end(); ++k) __builtin_prefetch((ahead++)->second);
-    for (auto it = m_byNumber.begin(); it != m_byNumber.end(); ++it) {
-      if (ahead != m_byNumber.end()) __builtin_prefetch((ahead++)->second);
-      auto* link = static_cast<CKelvorLink*>(it->second);
-      if (!link->HasPriorityControl()) continue;
+    WalkAhead(m_byNumber, [this](const auto& entry) {
+      auto* link = static_cast<CKelvorLink*>(entry.second);
+      if (!link->HasPriorityControl()) return;
       const CPriorityLinkControl* control = link->GetPriorityControl();
       for (const int opposing : {control->GetFirstOpposingLink(), control->GetSecondOpposingLink()})
         m_opposedBy[opposing].push_back(link);
-    }
+    });
   }
   static const std::vector<CKelvorLink*> none;
   const auto found = m_opposedBy.find(number);
@@ -192,13 +174,9 @@ std::string CKelvorLinks::LinkCountError(int count) {
 }
 void CKelvorLinks::CheckLinkCount(int count) { RefuseIf(LinkCountError(count)); }
 
+// When the node's network goes whole, the links go on their own, and the index only forgets them.
 CLinksAtNode::~CLinksAtNode() {
-  if (!IsNetworkGoingAway()) DeleteAllLinks();
-}
-
-bool CLinksAtNode::IsNetworkGoingAway() const {
-  const CNodes* nodes = m_node ? m_node->GetOwner() : nullptr;
-  return nodes && nodes->GetNetworkBase() && nodes->GetNetworkBase()->IsGoingAway();
+  if (!m_node || !m_node->IsNetworkGoingAway()) DeleteAllLinks();
 }
 
 bool CLinksAtNode::AddLink(CLink* link) {
@@ -253,7 +231,7 @@ CKelvorLinksAtNode::CKelvorLinksAtNode(CKelvorNode* node) : CLinksAtNode(node) {
 
 // The links go while this is still the program's index, so their destructors find it whole.
 CKelvorLinksAtNode::~CKelvorLinksAtNode() {
-  if (!IsNetworkGoingAway()) DeleteAllLinks();
+  if (!m_node || !m_node->IsNetworkGoingAway()) DeleteAllLinks();
 }
 
 CKelvorNode* CKelvorLinksAtNode::GetNode() const { return static_cast<CKelvorNode*>(m_node); }
@@ -319,7 +297,7 @@ int CLinkNumberGeneratorNextOnNode::GetNextLinkNumber() {
   const int fallback = links->GetMaxLinkNumber() + 1;
   if (!m_node || !m_node->GetLinksAtNodeBase()) return fallback;
   const auto& nodeLinks = m_node->GetLinksAtNodeBase()->ByNumber();
-  const int h = nodeLinks.empty() ? 0 : nodeLinks.begin()->first;
+  const int h = nodeLinks.Empty() ? 0 : nodeLinks.begin()->first;
   int candidate = h;
   for (int tried = 0; tried < kMaxLinkNumber; ++tried) {
     candidate = candidate + 1 > kMaxLinkNumber ? 1 : candidate + 1;
@@ -332,13 +310,11 @@ int CLinkNumberGeneratorNextOnNode::GetNextLinkNumber() {
 void CKelvorLinks::Validate(int flowGroupId, CValidationErrors* errors, bool* bottlenecks) {
   const CValidationPass pass;
   if (bottlenecks) *bottlenecks = false;
-  for (auto it = m_byNumber.begin(); it != m_byNumber.end(); ++it) {
-    // The next link is asked for from memory while this one is checked.
-    if (auto next = std::next(it); next != m_byNumber.end()) __builtin_prefetch(next->second);
-    auto* link = static_cast<CKelvorLink*>(it->second);
+  WalkAhead(m_byNumber, [&](const auto& entry) {
+    auto* link = static_cast<CKelvorLink*>(entry.second);
     if (bottlenecks && !*bottlenecks) *bottlenecks = link->IsBottleneck();
     link->Validate(flowGroupId, errors);
-  }
+  });
   // Only too few links not ignored are reported: counting stops at two.
   int counted = 0;
   for (auto it = m_byNumber.begin(); it != m_byNumber.end() && counted < 2; ++it)

@@ -173,9 +173,6 @@ public:
   };
 
 protected:
-  // The node's network is being destroyed whole: the links go on their own, and the index only
-  // forgets them.
-  bool IsNetworkGoingAway() const;
   CIdIndex<CLink> m_byId;
   CSortedIndex<CLink, std::greater<int>> m_byNumber;  // highest link number first
   CNode* m_node;

@@ -59,20 +59,20 @@ void CKelvorNetwork::ValidateInto(int flowGroupId, CNetworkValidationErrors& lis
   CNodeFacts nodes;
   const auto& byNumber = GetNodes()->ByNumber();
   nodes.signalledByNumber.reserve(byNumber.size());
-  for (auto it = byNumber.begin(); it != byNumber.end(); ++it) {
-    if (auto next = std::next(it); next != byNumber.end()) __builtin_prefetch(next->second);
-    auto* node = static_cast<CKelvorNode*>(it->second);
-    nodes.signalledByNumber.emplace_back(it->first, node->IsSignalled());
+  WalkAhead(byNumber, [&](const auto& entry) {
+    auto* node = static_cast<CKelvorNode*>(entry.second);
+    nodes.signalledByNumber.emplace_back(entry.first, node->IsSignalled());
     if (node->GetNodeType() == NodeTypeSignalled) ++nodes.signalled;
     if (const CSignalNodeControl* control = node->GetSignalNodeControl()) nodes.cycleTime.Add(*control, flowGroupId);
     node->Validate(flowGroupId, &nodeEntries);
-  }
+  });
   bool bottlenecks = false;
   GetLinks()->Validate(flowGroupId, &linkEntries, &bottlenecks);
 
   // Each rule gives its message, empty when the value is allowed.
   auto parameter = [&](std::string&& message, int pageCode) {
-    if (!message.empty()) errors->AddError(std::move(message), SeverityCannotRunTransyt, CategoryNetworkParameters, pageCode, 0);
+    if (!message.empty())
+      errors->AddError(std::move(message), SeverityCannotRunTransyt, CategoryNetworkParameters, pageCode, 0);
   };
   parameter(CycleTimeErrorFor(cycle, nodes.cycleTime), 1);
   parameter(EndDisplacementError(m_endDisplacement), 2);

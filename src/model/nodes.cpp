@@ -17,23 +17,19 @@ void CNode::DeleteLinksAtNode() {
   m_linksAtNode = nullptr;
 }
 
+bool CNode::IsNetworkGoingAway() const {
+  return m_owner && m_owner->GetNetworkBase() && m_owner->GetNetworkBase()->IsGoingAway();
+}
+
 CNodes::~CNodes() { RemoveAll(); }
 
 CNode* CNodes::FindNode(int number) const { return m_byNumber.Find(number); }
 
 CNode* CNodes::FindNodeById(int id) const { return m_byId.Find(id); }
 
-CNode* CNodes::GetNextNode(int number) const {
-  if (!m_byNumber.Find(number)) return nullptr;
-  CNode* next = m_byNumber.After(number);
-  return next ? next : m_byNumber.begin()->second;
-}
+CNode* CNodes::GetNextNode(int number) const { return m_byNumber.AfterAround(number); }
 
-CNode* CNodes::GetPreviousNode(int number) const {
-  if (!m_byNumber.Find(number)) return nullptr;
-  CNode* previous = m_byNumber.Before(number);
-  return previous ? previous : m_byNumber.Find(m_byNumber.LargestKey());
-}
+CNode* CNodes::GetPreviousNode(int number) const { return m_byNumber.BeforeAround(number); }
 
 int CNodes::GetMaxNodeNumber() const { return m_byNumber.empty() ? 0 : m_byNumber.LargestKey(); }
 

@@ -30,6 +30,9 @@ public:
   CNodes* GetOwner() const { return m_owner; }
   CLinksAtNode* GetLinksAtNodeBase() const { return m_linksAtNode; }
   void DeleteLinksAtNode();
+  // The node's network is being destroyed whole (CNetwork::IsGoingAway): what belongs to the node
+  // then goes without taking itself out of any list.
+  bool IsNetworkGoingAway() const;
 
 protected:
   friend class CNodes;

@@ -15,7 +15,7 @@ CStage::CStage(CStages* owner, int id, int number)
 // (they go with their node's signal data then).
 CStage::~CStage() {
   CSignalNodeControl* control = GetControl();
-  if (!control || IsNetworkGoingAway()) return;
+  if (!control || m_node->IsNetworkGoingAway()) return;
   control->GetLinkDelays().RemoveDelaysOfStage(m_id);
   control->GetBonusGreens().RemoveDelaysOfStage(m_id);
   for (auto& [fg, data] : control->GetTimingDatas().Entries()) {
@@ -27,11 +27,6 @@ CStage::~CStage() {
 
 CSignalNodeControl* CStage::GetControl() const { return m_node ? m_node->GetSignalNodeControl() : nullptr; }
 
-bool CStage::IsNetworkGoingAway() const {
-  const CKelvorNetwork* network = m_node ? m_node->GetNetwork() : nullptr;
-  return network && network->IsGoingAway();
-}
-
 bool CStage::IsLinkRunning(const CKelvorLink* link) const {
   return std::find(m_runningList.begin(), m_runningList.end(), link) != m_runningList.end();
 }
@@ -39,12 +34,9 @@ bool CStage::IsLinkRunning(const CKelvorLink* link) const {
 bool CStage::InsertRunningLink(CKelvorLink* link) {
   const auto at = std::lower_bound(m_runningList.begin(), m_runningList.end(), link, LinkIdLess());
   if (at != m_runningList.end() && !LinkIdLess()(link, *at)) return false;
-  if (m_runningList.capacity() == 0) {
-    m_runningList.reserve(4);
-    m_runningList.push_back(link);
-    return true;
-  }
-  m_runningList.insert(at, link);
+  const auto place = at - m_runningList.begin();
+  if (m_runningList.capacity() == 0) m_runningList.reserve(4);
+  m_runningList.insert(m_runningList.begin() + place, link);
   return true;
 }
 
@@ -208,7 +200,7 @@ void CStage::Validate(int, CNetworkValidationErrors* errors) const {
 }
 
 CStages::~CStages() {
-  if (m_node && m_node->GetNetwork() && m_node->GetNetwork()->IsGoingAway()) {
+  if (m_node && m_node->IsNetworkGoingAway()) {
     // Nothing asks for a stage by number or id meanwhile: each goes as it stands.
     for (CStage* stage : m_stages) delete stage;
     m_stages.clear();

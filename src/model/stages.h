@@ -79,8 +79,6 @@ private:
   // unless null, each running link's entry in running-list order.
   int RequiredRunLength(CSignalNodeControl& control, CStage* previous, CStage* next, int interstage,
                         const CLinkEntry* entries);
-  // The stage's network is being destroyed whole (CNetwork::IsGoingAway).
-  bool IsNetworkGoingAway() const;
   // m_runningList changes only through these.
   bool InsertRunningLink(CKelvorLink* link);
   void EraseRunningLink(CKelvorLink* link);
