@@ -91,6 +91,13 @@ struct CKernelShare {
   }
 };
 
+// The folder an environment variable names for what a run writes; null when it is unset or empty
+// (an empty name would put the files in the root folder).
+const char* OutputFolder(const char* variable) {
+  const char* folder = std::getenv(variable);
+  return folder && *folder ? folder : nullptr;
+}
+
 // With KELVOR_BENCH_COLD=1: 64 MB read and written, so that nothing of the document stays cached.
 void ColdCaches() {
   static const bool cold = std::getenv("KELVOR_BENCH_COLD") != nullptr && std::string(std::getenv("KELVOR_BENCH_COLD")) == "1";
@@ -362,13 +369,15 @@ void Validate(benchmark::State& state) {
   state.counters["errors"] = errors->GetCount();
   // With KELVOR_BENCH_ERRORS=folder, the validation list, to compare a change of the checks with the
   // list from before it, line for line.
-  if (const char* folder = std::getenv("KELVOR_BENCH_ERRORS")) {
-    std::ofstream out(std::string(folder) + "/errors_" + std::to_string(state.range(0)) + ".txt");
+  if (const char* folder = OutputFolder("KELVOR_BENCH_ERRORS")) {
+    const std::string path = std::string(folder) + "/errors_" + std::to_string(state.range(0)) + ".txt";
+    std::ofstream out(path);
     for (int i = 0; i < errors->GetCount(); ++i) {
       const CValidationError* e = errors->GetError(i);
       out << e->GetSeverity() << ' ' << e->GetCategory() << ' ' << e->GetPageCode() << ' ' << e->GetItem() << ' '
           << e->GetText() << '\n';
     }
+    if (!out.flush()) std::fprintf(stderr, "bench_scale: cannot write %s\n", path.c_str());
   }
 }
 
@@ -380,7 +389,7 @@ void DeckBuild(benchmark::State& state) {
   });
   // With KELVOR_BENCH_DECKS=folder, the decks of the grid in every form, to compare a change of the
   // builder with the decks from before it, byte for byte.
-  if (const char* folder = std::getenv("KELVOR_BENCH_DECKS")) {
+  if (const char* folder = OutputFolder("KELVOR_BENCH_DECKS")) {
     CSizedGrid& grid = Grid(int(state.range(0)));
     const int kept = Preferences().TranVersion;
     for (const int version : {0, 1, 2})
@@ -388,8 +397,9 @@ void DeckBuild(benchmark::State& state) {
         Preferences().TranVersion = version;
         CTransytFileData deck;
         CTransytDeckBuilder(&grid.Net(), grid.FlowGroup(), layout, deck).Build();
-        deck.WriteFile(std::string(folder) + "/deck_" + std::to_string(grid.links) + "_" + std::to_string(version) +
-                       (layout ? "_layout" : "") + ".dat");
+        const std::string path = std::string(folder) + "/deck_" + std::to_string(grid.links) + "_" +
+                                 std::to_string(version) + (layout ? "_layout" : "") + ".dat";
+        if (!deck.WriteFile(path)) std::fprintf(stderr, "bench_scale: cannot write %s\n", path.c_str());
       }
     Preferences().TranVersion = kept;
   }
@@ -444,7 +454,7 @@ void Redraw(benchmark::State& state, const char* name, bool fit) {
   }
   state.counters["zoom"] = zp.m_zoom;
   Report(state, name, total, double(state.iterations()), fit ? 0 : kHalfFrame);
-  if (const char* folder = std::getenv("KELVOR_BENCH_PICTURES"))
+  if (const char* folder = OutputFolder("KELVOR_BENCH_PICTURES"))
     image.save(QString::fromUtf8(folder) + "/scale_" + name + "_" + QString::number(grid.links) + ".png");
 }
 
