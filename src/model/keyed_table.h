@@ -307,11 +307,9 @@ private:
   using Rows = CKeyedPages<Row, CPolicy>;
   friend const_iterator;
   static int First(std::int64_t key) { return int(key >> 32); }
-  static typename Row::const_iterator LowerBound(const Row& entries, std::int64_t key) {
-    return std::lower_bound(entries.begin(), entries.end(), key,
-                            [](const value_type& entry, std::int64_t k) { return entry.first < k; });
-  }
-  static typename Row::iterator LowerBound(Row& entries, std::int64_t key) {
+  // The first entry of a row (const or not) at or above `key`.
+  template <class R>
+  static auto LowerBound(R& entries, std::int64_t key) {
     return std::lower_bound(entries.begin(), entries.end(), key,
                             [](const value_type& entry, std::int64_t k) { return entry.first < k; });
   }

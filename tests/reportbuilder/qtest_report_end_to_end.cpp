@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
+#include "../reports/libreoffice_convert.h"
 #include "platform/file_system.h"
 #include "report_builder_test_support.h"
 #include "reportbuilder/header_footer_fragment.h"
@@ -187,11 +188,8 @@ private slots:
     if (soffice.isEmpty()) QSKIP("LibreOffice (soffice) is not installed; scripts/setup.sh installs it");
     const QString pdf = reports + QStringLiteral("/report_end_to_end.pdf");
     QFile::remove(pdf);
-    QProcess office;
-    office.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + temp.path() + QStringLiteral("/lo-profile"),
-                           QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                           QStringLiteral("pdf"), QStringLiteral("--outdir"), reports, QString::fromStdString(saved)});
-    QVERIFY(office.waitForFinished(8 * 60 * 1000));
+    const std::string converted = report_test::ConvertWithLibreOffice(soffice.toStdString(), reports.toStdString(), {saved});
+    QVERIFY2(converted.empty(), converted.c_str());
     QVERIFY(QFileInfo::exists(pdf));
     const QString info = Run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
                                                          QStringLiteral("-l"), QStringLiteral("999"), pdf});

@@ -14,12 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include <chrono>
-
 #include <gtest/gtest.h>
 
+#include "libreoffice_convert.h"
 #include "platform/file_system.h"
-#include "platform/process.h"
 
 extern char** environ;
 
@@ -77,42 +75,12 @@ inline std::vector<std::pair<double, double>> PageSizes(const std::string& info)
   return sizes;
 }
 
-// Converts the files to PDF beside them in the folder with LibreOffice (headless, in a private
-// profile under the folder named after the first file, so that tests running at the same time
-// never share one: a second LibreOffice on a profile in use hands its work to the first, or
-// fails). One call converts every file: starting LibreOffice costs more than converting. It
-// exits with 0 also when a conversion fails, so the PDF files are what tells. A first start on a
-// new profile now and then ends at once without converting anything (seen once in a few hundred
-// runs on a busy machine); when a PDF is missing, LibreOffice is started once more on a second
-// profile, and what it ended with is said if that fails too.
+// ConvertWithLibreOffice as a GoogleTest assertion.
 inline ::testing::AssertionResult ConvertToPdf(const std::string& soffice, const fs::path& folder,
                                                const std::vector<std::string>& files) {
-  const auto allWritten = [&] {
-    for (const std::string& file : files) {
-      const fs::path pdf = folder / (fs::path(file).stem().string() + ".pdf");
-      std::error_code ec;
-      if (!fs::exists(pdf, ec) || fs::file_size(pdf, ec) == 0) return false;
-    }
-    return true;
-  };
-  std::string ended;
-  for (const char* attempt : {"", "-again"}) {
-    const fs::path profile =
-        folder / ("libreoffice-profile-" + fs::path(files.front()).stem().string() + attempt);
-    std::vector<std::string> args = {"-env:UserInstallation=file://" + profile.string(),
-                                     "--headless", "--norestore", "--convert-to", "pdf", "--outdir", folder.string()};
-    args.insert(args.end(), files.begin(), files.end());
-    kelvor::CChildProcess office;
-    if (!office.Start(soffice, args, folder.string()))
-      return ::testing::AssertionFailure() << "LibreOffice did not start: errno " << office.StartError();
-    if (office.Wait(std::chrono::minutes(8)) != kelvor::CChildProcess::WaitResult::Exited)
-      return ::testing::AssertionFailure() << "LibreOffice did not finish";
-    if (allWritten()) return ::testing::AssertionSuccess();
-    ended = office.ExitedNormally() ? "exit code " + std::to_string(office.ExitCode())
-                                    : "signal " + std::to_string(office.TermSignal());
-  }
-  return ::testing::AssertionFailure() << "LibreOffice wrote no PDF of " << files.front() << " twice; it ended with "
-                                       << ended;
+  const std::string failure = ConvertWithLibreOffice(soffice, folder, files);
+  if (failure.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << failure;
 }
 
 }  // namespace report_test
