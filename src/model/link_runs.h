@@ -59,7 +59,9 @@ private:
 
 class CLinkRuns {
 public:
-  explicit CLinkRuns(CKelvorLink* link) : m_link(link) {}
+  // `linkId` is the link's id, kept so that a sequence finds a link's runs without reading the
+  // other links.
+  CLinkRuns(CKelvorLink* link, int linkId) : m_link(link), m_linkId(linkId) {}
 
   void Add(CStageRun* first, CStageRun* last) {
     if (m_count < kInline)
@@ -81,6 +83,7 @@ public:
   bool Validate(int flowGroupId, CNetworkValidationErrors* errors, CStageRunMinimums& minimums,
                 CLinkRun::CGreen* greens = nullptr) const;
   CKelvorLink* GetLink() const { return m_link; }
+  int GetLinkId() const { return m_linkId; }
 
   class CLinkRunIter {
   public:
@@ -98,6 +101,7 @@ private:
   // green periods a cycle, kept inside the object; more go to the vector.
   static constexpr std::size_t kInline = 2;
   CKelvorLink* m_link;
+  int m_linkId;
   std::size_t m_count = 0;
   CLinkRun m_inline[kInline] = {CLinkRun(nullptr, nullptr, nullptr), CLinkRun(nullptr, nullptr, nullptr)};
   std::vector<CLinkRun> m_more;

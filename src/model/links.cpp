@@ -133,6 +133,8 @@ void CKelvorLinks::DeleteAllLinks() {
 }
 
 const std::vector<CKelvorLink*>& CKelvorLinks::GiveWayLinksOpposedBy(int number) const {
+  static const std::vector<CKelvorLink*> none;
+  if (m_giveWayControls == 0) return none;
   const std::uint64_t pass = CValidationPass::Current();
   if (pass == 0 || pass != m_opposedByPass) {
     m_opposedBy.clear();
@@ -145,7 +147,6 @@ const std::vector<CKelvorLink*>& CKelvorLinks::GiveWayLinksOpposedBy(int number)
         m_opposedBy[opposing].push_back(link);
     });
   }
-  static const std::vector<CKelvorLink*> none;
   const auto found = m_opposedBy.find(number);
   return found == m_opposedBy.end() ? none : found->second;
 }

@@ -128,7 +128,12 @@ public:
   // that names it. Inside a validation pass (CValidationPass) every link's list is worked out in
   // one walk over the links and kept for the rest of the pass; outside one, the walk is made for
   // each call.
+  // A network without give-way links (the count below is zero) answers without the walk.
   const std::vector<CKelvorLink*>& GiveWayLinksOpposedBy(int number) const;
+  // The major links of this collection holding a give-way control, counted as controls are added
+  // and removed (CMasterLink).
+  int GetGiveWayControlCount() const { return m_giveWayControls; }
+  void NoteGiveWayControl(int change) { m_giveWayControls += change; }
   // Whether the link of this id (`link`) is ignored in TRANSYT in the flow group. Inside a
   // validation pass each link's answer is worked out once and kept by id, so that the checks of
   // connectors and intergreens, which hold the ids in their keys, need not visit the links again;
@@ -141,6 +146,7 @@ public:
   };
 
 private:
+  int m_giveWayControls = 0;
   mutable std::unordered_map<int, std::vector<CKelvorLink*>> m_opposedBy;
   mutable std::uint64_t m_opposedByPass = 0;
   // By id less the first id: -1 not yet known, else 0 or 1; for one pass and flow group.

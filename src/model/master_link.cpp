@@ -89,6 +89,8 @@ CMasterLink::~CMasterLink() {
     if (CSignalNodeControl* control = node->GetSignalNodeControl()) control->RemovePhaseData(this);
     node->GetLinksAtNode()->RemoveLinkAndChildren(this);
   }
+  if (m_priorityControl && alone)
+    if (CKelvorLinks* links = GetLinks()) links->NoteGiveWayControl(-1);
   delete m_priorityControl;
   delete m_flareControl;
   delete m_signalControl;
@@ -108,7 +110,9 @@ int CMasterLink::GetControlType() const {
 }
 
 void CMasterLink::AddPriorityControl() {
-  if (!m_priorityControl) m_priorityControl = new CPriorityLinkControl(this);
+  if (m_priorityControl) return;
+  m_priorityControl = new CPriorityLinkControl(this);
+  if (CKelvorLinks* links = GetLinks()) links->NoteGiveWayControl(1);
 }
 
 void CMasterLink::AddFlareControl() {
@@ -134,6 +138,8 @@ void CMasterLink::RemoveSignalControl() {
 }
 
 void CMasterLink::RemovePriorityControl() {
+  if (!m_priorityControl) return;
+  if (CKelvorLinks* links = GetLinks()) links->NoteGiveWayControl(-1);
   delete m_priorityControl;
   m_priorityControl = nullptr;
 }

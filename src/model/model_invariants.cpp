@@ -86,6 +86,7 @@ private:
     }
     if (tabled != links->ByNumber().size()) Fail("link table and link map differ");
     std::map<CChildLink*, int> listed;
+    int giveWay = 0;
     for (auto& [number, l] : links->ByNumber()) {
       auto* link = static_cast<CKelvorLink*>(l);
       if (link->GetNumber() != number) Fail("link filed under " + N(number) + " has number " + N(link->GetNumber()));
@@ -95,6 +96,7 @@ private:
         if (node->GetLinksAtNode()->FindLink(number) != link)
           Fail("link " + N(number) + " missing from its node's index");
       if (CMasterLink* master = link->IsMajorLink() ? link->AsMasterLink() : nullptr) {
+        if (master->HasPriorityControl()) ++giveWay;
         const CChildLinks& children = master->GetChildLinks();
         if (children.GetMasterPosition() < 0 || children.GetMasterPosition() > children.GetCount())
           Fail("master position of link " + N(number) + " out of range");
@@ -109,6 +111,8 @@ private:
         }
       }
     }
+    if (giveWay != links->GetGiveWayControlCount())
+      Fail(N(giveWay) + " major links have a give-way control, counted " + N(links->GetGiveWayControlCount()));
     for (auto& [number, l] : links->ByNumber()) {
       auto* link = static_cast<CKelvorLink*>(l);
       if (link->IsMajorLink()) continue;

@@ -386,7 +386,7 @@ void CStageSequence::RebuildLinkRuns() {
   for (const auto& [id, nodeLink] : m_node->GetLinksAtNode()->ById()) {
     auto* link = static_cast<CKelvorLink*>(nodeLink);
     if (!link->IsMajorLink() || !link->HasSignalControl()) continue;
-    CLinkRuns& runs = m_linkRuns.emplace_back(link);
+    CLinkRuns& runs = m_linkRuns.emplace_back(link, id);
     for (std::size_t i = 0; i < n; ++i) running[i] = m_runs[i]->GetStage()->IsLinkRunning(link) ? 1 : 0;
     std::size_t start = n;
     for (std::size_t i = 0; i < n && start == n; ++i)
@@ -413,7 +413,7 @@ CLinkRuns* CStageSequence::FindLinkRuns(const CKelvorLink* link) const {
   if (!link) return nullptr;
   const int id = link->GetId();
   const auto it = std::lower_bound(m_linkRuns.begin(), m_linkRuns.end(), id,
-                                   [](const CLinkRuns& runs, int key) { return runs.GetLink()->GetId() < key; });
+                                   [](const CLinkRuns& runs, int key) { return runs.GetLinkId() < key; });
   return it == m_linkRuns.end() || it->GetLink() != link ? nullptr : const_cast<CLinkRuns*>(&*it);
 }
 
