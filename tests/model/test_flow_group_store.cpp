@@ -2,6 +2,7 @@
 // in the store itself, more go to the heap; records never move while others come and go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "model/kelvor_link.h"
@@ -56,4 +57,25 @@ TEST(FlowGroupStore, RecordsStayPutInFlowGroupOrderWhileOthersComeAndGo) {
   EXPECT_EQ(store.GetCount(), 0);
   EXPECT_EQ(store.Find(1001), nullptr);
   EXPECT_NE(store.GetOrCreate(1001), nullptr);  // usable again
+}
+
+// Entries move out of the store when it fills and stay correct in order as the count crosses
+// back and forth over what the store holds itself, record by record.
+TEST(FlowGroupStore, OrderHoldsAcrossTheStoresOwnRoomEitherWay) {
+  CLinkFlowGroups store;
+  std::vector<int> expected;
+  for (int round = 0; round < 3; ++round) {
+    for (int id : {9, 3, 7, 1, 5, 8, 2}) {
+      store.GetOrCreate(id)->m_totalFlow = id;
+      expected.insert(std::lower_bound(expected.begin(), expected.end(), id), id);
+      ASSERT_EQ(Ids(store), expected) << "adding " << id;
+    }
+    for (int id : {1, 9, 5, 3, 2, 8, 7}) {
+      ASSERT_TRUE(store.Remove(id));
+      expected.erase(std::find(expected.begin(), expected.end(), id));
+      ASSERT_EQ(Ids(store), expected) << "removing " << id;
+      for (int left : expected) ASSERT_EQ(store.Find(left)->m_totalFlow, left);
+    }
+    EXPECT_EQ(store.GetCount(), 0);
+  }
 }
