@@ -12,7 +12,8 @@
 #include <new>
 #include <span>
 #include <utility>
-#include <vector>
+
+#include "model/inline_vector.h"
 
 template <class Record>
 class CFlowGroupStore {
@@ -28,11 +29,10 @@ public:
 
   Record* GetOrCreate(int flowGroupId) {
     Entry* const it = LowerBound(flowGroupId);
-    if (it != End() && it->first == flowGroupId) return it->second;
-    const std::size_t at = std::size_t(it - Begin());
+    if (it != m_entries.end() && it->first == flowGroupId) return it->second;
     Record* record = NewRecord();
     try {
-      Insert(at, {flowGroupId, record});
+      m_entries.insert(it, {flowGroupId, record});
     } catch (...) {
       FreeRecord(record);
       throw;
@@ -57,19 +57,18 @@ public:
   }
   bool Remove(int flowGroupId) {
     Entry* const it = LowerBound(flowGroupId);
-    if (it == End() || it->first != flowGroupId) return false;
+    if (it == m_entries.end() || it->first != flowGroupId) return false;
     Record* record = it->second;
-    Erase(std::size_t(it - Begin()));
+    m_entries.erase(it);
     FreeRecord(record);
     return true;
   }
   void RemoveAll() {
-    for (const Entry& entry : Records()) FreeRecord(entry.second);
-    m_more.clear();
-    m_inlineCount = 0;
+    for (const Entry& entry : m_entries) FreeRecord(entry.second);
+    m_entries.clear();
   }
-  int GetCount() const { return static_cast<int>(Size()); }
-  Entries Records() const { return Entries(m_more.empty() ? m_inline : m_more.data(), Size()); }
+  int GetCount() const { return static_cast<int>(m_entries.size()); }
+  Entries Records() const { return Entries(m_entries.data(), m_entries.size()); }
 
   // The one default record of the class; callers never change it.
   static const Record& SharedDefault() {
@@ -80,34 +79,9 @@ public:
 private:
   static constexpr int kSlots = 4;  // records held in the store itself
 
-  // The entries lie in m_inline while there are no more than kSlots of them, else all in m_more.
-  std::size_t Size() const { return m_more.empty() ? std::size_t(m_inlineCount) : m_more.size(); }
-  Entry* Begin() { return m_more.empty() ? m_inline : m_more.data(); }
-  Entry* End() { return Begin() + Size(); }
   Entry* LowerBound(int flowGroupId) {
-    return std::lower_bound(Begin(), End(), flowGroupId, [](const Entry& entry, int id) { return entry.first < id; });
-  }
-  void Insert(std::size_t at, Entry entry) {
-    if (m_more.empty() && m_inlineCount < kSlots) {
-      std::move_backward(m_inline + at, m_inline + m_inlineCount, m_inline + m_inlineCount + 1);
-      m_inline[at] = entry;
-      ++m_inlineCount;
-      return;
-    }
-    if (m_more.empty()) {
-      m_more.reserve(2 * kSlots);
-      m_more.assign(m_inline, m_inline + m_inlineCount);
-      m_inlineCount = 0;
-    }
-    m_more.insert(m_more.begin() + std::ptrdiff_t(at), entry);
-  }
-  void Erase(std::size_t at) {
-    if (!m_more.empty()) {
-      m_more.erase(m_more.begin() + std::ptrdiff_t(at));
-      return;
-    }
-    std::move(m_inline + at + 1, m_inline + m_inlineCount, m_inline + at);
-    --m_inlineCount;
+    return std::lower_bound(m_entries.begin(), m_entries.end(), flowGroupId,
+                            [](const Entry& entry, int id) { return entry.first < id; });
   }
   Record* Slot(int i) { return reinterpret_cast<Record*>(m_slots[i]); }
   Record* NewRecord() {
@@ -132,9 +106,7 @@ private:
     delete record;
   }
 
-  Entry m_inline[kSlots] = {};
-  std::vector<Entry> m_more;
+  CInlineVector<Entry, kSlots> m_entries;
   unsigned m_used = 0;  // which slots hold a record
-  unsigned m_inlineCount = 0;
   alignas(Record) unsigned char m_slots[kSlots][sizeof(Record)];
 };

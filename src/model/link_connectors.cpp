@@ -110,11 +110,6 @@ void CLinkConnectorList::Assign(const Pair& pair, CLinkConnector* connector) {
     it->second = connector;
     return;
   }
-  // A link has a few connectors: room for four at once, rather than growing one by one.
-  if (m_map.capacity() == 0) {
-    m_map.reserve(4);
-    it = m_map.begin();
-  }
   m_map.emplace(it, pair, connector);
 }
 

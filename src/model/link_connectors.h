@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/flow_group_store.h"
+#include "model/inline_vector.h"
 #include "model/keyed_table.h"
 #include "model/link_connector_graphics.h"
 #include "model/model_common.h"
@@ -98,7 +99,8 @@ private:
 class CLinkConnectorList {
 public:
   using Pair = std::pair<int, int>;  // (in-link number, out-link number)
-  using Map = std::vector<std::pair<Pair, CLinkConnector*>>;
+  // A link has a few connectors: the first four lie in the list itself.
+  using Map = CInlineVector<std::pair<Pair, CLinkConnector*>, 4>;
 
   CLinkConnectorList() = default;
   CLinkConnectorList(const CLinkConnectorList&) = delete;
