@@ -12,6 +12,7 @@
 #include "cards/kelvor_card_loader.h"
 #include "cards/kelvor_file_writer.h"
 #include "document_fixture.h"
+#include "model/model_invariants.h"
 #include "platform/load_arena.h"
 
 namespace {
@@ -78,4 +79,39 @@ TEST(LoadArenaDocuments, EveryBlockGoesBackWhenTheReadDocumentIsGone) {
   restored->GetNetwork().GetLinks()->CreateMajorLink(30000);
   restored.reset();
   EXPECT_EQ(BlocksHeld(), before);
+}
+
+// More flow groups and connectors than a link keeps inside itself: a network of nine flow groups
+// with one link entered from six others reads back card for card, with its invariants whole.
+TEST(LoadArenaDocuments, ItemsWithMoreEntriesThanTheyHoldInsideReadBackUnchanged) {
+  CKelvorDocContent doc;
+  document_fixture::BuildLargeNetwork(doc, 12, 9);
+  CKelvorNetwork& net = doc.GetNetwork();
+  CKelvorLinks& links = *net.GetLinks();
+  CKelvorLink* target = static_cast<CKelvorLink*>(links.ByNumber().begin()->second);
+  int added = 0;
+  for (const auto& [number, link] : links.ByNumber()) {
+    if (added == 6 || link == target) continue;
+    if (CKelvorLinkConnector* c = net.GetLinkConnectors()->AddConnector(static_cast<CKelvorLink*>(link), target)) {
+      c->GetOrCreateFlowGroup(net.GetFlowGroups().GetFlowGroup(7)->GetId())->m_flow = 100 + number;
+      ++added;
+    }
+  }
+  ASSERT_GE(target->GetInflowCount(), 6);
+  ASSERT_GT(target->GetFlowGroups().GetCount(), 4);
+  // Read once first, as above: reading works out the positions a built network leaves open.
+  std::string snapshot;
+  {
+    CKelvorDocContent warm;
+    RestoreKelvorSnapshot(WriteKelvorSnapshot(doc, kVersion), warm);
+    snapshot = WriteKelvorSnapshot(warm, kVersion);
+  }
+  CKelvorDocContent restored;
+  RestoreKelvorSnapshot(snapshot, restored);
+  EXPECT_EQ(FirstDifference(snapshot, WriteKelvorSnapshot(restored, kVersion)), "");
+  EXPECT_EQ(CheckModelInvariants(restored.GetNetwork()), std::vector<std::string>{});
+  const CKelvorLink* read = restored.GetNetwork().GetLinks()->FindLink(target->GetNumber());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetInflowCount(), target->GetInflowCount());
+  EXPECT_EQ(read->GetFlowGroups().GetCount(), target->GetFlowGroups().GetCount());
 }
