@@ -109,11 +109,14 @@ CValidationPass::~CValidationPass() {
   if (m_outermost) t_current = 0;
 }
 
-CValidationErrors::~CValidationErrors() { Clear(); }
+CValidationErrors::~CValidationErrors() {
+  for (CValidationError* e : m_errors) delete e;
+  for (CValidationError* e : m_spare) delete e;
+}
 
 CValidationError* CValidationErrors::CreateError(std::string text, int severity, int category, int pageCode,
                                                  ValidationItem item) {
-  return new CValidationError(this, std::move(text), severity, category, pageCode, item);
+  return MakeEntry<CValidationError>(std::move(text), severity, category, pageCode, item);
 }
 
 CValidationError* CValidationErrors::AddError(std::string text, int severity, int category, int pageCode,
@@ -132,7 +135,8 @@ void CValidationErrors::MoveEntriesTo(CValidationErrors& into) {
 }
 
 void CValidationErrors::Clear() {
-  for (CValidationError* e : m_errors) delete e;
+  // Kept so that the entries made next reuse them in the order they were made.
+  m_spare.insert(m_spare.end(), m_errors.rbegin(), m_errors.rend());
   m_errors.clear();
   m_changed = true;
 }
@@ -146,7 +150,7 @@ int CValidationErrors::CountBySeverity(int severity) const {
 
 CValidationError* CNetworkValidationErrors::CreateError(std::string text, int severity, int category,
                                                         int pageCode, ValidationItem item) {
-  return new CNetworkValidationError(this, std::move(text), severity, category, pageCode, item);
+  return MakeEntry<CNetworkValidationError>(std::move(text), severity, category, pageCode, item);
 }
 
 CValidationError* AddValidationError(CValidationErrors* errors, std::string text, int severity, int category,

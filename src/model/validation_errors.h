@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,18 @@ public:
   CValidationErrors* GetOwner() const { return m_owner; }
 
 protected:
+  friend class CValidationErrors;
+  // Makes a cleared entry the new one it is reused for (see CValidationErrors::Clear).
+  void Reuse(CValidationErrors* owner, std::string&& text, int severity, int category, int pageCode,
+             ValidationItem item) {
+    m_text = std::move(text);
+    m_severity = severity;
+    m_category = category;
+    m_pageCode = pageCode;
+    m_item = item;
+    m_owner = owner;
+  }
+
   std::string m_text;
   int m_severity;
   int m_category;
@@ -82,6 +95,9 @@ public:
   // Moves every entry to the end of `into`, in order. For entries made as `into`'s own (their
   // owner is `into`) and kept aside here while other entries went before them.
   void MoveEntriesTo(CValidationErrors& into);
+  // Empties the list. The entries' objects are kept for the entries made after (a network's list
+  // is emptied and filled again at every validation, with tens of thousands of entries on a large
+  // network: freeing them all and asking for them again costs more than the checks that make them).
   void Clear();
   int CountBySeverity(int severity) const;
   int GetCount() const { return static_cast<int>(m_errors.size()); }
@@ -96,8 +112,22 @@ public:
     virtual ~CErrorIter() = default;
   };
 
+protected:
+  // A new entry of type Entry, made from a cleared one of that type where the list keeps one.
+  template <class Entry>
+  CValidationError* MakeEntry(std::string&& text, int severity, int category, int pageCode, ValidationItem item) {
+    if (!m_spare.empty() && typeid(*m_spare.back()) == typeid(Entry)) {
+      CValidationError* e = m_spare.back();
+      m_spare.pop_back();
+      e->Reuse(this, std::move(text), severity, category, pageCode, item);
+      return e;
+    }
+    return new Entry(this, std::move(text), severity, category, pageCode, item);
+  }
+
 private:
   std::vector<CValidationError*> m_errors;
+  std::vector<CValidationError*> m_spare;  // cleared entries, the first cleared last
 };
 
 class CNetworkValidationErrors : public CValidationErrors {

@@ -34,7 +34,9 @@ TEST(InlineVector, MatchesAVectorThroughInsertsAndErasesEitherSideOfItsRoom) {
       auto after = v.erase(v.begin() + at);
       model.erase(model.begin() + std::ptrdiff_t(at));
       ASSERT_EQ(after - v.begin(), std::ptrdiff_t(at)) << "step " << step;
-      if (at < model.size()) ASSERT_EQ(*after, model[at]);
+      if (at < model.size()) {
+        ASSERT_EQ(*after, model[at]);
+      }
     }
     ASSERT_EQ(Contents(v), model) << "step " << step;
     ASSERT_EQ(v.size(), model.size());

@@ -67,3 +67,48 @@ TEST_F(ModelTest, ListFlagsAndStore) {
   EXPECT_EQ(store.GetErrors(42), created);
   EXPECT_EQ(created->GetNetwork(), &net);
 }
+
+// A list is emptied and filled again at every validation; what it holds after is exactly what was
+// added since, field for field and of the list's own kind, with fewer and with more entries than
+// before.
+TEST_F(ModelTest, AListFilledAgainAfterClearingHoldsOnlyTheNewEntries) {
+  struct CEntry {
+    std::string text;
+    int severity, category, pageCode;
+    ValidationItem item;
+  };
+  const auto fill = [](CValidationErrors& list, const std::vector<CEntry>& entries) {
+    list.Clear();
+    for (const CEntry& e : entries) list.AddError(e.text, e.severity, e.category, e.pageCode, e.item);
+  };
+  const auto expectHolds = [](const CValidationErrors& list, const std::vector<CEntry>& entries, bool networkKind) {
+    ASSERT_EQ(list.GetCount(), int(entries.size()));
+    for (int i = 0; i < list.GetCount(); ++i) {
+      const CValidationError* e = list.GetError(i);
+      EXPECT_EQ(e->GetText(), entries[i].text) << i;
+      EXPECT_EQ(e->GetSeverity(), entries[i].severity) << i;
+      EXPECT_EQ(e->GetCategory(), entries[i].category) << i;
+      EXPECT_EQ(e->GetPageCode(), entries[i].pageCode) << i;
+      EXPECT_EQ(e->GetItem(), entries[i].item) << i;
+      EXPECT_EQ(e->GetOwner(), &list) << i;
+      EXPECT_EQ(dynamic_cast<const CNetworkValidationError*>(e) != nullptr, networkKind) << i;
+    }
+  };
+  const std::vector<std::vector<CEntry>> fills = {
+      {{"Link 3 will be ignored in the TRANSYT file.", 0, 3, 16, 3},
+       {"Cruise speed or time must be in the range 1 to 250", 1, 3, 14, 4},
+       {"a message longer than any kept inside a string object, to be sure it is not", 2, 2, 9, 12},
+       {"short", 1, 4, 22, MakeIdPairKey(1000, 1001)}},
+      {{"x", 2, 1, 1, 0}, {"Node 5 has no stages", 0, 2, 3, 5}},
+      {},
+      {{"one", 0, 3, 15, 1}, {"two", 1, 3, 15, 2}, {"three", 2, 3, 15, 3}, {"four", 0, 3, 15, 4},
+       {"five, with a text long enough to need room of its own", 1, 3, 15, 5}, {"six", 2, 5, 0, 0}}};
+  CNetworkValidationErrors networkList(&net);
+  CValidationErrors plainList;
+  for (const auto& entries : fills) {
+    fill(networkList, entries);
+    expectHolds(networkList, entries, true);
+    fill(plainList, entries);
+    expectHolds(plainList, entries, false);
+  }
+}
