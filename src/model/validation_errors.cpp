@@ -123,6 +123,7 @@ CValidationError* CValidationErrors::AddError(std::string text, int severity, in
                                               ValidationItem item) {
   CValidationError* e = CreateError(std::move(text), severity, category, pageCode, item);
   m_errors.push_back(e);
+  if (const int s = e->GetSeverity(); s >= 0 && s < 3) ++m_severityCounts[s];
   m_changed = true;
   return e;
 }
@@ -130,6 +131,10 @@ CValidationError* CValidationErrors::AddError(std::string text, int severity, in
 void CValidationErrors::MoveEntriesTo(CValidationErrors& into) {
   into.m_errors.insert(into.m_errors.end(), m_errors.begin(), m_errors.end());
   m_errors.clear();
+  for (int s = 0; s < 3; ++s) {
+    into.m_severityCounts[s] += m_severityCounts[s];
+    m_severityCounts[s] = 0;
+  }
   into.m_changed = true;
   m_changed = true;
 }
@@ -138,10 +143,12 @@ void CValidationErrors::Clear() {
   // Kept so that the entries made next reuse them in the order they were made.
   m_spare.insert(m_spare.end(), m_errors.rbegin(), m_errors.rend());
   m_errors.clear();
+  for (int& count : m_severityCounts) count = 0;
   m_changed = true;
 }
 
 int CValidationErrors::CountBySeverity(int severity) const {
+  if (severity >= 0 && severity < 3) return m_severityCounts[severity];
   int n = 0;
   for (const CValidationError* e : m_errors)
     if (e->GetSeverity() == severity) ++n;

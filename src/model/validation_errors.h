@@ -99,6 +99,7 @@ public:
   // is emptied and filled again at every validation, with tens of thousands of entries on a large
   // network: freeing them all and asking for them again costs more than the checks that make them).
   void Clear();
+  // Counted as entries are added, for the three severities; others by a walk of the list.
   int CountBySeverity(int severity) const;
   int GetCount() const { return static_cast<int>(m_errors.size()); }
   CValidationError* GetError(int index) const { return m_errors.at(static_cast<std::size_t>(index)); }
@@ -128,6 +129,7 @@ protected:
 private:
   std::vector<CValidationError*> m_errors;
   std::vector<CValidationError*> m_spare;  // cleared entries, the first cleared last
+  int m_severityCounts[3] = {0, 0, 0};     // entries of each of the three severities
 };
 
 class CNetworkValidationErrors : public CValidationErrors {

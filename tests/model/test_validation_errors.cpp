@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "model_fixture.h"
 
 TEST_F(ModelTest, ObjectTextsByCategory) {
@@ -93,6 +95,10 @@ TEST_F(ModelTest, AListFilledAgainAfterClearingHoldsOnlyTheNewEntries) {
       EXPECT_EQ(e->GetOwner(), &list) << i;
       EXPECT_EQ(dynamic_cast<const CNetworkValidationError*>(e) != nullptr, networkKind) << i;
     }
+    for (int severity = 0; severity <= 3; ++severity)
+      EXPECT_EQ(list.CountBySeverity(severity),
+                std::count_if(entries.begin(), entries.end(), [&](const CEntry& e) { return e.severity == severity; }))
+          << "severity " << severity;
   };
   const std::vector<std::vector<CEntry>> fills = {
       {{"Link 3 will be ignored in the TRANSYT file.", 0, 3, 16, 3},
@@ -111,4 +117,26 @@ TEST_F(ModelTest, AListFilledAgainAfterClearingHoldsOnlyTheNewEntries) {
     fill(plainList, entries);
     expectHolds(plainList, entries, false);
   }
+  // Entries made as a list's own and kept aside in another list meanwhile (as the network's
+  // validation keeps the nodes' and links' entries) go to its end with their counts.
+  struct CAside : CValidationErrors {
+    CValidationErrors* owner = nullptr;
+    CValidationError* CreateError(std::string text, int severity, int category, int pageCode,
+                                  ValidationItem item) override {
+      return owner->CreateError(std::move(text), severity, category, pageCode, item);
+    }
+  } aside;
+  aside.owner = &networkList;
+  networkList.Clear();
+  networkList.AddError("first", 2, 1, 1, 0);
+  std::vector<CEntry> moved = {{"first", 2, 1, 1, 0}};
+  for (const CEntry& e : fills[3]) {
+    aside.AddError(e.text, e.severity, e.category, e.pageCode, e.item);
+    moved.push_back(e);
+  }
+  EXPECT_EQ(aside.CountBySeverity(2), 2);
+  aside.MoveEntriesTo(networkList);
+  EXPECT_EQ(aside.GetCount(), 0);
+  for (int severity = 0; severity < 3; ++severity) EXPECT_EQ(aside.CountBySeverity(severity), 0);
+  expectHolds(networkList, moved, true);
 }
