@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -338,14 +339,25 @@ private:
 
 // Calls `visit` with each entry of a table (or map of pointers) in order, asking for the items a
 // few entries on from memory meanwhile: the items of a large network are not in the cache when a
-// walk comes to them. `visit` may delete the entry's item, but not change the table.
+// walk comes to them. The table is walked once: the entries read ahead wait in a short line, and
+// `visit` is handed a copy of each. `visit` may delete the entry's item, but not change the table.
 template <class Table, class Visit>
 void WalkAhead(const Table& table, Visit visit) {
-  constexpr int kDistance = 4;
-  auto ahead = table.begin();
-  for (int k = 0; k < kDistance && ahead != table.end(); ++k) __builtin_prefetch((ahead++)->second);
-  for (auto it = table.begin(); it != table.end(); ++it) {
-    if (ahead != table.end()) __builtin_prefetch((ahead++)->second);
-    visit(*it);
+  constexpr std::size_t kDistance = 4;
+  using Entry = std::pair<std::remove_const_t<typename Table::value_type::first_type>,
+                          typename Table::value_type::second_type>;
+  Entry waiting[kDistance];
+  std::size_t count = 0, first = 0;  // entries waiting, and where the earliest of them lies
+  for (const auto& entry : table) {
+    __builtin_prefetch(entry.second);
+    if (count < kDistance) {
+      waiting[count++] = Entry(entry.first, entry.second);
+      continue;
+    }
+    const Entry due = waiting[first];
+    waiting[first] = Entry(entry.first, entry.second);
+    first = (first + 1) % kDistance;
+    visit(due);
   }
+  for (std::size_t k = 0; k < count; ++k) visit(waiting[(first + k) % kDistance]);
 }

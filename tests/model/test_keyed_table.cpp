@@ -137,4 +137,37 @@ TEST(PairKeyedTable, FollowsAnOrderedMapThroughRandomEdits) {
   EXPECT_EQ(table.begin(), table.end());
 }
 
+// A walk that reads ahead hands every entry to its visitor once, in order, for tables shorter
+// and longer than how far it reads ahead, also when the visitor deletes each item as it goes.
+TEST(KeyedTable, AWalkReadingAheadVisitsEveryEntryOnceInOrder) {
+  for (const int count : {0, 1, 3, 4, 5, 8, 9, 100}) {
+    CKeyedTable<CItem> table;
+    CPairKeyedTable<CItem> pairs;
+    std::map<int, CItem*> map;
+    std::vector<int> expected;
+    for (int i = 0; i < count; ++i) {
+      const int key = 3 + i * 29;  // across pages
+      auto* item = new CItem{key};
+      table.Insert(key, item);
+      pairs.Insert(MakeKey(key, -i), item);
+      map.emplace(key, item);
+      expected.push_back(key);
+    }
+    std::vector<int> walked, walkedPairs, walkedMap;
+    WalkAhead(map, [&](const auto& entry) { walkedMap.push_back(entry.second->key); });
+    WalkAhead(pairs, [&](const auto& entry) {
+      EXPECT_EQ(entry.first >> 32, entry.second->key);
+      walkedPairs.push_back(entry.second->key);
+    });
+    WalkAhead(table, [&](const auto& entry) {
+      EXPECT_EQ(entry.first, entry.second->key);
+      walked.push_back(entry.first);
+      delete entry.second;
+    });
+    EXPECT_EQ(walked, expected) << count;
+    EXPECT_EQ(walkedPairs, expected) << count;
+    EXPECT_EQ(walkedMap, expected) << count;
+  }
+}
+
 }  // namespace
