@@ -20,9 +20,9 @@
 
 #include "platform/text_encoding.h"
 #include "platform/text_metrics.h"
-#include "viewkit/painter_ellipses.h"
 #include "viewkit/painter_glyphs.h"
 #include "viewkit/painter_lines.h"
+#include "viewkit/painter_shapes.h"
 #include "viewkit/painter_text_cache.h"
 
 namespace {
@@ -216,25 +216,30 @@ bool CPainterDC::ShownDeviceBox(CRect& box) const {
 
 void CPainterDC::UpdateCullRect() {
   m_culling = m_painter->hasClipping();
-  if (m_culling) m_cullRect = m_painter->clipBoundingRect().toAlignedRect().adjusted(-2, -2, 2, 2);
+  if (m_culling) {
+    m_cullRect = m_painter->clipBoundingRect().toAlignedRect().adjusted(-2, -2, 2, 2);
+  } else if (const QPaintDevice* device = m_painter->device();
+             device != nullptr && device->devType() == QInternal::Image && Unmoved()) {
+    // Without a clip, an image shows what falls on it: shapes wholly beyond it are left out as
+    // beyond a clip (a view's items at its edges reach past them). Every image is culled alike,
+    // so that batches of lines break at the same shapes whatever the image's format.
+    const auto* image = static_cast<const QImage*>(device);
+    const qreal ratio = std::max<qreal>(image->devicePixelRatio(), 1.0);
+    m_culling = true;
+    m_cullRect = QRect(0, 0, int(std::ceil(image->width() / ratio)), int(std::ceil(image->height() / ratio)))
+                     .adjusted(-2, -2, 2, 2);
+  }
   ShownBoxChanged();
   m_lineClipKnown = false;
   if (m_lineImage == nullptr || !Unmoved()) return;
   m_lineClip = m_lineImage->rect();
-  if (m_culling) {
+  if (m_painter->hasClipping()) {
     const QRegion clip = m_painter->clipRegion();
     if (clip.rectCount() > 1) return;
     const QRect box = clip.boundingRect();
     m_lineClip &= QRect(box.topLeft() * m_lineScale, box.size() * m_lineScale);
   }
   m_lineClipKnown = true;
-}
-
-bool CPainterDC::IsCulled(const CRect& deviceBounds) const {
-  if (!m_culling) return false;
-  const CRect b = deviceBounds.Normalized();
-  return b.right < m_cullRect.left() || b.left > m_cullRect.right() || b.bottom < m_cullRect.top() ||
-         b.top > m_cullRect.bottom();
 }
 
 QPen CPainterDC::MakePen() const {
@@ -610,6 +615,10 @@ void CPainterDC::DoPolygon(const CPoint*, int count, const CRect& deviceBounds) 
       return;
     }
   }
+  painter_shapes::CShapeTarget target;
+  if (ShapeTarget(target) &&
+      painter_shapes::DrawPolygon(target, device.Data(), count, Qt::OddEvenFill, CurrentPen(), CurrentBrush()))
+    return;
   Prepare(true);
   m_painter->drawPolygon(device.Data(), count, Qt::OddEvenFill);
 }
@@ -668,11 +677,8 @@ void CPainterDC::DoEllipse(const CRect& r, const CRect& deviceBounds) {
   m_painter->drawEllipse(box);
 }
 
-bool CPainterDC::SetEllipseIntoPixels(const QRectF& box) {
-  if (!painter_ellipses::IsEnabled() || !SetsOwnAliasedPixels()) return false;
-  const QPen& pen = CurrentPen();
-  const QBrush& brush = CurrentBrush();
-  painter_ellipses::CEllipseTarget target;
+bool CPainterDC::ShapeTarget(painter_shapes::CShapeTarget& target) {
+  if (!painter_shapes::IsEnabled() || !SetsOwnAliasedPixels()) return false;
   target.image = m_lineImage;
   target.pixels = OwnPixels();
   target.clip = m_lineClip;
@@ -680,7 +686,12 @@ bool CPainterDC::SetEllipseIntoPixels(const QRectF& box) {
   // What was drawn before lies below; the painter has the settings Qt would draw with.
   FlushLines();
   ApplyBackground();
-  return painter_ellipses::DrawEllipse(target, box, pen, brush);
+  return true;
+}
+
+bool CPainterDC::SetEllipseIntoPixels(const QRectF& box) {
+  painter_shapes::CShapeTarget target;
+  return ShapeTarget(target) && painter_shapes::DrawEllipse(target, box, CurrentPen(), CurrentBrush());
 }
 
 void CPainterDC::DoArc(const CRect& r, CPoint start, CPoint end, const CRect& deviceBounds) {

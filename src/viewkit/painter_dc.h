@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <QTransform>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ struct CKeptRun;
 }
 namespace painter_glyphs {
 struct CRun;
+}
+namespace painter_shapes {
+struct CShapeTarget;
 }
 class QPainter;
 
@@ -72,10 +76,15 @@ protected:
 private:
   class CDevicePoints;
   QPoint Device(CPoint p) const;
-  // Shapes wholly outside the painter's clip are not handed to Qt: a view repaints only the
-  // strip a pan uncovers, and laying out a turned text costs far more than testing its box.
+  // Shapes wholly outside the painter's clip (or, without one, the image) are not handed to Qt:
+  // a view repaints only the strip a pan uncovers, and laying out a turned text costs far more
+  // than testing its box. Every shape is tested, so the test is inline.
   void UpdateCullRect();
-  bool IsCulled(const CRect& deviceBounds) const;
+  bool IsCulled(const CRect& b) const {
+    return m_culling &&
+           (std::max(b.left, b.right) < m_cullRect.left() || std::min(b.left, b.right) > m_cullRect.right() ||
+            std::max(b.top, b.bottom) < m_cullRect.top() || std::min(b.top, b.bottom) > m_cullRect.bottom());
+  }
   void Prepare(bool withBrush);
   // Gives the painter the context's background mode and colour (or these) if it has others.
   void ApplyBackground();
@@ -98,18 +107,20 @@ private:
   void DrawKeptText(const painter_text_cache::CKeptRun& kept, const CTextPlacement& placement);
   // Sets the run's glyphs straight into the image's pixels where Qt would draw them the same (see
   // painter_glyphs.h), drawn from position under the world transform; false where Qt must draw.
-  bool SetGlyphsIntoPixels(const painter_glyphs::CRun& run, const QTransform& world, QPointF position,
-                           COLORREF colour);
+  bool SetGlyphsIntoPixels(const painter_glyphs::CRun& run, const QTransform& world, QPointF position, COLORREF colour);
   void ApplyRop2();
   const QPen& CurrentPen();
   const QBrush& CurrentBrush();
-  // Sets an ellipse drawn here before straight into the image's pixels (see painter_ellipses.h);
-  // false where Qt must draw it.
+  // Where shapes drawn here before may be set straight into the image's pixels (see
+  // painter_shapes.h), what they are set into, with the lines waiting drawn first; false where Qt
+  // must draw them.
+  bool ShapeTarget(painter_shapes::CShapeTarget& target);
+  // Sets an ellipse drawn here before straight into the image's pixels; false where Qt must draw it.
   bool SetEllipseIntoPixels(const QRectF& box);
   // Style, colour and width in one word, never 0.
   static std::uint64_t MadePenKey(const CPenDesc& desc) {
-    return (std::uint64_t(desc.color & 0xFFFFFF) << 32) ^ (std::uint64_t(std::uint32_t(desc.width)) << 20) ^ desc.style ^
-           (std::uint64_t(1) << 63);
+    return (std::uint64_t(desc.color & 0xFFFFFF) << 32) ^ (std::uint64_t(std::uint32_t(desc.width)) << 20) ^
+           desc.style ^ (std::uint64_t(1) << 63);
   }
   // Whether lines of the current pen may wait in the batch: solid, drawn over what is below.
   bool BatchesLines();
@@ -168,7 +179,7 @@ private:
   // Waiting to be drawn, all in one colour: lines with m_linesPen, rows filled.
   std::vector<QLine> m_lines;
   QPen m_linesPen;
-  bool m_linesOpaque = false;  // the background mode the lines were drawn under
+  bool m_linesOpaque = false;                                 // the background mode the lines were drawn under
   std::uint64_t m_linesPenVersion = 0, m_rowsPenVersion = 0;  // 0: none yet
   std::vector<QRect> m_rows;
   QColor m_batchColour;

@@ -13,8 +13,8 @@
 #include <QSvgGenerator>
 #include <QTest>
 
-#include "platform/renderer.h"
 #include "platform/pen_ext.h"
+#include "platform/renderer.h"
 #include "platform/sample_drawing.h"
 #include "viewkit/painter_dc.h"
 #include "viewkit/painter_text_cache.h"
@@ -117,11 +117,11 @@ private slots:
       dc.SelectObject(CPen(PS_SOLID, 0, 0));
       dc.MoveTo(0, 254);  // device y = 96
       dc.LineTo(508, 254);
-      CPenExt wide(PS_SOLID, 26, 0);  // 2.6 mm: about ten pixels
+      CPenExt wide(PS_SOLID, 26, 0);             // 2.6 mm: about ten pixels
       wide.DrawLine(&dc, {0, 381}, {508, 381});  // device y = 144
       dc.SelectStockObject(NULL_PEN);
       dc.SelectObject(CBrush(RGB(0, 0, 0)));
-      dc.Rectangle(0, 0, 127, 127);  // device 0..48, filled without pen: 0..46
+      dc.Rectangle(0, 0, 127, 127);            // device 0..48, filled without pen: 0..46
       dc.IntersectClipRect(381, 0, 508, 127);  // device x 144..192, y 0..48
       dc.FillSolidRect(CRect{0, 0, 508, 508}, RGB(0, 0, 0));
       dc.SelectClipRgn(nullptr);
@@ -166,7 +166,7 @@ private slots:
       dc.SelectObject(CPen(PS_SOLID, 0, blue));
       dc.SelectObject(CBrush(blue));
       dc.Rectangle(40, 50, 70, 70);  // over the red line at row 60
-      line(red, 50, 45, 50, 75);      // over the rectangle
+      line(red, 50, 45, 50, 75);     // over the rectangle
       line(RGB(0, 128, 0), 0, 0, 119, 79);
       dc.SelectObject(CPen(PS_SOLID, 0, blue));
       const CPoint head[3] = {{90, 70}, {93, 68}, {93, 71}};
@@ -190,6 +190,85 @@ private slots:
         if (alone.pixel(x, y) == qRgb(0, 0, 255))
           QVERIFY2(batched.pixel(x, y) == qRgb(0, 0, 255), qPrintable(QString("%1,%2").arg(x).arg(y)));
       }
+  }
+
+  // Drawn on an image without a clip, shapes wholly beyond the image are left out: whatever
+  // reaches into it (by a pixel of a wide pen, the tail of a turned text, the corner of an arrowhead)
+  // still draws exactly as Qt draws it all (a painter with a view transform, even one that moves
+  // nothing, has everything drawn by Qt).
+  void shapesAtAnUnclippedImagesEdgesDrawAsByQt_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("ratio");
+    QTest::newRow("RGB32") << int(QImage::Format_RGB32) << 1;
+    QTest::newRow("RGB32, two pixels a unit") << int(QImage::Format_RGB32) << 2;
+    QTest::newRow("ARGB32 premultiplied") << int(QImage::Format_ARGB32_Premultiplied) << 1;
+    QTest::newRow("ARGB32") << int(QImage::Format_ARGB32) << 1;
+  }
+  void shapesAtAnUnclippedImagesEdgesDrawAsByQt() {
+    QFETCH(int, format);
+    QFETCH(int, ratio);
+    constexpr int kW = 90, kH = 70;
+    const auto draw = [&](bool byQt) {
+      QImage img(kW * ratio, kH * ratio, QImage::Format(format));
+      img.setDevicePixelRatio(ratio);
+      img.fill(Qt::white);
+      QPainter painter(&img);
+      if (byQt) {
+        painter.setViewport(0, 0, kW, kH);
+        painter.setWindow(0, 0, kW, kH);
+      }
+      CPainterDC dc(&painter);
+      dc.SetBkMode(TRANSPARENT);
+      dc.BeginShapeBatch();
+      // Along each edge, from wholly beyond it to just inside.
+      int n = 0;
+      for (int beyond = -12; beyond <= 3; ++beyond)
+        for (int edge = 0; edge < 4; ++edge, ++n) {
+          const int along = 8 + (n * 7) % 70;
+          const bool vertical = edge < 2;
+          const int across = edge % 2 == 0 ? -beyond : (vertical ? kW : kH) - 1 + beyond;
+          const int x = vertical ? across : along % kW, y = vertical ? along % kH : across;
+          const COLORREF colour = RGB(40 * edge, 200 - 12 * (beyond + 12), 90);
+          const int width = n % 3 == 0 ? 5 : 0;
+          dc.SelectObject(CPen(PS_SOLID, width, colour));
+          dc.SelectObject(CBrush(RGB(200, 40 * edge, 30)));
+          switch (n % 5) {
+            case 0:
+              dc.Ellipse(x - 4, y - 4, x + 4, y + 4);
+              break;
+            case 1: {
+              const CPoint head[4] = {{x, y}, {x + 6, y + 2}, {x + 2, y + 7}, {x - 3, y + 3}};
+              dc.Polygon(head, 4);
+              break;
+            }
+            case 2:
+              dc.MoveTo(x - 5, y);
+              dc.LineTo(x + 5, y + 1);
+              break;
+            case 3:
+              dc.Rectangle(x - 3, y - 3, x + 3, y + 3);
+              break;
+            default: {
+              CFontDesc f;
+              f.height = -11;
+              f.escapement = 450 * (n % 8);
+              dc.SelectObject(CFont(f));
+              dc.SetTextColor(colour);
+              dc.TextOut(x, y, "Link 7");
+            }
+          }
+        }
+      dc.EndShapeBatch();
+      return img;
+    };
+    const QImage edges = draw(false), byQt = draw(true);
+    for (int y = 0; y < kH * ratio; ++y)
+      for (int x = 0; x < kW * ratio; ++x)
+        if (edges.pixel(x, y) != byQt.pixel(x, y)) {
+          edges.save(ArtefactFolder() + "/painter_dc_unclipped_edges.png");
+          byQt.save(ArtefactFolder() + "/painter_dc_unclipped_by_qt.png");
+          QFAIL(qPrintable(QString("pixel %1,%2 differs").arg(x).arg(y)));
+        }
   }
 
   // In opaque mode the gaps of a hatched brush and of a dotted pen take the background colour;
@@ -220,9 +299,12 @@ private slots:
       int black = 0, gaps = 0, others = 0;
       for (int x = 2; x < 38; ++x) {
         const QColor c(img.pixel(x, 20));
-        if (c == QColor(0, 0, 0)) ++black;
-        else if (c == gap) ++gaps;
-        else ++others;
+        if (c == QColor(0, 0, 0))
+          ++black;
+        else if (c == gap)
+          ++gaps;
+        else
+          ++others;
       }
       QVERIFY2(black >= 4 && gaps >= 20 && others == 0,
                qPrintable(QString("mode %1: %2 black, %3 gaps, %4 others").arg(mode).arg(black).arg(gaps).arg(others)));
@@ -232,10 +314,13 @@ private slots:
       int dots = 0, dotGaps = 0;
       for (int x = 10; x < 110; ++x) {
         const QColor c(img.pixel(x, 50));
-        if (c == QColor(0, 0, 0)) ++dots;
-        else if (c == gap) ++dotGaps;
+        if (c == QColor(0, 0, 0))
+          ++dots;
+        else if (c == gap)
+          ++dotGaps;
       }
-      QVERIFY2(dots >= 40 && dotGaps >= 40, qPrintable(QString("mode %1: %2 dots, %3 gaps").arg(mode).arg(dots).arg(dotGaps)));
+      QVERIFY2(dots >= 40 && dotGaps >= 40,
+               qPrintable(QString("mode %1: %2 dots, %3 gaps").arg(mode).arg(dots).arg(dotGaps)));
     }
   }
 
@@ -348,8 +433,8 @@ private slots:
           QVERIFY2(run == first[i], c.name);
         }
         // What was found is what the text in that font makes.
-        const QGlyphRun made = painter_text_cache::MakeGlyphRun(
-            painter_text_cache::MakeRawFont(c.font, c.pixelSize), c.font, c.advanceScale, c.text);
+        const QGlyphRun made = painter_text_cache::MakeGlyphRun(painter_text_cache::MakeRawFont(c.font, c.pixelSize),
+                                                                c.font, c.advanceScale, c.text);
         QCOMPARE(run->run.glyphIndexes(), made.glyphIndexes());
         QCOMPARE(run->run.positions(), made.positions());
         QCOMPARE(run->run.underline(), bool(c.font.underline));

@@ -1,9 +1,10 @@
-#include "viewkit/painter_ellipses.h"
+#include "viewkit/painter_shapes.h"
 
 #include <QCoreApplication>
 #include <QPainter>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,23 +13,26 @@
 #include <unordered_map>
 #include <vector>
 
-namespace painter_ellipses {
+namespace painter_shapes {
 
 namespace {
 
-// A view's nodes at a few zooms and places; beyond it all are forgotten together.
-constexpr std::size_t kMostEllipses = 20000;
+// A view's nodes and arrowheads at a few zooms and places; beyond it all are forgotten together.
+constexpr std::size_t kMostShapes = 40000;
 
 bool g_enabled = true;
 
-// What Qt draws an ellipse from, but its colours; the same bytes for the same drawing.
+// What Qt draws a shape from, but its colours and the shape's own numbers (which follow it in the
+// key); the same bytes for the same drawing.
 struct CKey {
-  double x, y, width, height;
-  double penWidth;
+  std::int32_t kind;  // an ellipse or a polygon
+  std::int32_t fillRule;
+  double penWidth, miterLimit;
   std::int32_t penStyle, penCap, penJoin, cosmetic, filled;
   std::int32_t imageWidth, imageHeight, stride;
   double ratio;
 };
+enum EKind : std::int32_t { kEllipse = 1, kPolygon = 2 };
 
 struct CKept {
   enum EState { kSeen, kTaken, kQts } state = kSeen;
@@ -115,13 +119,15 @@ bool Collect(CCache& c, const QRect& area, int border, CKept& kept) {
   return plain;
 }
 
-// Has Qt draw the ellipse alone, its outline and fill in colours of their own (Qt draws both
+// Has Qt draw the shape alone, its outline and fill in colours of their own (Qt draws both
 // together, the fill within the outline, and alone each would come out otherwise), and keeps
-// their pixels. It draws within the area (in the painter's units), which nothing of the ellipse
-// should reach the border of: where something does, the ellipse is left to Qt (a very flat one
-// can reach well past its box), and nothing is drawn on the clear image beyond it.
-bool Take(CCache& c, const CEllipseTarget& target, const QRectF& box, const QPen& pen, const QBrush& brush,
-          const QRect& area, CKept& kept) {
+// their pixels. It draws within the area (in the painter's units), which nothing of the shape
+// should reach the border of: where something does, the shape is left to Qt (a very flat ellipse
+// or a sharp corner's mitre can reach well past its points), and nothing is drawn on the clear
+// image beyond it.
+template <class Draw>
+bool Take(CCache& c, const CShapeTarget& target, const QPen& pen, const QBrush& brush, const QRect& area, CKept& kept,
+          Draw draw) {
   QPainter* on = ClearImageFor(c, *target.image);
   if (on == nullptr) return false;
   QPainter& painter = *on;
@@ -142,7 +148,7 @@ bool Take(CCache& c, const CEllipseTarget& target, const QRectF& box, const QPen
     painter.setPen(Qt::NoPen);
   }
   painter.setBrush(brush.style() != Qt::NoBrush ? QBrush(QColor::fromRgba(kFillColour)) : QBrush(Qt::NoBrush));
-  painter.drawEllipse(box);
+  draw(painter);
   const int ratio = int(target.image->devicePixelRatio());
   const QRect pixels(area.topLeft() * ratio, area.size() * ratio);
   if (Collect(c, pixels, 2 * ratio, kept)) return true;
@@ -156,39 +162,26 @@ bool OnApplicationThread() {
   return app != nullptr && QThread::currentThread() == app->thread();
 }
 
-}  // namespace
-
-void SetEnabled(bool enabled) { g_enabled = enabled; }
-bool IsEnabled() { return g_enabled; }
-
-void Clear() {
-  CCache& c = Cache();
-  c.kept.clear();
-  FreeBuffer(c);
-}
-
-std::size_t KeptCount() {
-  std::size_t n = 0;
-  for (const auto& [key, kept] : Cache().kept) n += kept.state == CKept::kTaken;
-  return n;
-}
-
-bool DrawEllipse(const CEllipseTarget& target, const QRectF& box, const QPen& pen, const QBrush& brush) {
+// Sets the shape Qt draws with draw(painter) where it was drawn before, its outline reaching no
+// further than reach beyond bounds (the painter's units); the key's header is filled in here, the
+// shape's own numbers are given.
+template <class Draw>
+bool DrawKept(const CShapeTarget& target, const QRectF& bounds, double reach, const QPen& pen, const QBrush& brush,
+              CKey k, const void* shape, std::size_t shapeBytes, Draw draw) {
   if (!g_enabled || target.image == nullptr) return false;
   const bool outlined = pen.style() != Qt::NoPen;
   const bool filled = brush.style() != Qt::NoBrush;
   if (!outlined && !filled) return false;
-  if (outlined && (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
-                   pen.color().alpha() != 255))
+  if (outlined &&
+      (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255))
     return false;
   if (filled && (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255 || !brush.transform().isIdentity()))
     return false;
-  // The area the ellipse is drawn in on the clear image (painter units): room for its outline and
+  // The area the shape is drawn in on the clear image (painter units): room for its outline and
   // more, all inside the clip, so that the clip cuts none of it here or there.
   const double ratio = target.image->devicePixelRatio();
-  const double reach = (outlined ? std::max(1.0, pen.widthF()) : 0.0) + 6.0 + std::max(box.width(), box.height()) / 8;
-  const double left = std::floor(box.left() - reach), top = std::floor(box.top() - reach);
-  const double right = std::ceil(box.right() + reach), bottom = std::ceil(box.bottom() + reach);
+  const double left = std::floor(bounds.left() - reach), top = std::floor(bounds.top() - reach);
+  const double right = std::ceil(bounds.right() + reach), bottom = std::ceil(bounds.bottom() + reach);
   if (!(left * ratio >= target.clip.left() && top * ratio >= target.clip.top() &&
         (right + 1) * ratio - 1 <= target.clip.right() && (bottom + 1) * ratio - 1 <= target.clip.bottom()))
     return false;
@@ -196,14 +189,9 @@ bool DrawEllipse(const CEllipseTarget& target, const QRectF& box, const QPen& pe
   const QRect area{QPoint(int(left), int(top)), QPoint(int(right), int(bottom))};
 
   CCache& c = Cache();
-  CKey k;
-  std::memset(&k, 0, sizeof k);
-  k.x = box.x();
-  k.y = box.y();
-  k.width = box.width();
-  k.height = box.height();
   if (outlined) {
     k.penWidth = pen.widthF();
+    k.miterLimit = pen.joinStyle() == Qt::MiterJoin ? pen.miterLimit() : 0;
     k.penStyle = int(pen.style());
     k.penCap = int(pen.capStyle());
     k.penJoin = int(pen.joinStyle());
@@ -215,18 +203,19 @@ bool DrawEllipse(const CEllipseTarget& target, const QRectF& box, const QPen& pe
   k.stride = int(target.image->bytesPerLine() / 4);
   k.ratio = ratio;
   c.key.assign(reinterpret_cast<const char*>(&k), sizeof k);
+  c.key.append(static_cast<const char*>(shape), shapeBytes);
 
   auto it = c.kept.find(c.key);
   if (it == c.kept.end()) {
-    // Met for the first time: Qt draws it (zooming and panning meet every circle anew).
-    if (c.kept.size() >= kMostEllipses) c.kept.clear();
+    // Met for the first time: Qt draws it (zooming and panning meet every shape anew).
+    if (c.kept.size() >= kMostShapes) c.kept.clear();
     c.kept.emplace(c.key, CKept{});
     return false;
   }
   CKept& kept = it->second;
   if (kept.state == CKept::kQts) return false;
   if (kept.state == CKept::kSeen) {
-    if (!Take(c, target, box, pen, brush, area, kept)) {
+    if (!Take(c, target, pen, brush, area, kept, draw)) {
       kept = CKept{CKept::kQts, {}, {}};
       return false;
     }
@@ -244,4 +233,61 @@ bool DrawEllipse(const CEllipseTarget& target, const QRectF& box, const QPen& pe
   return true;
 }
 
-}  // namespace painter_ellipses
+// A key with nothing of the drawing in it yet (its padding zero, so that equal drawings give
+// equal bytes).
+CKey EmptyKey(EKind kind) {
+  CKey k;
+  std::memset(&k, 0, sizeof k);
+  k.kind = kind;
+  return k;
+}
+
+}  // namespace
+
+bool DrawEllipse(const CShapeTarget& target, const QRectF& box, const QPen& pen, const QBrush& brush) {
+  const double outline = pen.style() != Qt::NoPen ? std::max(1.0, pen.widthF()) : 0.0;
+  const double shape[4] = {box.x(), box.y(), box.width(), box.height()};
+  return DrawKept(target, box, outline + 6.0 + std::max(box.width(), box.height()) / 8, pen, brush, EmptyKey(kEllipse),
+                  shape, sizeof shape, [&box](QPainter& painter) { painter.drawEllipse(box); });
+}
+
+bool DrawPolygon(const CShapeTarget& target, const QPoint* points, int count, Qt::FillRule rule, const QPen& pen,
+                 const QBrush& brush) {
+  if (count < 1 || count > kMostPolygonPoints) return false;
+  std::int32_t shape[2 * kMostPolygonPoints];
+  int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+  for (int i = 0; i < count; ++i) {
+    shape[2 * i] = points[i].x();
+    shape[2 * i + 1] = points[i].y();
+    left = std::min(left, points[i].x());
+    right = std::max(right, points[i].x());
+    top = std::min(top, points[i].y());
+    bottom = std::max(bottom, points[i].y());
+  }
+  // A mitred corner reaches up to the mitre limit's half-widths past its point.
+  const bool outlined = pen.style() != Qt::NoPen;
+  const double width = outlined ? std::max(1.0, pen.widthF()) : 0.0;
+  const double mitre = outlined && pen.joinStyle() == Qt::MiterJoin ? std::max(1.0, pen.miterLimit()) : 1.0;
+  CKey k = EmptyKey(kPolygon);
+  k.fillRule = int(rule);
+  return DrawKept(target, QRectF(QPointF(left, top), QPointF(right, bottom)), width * mitre + 6.0, pen, brush, k, shape,
+                  sizeof(std::int32_t) * 2 * std::size_t(count),
+                  [points, count, rule](QPainter& painter) { painter.drawPolygon(points, count, rule); });
+}
+
+void SetEnabled(bool enabled) { g_enabled = enabled; }
+bool IsEnabled() { return g_enabled; }
+
+void Clear() {
+  CCache& c = Cache();
+  c.kept.clear();
+  FreeBuffer(c);
+}
+
+std::size_t KeptCount() {
+  std::size_t n = 0;
+  for (const auto& [key, kept] : Cache().kept) n += kept.state == CKept::kTaken;
+  return n;
+}
+
+}  // namespace painter_shapes
