@@ -28,6 +28,9 @@
 // a large one's do not: x_linear then measures the caches as much as the growth. With
 // KELVOR_BENCH_COLD=1 the document steps (not the redraws and drags) first push 64 MB through the
 // caches, as a person's edits and the drawing between them do, so that every size starts cold.
+// ReadOnce and ReadScattered measure that effect alone: one pass over as much memory as the
+// restored network holds, in order and scattered; their x_linear is the least a step reading every
+// item once can show on the machine (see the comment at them).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -39,6 +42,7 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +63,7 @@
 #include "layout/network_layout_view.h"
 #include "model/preferences.h"
 #include "model/td_routes.h"
+#include "platform/load_arena.h"
 #include "transyt/transyt_deck_builder.h"
 #include "transyt/transyt_file_data.h"
 #include "viewcore/layout_spatial_index.h"
@@ -333,6 +338,61 @@ void TearDownRoutes(benchmark::State& state) {
   });
 }
 
+// The least a step that reads each item of the network once costs: one pass over as much memory as
+// a restored network of the size holds in its blocks, reading a word of every 64-byte line, in the
+// order the lines lie (ReadOnce; the processor asks for the next lines itself) and in a fixed
+// scattered order (ReadScattered; as a walk by number reads items the grid made street by street).
+// Warm, the memory was read by the step before, as the document steps find their network. Where the
+// smaller network fits the last level of the cache and the larger does not, their x_linear is what
+// the caches alone make of a step that grows in proportion: no step reading every item can come
+// below it.
+std::size_t NetworkBytes(CSizedGrid& grid) {
+  static std::map<int, std::size_t> bytes;
+  std::size_t& held = bytes[grid.links];
+  if (held == 0) {
+    const std::size_t before = kelvor::LoadArenaStats().blocksHeld;
+    auto restored = Restored(grid);
+    const std::size_t blocks = kelvor::LoadArenaStats().blocksHeld - before;
+    // Where the blocks cannot be had, the snapshot's size stands in (a fifth of the memory).
+    held = blocks > 0 ? blocks * kelvor::kLoadArenaBlock : grid.snapshot.size() * 5;
+  }
+  return held;
+}
+
+void TimeReadOnce(benchmark::State& state, const char* name, bool scattered) {
+  CSizedGrid& grid = Grid(int(state.range(0)));
+  constexpr std::size_t kLine = 64 / sizeof(std::uint64_t);
+  const std::size_t lines = NetworkBytes(grid) / 64;
+  std::vector<std::uint64_t> memory(lines * kLine, 1);
+  // A step through the lines coprime to their count visits each once, far from the one before.
+  std::size_t stride = scattered ? 7919 : 1;
+  while (scattered && std::gcd(stride, lines) != 1) stride += 2;
+  auto pass = [&] {
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0, line = 0; i < lines; ++i) {
+      sum += memory[line * kLine];
+      line += stride;
+      if (line >= lines) line -= lines;
+    }
+    benchmark::DoNotOptimize(sum);
+  };
+  pass();
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ColdCaches();
+    state.ResumeTiming();
+    const double start = ThreadSeconds();
+    pass();
+    total += ThreadSeconds() - start;
+  }
+  state.counters["MB"] = double(lines * 64) / (1 << 20);
+  Report(state, name, total, double(state.iterations()));
+}
+
+void ReadOnce(benchmark::State& state) { TimeReadOnce(state, "ReadOnce", false); }
+void ReadScattered(benchmark::State& state) { TimeReadOnce(state, "ReadScattered", true); }
+
 // Undo and Redo in turn; each iteration is two steps.
 void Undo(benchmark::State& state) {
   CSizedGrid& grid = Grid(int(state.range(0)));
@@ -498,6 +558,8 @@ BENCHMARK(Snapshot)->KELVOR_SIZES;
 BENCHMARK(TearDown)->KELVOR_SIZES;
 BENCHMARK(TearDownRoutes)->KELVOR_SIZES;
 BENCHMARK(Validate)->KELVOR_SIZES;
+BENCHMARK(ReadOnce)->KELVOR_SIZES;
+BENCHMARK(ReadScattered)->KELVOR_SIZES;
 BENCHMARK(DeckBuild)->KELVOR_SIZES;
 BENCHMARK(RedrawZoom1)->KELVOR_SIZES;
 BENCHMARK(RedrawFit)->KELVOR_SIZES;
