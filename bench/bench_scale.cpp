@@ -3,7 +3,7 @@
 // four links a node, connectors, flows, two stages a node and a result set for every link) at
 // 2,000, 8,000 and 32,000 links (25 x 20, 50 x 40 and 100 x 80 nodes), with every tenth link
 // ignored in TRANSYT (excluded when it has no green, and in no stage), saved with its results and
-// opened in the program's document.
+// opened in the program's document (KELVOR_BENCH_FILES=folder also saves the grids there).
 //
 // Each benchmark's argument is the link count. Times are processor time of the main thread per
 // step ("ms"); the largest size also reports "x_linear", its time over 16 times the time at 2,000
@@ -156,6 +156,10 @@ struct CSizedGrid {
       layout_fixtures::StreetGridNetwork(columns, rows, kSpacing, &built);
       IgnoreEveryTenthLink(built.GetNetwork());
       SaveKelvorFile(path, built, kVersion, SaveTypeDocument, {}, true, &results);
+      // With KELVOR_BENCH_FILES=folder, the grid's file as well, to open in the program.
+      if (const char* folder = OutputFolder("KELVOR_BENCH_FILES"))
+        SaveKelvorFile(std::string(folder) + "/grid_" + std::to_string(links) + ".kvr", built, kVersion,
+                       SaveTypeDocument, {}, true, &results);
     }
     doc->OnNewDocument();
     if (!doc->OnOpenDocument(path)) std::fprintf(stderr, "bench_scale: %s does not open\n", path.c_str());
