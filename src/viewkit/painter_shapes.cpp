@@ -42,6 +42,7 @@ struct CKept {
 
 struct CCache {
   std::unordered_map<std::string, CKept> kept;
+  std::size_t keptPixels = 0;  // the places in every kept shape's lists
   // The clear image Qt draws the ellipses alone on: the target's size, in memory that is zero
   // until written (only the pages ellipses touch are ever used), cleared again after each. One
   // painter stays on it from one ellipse to the next (beginning a painter costs more than the
@@ -57,6 +58,11 @@ struct CCache {
 CCache& Cache() {
   static CCache cache;
   return cache;
+}
+
+void Forget(CCache& c) {
+  c.kept.clear();
+  c.keptPixels = 0;
 }
 
 void FreeBuffer(CCache& c) {
@@ -186,6 +192,9 @@ bool DrawKept(const CShapeTarget& target, const QRectF& bounds, double reach, co
         (right + 1) * ratio - 1 <= target.clip.right() && (bottom + 1) * ratio - 1 <= target.clip.bottom()))
     return false;
   if (!OnApplicationThread()) return false;
+  // A large shape is few on a view, and Qt fills its rows faster than its pixels could be set one
+  // by one from a list as long as the shape.
+  if ((right - left + 1) * (bottom - top + 1) * ratio * ratio > double(kLargestArea)) return false;
   const QRect area{QPoint(int(left), int(top)), QPoint(int(right), int(bottom))};
 
   CCache& c = Cache();
@@ -208,7 +217,7 @@ bool DrawKept(const CShapeTarget& target, const QRectF& bounds, double reach, co
   auto it = c.kept.find(c.key);
   if (it == c.kept.end()) {
     // Met for the first time: Qt draws it (zooming and panning meet every shape anew).
-    if (c.kept.size() >= kMostShapes) c.kept.clear();
+    if (c.kept.size() >= kMostShapes || c.keptPixels >= kMostKeptPixels) Forget(c);
     c.kept.emplace(c.key, CKept{});
     return false;
   }
@@ -220,6 +229,7 @@ bool DrawKept(const CShapeTarget& target, const QRectF& bounds, double reach, co
       return false;
     }
     kept.state = CKept::kTaken;
+    c.keptPixels += kept.fill.size() + kept.outline.size();
   }
   std::uint32_t* pixels = target.pixels;
   if (filled) {
@@ -280,9 +290,11 @@ bool IsEnabled() { return g_enabled; }
 
 void Clear() {
   CCache& c = Cache();
-  c.kept.clear();
+  Forget(c);
   FreeBuffer(c);
 }
+
+std::size_t KeptPixels() { return Cache().keptPixels; }
 
 std::size_t KeptCount() {
   std::size_t n = 0;

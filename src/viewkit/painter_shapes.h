@@ -42,10 +42,18 @@ inline constexpr int kMostPolygonPoints = 32;
 bool DrawPolygon(const CShapeTarget& target, const QPoint* points, int count, Qt::FillRule rule, const QPen& pen,
                  const QBrush& brush);
 
+// A shape whose area, with room for its outline, covers more pixels than this is Qt's (at zoom 1 a
+// node circle of the diagram covers about 10,000, on a screen of twice the pixels 40,000).
+inline constexpr std::size_t kLargestArea = 256 * 256;
+// The kept shapes' pixels together: when they reach this (16 MB of places, two screens full of
+// shapes), every shape is forgotten, as when too many shapes are kept.
+inline constexpr std::size_t kMostKeptPixels = std::size_t(4) << 20;
+
 // Forgets every shape kept (and the clear image).
 void Clear();
-// How many shapes have their pixels kept (for tests).
+// How many shapes have their pixels kept, and how many pixels they keep (for tests).
 std::size_t KeptCount();
+std::size_t KeptPixels();
 
 // Off, nothing is set here (tests draw both ways and compare).
 void SetEnabled(bool enabled);

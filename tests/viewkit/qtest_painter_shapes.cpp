@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/device_context.h"
@@ -185,6 +186,37 @@ private slots:
     QVERIFY(!painter_shapes::DrawEllipse(target, box, pen, Qt::NoBrush));
     QVERIFY(!painter_shapes::DrawEllipse(target, box, pen, Qt::NoBrush));
     QVERIFY(!painter_shapes::DrawPolygon(target, arrow, 3, Qt::OddEvenFill, pen, fill));
+  }
+
+  // What is kept stays bounded: a shape larger than a node circle of a close zoom is Qt's every
+  // time, and when the kept shapes' pixels reach their limit they are all forgotten, so that
+  // panning a close view over a large network for hours keeps no more than a few screens' worth.
+  void keptPixelsStayBounded() {
+    QImage image(1200, 1000, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter_shapes::CShapeTarget target;
+    target.image = &image;
+    target.pixels = reinterpret_cast<std::uint32_t*>(image.bits());
+    target.clip = image.rect();
+    const QPen pen(QColor(20, 40, 200));
+    const QBrush fill(QColor(200, 40, 20));
+    const QRectF large(100, 100, 400, 300);
+    for (int i = 0; i < 3; ++i) QVERIFY(!painter_shapes::DrawEllipse(target, large, pen, fill));
+    QCOMPARE(painter_shapes::KeptCount(), std::size_t(0));
+    // Circles of 180 pixels, each drawn twice at a place of its own, until the limit is passed.
+    std::size_t most = 0;
+    bool forgotten = false;
+    for (int n = 0; n < 400 && !forgotten; ++n) {
+      const QRectF circle(100 + (n % 40) * 0.25, 100 + (n / 40) * 0.25, 180, 180);
+      QVERIFY(!painter_shapes::DrawEllipse(target, circle, pen, fill));
+      QVERIFY(painter_shapes::DrawEllipse(target, circle, pen, fill));
+      forgotten = painter_shapes::KeptPixels() < most;
+      most = std::max(most, painter_shapes::KeptPixels());
+    }
+    QVERIFY(forgotten);
+    QVERIFY(most <= painter_shapes::kMostKeptPixels + std::size_t(painter_shapes::kLargestArea));
+    QVERIFY(most >= painter_shapes::kMostKeptPixels);
   }
 };
 
