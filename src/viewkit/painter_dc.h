@@ -107,7 +107,8 @@ private:
   void DrawKeptText(const painter_text_cache::CKeptRun& kept, const CTextPlacement& placement);
   // Sets the run's glyphs straight into the image's pixels where Qt would draw them the same (see
   // painter_glyphs.h), drawn from position under the world transform; false where Qt must draw.
-  bool SetGlyphsIntoPixels(const painter_glyphs::CRun& run, const QTransform& world, QPointF position, COLORREF colour);
+  bool SetGlyphsIntoPixels(const painter_glyphs::CRun& run, const QTransform& world, QPointF position,
+                           COLORREF colour);
   void ApplyRop2();
   const QPen& CurrentPen();
   const QBrush& CurrentBrush();
@@ -119,8 +120,8 @@ private:
   bool SetEllipseIntoPixels(const QRectF& box);
   // Style, colour and width in one word, never 0.
   static std::uint64_t MadePenKey(const CPenDesc& desc) {
-    return (std::uint64_t(desc.color & 0xFFFFFF) << 32) ^ (std::uint64_t(std::uint32_t(desc.width)) << 20) ^
-           desc.style ^ (std::uint64_t(1) << 63);
+    return (std::uint64_t(desc.color & 0xFFFFFF) << 32) ^ (std::uint64_t(std::uint32_t(desc.width)) << 20) ^ desc.style ^
+           (std::uint64_t(1) << 63);
   }
   // Whether lines of the current pen may wait in the batch: solid, drawn over what is below.
   bool BatchesLines();
@@ -179,7 +180,7 @@ private:
   // Waiting to be drawn, all in one colour: lines with m_linesPen, rows filled.
   std::vector<QLine> m_lines;
   QPen m_linesPen;
-  bool m_linesOpaque = false;                                 // the background mode the lines were drawn under
+  bool m_linesOpaque = false;  // the background mode the lines were drawn under
   std::uint64_t m_linesPenVersion = 0, m_rowsPenVersion = 0;  // 0: none yet
   std::vector<QRect> m_rows;
   QColor m_batchColour;

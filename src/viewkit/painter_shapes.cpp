@@ -43,10 +43,10 @@ struct CKept {
 struct CCache {
   std::unordered_map<std::string, CKept> kept;
   std::size_t keptPixels = 0;  // the places in every kept shape's lists
-  // The clear image Qt draws the ellipses alone on: the target's size, in memory that is zero
-  // until written (only the pages ellipses touch are ever used), cleared again after each. One
-  // painter stays on it from one ellipse to the next (beginning a painter costs more than the
-  // drawing of a small circle); each ellipse sets every setting it draws with.
+  // The clear image Qt draws the shapes alone on: the target's size, in memory that is zero
+  // until written (only the pages shapes touch are ever used), cleared again after each. One
+  // painter stays on it from one shape to the next (beginning a painter costs more than the
+  // drawing of a small circle); each shape sets every setting it draws with.
   std::uint32_t* buffer = nullptr;
   int width = 0, height = 0, stride = 0;
   double ratio = 0;

@@ -13,8 +13,8 @@
 #include <QSvgGenerator>
 #include <QTest>
 
-#include "platform/pen_ext.h"
 #include "platform/renderer.h"
+#include "platform/pen_ext.h"
 #include "platform/sample_drawing.h"
 #include "viewkit/painter_dc.h"
 #include "viewkit/painter_text_cache.h"
@@ -117,11 +117,11 @@ private slots:
       dc.SelectObject(CPen(PS_SOLID, 0, 0));
       dc.MoveTo(0, 254);  // device y = 96
       dc.LineTo(508, 254);
-      CPenExt wide(PS_SOLID, 26, 0);             // 2.6 mm: about ten pixels
+      CPenExt wide(PS_SOLID, 26, 0);  // 2.6 mm: about ten pixels
       wide.DrawLine(&dc, {0, 381}, {508, 381});  // device y = 144
       dc.SelectStockObject(NULL_PEN);
       dc.SelectObject(CBrush(RGB(0, 0, 0)));
-      dc.Rectangle(0, 0, 127, 127);            // device 0..48, filled without pen: 0..46
+      dc.Rectangle(0, 0, 127, 127);  // device 0..48, filled without pen: 0..46
       dc.IntersectClipRect(381, 0, 508, 127);  // device x 144..192, y 0..48
       dc.FillSolidRect(CRect{0, 0, 508, 508}, RGB(0, 0, 0));
       dc.SelectClipRgn(nullptr);
@@ -166,7 +166,7 @@ private slots:
       dc.SelectObject(CPen(PS_SOLID, 0, blue));
       dc.SelectObject(CBrush(blue));
       dc.Rectangle(40, 50, 70, 70);  // over the red line at row 60
-      line(red, 50, 45, 50, 75);     // over the rectangle
+      line(red, 50, 45, 50, 75);      // over the rectangle
       line(RGB(0, 128, 0), 0, 0, 119, 79);
       dc.SelectObject(CPen(PS_SOLID, 0, blue));
       const CPoint head[3] = {{90, 70}, {93, 68}, {93, 71}};
@@ -299,12 +299,9 @@ private slots:
       int black = 0, gaps = 0, others = 0;
       for (int x = 2; x < 38; ++x) {
         const QColor c(img.pixel(x, 20));
-        if (c == QColor(0, 0, 0))
-          ++black;
-        else if (c == gap)
-          ++gaps;
-        else
-          ++others;
+        if (c == QColor(0, 0, 0)) ++black;
+        else if (c == gap) ++gaps;
+        else ++others;
       }
       QVERIFY2(black >= 4 && gaps >= 20 && others == 0,
                qPrintable(QString("mode %1: %2 black, %3 gaps, %4 others").arg(mode).arg(black).arg(gaps).arg(others)));
@@ -314,13 +311,10 @@ private slots:
       int dots = 0, dotGaps = 0;
       for (int x = 10; x < 110; ++x) {
         const QColor c(img.pixel(x, 50));
-        if (c == QColor(0, 0, 0))
-          ++dots;
-        else if (c == gap)
-          ++dotGaps;
+        if (c == QColor(0, 0, 0)) ++dots;
+        else if (c == gap) ++dotGaps;
       }
-      QVERIFY2(dots >= 40 && dotGaps >= 40,
-               qPrintable(QString("mode %1: %2 dots, %3 gaps").arg(mode).arg(dots).arg(dotGaps)));
+      QVERIFY2(dots >= 40 && dotGaps >= 40, qPrintable(QString("mode %1: %2 dots, %3 gaps").arg(mode).arg(dots).arg(dotGaps)));
     }
   }
 
@@ -433,8 +427,8 @@ private slots:
           QVERIFY2(run == first[i], c.name);
         }
         // What was found is what the text in that font makes.
-        const QGlyphRun made = painter_text_cache::MakeGlyphRun(painter_text_cache::MakeRawFont(c.font, c.pixelSize),
-                                                                c.font, c.advanceScale, c.text);
+        const QGlyphRun made = painter_text_cache::MakeGlyphRun(
+            painter_text_cache::MakeRawFont(c.font, c.pixelSize), c.font, c.advanceScale, c.text);
         QCOMPARE(run->run.glyphIndexes(), made.glyphIndexes());
         QCOMPARE(run->run.positions(), made.positions());
         QCOMPARE(run->run.underline(), bool(c.font.underline));

@@ -110,6 +110,15 @@ QImage Draw(const CScene& scene, int times) {
   return image;
 }
 
+// The whole image as the target, as the painter context gives it without a clip.
+painter_shapes::CShapeTarget WholeImage(QImage& image) {
+  painter_shapes::CShapeTarget target;
+  target.image = &image;
+  target.pixels = reinterpret_cast<std::uint32_t*>(image.bits());
+  target.clip = image.rect();
+  return target;
+}
+
 }  // namespace
 
 class PainterShapesTest : public QObject {
@@ -159,10 +168,7 @@ private slots:
     QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter_shapes::CShapeTarget target;
-    target.image = &image;
-    target.pixels = reinterpret_cast<std::uint32_t*>(image.bits());
-    target.clip = image.rect();
+    painter_shapes::CShapeTarget target = WholeImage(image);
     const QRectF box(30, 32, 30, 20);
     const QPen pen(QColor(20, 40, 200));
     QVERIFY(!painter_shapes::DrawEllipse(target, box, pen, Qt::NoBrush));
@@ -195,10 +201,7 @@ private slots:
     QImage image(1200, 1000, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter_shapes::CShapeTarget target;
-    target.image = &image;
-    target.pixels = reinterpret_cast<std::uint32_t*>(image.bits());
-    target.clip = image.rect();
+    painter_shapes::CShapeTarget target = WholeImage(image);
     const QPen pen(QColor(20, 40, 200));
     const QBrush fill(QColor(200, 40, 20));
     const QRectF large(100, 100, 400, 300);
