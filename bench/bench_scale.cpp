@@ -39,6 +39,7 @@
 #include <QPainter>
 #include <QWindow>
 #include <cstdio>
+#include <exception>
 #include <ctime>
 #include <fstream>
 #include <map>
@@ -157,9 +158,14 @@ struct CSizedGrid {
       IgnoreEveryTenthLink(built.GetNetwork());
       SaveKelvorFile(path, built, kVersion, SaveTypeDocument, {}, true, &results);
       // With KELVOR_BENCH_FILES=folder, the grid's file as well, to open in the program.
-      if (const char* folder = OutputFolder("KELVOR_BENCH_FILES"))
-        SaveKelvorFile(std::string(folder) + "/grid_" + std::to_string(links) + ".kvr", built, kVersion,
-                       SaveTypeDocument, {}, true, &results);
+      if (const char* folder = OutputFolder("KELVOR_BENCH_FILES")) {
+        const std::string copy = std::string(folder) + "/grid_" + std::to_string(links) + ".kvr";
+        try {
+          SaveKelvorFile(copy, built, kVersion, SaveTypeDocument, {}, true, &results);
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "bench_scale: cannot write %s: %s\n", copy.c_str(), e.what());
+        }
+      }
     }
     doc->OnNewDocument();
     if (!doc->OnOpenDocument(path)) std::fprintf(stderr, "bench_scale: %s does not open\n", path.c_str());
