@@ -234,6 +234,13 @@ void CCardLineWriter::AppendWideNumber(long long value, int width) {
   Append(digits);
 }
 
+void CCardLineWriter::AppendMediumNumber(int value, int width) {
+  EnsureLine();
+  char* const out = Reserve(16);
+  m_lineSum += PutMediumNumber(out, value, width);
+  m_size += std::size_t(width);
+}
+
 void CCardLineWriter::AppendLongNumber(long long value, int width) {
   if (width < 1 || width > 18) {
     AppendWideNumber(value, width);

@@ -485,6 +485,8 @@ private:
   [[gnu::always_inline]] void AppendNumber(long long value, int width) {
     if (width >= 1 && width <= 16 && value > -10000 && value < 10000)
       AppendShortNumber(int(value), width);
+    else if (width >= 5 && width <= 16 && value > -100000000 && value < 100000000)
+      AppendMediumNumber(int(value), width);
     else
       AppendLongNumber(value, width);
   }
@@ -508,29 +510,55 @@ private:
     }
     const unsigned magnitude = value < 0 ? 0U - unsigned(value) : unsigned(value);
     char* p = out + width;
-    unsigned weight;
+    unsigned weight = PutDigitsBefore(p, magnitude);
+    if (value < 0) {
+      *--p = '-';
+      weight += '-';
+    }
+    return weight;
+  }
+  // The digits of a magnitude below 10,000 written to end at p, which moves to the first of them;
+  // returns their checksum weight.
+  [[gnu::always_inline]] static unsigned PutDigitsBefore(char*& p, unsigned magnitude) {
     const CCardDigitPairs& pairs = kCardDigitPairs;
     if (magnitude < 10) {
       *--p = char('0' + magnitude);
-      weight = '0' + magnitude;
-    } else if (magnitude < 100) {
+      return '0' + magnitude;
+    }
+    if (magnitude < 100) {
       p -= 2;
       std::memcpy(p, pairs.text + 2 * magnitude, 2);
-      weight = pairs.weight[magnitude];
-    } else {
-      const unsigned high = magnitude / 100, low = magnitude % 100;
-      p -= 2;
-      std::memcpy(p, pairs.text + 2 * low, 2);
-      weight = pairs.weight[low];
-      if (high < 10) {
-        *--p = char('0' + high);
-        weight += '0' + high;
-      } else {
-        p -= 2;
-        std::memcpy(p, pairs.text + 2 * high, 2);
-        weight += pairs.weight[high];
-      }
+      return pairs.weight[magnitude];
     }
+    const unsigned high = magnitude / 100, low = magnitude % 100;
+    p -= 2;
+    std::memcpy(p, pairs.text + 2 * low, 2);
+    unsigned weight = pairs.weight[low];
+    if (high < 10) {
+      *--p = char('0' + high);
+      weight += '0' + high;
+    } else {
+      p -= 2;
+      std::memcpy(p, pairs.text + 2 * high, 2);
+      weight += pairs.weight[high];
+    }
+    return weight;
+  }
+  // Five to eight digits and a sign, in a field of 5 to 16 columns: the link and connector
+  // numbers and the coordinates of a large network. The low four digits from the pairs table,
+  // then the rest as a short number's.
+  void AppendMediumNumber(int value, int width);
+  [[gnu::always_inline]] static unsigned PutMediumNumber(char* out, int value, int width) {
+    std::memcpy(out, "        ", 8);
+    if (width > 8) std::memcpy(out + 8, "        ", 8);
+    const unsigned magnitude = value < 0 ? 0U - unsigned(value) : unsigned(value);
+    const unsigned low = magnitude % 10000;
+    const CCardDigitPairs& pairs = kCardDigitPairs;
+    char* p = out + width - 4;
+    std::memcpy(p, pairs.text + 2 * (low / 100), 2);
+    std::memcpy(p + 2, pairs.text + 2 * (low % 100), 2);
+    unsigned weight = unsigned(pairs.weight[low / 100]) + pairs.weight[low % 100];
+    weight += PutDigitsBefore(p, magnitude / 10000);
     if (value < 0) {
       *--p = '-';
       weight += '-';

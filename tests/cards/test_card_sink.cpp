@@ -60,7 +60,10 @@ TEST(CardLineWriterNumbers, EveryWidthMatchesPrintfAndItsLineChecksum) {
   std::vector<long long> values = {0,     1,     9,     10,     11,      99,      100,     101,      999,
                                    1000,  1001,  9999,  10000,  99999,   100000,  -1,      -9,       -10,
                                    -99,   -100,  -999,  -1000,  -9999,   -10000,  123456,  -123456,  4294967295LL,
-                                   4294967296LL, -4294967296LL, 999999999999999999LL, -99999999999999999LL};
+                                   4294967296LL, -4294967296LL, 999999999999999999LL, -99999999999999999LL,
+                                   // five to eight digits (their own road), with zeros among the low four
+                                   10001, -10001, 10100, 1000000, 12030045, -12030045, 99999999, -99999999,
+                                   100000000, -100000000, 10000000, -10000000, 55000, 32767};
   // Every value of up to three digits, either sign (most fields hold one; they are written from a table).
   for (long long value = -1000; value <= 1000; ++value) values.push_back(value);
   std::mt19937_64 random(65);
