@@ -62,7 +62,7 @@ void WriteLinkRecord(CCardSink& sink, CMasterLink& link, const std::vector<int>&
   CCardTaggedText::Format(lines, "KLKDS", link.GetDescription());
   sink.EndCard();
   for (int id : flowGroups) {
-    CCardLinkFlowGroup::Format(lines, CCardLinkFlowGroup::ValuesOf(*link.GetOrCreateFlowGroup(id)));
+    CCardLinkFlowGroup::Format(lines, CCardLinkFlowGroup::ValuesOf(*link.GetFlowGroup(id)));
     sink.EndCard();
   }
   if (CPriorityLinkControl* priority = link.GetPriorityLinkControl()) {
@@ -83,7 +83,7 @@ void WriteLinkRecord(CCardSink& sink, CMasterLink& link, const std::vector<int>&
     CCardTaggedText::Format(lines, "KLKDS", child->GetDescription());
     sink.EndCard();
     for (int id : flowGroups) {
-      CCardLinkFlowGroup::Format(lines, CCardLinkFlowGroup::ValuesOf(*child->GetOrCreateFlowGroup(id)));
+      CCardLinkFlowGroup::Format(lines, CCardLinkFlowGroup::ValuesOf(*child->GetFlowGroup(id)));
       sink.EndCard();
     }
   }
@@ -165,7 +165,7 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
     sink.EndCard();
     for (int id : flowGroups) {
       CCardLinkConnectorFlowGroup::Format(lines,
-                                          CCardLinkConnectorFlowGroup::ValuesOf(*connector->GetOrCreateFlowGroup(id)));
+                                          CCardLinkConnectorFlowGroup::ValuesOf(*connector->GetFlowGroup(id)));
       sink.EndCard();
     }
   }
