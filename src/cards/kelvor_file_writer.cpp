@@ -67,14 +67,14 @@ void WriteLinkRecord(CCardSink& sink, CMasterLink& link, const std::vector<int>&
   }
   if (CPriorityLinkControl* priority = link.GetPriorityLinkControl()) {
     sink.Put(CCardLinkPriorityControl(*priority));
-    for (int id : flowGroups) sink.Put(CCardPriorityLinkFlowGroup(*priority->GetFlowGroups().GetOrCreate(id)));
+    for (int id : flowGroups) sink.Put(CCardPriorityLinkFlowGroup(*priority->GetFlowGroups().Get(id)));
   }
   if (CFlaredLinkControl* flare = link.GetFlareControl()) {
     const CFlaredLinkFlowGroup* first =
-        flowGroups.empty() ? &CFlaredLinkFlowGroups::SharedDefault() : flare->GetFlowGroups().GetOrCreate(flowGroups[0]);
+        flowGroups.empty() ? &CFlaredLinkFlowGroups::SharedDefault() : flare->GetFlowGroups().Get(flowGroups[0]);
     sink.Put(CCardLinkFlaredControl(*flare, *first));
     if (!olderSchema)
-      for (int id : flowGroups) sink.Put(CCardFlaredLinkFlowGroup(*flare->GetFlowGroups().GetOrCreate(id)));
+      for (int id : flowGroups) sink.Put(CCardFlaredLinkFlowGroup(*flare->GetFlowGroups().Get(id)));
   }
   if (CSignalLinkControl* signal = link.GetSignalControl()) sink.Put(CCardLinkSignalControl(*signal));
   for (CChildLink* child : link.GetChildLinks().List()) {
@@ -115,7 +115,7 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
     sink.Put(CCardFlowGroup(*group));
     sink.Put(CCardFlowGroupDescription(*group));
   }
-  for (int id : flowGroups) sink.Put(CCardNetworkFlowGroup(*network.GetOrCreateNetworkFlowGroup(id)));
+  for (int id : flowGroups) sink.Put(CCardNetworkFlowGroup(*network.GetNetworkFlowGroup(id)));
 
   // Each node's links are walked once, for its record and its link records.
   std::vector<CKelvorLink*> atNode;
