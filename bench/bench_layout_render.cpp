@@ -146,6 +146,57 @@ int Profile(int argc, char** argv) {
   return 0;
 }
 
+// "bench_layout_render pictures FOLDER": every zoom drawn twice onto white (the second over the
+// first, with every kept font and text warm) and each step of a wheel sweep, written as raw
+// pixels, to compare a change of the drawing byte for byte.
+int Pictures(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  const QString folder = QString::fromUtf8(argv[2]);
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  const auto save = [&](const QString& name) {
+    FILE* f = std::fopen((folder + "/" + name + ".raw").toUtf8().constData(), "wb");
+    if (f == nullptr) return;
+    std::fwrite(image.constBits(), 1, std::size_t(image.sizeInBytes()), f);
+    std::fclose(f);
+  };
+  CNetworkLayoutRenderer renderer = Prepared();
+  const auto redraw = [&](const CZoomPan& zp, bool clear) {
+    QPainter painter(&image);
+    if (clear) painter.fillRect(image.rect(), Qt::white);
+    CPainterDC dc(&painter);
+    zp.PrepareDC(dc);
+    renderer.Render(&dc, nullptr);
+  };
+  for (long z : {92L, 150L, 200L, 300L, 500L, 1000L, 4000L}) {
+    const CZoomPan zp = ViewAt(z);
+    redraw(zp, true);
+    save(QString("zoom%1-first").arg(z));
+    redraw(zp, true);
+    save(QString("zoom%1-again").arg(z));
+    redraw(zp, false);
+    save(QString("zoom%1-over").arg(z));
+  }
+  CZoomPan zp = ViewAt(92);
+  zp.m_maxZoom = 10;
+  zp.m_minZoom = 0.05;
+  const double fit = zp.m_zoom;
+  const CPoint mouse{kWidth / 3, kHeight / 3};
+  int step = 0;
+  while (zp.m_zoom < 4.0) {
+    zp.ZoomAboutPoint(mouse, zp.WheelZoomFactor(120, false), 96, 96);
+    redraw(zp, true);
+    save(QString("sweep%1").arg(step++, 3, 10, QChar('0')));
+  }
+  while (zp.m_zoom > fit + 1e-9) {
+    zp.ZoomAboutPoint(mouse, zp.WheelZoomFactor(-120, false), 96, 96);
+    redraw(zp, true);
+    save(QString("sweep%1").arg(step++, 3, 10, QChar('0')));
+  }
+  return 0;
+}
+
 // One sweep, in the process of its own ("bench_layout_render sweep"): prints each step's redraw in
 // microseconds of processor time, one a line.
 int Sweep(int argc, char** argv) {
@@ -252,6 +303,10 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "profile") {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     return Profile(argc, argv);
+  }
+  if (argc > 2 && std::string(argv[1]) == "pictures") {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return Pictures(argc, argv);
   }
   if (argc > 1 && std::string(argv[1]) == "sweep") {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
