@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <unordered_map>
+#include <new>
 #include <vector>
 
 #include "platform/text_encoding.h"
@@ -312,8 +313,12 @@ const QPen& CPainterDC::CurrentPen() {
   const CPenDesc& desc = GetCurrentPen();
   // Items select pens by turns around every shape: the search compares one word first.
   const std::uint64_t key = MadePenKey(desc);
-  const auto made = std::find_if(m_madePens.begin(), m_madePens.end(),
-                                 [&](const CMadePen& m) { return m.key == key && m.desc == desc; });
+  const auto matches = [&](const CMadePen& m) { return m.key == key && m.desc == desc; };
+  // A line and its arrowhead take two pens by turns: the one before is looked at first.
+  const std::size_t before = m_penIndex;
+  const auto made = matches(m_madePens[m_previousPenIndex])
+                        ? m_madePens.begin() + std::ptrdiff_t(m_previousPenIndex)
+                        : std::find_if(m_madePens.begin(), m_madePens.end(), matches);
   if (made != m_madePens.end()) {
     m_penIndex = std::size_t(made - m_madePens.begin());
   } else {
@@ -323,6 +328,7 @@ const QPen& CPainterDC::CurrentPen() {
                               pen.isCosmetic() && pen.width() <= 1};
     m_nextMadePen = (m_nextMadePen + 1) % m_madePens.size();
   }
+  m_previousPenIndex = before;
   const CMadePen& current = m_madePens[m_penIndex];
   m_penVersion = current.version;
   m_penSolid = current.solid;
@@ -781,12 +787,21 @@ namespace {
 // a turn costs more than setting a short text's glyphs.
 const QTransform& TurnOf(int escapement) {
   static thread_local std::unordered_map<int, QTransform> turns;
+  // The texts of a line share its angle: the last turn is looked at first.
+  static thread_local const QTransform* last = nullptr;
+  static thread_local int lastEscapement = 0;
+  if (last != nullptr && lastEscapement == escapement) return *last;
   const auto found = turns.find(escapement);
-  if (found != turns.end()) return found->second;
-  if (turns.size() >= 16384) turns.clear();
-  QTransform turn;
-  turn.rotate(-escapement / 10.0);
-  return turns.emplace(escapement, turn).first->second;
+  if (found != turns.end()) {
+    last = &found->second;
+  } else {
+    if (turns.size() >= 16384) turns.clear();
+    QTransform turn;
+    turn.rotate(-escapement / 10.0);
+    last = &turns.emplace(escapement, turn).first->second;
+  }
+  lastEscapement = escapement;
+  return *last;
 }
 
 }  // namespace
@@ -835,16 +850,18 @@ bool CPainterDC::DrawShapedText(const CFontDesc& font, double pixelSize, double 
   // The glyphs along the baseline from (0, 0), each at its advances scaled, as MakeGlyphRun places them.
   const std::size_t count = shape->glyphs.size();
   constexpr std::size_t kLocal = 32;
-  QPointF local[kLocal];
+  // Room for a short text's places, left unset: each is set before it is read (setting all of
+  // them to zero first cost a good part of drawing a short text).
+  alignas(QPointF) unsigned char local[kLocal * sizeof(QPointF)];
   std::vector<QPointF> heap;
-  QPointF* positions = local;
+  QPointF* positions = reinterpret_cast<QPointF*>(local);
   if (count > kLocal) {
     heap.resize(count);
     positions = heap.data();
   }
   double x = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    positions[i] = QPointF(x, 0);
+    new (&positions[i]) QPointF(x, 0);
     if (i < shape->advances.size()) x += shape->advances[i] * advanceScale;
   }
   painter_glyphs::CRun run;
