@@ -15,6 +15,7 @@
 #include "model/preferences.h"
 #include "platform/device_context.h"
 #include "platform/drawing_state.h"
+#include "platform/line_texts.h"
 #include "platform/pen_ext.h"
 
 namespace {
@@ -36,11 +37,10 @@ constexpr CInfoPlacement kInfoPlacements[kInfoPositionCount] = {
 // end; a position without text draws nothing.
 template <class TextAt>
 void DrawInfoTexts(const CDiagramLine& line, CDeviceContext* dc, CRect* bounds, int textHeight, TextAt textAt) {
+  CLineTexts texts(line, dc, bounds, textHeight, NetworkTextColour(), CLinkGraphics::kTextOffset);
   for (const CInfoPlacement& p : kInfoPlacements) {
     const std::string text = textAt(p.position);
-    if (text.empty()) continue;
-    line.DrawTextAlongLine(dc, bounds, text, textHeight, NetworkTextColour(), p.placement,
-                           CLinkGraphics::kTextOffset);
+    if (!text.empty()) texts.Draw(text, p.placement);
   }
 }
 

@@ -340,6 +340,11 @@ public:
   // however it is aligned and turned: a drawing may leave it before selecting the font. Always
   // false where the extent is kept.
   bool IsTextOffDevice(CPoint ref, const CFontDesc& font, std::string_view utf8) const;
+  // Whether a font or text colour selected here shows only in the texts drawn with it, nothing
+  // being recorded of the selection itself: a drawing of several texts in one font and colour may
+  // then select them once for all of them and put them back after the last. A recording context
+  // (a metafile's) keeps every selection as it was made.
+  virtual bool SelectsTextStateUnrecorded() const { return false; }
 
   // Lets a back end gather many small shapes of one pen and hand them to the device together,
   // until the batch ends or something else is drawn: a drawing of thousands of items a pixel or

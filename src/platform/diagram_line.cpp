@@ -71,14 +71,22 @@ void CDiagramLine::ShiftLineSideways(int side, double distance) {
 }
 
 CDblPoint CDiagramLine::GetLinePercentVector(double percent) const {
+  return GetLinePercentVector(percent, GetLineBearing());
+}
+
+CDblPoint CDiagramLine::GetLinePercentVector(double percent, double bearing) const {
   double s, c;
-  kelvor::SinCosOf(DegToRad(GetLineBearing()), s, c);
+  kelvor::SinCosOf(DegToRad(bearing), s, c);
   const double length = GetLineLength();
   return {length * s * percent * 0.01, -length * c * percent * 0.01};
 }
 
 CDblPoint CDiagramLine::GetLinePointAtPercent(double percent) const {
-  const CDblPoint v = GetLinePercentVector(100.0 - percent);
+  return GetLinePointAtPercent(percent, GetLineBearing());
+}
+
+CDblPoint CDiagramLine::GetLinePointAtPercent(double percent, double bearing) const {
+  const CDblPoint v = GetLinePercentVector(100.0 - percent, bearing);
   return {startX - v.x, startY - v.y};
 }
 

@@ -70,6 +70,9 @@ public:
   void ShiftLineSideways(int side, double distance);
   CDblPoint GetLinePercentVector(double percent) const;
   CDblPoint GetLinePointAtPercent(double percent) const;  // 100 the start, 0 the end
+  // The same for the line's bearing, known already.
+  CDblPoint GetLinePercentVector(double percent, double bearing) const;
+  CDblPoint GetLinePointAtPercent(double percent, double bearing) const;
   double GetDistanceToLineStart(double x, double y) const;
   double GetDistanceToLineEnd(double x, double y) const;
   CLineProjection ProjectPointOntoLine(double x, double y) const;
@@ -89,6 +92,9 @@ public:
   // offset is the distance from the start or the end when placed there.
   void DrawTextAlongLine(CDeviceContext* dc, CRect* bounds, std::string_view text, int fontHeight,
                          std::uint32_t textColor, int placement, int offset) const;
+  // The same for the line's bearing, known already (the texts of a line share it).
+  void DrawTextAlongLine(CDeviceContext* dc, CRect* bounds, std::string_view text, int fontHeight,
+                         std::uint32_t textColor, int placement, int offset, double bearing) const;
   // Markers of half-size 10 at the two ends (ELineMarker shapes) in the colour.
   void DrawLineEndMarkers(CDeviceContext* dc, int startShape, int endShape, std::uint32_t color,
                           CRect* bounds) const;

@@ -3,6 +3,7 @@
 
 #include "platform/device_context.h"
 #include "platform/diagram_line.h"
+#include "platform/line_texts.h"
 #include "platform/pen_ext.h"
 #include "platform/trig_memo.h"
 
@@ -80,9 +81,9 @@ void CDiagramLine::DrawArrowLine(CDeviceContext* dc, CRect* bounds, std::uint32_
   }
   const double cosine = lastCosine;
   if (arrowPercent >= 0 && std::fabs(cosine) * kLongestBarb >= 1.0) {
-    tip = GetLinePointAtPercent(100.0 - arrowPercent);
-    const double side = arrowLength / cosine;
     const double bearing = GetLineBearing();
+    tip = GetLinePointAtPercent(100.0 - arrowPercent, bearing);
+    const double side = arrowLength / cosine;
     barb1.InitLineFromBearing(tip.x, tip.y, bearing + arrowAngle, side);
     barb2.InitLineFromBearing(tip.x, tip.y, bearing - arrowAngle, side);
     head = FitsCoordinate(tip.x) && FitsCoordinate(tip.y) && FitsCoordinate(barb1.endX) &&
@@ -134,8 +135,18 @@ void CDiagramLine::DrawArrowLine(CDeviceContext* dc, CRect* bounds, std::uint32_
 
 void CDiagramLine::DrawTextAlongLine(CDeviceContext* dc, CRect* bounds, std::string_view text, int fontHeight,
                                      std::uint32_t textColor, int placement, int offset) const {
-  const double bearing = GetLineBearing();
-  CBearingFont font(bearing, fontHeight, true);
+  DrawTextAlongLine(dc, bounds, text, fontHeight, textColor, placement, offset, GetLineBearing());
+}
+
+namespace {
+
+// Where a text beside the line goes: its reference point and its alignment.
+struct CTextSpot {
+  CPoint ref;
+  unsigned horizontal = TA_CENTER, vertical = TA_BOTTOM;
+};
+
+CTextSpot SpotOf(const CDiagramLine& line, double bearing, int placement, int offset) {
   const bool turned = bearing < 0.0 || bearing >= 180.0;
 
   // Side of the line and vertical alignment.
@@ -154,25 +165,74 @@ void CDiagramLine::DrawTextAlongLine(CDeviceContext* dc, CRect* bounds, std::str
   }
 
   // Position along the line; the text extends from the point towards the middle.
-  const double length = GetLineLength();
+  const double length = line.GetLineLength();
   const double across = turned ? -side : side;
   CDblPoint point;
   unsigned horizontal;
   switch ((placement >> 2) & 3) {
     case 1:
-      point = GetLineOffsetPoint(across, offset, bearing);
+      point = line.GetLineOffsetPoint(across, offset, bearing);
       horizontal = turned ? TA_LEFT : TA_RIGHT;
       break;
     case 2:
-      point = GetLineOffsetPoint(across, length - offset, bearing);
+      point = line.GetLineOffsetPoint(across, length - offset, bearing);
       horizontal = turned ? TA_RIGHT : TA_LEFT;
       break;
     default:
-      point = GetLineOffsetPoint(across, length * 0.5, bearing);
+      point = line.GetLineOffsetPoint(across, length * 0.5, bearing);
       horizontal = TA_CENTER;
       break;
   }
-  const CPoint ref{int(point.x), int(point.y)};
+  return {CPoint{int(point.x), int(point.y)}, horizontal, vertical};
+}
+
+}  // namespace
+
+CLineTexts::CLineTexts(const CDiagramLine& line, CDeviceContext* dc, CRect* bounds, int fontHeight,
+                       std::uint32_t textColor, int offset)
+    : m_line(line), m_dc(dc), m_bounds(bounds), m_fontHeight(fontHeight), m_textColor(textColor), m_offset(offset) {}
+
+CLineTexts::~CLineTexts() {
+  if (!m_selected) return;
+  m_dc->SwapFont(m_font);
+  m_dc->SetTextColor(m_oldColor);
+}
+
+void CLineTexts::Draw(std::string_view text, int placement) {
+  if (!m_started) {
+    m_bearing = m_line.GetLineBearing();
+    m_grouped = m_bounds == nullptr && m_dc->SelectsTextStateUnrecorded();
+    if (m_grouped) m_font = CBearingFont(m_bearing, m_fontHeight, true);
+    m_started = true;
+  }
+  if (!m_grouped) {
+    m_line.DrawTextAlongLine(m_dc, m_bounds, text, m_fontHeight, m_textColor, placement, m_offset, m_bearing);
+    return;
+  }
+  // As DrawTextAlongLine draws it; once selected, the text's font is the context's.
+  const CTextSpot spot = SpotOf(m_line, m_bearing, placement, m_offset);
+  if (m_dc->IsTextOffDevice(spot.ref, m_selected ? m_dc->GetCurrentFont() : m_font.Desc(), text)) {
+    m_dc->SetTextAlign(spot.horizontal | spot.vertical);
+    m_dc->SetBkMode(TRANSPARENT);
+    return;
+  }
+  if (!m_selected) {
+    m_oldColor = m_dc->SetTextColor(m_textColor);
+    m_dc->SwapFont(m_font);
+    m_selected = true;
+  }
+  m_dc->SetTextAlign(spot.horizontal | spot.vertical);
+  m_dc->SetBkMode(TRANSPARENT);
+  m_dc->TextOut(spot.ref.x, spot.ref.y, text);
+}
+
+void CDiagramLine::DrawTextAlongLine(CDeviceContext* dc, CRect* bounds, std::string_view text, int fontHeight,
+                                     std::uint32_t textColor, int placement, int offset, double bearing) const {
+  CBearingFont font(bearing, fontHeight, true);
+  const bool turned = bearing < 0.0 || bearing >= 180.0;
+  const CTextSpot spot = SpotOf(*this, bearing, placement, offset);
+  const CPoint ref = spot.ref;
+  const unsigned horizontal = spot.horizontal, vertical = spot.vertical;
 
   if (bounds == nullptr) {
     // A network drawn whole at a large zoom has most of its texts far off the view: such a text

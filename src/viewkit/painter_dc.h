@@ -60,6 +60,9 @@ public:
   void BeginShapeBatch() override;
   void EndShapeBatch() override;
 
+  // A text's font and colour are read as it is drawn (DoTextOut).
+  bool SelectsTextStateUnrecorded() const override { return true; }
+
 protected:
   void OnStateChanged(EDcState what) override;
   void DoLineTo(CPoint from, CPoint to, const CRect& deviceBounds) override;
