@@ -313,12 +313,8 @@ const QPen& CPainterDC::CurrentPen() {
   const CPenDesc& desc = GetCurrentPen();
   // Items select pens by turns around every shape: the search compares one word first.
   const std::uint64_t key = MadePenKey(desc);
-  const auto matches = [&](const CMadePen& m) { return m.key == key && m.desc == desc; };
-  // A line and its arrowhead take two pens by turns: the one before is looked at first.
-  const std::size_t before = m_penIndex;
-  const auto made = matches(m_madePens[m_previousPenIndex])
-                        ? m_madePens.begin() + std::ptrdiff_t(m_previousPenIndex)
-                        : std::find_if(m_madePens.begin(), m_madePens.end(), matches);
+  const auto made = std::find_if(m_madePens.begin(), m_madePens.end(),
+                                 [&](const CMadePen& m) { return m.key == key && m.desc == desc; });
   if (made != m_madePens.end()) {
     m_penIndex = std::size_t(made - m_madePens.begin());
   } else {
@@ -328,7 +324,6 @@ const QPen& CPainterDC::CurrentPen() {
                               pen.isCosmetic() && pen.width() <= 1};
     m_nextMadePen = (m_nextMadePen + 1) % m_madePens.size();
   }
-  m_previousPenIndex = before;
   const CMadePen& current = m_madePens[m_penIndex];
   m_penVersion = current.version;
   m_penSolid = current.solid;
@@ -872,7 +867,7 @@ bool CPainterDC::DrawShapedText(const CFontDesc& font, double pixelSize, double 
   run.positions = positions;
   run.count = int(count);
   const QPointF position = pose.level ? QPointF(pose.origin.x, pose.origin.y) : QPointF(0, 0);
-  return SetGlyphsIntoPixels(run, pose.level ? QTransform() : pose.turned, position, GetTextColor());
+  return SetOwnGlyphsIntoPixels(run, pose.level ? QTransform() : pose.turned, position, GetTextColor());
 }
 
 void CPainterDC::DrawKeptText(const painter_text_cache::CKeptRun& kept, const CTextPlacement& placement) {
@@ -916,9 +911,13 @@ void CPainterDC::DrawKeptText(const painter_text_cache::CKeptRun& kept, const CT
 
 bool CPainterDC::SetGlyphsIntoPixels(const painter_glyphs::CRun& run, const QTransform& world, QPointF position,
                                      COLORREF colour) {
-  if (!painter_glyphs::IsEnabled() || !SetsOwnPixels() ||
-      m_painter->testRenderHint(QPainter::VerticalSubpixelPositioning))
-    return false;
+  if (!painter_glyphs::IsEnabled() || !SetsOwnPixels()) return false;
+  return SetOwnGlyphsIntoPixels(run, world, position, colour);
+}
+
+bool CPainterDC::SetOwnGlyphsIntoPixels(const painter_glyphs::CRun& run, const QTransform& world, QPointF position,
+                                        COLORREF colour) {
+  if (m_painter->testRenderHint(QPainter::VerticalSubpixelPositioning)) return false;
   // The matrix Qt would draw with: the painter's world transform, then the screen's ratio.
   QTransform matrix = world;
   const QTransform& device = m_painter->deviceTransform();

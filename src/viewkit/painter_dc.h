@@ -112,6 +112,9 @@ private:
   // painter_glyphs.h), drawn from position under the world transform; false where Qt must draw.
   bool SetGlyphsIntoPixels(const painter_glyphs::CRun& run, const QTransform& world, QPointF position,
                            COLORREF colour);
+  // The same where glyphs are known to be set here (painter_glyphs::IsEnabled and SetsOwnPixels).
+  bool SetOwnGlyphsIntoPixels(const painter_glyphs::CRun& run, const QTransform& world, QPointF position,
+                              COLORREF colour);
   void ApplyRop2();
   const QPen& CurrentPen();
   const QBrush& CurrentBrush();
@@ -164,7 +167,6 @@ private:
   // The made pen that draws the selected pen (CurrentPen), and its number (each made pen has its
   // own): a batch knows its pen is still the one without comparing.
   std::size_t m_penIndex = 0;
-  std::size_t m_previousPenIndex = 0;  // the made pen current before it
   std::uint64_t m_penVersion = 0, m_lastPenVersion = 0;
   // Pens made lately: items select the same few over and over, in turn.
   struct CMadePen {
