@@ -51,6 +51,10 @@ CDblPoint CDiagramLine::GetLineOffsetPoint(double across, double along) const {
 CDblPoint CDiagramLine::GetLineOffsetPoint(double across, double along, double bearing) const {
   double s, c;
   kelvor::SinCosOf(DegToRad(bearing), s, c);
+  return GetLineOffsetPoint(across, along, s, c);
+}
+
+CDblPoint CDiagramLine::GetLineOffsetPoint(double across, double along, double s, double c) const {
   return {startX - s * along - c * across + 0.5, startY + c * along - s * across + 0.5};
 }
 

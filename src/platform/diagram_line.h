@@ -65,6 +65,8 @@ public:
   CDblPoint GetLineOffsetPoint(double across, double along) const;
   // The same, for a caller that already has the line's bearing.
   CDblPoint GetLineOffsetPoint(double across, double along, double bearing) const;
+  // The same with the sine and cosine of the bearing, known already (the texts of a line share them).
+  CDblPoint GetLineOffsetPoint(double across, double along, double sine, double cosine) const;
   void MoveLineStartTo(double x, double y);
   void MoveLineEndTo(double x, double y);
   void ShiftLineSideways(int side, double distance);

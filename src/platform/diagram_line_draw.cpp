@@ -90,7 +90,13 @@ void CDiagramLine::DrawArrowLine(CDeviceContext* dc, CRect* bounds, std::uint32_
            FitsCoordinate(barb1.endY) && FitsCoordinate(barb2.endX) && FitsCoordinate(barb2.endY);
   }
 
-  const CPenExt pen(penStyle, penWidth, color);
+  // The arrows of a diagram's item share their pen: the last one made is kept (making a pen is a
+  // good part of drawing a short line). Measuring selects none.
+  static thread_local CPenExt lastPen(PS_SOLID, 0, 0);
+  if (bounds == nullptr &&
+      !(lastPen.GetStyle() == (penStyle & 0xF) && lastPen.GetWidth() == penWidth && lastPen.GetColor() == color))
+    lastPen = CPenExt(penStyle, penWidth, color);
+  const CPenExt& pen = lastPen;
   CPen oldPen;
   CBrush oldBrush;
   // The brush fills the arrowhead only.
@@ -121,7 +127,10 @@ void CDiagramLine::DrawArrowLine(CDeviceContext* dc, CRect* bounds, std::uint32_
     Unite(bounds, RectOf(tip.x, tip.y, barb1.endX, barb1.endY));
     Unite(bounds, RectOf(barb1.endX, barb1.endY, barb2.endX, barb2.endY));
   } else if (head) {
-    dc->SelectObject(CPen(PS_SOLID, 0, color));
+    // The head's outline is one unit, in the colour.
+    static thread_local CPen headPen;
+    if (!headPen.IsCreated() || headPen.Desc().color != color) headPen = CPen(PS_SOLID, 0, color);
+    dc->SelectObject(headPen);
     const CPoint points[3] = {{int(tip.x), int(tip.y)}, {int(barb1.endX), int(barb1.endY)},
                               {int(barb2.endX), int(barb2.endY)}};
     dc->Polygon(points, 3);
@@ -146,7 +155,8 @@ struct CTextSpot {
   unsigned horizontal = TA_CENTER, vertical = TA_BOTTOM;
 };
 
-CTextSpot SpotOf(const CDiagramLine& line, double bearing, int placement, int offset) {
+// The sine and cosine are the bearing's.
+CTextSpot SpotOf(const CDiagramLine& line, double bearing, double sine, double cosine, int placement, int offset) {
   const bool turned = bearing < 0.0 || bearing >= 180.0;
 
   // Side of the line and vertical alignment.
@@ -171,15 +181,15 @@ CTextSpot SpotOf(const CDiagramLine& line, double bearing, int placement, int of
   unsigned horizontal;
   switch ((placement >> 2) & 3) {
     case 1:
-      point = line.GetLineOffsetPoint(across, offset, bearing);
+      point = line.GetLineOffsetPoint(across, offset, sine, cosine);
       horizontal = turned ? TA_LEFT : TA_RIGHT;
       break;
     case 2:
-      point = line.GetLineOffsetPoint(across, length - offset, bearing);
+      point = line.GetLineOffsetPoint(across, length - offset, sine, cosine);
       horizontal = turned ? TA_RIGHT : TA_LEFT;
       break;
     default:
-      point = line.GetLineOffsetPoint(across, length * 0.5, bearing);
+      point = line.GetLineOffsetPoint(across, length * 0.5, sine, cosine);
       horizontal = TA_CENTER;
       break;
   }
@@ -201,6 +211,7 @@ CLineTexts::~CLineTexts() {
 void CLineTexts::Draw(std::string_view text, int placement) {
   if (!m_started) {
     m_bearing = m_line.GetLineBearing();
+    kelvor::SinCosOf(DegToRad(m_bearing), m_sine, m_cosine);
     m_grouped = m_bounds == nullptr && m_dc->SelectsTextStateUnrecorded();
     if (m_grouped) m_font = CBearingFont(m_bearing, m_fontHeight, true);
     m_started = true;
@@ -209,13 +220,10 @@ void CLineTexts::Draw(std::string_view text, int placement) {
     m_line.DrawTextAlongLine(m_dc, m_bounds, text, m_fontHeight, m_textColor, placement, m_offset, m_bearing);
     return;
   }
-  // As DrawTextAlongLine draws it; once selected, the text's font is the context's.
-  const CTextSpot spot = SpotOf(m_line, m_bearing, placement, m_offset);
-  if (m_dc->IsTextOffDevice(spot.ref, m_selected ? m_dc->GetCurrentFont() : m_font.Desc(), text)) {
-    m_dc->SetTextAlign(spot.horizontal | spot.vertical);
-    m_dc->SetBkMode(TRANSPARENT);
-    return;
-  }
+  // As DrawTextAlongLine draws it, without first asking whether the text lies off the device: such
+  // a text is left by the context itself before anything of it is drawn (ExtTextOut and the back
+  // end's culling), and selecting the font and colour for it shows nowhere on such a context.
+  const CTextSpot spot = SpotOf(m_line, m_bearing, m_sine, m_cosine, placement, m_offset);
   if (!m_selected) {
     m_oldColor = m_dc->SetTextColor(m_textColor);
     m_dc->SwapFont(m_font);
@@ -230,7 +238,9 @@ void CDiagramLine::DrawTextAlongLine(CDeviceContext* dc, CRect* bounds, std::str
                                      std::uint32_t textColor, int placement, int offset, double bearing) const {
   CBearingFont font(bearing, fontHeight, true);
   const bool turned = bearing < 0.0 || bearing >= 180.0;
-  const CTextSpot spot = SpotOf(*this, bearing, placement, offset);
+  double sine, cosine;
+  kelvor::SinCosOf(DegToRad(bearing), sine, cosine);
+  const CTextSpot spot = SpotOf(*this, bearing, sine, cosine, placement, offset);
   const CPoint ref = spot.ref;
   const unsigned horizontal = spot.horizontal, vertical = spot.vertical;
 
