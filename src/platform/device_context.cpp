@@ -336,8 +336,9 @@ CRect CDeviceContext::AccumulateBox(const CRect& logical) {
 }
 
 // Mapping keeps the order of coordinates (or turns it round, for a negative scale), so the mapped
-// extremes of a box are its mapped corners.
-CRect CDeviceContext::AccumulateCorners(const CRect& logical, CDblPoint lo, CDblPoint hi) {
+// extremes of a box are its mapped corners. Every line, shape and text drawn comes here: inline.
+[[gnu::always_inline]] inline CRect CDeviceContext::AccumulateCorners(const CRect& logical, CDblPoint lo,
+                                                                      CDblPoint hi) {
   const CDblPoint a = LPtoDPExact(lo), b = LPtoDPExact(hi);
   return AccumulateBoxes(logical, {std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)});
 }

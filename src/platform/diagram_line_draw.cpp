@@ -29,7 +29,10 @@ void DrawMarkers(CDeviceContext* dc, const CDiagramLine& line, int startShape, i
   CPen oldPen;
   CBrush oldBrush;
   if (bounds == nullptr) {
-    oldPen = dc->SelectObject(CPen(PS_SOLID, 1, color));
+    // The markers of a diagram are of a few colours: the last pen made is kept.
+    static thread_local CPen markerPen;
+    if (!markerPen.IsCreated() || markerPen.Desc().color != color) markerPen = CPen(PS_SOLID, 1, color);
+    oldPen = dc->SelectObject(markerPen);
     oldBrush = dc->SelectObject(CBrush(color));
   }
   for (int i = 0; i < 2; ++i) {
