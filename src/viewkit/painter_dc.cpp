@@ -15,8 +15,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <unordered_map>
 #include <new>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/text_encoding.h"
@@ -162,11 +163,25 @@ void CPainterDC::OnStateChanged(EDcState what) {
       for (CMadePen& made : m_madePens) made.key = 0;
       m_penDirty = true;
       break;
-    case EDcState::Pen:
+    case EDcState::Pen: {
       // Making Qt pens and brushes is a good part of drawing many small shapes: they are made
       // again only when what they are made from changes (items select the same few over and over).
-      if (!(GetCurrentPen() == m_madePens[m_penIndex].desc)) m_penDirty = true;
+      const CPenDesc& pen = GetCurrentPen();
+      if (pen == m_madePens[m_penIndex].desc) break;
+      // A line and its arrowhead take two pens by turns: the made pen drawn with before this one
+      // is taken back at once, as CurrentPen would find it.
+      const CMadePen& other = m_madePens[m_otherPenIndex];
+      if (other.key != 0 && other.desc == pen) {
+        std::swap(m_penIndex, m_otherPenIndex);
+        m_penVersion = other.version;
+        m_penSolid = other.solid;
+        m_penThin = other.thin;
+        m_penDirty = false;
+        break;
+      }
+      m_penDirty = true;
       break;
+    }
     case EDcState::Brush:
       if (!(GetCurrentBrush() == m_madeBrush)) m_brushDirty = true;
       break;
@@ -315,6 +330,7 @@ const QPen& CPainterDC::CurrentPen() {
   const std::uint64_t key = MadePenKey(desc);
   const auto made = std::find_if(m_madePens.begin(), m_madePens.end(),
                                  [&](const CMadePen& m) { return m.key == key && m.desc == desc; });
+  const std::size_t before = m_penIndex;
   if (made != m_madePens.end()) {
     m_penIndex = std::size_t(made - m_madePens.begin());
   } else {
@@ -324,6 +340,7 @@ const QPen& CPainterDC::CurrentPen() {
                               pen.isCosmetic() && pen.width() <= 1};
     m_nextMadePen = (m_nextMadePen + 1) % m_madePens.size();
   }
+  if (m_penIndex != before) m_otherPenIndex = before;
   const CMadePen& current = m_madePens[m_penIndex];
   m_penVersion = current.version;
   m_penSolid = current.solid;

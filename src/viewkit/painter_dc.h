@@ -167,6 +167,7 @@ private:
   // The made pen that draws the selected pen (CurrentPen), and its number (each made pen has its
   // own): a batch knows its pen is still the one without comparing.
   std::size_t m_penIndex = 0;
+  std::size_t m_otherPenIndex = 0;  // the made pen current before it (see OnStateChanged)
   std::uint64_t m_penVersion = 0, m_lastPenVersion = 0;
   // Pens made lately: items select the same few over and over, in turn.
   struct CMadePen {

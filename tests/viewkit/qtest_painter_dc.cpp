@@ -143,6 +143,49 @@ private slots:
     QVERIFY(Dark(img, 2, 190));
   }
 
+  // A line and its arrowhead take two pens by turns: each line is drawn with its own pen, and a
+  // pen taken again after the mapping changed is as wide as the new mapping makes it.
+  void pensTakenByTurnsFollowTheMapping() {
+    for (const bool batched : {false, true}) {
+      QImage img(200, 200, QImage::Format_ARGB32);
+      img.fill(Qt::white);
+      {
+        QPainter painter(&img);
+        CPainterDC dc(&painter);
+        CShapeBatch batch(batched ? &dc : nullptr);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(254, 254);
+        dc.SetViewportExt(96, 96);
+        const CPenExt wide(PS_SOLID, 26, RGB(255, 0, 0));  // 2.6 mm: about ten pixels
+        const CPen thin(PS_SOLID, 0, RGB(0, 0, 255));
+        const auto line = [&](const CPen& pen, int y) {
+          dc.SelectObject(pen);
+          dc.MoveTo(0, y);
+          dc.LineTo(254, y);
+        };
+        line(wide, 64);   // device y 24
+        line(thin, 127);  // 48
+        line(wide, 190);  // 72
+        dc.SetViewportExt(192, 192);
+        line(thin, 127);  // 96
+        line(wide, 190);  // 144, twice as wide
+      }
+      const auto red = [&](int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y) n += img.pixel(50, y) == qRgb(255, 0, 0) ? 1 : 0;
+        return n;
+      };
+      QVERIFY2(red(12, 36) >= 9 && red(12, 36) <= 11, qPrintable(QString::number(red(12, 36))));
+      QVERIFY2(red(60, 84) >= 9 && red(60, 84) <= 11, qPrintable(QString::number(red(60, 84))));
+      QVERIFY2(red(120, 168) >= 19 && red(120, 168) <= 21, qPrintable(QString::number(red(120, 168))));
+      for (const int y : {48, 96}) {
+        QCOMPARE(img.pixel(50, y), qRgb(0, 0, 255));
+        QCOMPARE(img.pixel(50, y - 1), qRgb(255, 255, 255));
+        QCOMPARE(img.pixel(50, y + 1), qRgb(255, 255, 255));
+      }
+    }
+  }
+
   // In a shape batch lines wait to be drawn together, and small filled shapes are drawn as rows
   // of pixels: the lines cover exactly the pixels they cover one by one, in the order drawn
   // (a wider shape drawn in between lies over the lines before it and under those after it),
