@@ -4,6 +4,7 @@
 
 #include "logging_dc.h"
 #include "platform/diagram_line.h"
+#include "platform/line_texts.h"
 #include "platform/pen_ext.h"
 #include "platform/text_metrics.h"
 
@@ -154,6 +155,109 @@ TEST(DiagramLineDrawing, TextAlongLineBoundsDrawNothingAndTurnWithTheText) {
     CRect bounds;
     line.DrawTextAlongLine(nullptr, &bounds, "Ab", 30, 0, LineTextAbove | LineTextAtStart, 0);
     EXPECT_EQ(bounds, (CRect{105, -1, 106 + 30 + 1, w + 1}));
+  }
+}
+
+namespace {
+
+// A logging context that counts the font and colour selections passed on, and may say that nothing
+// records them (as the painter's context does).
+class CCountingDC : public CLoggingDC {
+public:
+  explicit CCountingDC(bool unrecorded) : m_unrecorded(unrecorded) {}
+  bool SelectsTextStateUnrecorded() const override { return m_unrecorded; }
+  int fontSelections = 0, colourSelections = 0;
+
+protected:
+  void OnStateChanged(EDcState what) override {
+    if (what == EDcState::Font) ++fontSelections;
+    if (what == EDcState::TextColor) ++colourSelections;
+  }
+
+private:
+  bool m_unrecorded;
+};
+
+struct CPlaced {
+  const char* text;
+  int placement;
+};
+constexpr CPlaced kLinkTexts[] = {{"12", LineTextAbove | LineTextAtEnd},
+                                  {"345", LineTextAbove},
+                                  {"6", LineTextBelow | LineTextAtStart},
+                                  {"far", LineTextBelow}};
+
+void DrawOneByOne(const CDiagramLine& line, CDeviceContext* dc) {
+  for (const CPlaced& t : kLinkTexts) line.DrawTextAlongLine(dc, nullptr, t.text, 30, RGB(5, 5, 5), t.placement, 15);
+}
+
+void DrawTogether(const CDiagramLine& line, CDeviceContext* dc) {
+  CLineTexts texts(line, dc, nullptr, 30, RGB(5, 5, 5), 15);
+  for (const CPlaced& t : kLinkTexts) texts.Draw(t.text, t.placement);
+}
+
+}  // namespace
+
+TEST(DiagramLineDrawing, TextsOfALineDrawAsOneByOneAndPutBackTheFontAndColour) {
+  // Lines of several bearings, turned texts among them.
+  const CDiagramLine lines[] = {{200, 100, 0, 100}, {0, 100, 200, 100}, {50, 20, 180, 260}, {100, 0, 100, 200}};
+  for (const CDiagramLine& line : lines) {
+    for (const bool unrecorded : {false, true}) {
+      CCountingDC alone(unrecorded), together(unrecorded);
+      for (CCountingDC* dc : {&alone, &together}) {
+        dc->SetTextColor(RGB(1, 2, 3));
+        dc->SetTextAlign(TA_LEFT | TA_TOP);
+      }
+      const int before = alone.fontSelections;
+      DrawOneByOne(line, &alone);
+      DrawTogether(line, &together);
+      const auto a = alone.Drawn("text"), b = together.Drawn("text");
+      ASSERT_EQ(a.size(), std::size(kLinkTexts));
+      ASSERT_EQ(b.size(), a.size());
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(b[i].text, a[i].text);
+        EXPECT_EQ(b[i].points, a[i].points) << a[i].text;
+        EXPECT_EQ(b[i].align, a[i].align) << a[i].text;
+        EXPECT_EQ(b[i].font, a[i].font) << a[i].text;
+        EXPECT_EQ(b[i].textColor, RGB(5, 5, 5));
+        EXPECT_EQ(b[i].bkMode, TRANSPARENT);
+      }
+      // Both leave the context's font, colour, alignment and mode as the last text had them.
+      EXPECT_EQ(together.GetCurrentFont(), StockFont(SYSTEM_FONT));
+      EXPECT_EQ(together.GetTextColor(), RGB(1, 2, 3));
+      EXPECT_EQ(together.GetTextAlign(), alone.GetTextAlign());
+      EXPECT_EQ(together.GetBkMode(), alone.GetBkMode());
+      // A context that records its selections sees every one of them; another sees the font
+      // chosen and put back once.
+      const int aloneSelections = alone.fontSelections - before;
+      EXPECT_EQ(aloneSelections, 2 * int(std::size(kLinkTexts)));
+      EXPECT_EQ(together.fontSelections - before, unrecorded ? 2 : aloneSelections);
+      EXPECT_EQ(together.colourSelections, unrecorded ? 3 : alone.colourSelections);
+    }
+  }
+}
+
+TEST(DiagramLineDrawing, ArrowLinesTakeThePenOfTheirOwnColourWidthAndStyle) {
+  // Arrow lines one after another, each with its own pen and head: none takes the one before.
+  struct Case {
+    COLORREF colour;
+    int style, width;
+  };
+  const Case cases[] = {{RGB(10, 20, 30), PS_SOLID, 3}, {RGB(10, 20, 30), PS_SOLID, 3}, {RGB(40, 50, 60), PS_SOLID, 3},
+                        {RGB(40, 50, 60), PS_SOLID, 1}, {RGB(40, 50, 60), PS_DASH, 1},  {RGB(10, 20, 30), PS_SOLID, 3}};
+  const CDiagramLine line(0, 0, 0, 200);
+  for (const Case& c : cases) {
+    CLoggingDC dc;
+    line.DrawArrowLine(&dc, nullptr, c.colour, c.style, c.width, 50, 30, 20);
+    const CPenExt expected(c.style, c.width, c.colour);
+    const auto lines = dc.Drawn("line");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].pen, expected.Desc()) << c.colour << " " << c.style << " " << c.width;
+    const auto heads = dc.Drawn("polygon");
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].pen, CPen(PS_SOLID, 0, c.colour).Desc());
+    EXPECT_EQ(heads[0].brush.color, c.colour);
+    EXPECT_EQ(dc.GetCurrentPen(), StockPen(BLACK_PEN));
   }
 }
 
