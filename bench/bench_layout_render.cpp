@@ -26,6 +26,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>
@@ -68,17 +69,30 @@ CRect GridBounds() {
   return bounds;
 }
 
-void Redraw(benchmark::State& state, const CZoomPan& zp, const std::string& name) {
+// The view's picture: 1920 x 1080 at 96 dots an inch.
+QImage ViewImage() {
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   image.setDotsPerMeterX(3780);
   image.setDotsPerMeterY(3780);
+  return image;
+}
+
+// The network drawn into the picture as the view draws it, onto white where `clear`, else over
+// what the picture holds.
+void DrawInto(QImage& image, CNetworkLayoutRenderer& renderer, const CZoomPan& zp, bool clear = false) {
+  QPainter painter(&image);
+  if (clear) painter.fillRect(image.rect(), Qt::white);
+  CPainterDC dc(&painter);
+  zp.PrepareDC(dc);
+  renderer.Render(&dc, nullptr);
+}
+
+void Redraw(benchmark::State& state, const CZoomPan& zp, const std::string& name) {
+  QImage image = ViewImage();
   CNetworkLayoutRenderer renderer = Prepared();
   const CBudget budget(state, 0.008);
   for (auto _ : state) {
-    QPainter painter(&image);
-    CPainterDC dc(&painter);
-    zp.PrepareDC(dc);
-    renderer.Render(&dc, nullptr);
+    DrawInto(image, renderer, zp);
     benchmark::DoNotOptimize(image.constBits());
   }
   // KELVOR_BENCH_PICTURES names a folder for the last picture drawn, to look at.
@@ -118,116 +132,91 @@ void BoundsPass(benchmark::State& state) {
 
 // Redraws for instruction counts (see main).
 [[gnu::noinline]] void ProfiledRedraws(CNetworkLayoutRenderer& renderer, QImage& image, const CZoomPan& zp, int count) {
-  for (int i = 0; i < count; ++i) {
-    QPainter painter(&image);
-    CPainterDC dc(&painter);
-    zp.PrepareDC(dc);
-    renderer.Render(&dc, nullptr);
-  }
+  for (int i = 0; i < count; ++i) DrawInto(image, renderer, zp);
 }
 
 int Profile(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const long zoom = argc > 2 ? std::atol(argv[2]) : 1000;
   const int count = argc > 3 ? std::atoi(argv[3]) : 10;
-  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-  image.setDotsPerMeterX(3780);
-  image.setDotsPerMeterY(3780);
+  QImage image = ViewImage();
   CNetworkLayoutRenderer renderer = Prepared();
   const CZoomPan zp = ViewAt(zoom);
-  {
-    // The first drawing loads the fonts.
-    QPainter painter(&image);
-    CPainterDC dc(&painter);
-    zp.PrepareDC(dc);
-    renderer.Render(&dc, nullptr);
-  }
+  DrawInto(image, renderer, zp);  // the first drawing loads the fonts
   ProfiledRedraws(renderer, image, zp, count);
   return 0;
 }
 
-// "bench_layout_render pictures FOLDER": every zoom drawn twice onto white (the second over the
-// first, with every kept font and text warm) and each step of a wheel sweep, written as raw
-// pixels, to compare a change of the drawing byte for byte.
+// From Zoom To Fit, wheel steps about `mouse` in to zoom 4 and back out, as the layout view makes
+// them (its limits of zoom); `afterStep` is called after each.
+template <class AfterStep>
+void WheelSweep(CZoomPan& zp, CPoint mouse, AfterStep afterStep) {
+  zp.m_maxZoom = 10;  // the layout view's limits
+  zp.m_minZoom = 0.05;
+  const double fit = zp.m_zoom;
+  const auto step = [&](int delta) {
+    zp.ZoomAboutPoint(mouse, zp.WheelZoomFactor(delta, false), 96, 96);
+    afterStep();
+  };
+  while (zp.m_zoom < 4.0) step(120);          // away from the user: in
+  while (zp.m_zoom > fit + 1e-9) step(-120);  // back out to where it began
+}
+
+// "bench_layout_render pictures FOLDER": every zoom drawn twice onto white (the second with every
+// kept font and text warm) and once more over itself, and each step of a wheel sweep, written as
+// raw pixels, to compare a change of the drawing byte for byte.
 int Pictures(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const QString folder = QString::fromUtf8(argv[2]);
-  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-  image.setDotsPerMeterX(3780);
-  image.setDotsPerMeterY(3780);
+  if (!QFileInfo(folder).isDir()) {
+    std::fprintf(stderr, "bench_layout_render: \"%s\" is not a folder\n", argv[2]);
+    return 1;
+  }
+  QImage image = ViewImage();
+  int unwritten = 0;
   const auto save = [&](const QString& name) {
-    FILE* f = std::fopen((folder + "/" + name + ".raw").toUtf8().constData(), "wb");
-    if (f == nullptr) return;
-    std::fwrite(image.constBits(), 1, std::size_t(image.sizeInBytes()), f);
-    std::fclose(f);
+    const QByteArray path = (folder + "/" + name + ".raw").toUtf8();
+    FILE* f = std::fopen(path.constData(), "wb");
+    const bool written = f != nullptr &&
+                         std::fwrite(image.constBits(), 1, std::size_t(image.sizeInBytes()), f) ==
+                             std::size_t(image.sizeInBytes());
+    if ((f == nullptr || std::fclose(f) != 0 || !written) && unwritten++ == 0)
+      std::fprintf(stderr, "bench_layout_render: cannot write %s\n", path.constData());
   };
   CNetworkLayoutRenderer renderer = Prepared();
-  const auto redraw = [&](const CZoomPan& zp, bool clear) {
-    QPainter painter(&image);
-    if (clear) painter.fillRect(image.rect(), Qt::white);
-    CPainterDC dc(&painter);
-    zp.PrepareDC(dc);
-    renderer.Render(&dc, nullptr);
-  };
   for (long z : {92L, 150L, 200L, 300L, 500L, 1000L, 4000L}) {
     const CZoomPan zp = ViewAt(z);
-    redraw(zp, true);
+    DrawInto(image, renderer, zp, true);
     save(QString("zoom%1-first").arg(z));
-    redraw(zp, true);
+    DrawInto(image, renderer, zp, true);
     save(QString("zoom%1-again").arg(z));
-    redraw(zp, false);
+    DrawInto(image, renderer, zp);
     save(QString("zoom%1-over").arg(z));
   }
   CZoomPan zp = ViewAt(92);
-  zp.m_maxZoom = 10;
-  zp.m_minZoom = 0.05;
-  const double fit = zp.m_zoom;
-  const CPoint mouse{kWidth / 3, kHeight / 3};
   int step = 0;
-  while (zp.m_zoom < 4.0) {
-    zp.ZoomAboutPoint(mouse, zp.WheelZoomFactor(120, false), 96, 96);
-    redraw(zp, true);
+  WheelSweep(zp, {kWidth / 3, kHeight / 3}, [&] {
+    DrawInto(image, renderer, zp, true);
     save(QString("sweep%1").arg(step++, 3, 10, QChar('0')));
-  }
-  while (zp.m_zoom > fit + 1e-9) {
-    zp.ZoomAboutPoint(mouse, zp.WheelZoomFactor(-120, false), 96, 96);
-    redraw(zp, true);
-    save(QString("sweep%1").arg(step++, 3, 10, QChar('0')));
-  }
-  return 0;
+  });
+  return unwritten == 0 ? 0 : 1;
 }
 
 // One sweep, in the process of its own ("bench_layout_render sweep"): prints each step's redraw in
 // microseconds of processor time, one a line.
 int Sweep(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-  image.setDotsPerMeterX(3780);
-  image.setDotsPerMeterY(3780);
+  QImage image = ViewImage();
   CNetworkLayoutRenderer renderer = Prepared();
   CZoomPan zp = ViewAt(92);
-  zp.m_maxZoom = 10;  // the layout view's limits
-  zp.m_minZoom = 0.05;
-  const double fit = zp.m_zoom;
-  const auto redraw = [&] {
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), Qt::white);
-    CPainterDC dc(&painter);
-    zp.PrepareDC(dc);
-    renderer.Render(&dc, nullptr);
-  };
-  redraw();  // the window opening at Zoom To Fit
-  const CPoint mouse{kWidth / 2, kHeight / 2};
-  const auto step = [&](int delta) {
-    zp.ZoomAboutPoint(mouse, zp.WheelZoomFactor(delta, false), 96, 96);
+  DrawInto(image, renderer, zp, true);  // the window opening at Zoom To Fit
+  WheelSweep(zp, {kWidth / 2, kHeight / 2}, [&] {
     timespec start{}, end{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-    redraw();
+    DrawInto(image, renderer, zp, true);
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
     std::printf("%.1f\n", double(end.tv_sec - start.tv_sec) * 1e6 + double(end.tv_nsec - start.tv_nsec) * 1e-3);
-  };
-  while (zp.m_zoom < 4.0) step(120);            // away from the user: in
-  while (zp.m_zoom > fit + 1e-9) step(-120);    // back out to where it began
+  });
   return 0;
 }
 

@@ -22,6 +22,15 @@ constexpr double kLongestBarb = 100.0;
 // Whether a coordinate is finite and far enough inside the int range to be drawn and mapped.
 bool FitsCoordinate(double v) { return std::isfinite(v) && std::fabs(v) < 1e9; }
 
+// A solid pen of the width in the colour, the last one made for the width kept: a diagram's items
+// take the same few colours over and over, and making a pen is a good part of drawing a small shape.
+template <int Width>
+const CPen& KeptSolidPen(COLORREF color) {
+  static thread_local CPen pen;
+  if (!pen.IsCreated() || pen.Desc().color != color) pen = CPen(PS_SOLID, Width, color);
+  return pen;
+}
+
 void DrawMarkers(CDeviceContext* dc, const CDiagramLine& line, int startShape, int endShape, COLORREF color,
                  int half, CRect* bounds) {
   const double ends[2][2] = {{line.startX, line.startY}, {line.endX, line.endY}};
@@ -29,10 +38,7 @@ void DrawMarkers(CDeviceContext* dc, const CDiagramLine& line, int startShape, i
   CPen oldPen;
   CBrush oldBrush;
   if (bounds == nullptr) {
-    // The markers of a diagram are of a few colours: the last pen made is kept.
-    static thread_local CPen markerPen;
-    if (!markerPen.IsCreated() || markerPen.Desc().color != color) markerPen = CPen(PS_SOLID, 1, color);
-    oldPen = dc->SelectObject(markerPen);
+    oldPen = dc->SelectObject(KeptSolidPen<1>(color));
     oldBrush = dc->SelectObject(CBrush(color));
   }
   for (int i = 0; i < 2; ++i) {
@@ -130,10 +136,7 @@ void CDiagramLine::DrawArrowLine(CDeviceContext* dc, CRect* bounds, std::uint32_
     Unite(bounds, RectOf(tip.x, tip.y, barb1.endX, barb1.endY));
     Unite(bounds, RectOf(barb1.endX, barb1.endY, barb2.endX, barb2.endY));
   } else if (head) {
-    // The head's outline is one unit, in the colour.
-    static thread_local CPen headPen;
-    if (!headPen.IsCreated() || headPen.Desc().color != color) headPen = CPen(PS_SOLID, 0, color);
-    dc->SelectObject(headPen);
+    dc->SelectObject(KeptSolidPen<0>(color));  // the head's outline: one unit, in the colour
     const CPoint points[3] = {{int(tip.x), int(tip.y)}, {int(barb1.endX), int(barb1.endY)},
                               {int(barb2.endX), int(barb2.endY)}};
     dc->Polygon(points, 3);

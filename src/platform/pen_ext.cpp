@@ -141,6 +141,5 @@ CBearingFont::CBearingFont(double bearing, int height, bool keepUpright) {
   d.clipPrecision = 0;
   d.quality = 2;       // proof
   d.pitchAndFamily = 4;
-  // A description is made with Arial's face: it is set only if that ever changes.
-  if (d.faceName != "Arial") d.faceName = "Arial";
+  // The face is a description's own, Arial.
 }
