@@ -217,9 +217,12 @@ CLineTexts::~CLineTexts() {
 void CLineTexts::Draw(std::string_view text, int placement) {
   if (!m_started) {
     m_bearing = m_line.GetLineBearing();
-    kelvor::SinCosOf(DegToRad(m_bearing), m_sine, m_cosine);
     m_grouped = m_bounds == nullptr && m_dc->SelectsTextStateUnrecorded();
-    if (m_grouped) m_font = CBearingFont(m_bearing, m_fontHeight, true);
+    // Texts drawn one by one work out the sine and cosine themselves.
+    if (m_grouped) {
+      kelvor::SinCosOf(DegToRad(m_bearing), m_sine, m_cosine);
+      m_font = CBearingFont(m_bearing, m_fontHeight, true);
+    }
     m_started = true;
   }
   if (!m_grouped) {

@@ -31,7 +31,7 @@ private:
   // Worked out at the first text: a line without texts costs nothing.
   bool m_started = false;
   bool m_grouped = false;  // the font and colour are selected once
-  double m_bearing = 0, m_sine = 0, m_cosine = 1;
+  double m_bearing = 0, m_sine = 0, m_cosine = 1;  // the sine and cosine where grouped
   CFont m_font;            // the text's font; once selected, the one to put back
   bool m_selected = false;
   COLORREF m_oldColor = 0;
