@@ -9,6 +9,7 @@
 #include "document/kelvor_doc.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
 #include "reportbuilder/options_flow_layout.h"
+#include "reportbuilder/report_fragment_options_components.h"
 #include "reports/report_document.h"
 
 std::string FileNameOfPath(const std::string& path) {
@@ -153,10 +154,7 @@ void CHeaderFooterReportFragmentOptionsView::OnFlagClicked(QAbstractButton* box,
                                                            const char* shown, const char* hidden, bool updateViews) {
   CHeaderFooterReportFragment* fragment = Fragment();
   if (!fragment) return;
-  const bool on = box->isChecked();
-  AddUndoCheckpoint(on ? shown : hidden);
-  fragment->*flag = on;
-  MarkDocumentModified();
+  OptionFlagClicked(box, fragment->*flag, shown, hidden, *this);
   if (updateViews)
     if (CMultiViewDocument* doc = GetDocument()) doc->UpdateAllViews(nullptr, 0);
 }

@@ -98,12 +98,9 @@ void CKelvorNodeTableFragmentOptionsView::UpdateControls() {
 }
 
 void CKelvorNodeTableFragmentOptionsView::OnShowLinkDescriptionClicked() {
-  CKelvorIntergreenTableReportFragment* intergreens = IntergreenFragment();
-  if (!intergreens) return;
-  const bool show = m_pShowLinkDescription->isChecked();
-  AddUndoCheckpoint(show ? "Report: Show Link Description" : "Report: Don't Show Link Description");
-  intergreens->m_bShowLinkDescription = show;
-  MarkDocumentModified();
+  if (CKelvorIntergreenTableReportFragment* intergreens = IntergreenFragment())
+    OptionFlagClicked(m_pShowLinkDescription, intergreens->m_bShowLinkDescription, "Report: Show Link Description",
+                      "Report: Don't Show Link Description", *this);
 }
 
 CKelvorIntergreenTableReportFragmentOptionsView::CKelvorIntergreenTableReportFragmentOptionsView(QWidget* parent)

@@ -286,12 +286,8 @@ void CKelvorNetworkDiagramReportFragmentOptionsView::FillLinkTextFormatCombo() {
 void CKelvorNetworkDiagramReportFragmentOptionsView::OnFlagClicked(QAbstractButton* box,
                                                                    bool CKelvorNetworkDiagramReportFragment::*flag,
                                                                    const char* shown, const char* hidden) {
-  CKelvorNetworkDiagramReportFragment* fragment = Fragment();
-  if (!fragment) return;
-  const bool on = box->isChecked();
-  AddUndoCheckpoint(on ? shown : hidden);
-  fragment->*flag = on;
-  MarkDocumentModified();
+  if (CKelvorNetworkDiagramReportFragment* fragment = Fragment())
+    OptionFlagClicked(box, fragment->*flag, shown, hidden, *this);
 }
 
 void CKelvorNetworkDiagramReportFragmentOptionsView::OnDisplaySelected() {

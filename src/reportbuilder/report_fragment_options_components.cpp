@@ -23,15 +23,6 @@ bool SelectedData(QComboBox* combo, int& value) {
   return true;
 }
 
-// A checkpoint of one of the two labels as the box now is, the flag, the modified mark.
-void FlagClicked(QAbstractButton* box, bool& flag, const char* shown, const char* hidden,
-                 CReportFragmentOptionsView& view) {
-  const bool on = box->isChecked();
-  view.AddUndoCheckpoint(on ? shown : hidden);
-  flag = on;
-  view.MarkDocumentModified();
-}
-
 // A checkpoint, the list's chosen value, the modified mark.
 void ValueSelected(QComboBox* combo, int& value, const char* label, CReportFragmentOptionsView& view) {
   int chosen = 0;
@@ -42,6 +33,14 @@ void ValueSelected(QComboBox* combo, int& value, const char* label, CReportFragm
 }
 
 }  // namespace
+
+void OptionFlagClicked(QAbstractButton* box, bool& flag, const std::string& shown, const std::string& hidden,
+                       CReportFragmentOptionsView& view) {
+  const bool on = box->isChecked();
+  view.AddUndoCheckpoint(on ? shown : hidden);
+  flag = on;
+  view.MarkDocumentModified();
+}
 
 void CKelvorFlowGroupReportFragmentOptionsViewComponent::FillFlowGroupCombo(
     QComboBox* combo, CKelvorFlowGroupReportFragmentComponent* component, CKelvorDoc* doc) {
@@ -68,8 +67,8 @@ void CKelvorFlowGroupReportFragmentOptionsViewComponent::OnFlowGroupSelected(
 void CKelvorFlowGroupReportFragmentOptionsViewComponent::OnShowDescriptionClicked(
     QAbstractButton* box, CKelvorFlowGroupReportFragmentComponent* component, CReportFragmentOptionsView& view) {
   if (component)
-    FlagClicked(box, component->m_bShowDescription, "Report: Show Flow Group Description",
-                "Report: Don't Show Flow Group Description", view);
+    OptionFlagClicked(box, component->m_bShowDescription, "Report: Show Flow Group Description",
+                      "Report: Don't Show Flow Group Description", view);
 }
 
 void CKelvorNodeReportFragmentOptionsViewComponent::FillNodeCombo(QComboBox* combo,
@@ -92,7 +91,8 @@ void CKelvorNodeReportFragmentOptionsViewComponent::OnNodeSelected(QComboBox* co
 void CKelvorNodeReportFragmentOptionsViewComponent::OnShowNodeNumberClicked(
     QAbstractButton* box, CKelvorNodeReportFragmentComponent* component, CReportFragmentOptionsView& view) {
   if (component)
-    FlagClicked(box, component->m_bShowNodeNumber, "Report: Show Node Number", "Report: Don't Show Node Number", view);
+    OptionFlagClicked(box, component->m_bShowNodeNumber, "Report: Show Node Number", "Report: Don't Show Node Number",
+                      view);
 }
 
 void CKelvorResultSetReportFragmentOptionsViewComponent::FillResultSetCombo(
@@ -113,8 +113,8 @@ void CKelvorResultSetReportFragmentOptionsViewComponent::OnResultSetSelected(
 void CKelvorResultSetReportFragmentOptionsViewComponent::OnShowResultSetNameClicked(
     QAbstractButton* box, CKelvorResultSetReportFragmentComponent* component, CReportFragmentOptionsView& view) {
   if (component)
-    FlagClicked(box, component->m_bShowResultSetName, "Report: Show Result Set Name",
-                "Report: Don't Show Result Set Name", view);
+    OptionFlagClicked(box, component->m_bShowResultSetName, "Report: Show Result Set Name",
+                      "Report: Don't Show Result Set Name", view);
 }
 
 void CKelvorResultSetReportFragmentOptionsViewComponent::SetCheck(QAbstractButton* box, const bool* flag) {

@@ -4,12 +4,19 @@
 // controls. Every operation does nothing when the component is null (the view shows no fragment
 // of its kind). Handlers take the view's undo checkpoint, make the change and mark the document
 // modified; no change notice is sent.
+#include <string>
+
 #include "reportbuilder/report_fragment_components.h"
 
 class QAbstractButton;
 class QComboBox;
 class CKelvorDoc;
 class CReportFragmentOptionsView;
+
+// A flag's box clicked, in any options view: one undo step with the label of what the box now
+// says (shown when ticked, hidden when not), the flag set to match, the document marked modified.
+void OptionFlagClicked(QAbstractButton* box, bool& flag, const std::string& shown, const std::string& hidden,
+                       CReportFragmentOptionsView& view);
 
 class CKelvorFlowGroupReportFragmentOptionsViewComponent {
 public:

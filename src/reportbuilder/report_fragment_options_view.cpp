@@ -15,6 +15,7 @@
 #include "document/multi_view.h"
 #include "properties/typed_fields.h"
 #include "reportbuilder/report_builder_data.h"
+#include "reportbuilder/report_fragment_options_components.h"
 
 CReportFragmentOptionsView::CReportFragmentOptionsView(int formId, QWidget* parent) : CResizeableFormView(formId, parent) {
   // The form scrolls inside the view: a pane narrower or lower than the form shows scroll bars
@@ -120,11 +121,9 @@ void CReportFragmentOptionsView::OnNameChanged(QLineEdit* edit, CReportFragment*
 }
 
 void CReportFragmentOptionsView::OnShowNameClicked(QAbstractButton* check, CReportFragment* fragment) {
-  if (!fragment) return;
-  const bool show = check->isChecked();
-  AddUndoCheckpoint(show ? "Report: Show Fragment Name" : "Report: Don't show Fragment Name");
-  fragment->m_bShowName = show;
-  MarkDocumentModified();
+  if (fragment)
+    OptionFlagClicked(check, fragment->m_bShowName, "Report: Show Fragment Name", "Report: Don't show Fragment Name",
+                      *this);
 }
 
 void CReportFragmentOptionsView::OnLandscape(CReportFragment* fragment) {

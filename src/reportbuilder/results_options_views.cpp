@@ -97,12 +97,9 @@ void CKelvorResultsTableFragmentOptionsView::UpdateControls() {
 
 void CKelvorResultsTableFragmentOptionsView::OnFlagClicked(const Box& box) {
   CReportFragment* fragment = GetViewFragment();
-  bool* flag = fragment ? box.entry->flag(*fragment) : nullptr;
-  if (!flag) return;
-  const bool shown = box.button->isChecked();
-  AddUndoCheckpoint(ResultsFlagUndoLabel(*box.entry, shown));
-  *flag = shown;
-  MarkDocumentModified();
+  if (bool* flag = fragment ? box.entry->flag(*fragment) : nullptr)
+    OptionFlagClicked(box.button, *flag, ResultsFlagUndoLabel(*box.entry, true),
+                      ResultsFlagUndoLabel(*box.entry, false), *this);
 }
 
 CKelvorLinkResultsReportFragmentOptionsView::CKelvorLinkResultsReportFragmentOptionsView(QWidget* parent)

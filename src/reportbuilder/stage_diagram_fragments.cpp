@@ -344,10 +344,7 @@ void CKelvorStageBoxFragmentOptionsView::OnShowClicked(std::size_t row) {
   CReportFragment* fragment = GetViewFragment();
   bool* shown = fragment && m_rows[row].show ? m_rows[row].show(*fragment) : nullptr;
   if (!shown) return;
-  const bool on = m_rowControls[row].show->isChecked();
-  AddUndoCheckpoint(on ? m_rows[row].shownLabel : m_rows[row].hiddenLabel);
-  *shown = on;
-  MarkDocumentModified();
+  OptionFlagClicked(m_rowControls[row].show, *shown, m_rows[row].shownLabel, m_rows[row].hiddenLabel, *this);
   UpdateControls();
 }
 

@@ -127,11 +127,9 @@ void CKelvorTextFragmentOptionsView::UpdateControls() {
 void CKelvorTextFragmentOptionsView::OnEntirePrtFileClicked() {
   CKelvorPrtFileReportFragment* prt = PrtFragment();
   if (!prt) return;
-  const bool entire = m_pEntirePrtFile->isChecked();
-  AddUndoCheckpoint(entire ? "Report: Display entire PRT File" : "Report: Don't display entire PRT File");
-  prt->m_bShowResultSetName = entire;
-  m_pResultSet->setEnabled(!entire);
-  MarkDocumentModified();
+  OptionFlagClicked(m_pEntirePrtFile, prt->m_bShowResultSetName, "Report: Display entire PRT File",
+                    "Report: Don't display entire PRT File", *this);
+  m_pResultSet->setEnabled(!prt->m_bShowResultSetName);
 }
 
 CKelvorPrtFileReportFragmentOptionsView::CKelvorPrtFileReportFragmentOptionsView(QWidget* parent)
