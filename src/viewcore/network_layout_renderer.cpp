@@ -16,6 +16,7 @@
 #include "platform/diagram_line.h"
 #include "printing/print_pages.h"
 #include "viewcore/layout_spatial_index.h"
+#include "viewcore/link_storage.h"
 
 namespace {
 
@@ -417,24 +418,24 @@ const CTransytResultSet* CNetworkLayoutRenderer::SelectedResultSet() const {
 std::optional<double> CNetworkLayoutRenderer::MMQPercent(CMasterLink& link) const {
   const CTransytResultSet* set = SelectedResultSet();
   const CTransytLinkResult* result = set ? set->FindLinkResult(link.GetNumber()) : nullptr;
-  const double capacity = link.GetStorageCapacity();
-  // A link without saturation flow stores nothing: no percentage of it can be drawn.
-  if (result == nullptr || !(capacity > 0)) return std::nullopt;
-  return result->meanMaxQueue * 100.0 / capacity;
+  if (result == nullptr) return std::nullopt;
+  return StoragePercent(link, result->meanMaxQueue);
 }
 
 std::optional<double> CNetworkLayoutRenderer::QueueLimitPercent(CMasterLink& link) const {
-  const double capacity = link.GetStorageCapacity();
-  if (!(capacity > 0)) return std::nullopt;
-  return link.GetQueueLimit() * 100.0 / capacity;
+  return StoragePercent(link, link.GetQueueLimit());
 }
 
 std::optional<std::pair<double, double>> CNetworkLayoutRenderer::QueuePercents(CMasterLink& link) const {
   if (m_pResults == nullptr || !m_pResults->HasResults()) return std::nullopt;
   const CTransytLinkFlowProfile* profile = m_pResults->GetLinkFlowProfiles().FindLinkProfile(link.GetNumber());
-  const double capacity = link.GetStorageCapacity();
   const long long cycle = m_pResults->GetRunCycleTime(), steps = m_pResults->GetRunSteps();
-  if (profile == nullptr || !(capacity > 0) || cycle <= 0 || steps <= 0) return std::nullopt;
+  if (profile == nullptr || cycle <= 0 || steps <= 0) return std::nullopt;
+  // The profiles count PCU an hour; over a step of the cycle (cycle / steps seconds) one of them
+  // is this share of the storage.
+  const std::optional<double> scale =
+      StoragePercent(link, static_cast<double>(cycle) / (static_cast<double>(steps) * 3600.0));
+  if (!scale) return std::nullopt;
   const long long step = static_cast<long long>(m_animationTime) * steps / cycle;
   // A typed time outside the cycle reads the profile round its length, backwards too.
   const auto valueAt = [step](const CTransytFlowProfile& p) -> double {
@@ -442,9 +443,8 @@ std::optional<std::pair<double, double>> CNetworkLayoutRenderer::QueuePercents(C
     if (count == 0) return 0;
     return p.GetAt(static_cast<int>(((step % count) + count) % count));
   };
-  const double scale = static_cast<double>(cycle) / (static_cast<double>(steps) * 3600.0) * 100.0 / capacity;
-  return std::make_pair(valueAt(profile->GetQueuedDepartures()) * scale,
-                        valueAt(profile->GetQueuedArrivals()) * scale);
+  return std::make_pair(valueAt(profile->GetQueuedDepartures()) * *scale,
+                        valueAt(profile->GetQueuedArrivals()) * *scale);
 }
 
 // --- Items ---

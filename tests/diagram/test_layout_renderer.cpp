@@ -10,6 +10,7 @@
 #include "layout_fixtures.h"
 #include "logging_dc.h"
 #include "model/preferences.h"
+#include "viewcore/link_storage.h"
 #include "viewcore/network_layout_renderer.h"
 
 using namespace layout_fixtures;
@@ -484,6 +485,7 @@ TEST_F(LayoutRenderer, NoQueueBandsWithoutStorageOrRunCycleAndNeverAnInfiniteCor
   CNetworkLayoutRenderer r = Prepared(LayoutModeSignalAnimation);
   ASSERT_TRUE(r.MMQPercent(*link));
   ASSERT_TRUE(r.QueuePercents(*link));
+  EXPECT_DOUBLE_EQ(*StoragePercent(*link, link->GetStorageCapacity() / 4), 25);
 
   const auto allFinite = [&] {
     CLayerDC dc;
@@ -499,6 +501,7 @@ TEST_F(LayoutRenderer, NoQueueBandsWithoutStorageOrRunCycleAndNeverAnInfiniteCor
   EXPECT_FALSE(r.MMQPercent(*link));
   EXPECT_FALSE(r.QueueLimitPercent(*link));
   EXPECT_FALSE(r.QueuePercents(*link));
+  EXPECT_FALSE(StoragePercent(*link, 1));
   EXPECT_TRUE(allFinite());
   link->SetSaturationFlow(saturation, false);
 
