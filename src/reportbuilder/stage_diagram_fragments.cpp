@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+#include <utility>
+
 #include "document/change_hints.h"
 #include "document/kelvor_doc.h"
 #include "model/flow_groups.h"
@@ -46,6 +49,40 @@ CReportTableCell* AddBoxCell(CReportTableCell* content, const CKelvorNode* node,
   return cell;
 }
 
+// Which option of a fragment keeps which field of the style its boxes are drawn in: the fragment
+// takes them from the view's style when it is made, and makes its boxes' style of them.
+using StagesDiagram = CKelvorStageDiagramReportFragment;
+using SequenceDiagram = CKelvorStageSequenceDiagramReportFragment;
+using BoxStyle = CStageBoxLinkStyle;
+constexpr std::tuple kStageDiagramStyle{
+    std::pair{&StagesDiagram::m_runningLinkColour, &BoxStyle::running},
+    std::pair{&StagesDiagram::m_availableToRunColour, &BoxStyle::available},
+    std::pair{&StagesDiagram::m_cannotRunDueToBonusGreenColour, &BoxStyle::bonusBlocked},
+    std::pair{&StagesDiagram::m_cannotRunDueToLinkDelayColour, &BoxStyle::delayBlocked},
+    std::pair{&StagesDiagram::m_cannotRunDueToIntergreenColour, &BoxStyle::intergreenBlocked},
+    std::pair{&StagesDiagram::m_nonSignalLinkColour, &BoxStyle::nonSignalled},
+    std::pair{&StagesDiagram::m_bShowNonSignalLinks, &BoxStyle::showNonSignalled},
+};
+// Every link that does not run takes the "non running" pair (BoxStyle::SetNotRunning).
+constexpr std::tuple kStageSequenceDiagramStyle{
+    std::pair{&SequenceDiagram::m_bShowRunningLinks, &BoxStyle::showRunning},
+    std::pair{&SequenceDiagram::m_runningLinkColour, &BoxStyle::running},
+    std::pair{&SequenceDiagram::m_bShowNonRunningLinks, &BoxStyle::showAvailable},
+    std::pair{&SequenceDiagram::m_nonRunningLinkColour, &BoxStyle::available},
+    std::pair{&SequenceDiagram::m_bShowNonSignalLinks, &BoxStyle::showNonSignalled},
+    std::pair{&SequenceDiagram::m_nonSignalLinkColour, &BoxStyle::nonSignalled},
+};
+
+template <class Fragment, class Fields>
+void TakeStyle(Fragment& fragment, const BoxStyle& style, const Fields& fields) {
+  std::apply([&](const auto&... field) { ((fragment.*field.first = style.*field.second), ...); }, fields);
+}
+
+template <class Fragment, class Fields>
+void GiveStyle(const Fragment& fragment, BoxStyle& style, const Fields& fields) {
+  std::apply([&](const auto&... field) { ((style.*field.second = fragment.*field.first), ...); }, fields);
+}
+
 // A centred message paragraph in place of the boxes.
 void AddMessage(CReportTableCell* cell, const std::string& message) {
   cell->AddParagraph(message)->m_properties.GetParagraphProperties()->SetAlignment(kCentre);
@@ -76,14 +113,7 @@ int StageBoxPictureWidth(int boxWidthMillimetres) { return int(boxWidthMillimetr
 
 CKelvorStageDiagramReportFragment::CKelvorStageDiagramReportFragment(CReportFragments* owner, int id, int position)
     : CReportFragment(owner, id, position) {
-  const CStageBoxLinkStyle view = StageViewLinkStyle();
-  m_runningLinkColour = view.running;
-  m_availableToRunColour = view.available;
-  m_cannotRunDueToBonusGreenColour = view.bonusBlocked;
-  m_cannotRunDueToLinkDelayColour = view.delayBlocked;
-  m_cannotRunDueToIntergreenColour = view.intergreenBlocked;
-  m_nonSignalLinkColour = view.nonSignalled;
-  m_bShowNonSignalLinks = view.showNonSignalled;
+  TakeStyle(*this, StageViewLinkStyle(), kStageDiagramStyle);
 }
 
 void CKelvorStageDiagramReportFragment::PrepareFromDocument(CReportSourceDocument* document) {
@@ -114,13 +144,7 @@ void CKelvorStageDiagramReportFragment::SetUpStageBox(CStageRenderer& box, CKelv
   CStageBoxLinkStyle links;
   links.showRunning = links.showAvailable = links.showDelayBlocked = links.showBonusBlocked =
       links.showIntergreenBlocked = true;
-  links.running = m_runningLinkColour;
-  links.available = m_availableToRunColour;
-  links.delayBlocked = m_cannotRunDueToLinkDelayColour;
-  links.bonusBlocked = m_cannotRunDueToBonusGreenColour;
-  links.intergreenBlocked = m_cannotRunDueToIntergreenColour;
-  links.showNonSignalled = m_bShowNonSignalLinks;
-  links.nonSignalled = m_nonSignalLinkColour;
+  GiveStyle(*this, links, kStageDiagramStyle);
   SetUpReportStageBox(box, document.GetNetwork(), links, std::string());
 }
 
@@ -136,13 +160,7 @@ void CKelvorStageDiagramReportFragment::RenderStageBox(CKelvorDoc& document, CSt
 CKelvorStageSequenceDiagramReportFragment::CKelvorStageSequenceDiagramReportFragment(CReportFragments* owner, int id,
                                                                                      int position)
     : CReportFragment(owner, id, position) {
-  const CStageBoxLinkStyle sequence = StageSequenceLinkStyle();
-  m_bShowRunningLinks = sequence.showRunning;
-  m_runningLinkColour = sequence.running;
-  m_bShowNonRunningLinks = sequence.showAvailable;
-  m_nonRunningLinkColour = sequence.available;
-  m_bShowNonSignalLinks = sequence.showNonSignalled;
-  m_nonSignalLinkColour = sequence.nonSignalled;
+  TakeStyle(*this, StageSequenceLinkStyle(), kStageSequenceDiagramStyle);
 }
 
 void CKelvorStageSequenceDiagramReportFragment::PrepareFromDocument(CReportSourceDocument* document) {
@@ -177,13 +195,8 @@ void CKelvorStageSequenceDiagramReportFragment::RenderSequence(CKelvorDoc& docum
 void CKelvorStageSequenceDiagramReportFragment::SetUpRunBox(CStageRenderer& box, CKelvorDoc& document,
                                                             CStageRun* run) const {
   CStageBoxLinkStyle links;
-  links.showRunning = m_bShowRunningLinks;
-  links.running = m_runningLinkColour;
-  links.showAvailable = links.showDelayBlocked = links.showBonusBlocked = links.showIntergreenBlocked =
-      m_bShowNonRunningLinks;
-  links.available = links.delayBlocked = links.bonusBlocked = links.intergreenBlocked = m_nonRunningLinkColour;
-  links.showNonSignalled = m_bShowNonSignalLinks;
-  links.nonSignalled = m_nonSignalLinkColour;
+  GiveStyle(*this, links, kStageSequenceDiagramStyle);
+  links.SetNotRunning(m_bShowNonRunningLinks, m_nonRunningLinkColour);
   SetUpReportStageBox(box, document.GetNetwork(), links, std::to_string(run->GetMinimumLength()));
 }
 

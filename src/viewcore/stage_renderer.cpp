@@ -127,6 +127,11 @@ std::unique_ptr<CGridBoxRenderer> CStageViewRenderer::CreateBoxRenderer(int colu
   return box;
 }
 
+void CStageBoxLinkStyle::SetNotRunning(bool show, COLORREF colour) {
+  showAvailable = showDelayBlocked = showBonusBlocked = showIntergreenBlocked = show;
+  available = delayBlocked = bonusBlocked = intergreenBlocked = colour;
+}
+
 CStageBoxLinkStyle StageViewLinkStyle() {
   const CPreferences& p = Preferences();
   CStageBoxLinkStyle s;
@@ -147,9 +152,7 @@ CStageBoxLinkStyle StageSequenceLinkStyle() {
   s.showRunning = p.DefStageSequenceDrawRunningLinks != 0;
   s.running = Colour(p.DefStageSequenceRunningLinkColour);
   // A sequence shows what runs; every link that does not run is drawn alike.
-  s.showAvailable = s.showDelayBlocked = s.showBonusBlocked = s.showIntergreenBlocked =
-      p.DefStageSequenceDrawNonRunningLinks != 0;
-  s.available = s.delayBlocked = s.bonusBlocked = s.intergreenBlocked = Colour(p.DefStageSequenceNonRunningLinkColour);
+  s.SetNotRunning(p.DefStageSequenceDrawNonRunningLinks != 0, Colour(p.DefStageSequenceNonRunningLinkColour));
   s.showNonSignalled = p.DefStageSequenceDrawNonSignalledLinks != 0;
   s.nonSignalled = Colour(p.DefStageSequenceNonSignalledLinkColour);
   return s;

@@ -69,6 +69,10 @@ struct CStageBoxLinkStyle {
   COLORREF intergreenBlocked = 0;
   bool showNonSignalled = false;
   COLORREF nonSignalled = 0;
+
+  // Every signalled link that does not run (available, or blocked by a delay, a bonus green or
+  // an intergreen) shown or not alike and drawn in one colour, as a stage sequence draws them.
+  void SetNotRunning(bool show, COLORREF colour);
 };
 // The stage view's: every link of a signal in the colour of its state, links without a signal
 // as the program's options say.
