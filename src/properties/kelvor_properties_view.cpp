@@ -12,6 +12,23 @@ CKelvorDoc* CKelvorPropertySheet::GetDocument() const {
   return dynamic_cast<CKelvorDoc*>(CDmvPropertySheet::GetDocument());
 }
 
+void CKelvorPropertySheet::AddPages(std::initializer_list<CommandPage> pages) {
+  for (const CommandPage& page : pages) {
+    m_commandPages.push_back(page);
+    AddPage(page.second);
+  }
+}
+
+CDmvPropertyPage* CKelvorPropertySheet::FindPage(EPropertiesPage code) const {
+  for (const auto& [pageCode, page] : m_commandPages)
+    if (pageCode == code) return page;
+  return nullptr;
+}
+
+void CKelvorPropertySheet::ShowCommandPage(EPropertiesPage code) {
+  if (const CDmvPropertyPage* page = FindPage(code)) SetActivePage(GetPageIndex(page));
+}
+
 CKelvorPropertiesView::CKelvorPropertiesView(QWidget* parent) : TResizeableWidget(parent) {
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);

@@ -8,6 +8,11 @@
 #include <QPointer>
 #include <QScrollArea>
 
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "document/document_commands.h"
 #include "document/kelvor_doc.h"
 #include "document/view_with_undo.h"
 #include "properties/property_kit.h"
@@ -31,6 +36,22 @@ public:
   explicit CKelvorPropertySheet(CKelvorPropertiesView* pane);
   // The sheet's document as the program's; null when none.
   CKelvorDoc* GetDocument() const;
+
+  // The page a page command asks for; null for a page the sheet does not have.
+  CDmvPropertyPage* FindPage(EPropertiesPage code) const;
+  // The page command: that page made the active one when the sheet shows it now (a page being
+  // left may refuse); nothing otherwise.
+  void ShowCommandPage(EPropertiesPage code);
+
+protected:
+  using CommandPage = std::pair<EPropertiesPage, CDmvPropertyPage*>;
+  // Adds the sheet's pages in their tab order, each with the page command that asks for it
+  // (First for the first).
+  void AddPages(std::initializer_list<CommandPage> pages);
+  const std::vector<CommandPage>& CommandPages() const { return m_commandPages; }
+
+private:
+  std::vector<CommandPage> m_commandPages;
 };
 
 class CKelvorPropertiesView : public TResizeableWidget<QScrollArea>, public CViewWithUndo {

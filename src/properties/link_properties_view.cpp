@@ -1,9 +1,14 @@
 #include "properties/link_properties_view.h"
 
 CLinkPropertySheet::CLinkPropertySheet(CKelvorPropertiesView* pane) : CKelvorPropertySheet(pane) {
-  for (CDmvPropertyPage* page : std::initializer_list<CDmvPropertyPage*>{&m_link, &m_weights, &m_queueLimits, &m_flows,
-                                                                          &m_flares, &m_priority, &m_signal})
-    AddPage(page);
+  using P = EPropertiesPage;
+  AddPages({{P::First, &m_link},
+            {P::LinkWeights, &m_weights},
+            {P::LinkQueueLimits, &m_queueLimits},
+            {P::LinkFlows, &m_flows},
+            {P::LinkFlares, &m_flares},
+            {P::LinkGiveWay, &m_priority},
+            {P::LinkTimings, &m_signal}});
 }
 
 void CLinkPropertySheet::UpdatePageSet() {
@@ -20,27 +25,6 @@ void CLinkPropertySheet::UpdatePageSet() {
   ShowPage(&m_signal, link->HasSignalControl());
 }
 
-CLinkPropertyPage* CLinkPropertySheet::FindPage(EPropertiesPage page) {
-  switch (page) {
-    case EPropertiesPage::First:
-      return &m_link;
-    case EPropertiesPage::LinkWeights:
-      return &m_weights;
-    case EPropertiesPage::LinkQueueLimits:
-      return &m_queueLimits;
-    case EPropertiesPage::LinkFlows:
-      return &m_flows;
-    case EPropertiesPage::LinkFlares:
-      return &m_flares;
-    case EPropertiesPage::LinkGiveWay:
-      return &m_priority;
-    case EPropertiesPage::LinkTimings:
-      return &m_signal;
-    default:
-      return nullptr;
-  }
-}
-
 CLinkPropertiesView::CLinkPropertiesView(QWidget* parent) : CKelvorPropertiesView(parent) {
   setWindowTitle(QStringLiteral("Link Properties"));
   SetSheet(new CLinkPropertySheet(this));
@@ -53,9 +37,4 @@ void CLinkPropertiesView::RefreshSheet() {
   if (doc && doc->GetDocData().GetSelectedLink()) GetSheet()->RefreshPages();
 }
 
-void CLinkPropertiesView::ShowPropertiesPage(EPropertiesPage page) {
-  CLinkPropertySheet* sheet = GetLinkSheet();
-  const CLinkPropertyPage* shown = sheet->FindPage(page);
-  const int index = shown ? sheet->GetPageIndex(shown) : -1;
-  if (index >= 0) sheet->SetActivePage(index);
-}
+void CLinkPropertiesView::ShowPropertiesPage(EPropertiesPage page) { GetLinkSheet()->ShowCommandPage(page); }

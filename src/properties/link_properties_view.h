@@ -13,8 +13,6 @@ public:
   explicit CLinkPropertySheet(CKelvorPropertiesView* pane);
   // The page set of the selected link; nothing changes while no link is selected.
   void UpdatePageSet() override;
-  // The page a page command asks for; null for one the link pane does not have.
-  CLinkPropertyPage* FindPage(EPropertiesPage page);
 
   CLinkPropertyPageLink& GetLinkPage() { return m_link; }
   CLinkPropertyPageWeights& GetWeightsPage() { return m_weights; }

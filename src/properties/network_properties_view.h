@@ -2,8 +2,6 @@
 // The network parameters window (view type 12, one per document): a property sheet of the
 // values that belong to the whole network, in an MDI child window of its own. The document's
 // page commands bring one of its pages to the front.
-#include <array>
-
 #include "document/document_commands.h"
 #include "document/multi_view_frames.h"
 #include "properties/kelvor_properties_view.h"
@@ -19,8 +17,6 @@ public:
   explicit CNetworkPropertySheet(CKelvorPropertiesView* pane);
   // Every page, always.
   void UpdatePageSet() override;
-  // The page a page command asks for; null for a page the sheet does not have.
-  CDmvPropertyPage* FindPage(EPropertiesPage page);
 
   CNetworkPropertyPageGeneral& GetGeneralPage() { return m_general; }
   CNetworkPropertyPageFlowGroup& GetFlowGroupPage() { return m_flowGroup; }
@@ -33,8 +29,6 @@ public:
   CNetworkPropertyPageInformation& GetInformationPage() { return m_information; }
 
 private:
-  std::array<CDmvPropertyPage*, 9> TabOrder();
-
   CNetworkPropertyPageGeneral m_general;
   CNetworkPropertyPageFlowGroup m_flowGroup;
   CNetworkPropertyPageNodeList m_nodeList;

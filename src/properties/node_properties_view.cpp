@@ -1,10 +1,11 @@
 #include "properties/node_properties_view.h"
 
 CNodePropertySheet::CNodePropertySheet(CKelvorPropertiesView* pane) : CKelvorPropertySheet(pane) {
-  AddPage(&m_general);
-  AddPage(&m_timings);
-  AddPage(&m_lags);
-  AddPage(&m_bonusGreens);
+  using P = EPropertiesPage;
+  AddPages({{P::First, &m_general},
+            {P::NodeTiming, &m_timings},
+            {P::NodeLinkDelays, &m_lags},
+            {P::NodeBonusGreens, &m_bonusGreens}});
 }
 
 void CNodePropertySheet::UpdatePageSet() {
@@ -19,21 +20,6 @@ void CNodePropertySheet::UpdatePageSet() {
     ShowPage(page, type == NodeTypeSignalled);
 }
 
-CDmvPropertyPage* CNodePropertySheet::FindPage(EPropertiesPage page) {
-  switch (page) {
-    case EPropertiesPage::First:
-      return &m_general;
-    case EPropertiesPage::NodeTiming:
-      return &m_timings;
-    case EPropertiesPage::NodeLinkDelays:
-      return &m_lags;
-    case EPropertiesPage::NodeBonusGreens:
-      return &m_bonusGreens;
-    default:
-      return nullptr;
-  }
-}
-
 CNodePropertiesView::CNodePropertiesView(QWidget* parent) : CKelvorPropertiesView(parent) {
   setWindowTitle(QStringLiteral("Node Properties"));
   SetSheet(new CNodePropertySheet(this));
@@ -46,7 +32,4 @@ void CNodePropertiesView::RefreshSheet() {
   if (doc && doc->GetDocData().GetSelectedOrLinkNode()) GetSheet()->RefreshPages();
 }
 
-void CNodePropertiesView::ShowPropertiesPage(EPropertiesPage page) {
-  CNodePropertySheet* sheet = GetNodeSheet();
-  if (CDmvPropertyPage* shown = sheet->FindPage(page)) sheet->SetActivePage(sheet->GetPageIndex(shown));
-}
+void CNodePropertiesView::ShowPropertiesPage(EPropertiesPage page) { GetNodeSheet()->ShowCommandPage(page); }

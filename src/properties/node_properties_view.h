@@ -16,8 +16,6 @@ public:
   // they were for a node whose type is not set; nothing changes without a shown node. The three
   // come and go together, so the tabs stay in their order.
   void UpdatePageSet() override;
-  // The page a page command asks for; null for another pane's page.
-  CDmvPropertyPage* FindPage(EPropertiesPage page);
 
   CNodePropertyPageGeneral& GetGeneralPage() { return m_general; }
   CNodePropertyPageTimings& GetTimingsPage() { return m_timings; }
