@@ -6,8 +6,9 @@
 // context's kept texts and without them (texts made afresh each time, as before they were kept). A
 // picture that differs is kept in build/test-artefacts/ with a map of the pixels that differ (red).
 //
-// KELVOR_RECORD_REFERENCES=1 writes the references anew (into the source tree) instead of
-// comparing: only after a change that is meant to change the drawing.
+// KELVOR_UPDATE_GOLDEN=1 (scripts/make-golden-files.sh) writes a reference whose pixels differ
+// anew, into the source tree, instead of failing: only after a change that is meant to change the
+// drawing. A reference with the same pixels is left as it is.
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -60,12 +61,14 @@ CZoomPan ViewAt(int zoomTimes1000, CPoint middle) {
 
 // Nothing but the same pixels passes; the picture and a map of what differs go to the artefacts.
 void CompareWithReference(const QImage& image, const QString& name) {
-  if (qEnvironmentVariableIntValue("KELVOR_RECORD_REFERENCES") == 1) {
+  QImage reference(ReferencePath(name));
+  const bool same = !reference.isNull() && reference.convertToFormat(image.format()) == image;
+  if (!same && qEnvironmentVariableIntValue("KELVOR_UPDATE_GOLDEN") == 1) {
     QDir().mkpath(QStringLiteral(KELVOR_TEST_DATA "/layout"));
     QVERIFY(image.save(ReferencePath(name)));
+    qInfo("golden file written: %s", qPrintable(ReferencePath(name)));
     return;
   }
-  QImage reference(ReferencePath(name));
   QVERIFY2(!reference.isNull(), qPrintable("no reference picture " + ReferencePath(name)));
   reference = reference.convertToFormat(image.format());
   QCOMPARE(reference.size(), image.size());

@@ -7,6 +7,7 @@
 #include <random>
 #include <sys/stat.h>
 
+#include "../platform/golden_files.h"
 #include "dxf_structure_check.h"
 #include "emf_test_builder.h"
 #include "printing/metafile_to_dxf_converter.h"
@@ -29,7 +30,7 @@ std::string ReadFile(const std::string& path) {
 
 TEST(DxfConversion, AnEmptyDrawingIsExactlyTheSkeletonWithTheLayerHandles) {
   const std::string dxf = Convert(CEmfTestBuilder(0, 0, -1, -1).Finish());
-  const std::string golden = ReadFile(KELVOR_TEST_DATA "/dxf/empty_drawing.dxf");
+  const std::string golden = golden_files::Golden(KELVOR_TEST_DATA "/dxf/empty_drawing.dxf", dxf);
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(dxf, golden);
   EXPECT_TRUE(dxftest::Section(dxftest::ReadGroups(dxf), "ENTITIES").empty());

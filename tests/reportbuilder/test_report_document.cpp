@@ -14,6 +14,7 @@
 
 #include "../app/undo_test_support.h"
 #include "../cards/kelvor_file_test_support.h"
+#include "../platform/golden_files.h"
 #include "cards/card_output.h"
 #include "cards/card_stream.h"
 #include "cards/kelvor_card_loader.h"
@@ -73,7 +74,9 @@ TEST_F(ReportDocumentRoundTrip, RichFixtureWithEveryKindSavesBackToTheSameBytes)
     EXPECT_EQ(fragment->m_strName, GetReportFragmentKindName(kind));
     EXPECT_EQ(fragment->m_bShowName, kind % 3 != 0) << kind;
   }
-  EXPECT_EQ(Save(doc), bytes);
+  // The document's golden file (golden_files.h: KELVOR_UPDATE_GOLDEN=1 writes it again).
+  const std::string saved = Save(doc);
+  EXPECT_EQ(saved, golden_files::Golden(KELVOR_TEST_DATA "/cards/rich_2_13.kvr", saved));
 
   // References are held as the network's objects: a renumbered node and a deleted route are
   // written as they now are.

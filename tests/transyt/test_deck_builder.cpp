@@ -18,6 +18,7 @@
 #include "model/preferences.h"
 #include "model/signal_node_control.h"
 #include "platform/process.h"
+#include "../platform/golden_files.h"
 #include "test_import_decks.h"
 #include "transyt/transyt_deck_builder.h"
 #include "transyt/transyt_file_data.h"
@@ -188,14 +189,10 @@ private:
   }
 };
 
-// Compares with the golden file; KELVOR_UPDATE_GOLDEN=1 writes it instead.
+// Compares with the golden deck (golden_files.h: KELVOR_UPDATE_GOLDEN=1 writes it instead).
 void ExpectGolden(const std::string& text, const std::string& name) {
   const std::string path = std::string(KELVOR_TEST_DATA) + "/transyt/golden/" + name;
-  if (std::getenv("KELVOR_UPDATE_GOLDEN")) {
-    std::ofstream(path, std::ios::binary) << text;
-    return;
-  }
-  EXPECT_EQ(text, ReadFile(path)) << "golden deck " << name;
+  EXPECT_EQ(text, golden_files::Golden(path, text)) << "golden deck " << name;
 }
 
 std::vector<std::string> CardLines(const CTransytFileData& deck, int number) {
