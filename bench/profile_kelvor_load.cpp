@@ -1,6 +1,7 @@
 // A driver for instruction counts of loading a document and restoring an undo snapshot, without
 // the benchmark's baseline runs around them: run it under callgrind with
-// --toggle-collect=ProfiledLoad* or --toggle-collect=ProfiledRestore* and divide by the count.
+// --toggle-collect='*ProfiledLoad*' or --toggle-collect='*ProfiledRestore*' (the functions are
+// file-local, so the pattern starts with '*') and divide by the count.
 //   profile_kelvor_load [load|restore] [count] [nodes]
 // (`dump` writes the snapshot's bytes to the standard output instead.)
 #include <cstdio>

@@ -1,6 +1,7 @@
 // A driver for instruction counts of the writing side, without the benchmark's baseline runs
-// around it: run it under callgrind with --toggle-collect=ProfiledWrite*, ProfiledSnapshot* or
-// ProfiledSave* and divide by the count.
+// around it: run it under callgrind with --toggle-collect='*ProfiledWrite*', '*ProfiledSnapshot*'
+// or '*ProfiledSave*' (the functions are file-local, so the pattern starts with '*') and divide by
+// the count.
 //   profile_kelvor_write [write|snapshot|save|save-memory] [count] [nodes]
 // (save-memory: the whole file formatted in memory first, then written in one piece.)
 // (`dump-save` and `dump-snapshot` write the saved file's or the snapshot's bytes to the standard
