@@ -177,11 +177,11 @@ void CMainFrame::RebuildRecentFiles() {
   for (QAction* a : recentActions_) fileMenu_->removeAction(a);
   recentActions_.clear();
   const auto& entries = app_.RecentFiles().Entries();
+  const QString taken = MenuAccessKeys(fileMenu_->actions());
   for (int i = 0; i < static_cast<int>(entries.size()) && i <= kelvor::cmd::FileMruLast - kelvor::cmd::FileMruFirst;
        ++i) {
     const int id = kelvor::cmd::FileMruFirst + i;
-    const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(
-        QString::fromStdString(entries[i]).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    const QString text = MenuListText(i, QString::fromStdString(entries[i]), taken);
     QAction* action = Commands().Action(id);
     Commands().SetBaseText(id, text);
     fileMenu_->insertAction(recentPlace_, action);

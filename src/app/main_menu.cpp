@@ -93,7 +93,7 @@ std::vector<CTopMenu> MenuBar() {
                               cmd::ShowLinkFlowBandwidth, cmd::ShowLinkConnectorFlowBandwidth,
                               cmd::ShowLinkMeanMaxQueues, 0, cmd::EnableLinkTooltips, cmd::DisplayGrid, cmd::SnapToGrid,
                               0, cmd::ShowLinkTextKeyInWindow, cmd::ShowLinkTextKeyOnDiagram})),
-       MenuSubmenu("Link &Text Format",
+       MenuSubmenu("&Link Text Format",
                    MenuItems({cmd::FormatLinkNumbers, cmd::FormatTrafficFlows, cmd::FormatGreen1, cmd::FormatGreen2,
                               cmd::FormatGiveWayLinks, cmd::FormatCapacityResults, cmd::FormatDelayResults,
                               cmd::FormatPIResults, cmd::FormatResultsSummary, 0, cmd::ManageLinkTextFormats}))});
@@ -187,13 +187,9 @@ void ListOpenWindows(QMenu* window, QAction* listStart, QMdiArea* area) {
   for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
     if (!sub->isHidden()) open.append(sub);
   listStart->setVisible(!open.isEmpty());
+  const QString taken = MenuAccessKeys(window->actions());
   for (qsizetype i = 0; i < open.size(); ++i) {
-    QString title =
-        open[i]->windowTitle().remove(QStringLiteral("[*]")).replace(QLatin1Char('&'), QStringLiteral("&&"));
-    // The first nine are chosen by their digit.
-    const QString text =
-        i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(title) : QStringLiteral("%1 %2").arg(i + 1).arg(title);
-    QAction* item = window->addAction(text);
+    QAction* item = window->addAction(MenuListText(int(i), open[i]->windowTitle().remove(QStringLiteral("[*]")), taken));
     item->setCheckable(true);
     item->setChecked(open[i] == area->currentSubWindow());
     QPointer<QMdiSubWindow> sub = open[i];
@@ -204,6 +200,39 @@ void ListOpenWindows(QMenu* window, QAction* listStart, QMdiArea* area) {
     });
   }
 }
+
+}  // namespace
+
+QString MenuAccessKeys(const QList<QAction*>& actions) {
+  QString keys;
+  for (const QAction* action : actions) {
+    if (action->isSeparator()) continue;
+    const QString text = action->text();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+      if (text[i] == QLatin1Char('&')) {
+        if (text[i + 1] != QLatin1Char('&')) {
+          keys += text[i + 1].toUpper();
+          break;
+        }
+        ++i;
+      }
+  }
+  return keys;
+}
+
+QString MenuListText(int index, QString text, const QString& taken) {
+  text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  // The first nine are chosen by their digit.
+  if (index < 9) return QStringLiteral("&%1 %2").arg(index + 1).arg(text);
+  int letter = index - 9;
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    if (taken.contains(QLatin1Char(c))) continue;
+    if (letter-- == 0) return QStringLiteral("&%1 %2").arg(QLatin1Char(c)).arg(text);
+  }
+  return text;
+}
+
+namespace {
 
 class CMenuBuilder {
 public:

@@ -12,6 +12,12 @@
 //   keeps them);
 // - the Window menu ends with the open windows, numbered, the current one ticked; choosing one
 //   brings it to the front. The list is made afresh whenever the menu opens.
+// Every item has an access key of its own within its menu (the marks are in the command table);
+// the open windows and the recent files are chosen by their digit, and those past the ninth by a
+// letter that no other item of the menu uses, shown in place of a number.
+#include <QList>
+#include <QString>
+
 class CCommandRouter;
 class QAction;
 class QMdiArea;
@@ -23,6 +29,13 @@ struct CMainMenuPlaces {
   QMenu* help = nullptr;
   QAction* recentFiles = nullptr;  // the recent files' items go in front of it
 };
+
+// The access keys (upper case) of the actions, the separators and the listed items left out.
+QString MenuAccessKeys(const QList<QAction*>& actions);
+// The text of the index-th (from 0) entry of a list in a menu: "&1 text" to "&9 text", then "&A
+// text" and on, with the letters the menu's other items take (`taken`) passed over; without a key
+// once the letters run out. An '&' of the text shows as itself.
+QString MenuListText(int index, QString text, const QString& taken);
 
 // Fills the empty menu bar of the window whose MDI area is given.
 CMainMenuPlaces BuildMainMenuBar(CCommandRouter& commands, QMenuBar* bar, QMdiArea* area);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "cards/card_errors.h"
 #include "cards/card_output.h"
@@ -124,7 +125,103 @@ std::vector<int> CCardFields::IntList(int column, int count) const {
   return values;
 }
 
-double CCardFields::Decimal(int column, int width) const { return ParseDecimal(Field(column, width)); }
+double CCardFields::Decimal(int column, int width) const {
+  const double value = ParseDecimal(Field(column, width));
+  CCardReadNotes::NoteDecimal(m_record, column, width, value);
+  return value;
+}
+
+void CCardFields::NoteIntRead(int column, int width, int value) const {
+  CCardReadNotes::NoteInt(m_record, column, width, value);
+}
+
+// ---- fields read differently ----
+
+namespace {
+
+thread_local CCardReadNotes* t_readNotes = nullptr;
+
+std::string_view TrimmedField(std::string_view text) {
+  while (!text.empty() && IsCSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsCSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The whole number the text spells, in its plain form ("-7" for " -007 "), or nothing when the
+// text is not an optional sign and digits.
+std::optional<std::string> PlainWholeNumber(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  for (char c : text)
+    if (c < '0' || c > '9') return std::nullopt;
+  while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
+  if (text == "0") negative = false;
+  return (negative ? "-" : "") + std::string(text);
+}
+
+// An optional sign, digits with an optional decimal point and fraction.
+bool IsPlainDecimal(std::string_view text) {
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  bool digits = false, point = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9')
+      digits = true;
+    else if (c == '.' && !point)
+      point = true;
+    else
+      return false;
+  }
+  return digits;
+}
+
+}  // namespace
+
+CCardReadNotes::CCardReadNotes() : m_outer(t_readNotes) { t_readNotes = this; }
+
+CCardReadNotes::~CCardReadNotes() { t_readNotes = m_outer; }
+
+void CCardReadNotes::NoteInt(std::string_view record, int column, int width, int value) {
+  CCardReadNotes* notes = t_readNotes;
+  if (!notes) return;
+  const std::string_view text = TrimmedField(CCardFields(record).Field(column, width));
+  if (text.empty()) return;  // blank or past the end of the line: 0 as it stands
+  const std::string read = std::to_string(value);
+  const std::optional<std::string> plain = PlainWholeNumber(text);
+  if (plain && *plain == read) return;
+  notes->Add(record, column, width, text, read);
+}
+
+void CCardReadNotes::NoteDecimal(std::string_view record, int column, int width, double value) {
+  CCardReadNotes* notes = t_readNotes;
+  if (!notes) return;
+  const std::string_view text = TrimmedField(CCardFields(record).Field(column, width));
+  if (text.empty() || IsPlainDecimal(text)) return;
+  char buffer[64];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+  notes->Add(record, column, width, text, std::string(buffer, written.ptr));
+}
+
+void CCardReadNotes::Add(std::string_view record, int column, int width, std::string_view text, std::string read) {
+  if (m_lastRecord == record.data() && !m_notes.empty() && m_notes.back().column == column) return;
+  m_lastRecord = record.data();
+  m_notes.push_back({std::string(TagName(CCardFields(record).Field(1, 5))), column, width,
+                     kelvor::Cp1252ToUtf8(text), std::move(read)});
+}
+
+void CCardReadNotes::RecordInto(CFileDataErrors& problems) const {
+  for (const CCardReadNote& n : m_notes) {
+    CFileDataError* warning = problems.AddError("Columns " + std::to_string(n.column) + "-" +
+                                                    std::to_string(n.column + n.width - 1) + " of the " + n.tag +
+                                                    " card hold `" + n.text + "`, read as " + n.read + ".",
+                                                CFileDataError::Warning);
+    warning->Card = n.tag;
+    warning->Field = n.column;
+  }
+}
 
 std::string_view CCardFields::StoredText(int column) const {
   if (column < 1 || std::size_t(column - 1) >= m_record.size()) return {};

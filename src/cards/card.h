@@ -280,13 +280,53 @@ private:
     const std::uint64_t notBlank = ((b & kLow7) + kLow7) | b;
     return notDigit & notBlank & 0x8080808080808080ULL;
   }
-  // Int by the full rules, for the fields the quick reading leaves.
-  int IntByRules(int column, int width) const { return ParseInt(Field(column, width)); }
+  // Int by the full rules, for the fields the quick reading leaves (the only way to a field whose
+  // text is not a plain number, which is noted while a CCardReadNotes is open).
+  int IntByRules(int column, int width) const {
+    const int value = ParseInt(Field(column, width));
+    NoteIntRead(column, width, value);
+    return value;
+  }
+  void NoteIntRead(int column, int width, int value) const;
   // Int for the fields the word reading cannot take (wider ones, those near the start or past the
   // end of the line): plain fields byte by byte, the rest by the full rules.
   int IntByBytes(int column, int width) const;
 
   std::string_view m_record;
+};
+
+// A field whose text a load read as a number other than the text shows ("4OO" read as 4, "12.5"
+// in a whole-number field read as 12). While a CCardReadNotes is open on the thread, every such
+// field that the cards read is noted, so that the open can name it; the reading rules stay as
+// they are (stored files rely on them).
+struct CCardReadNote {
+  std::string tag;   // the card's tag, trailing blanks dropped
+  int column = 0;    // the field's first column
+  int width = 0;
+  std::string text;  // the field as it stands, blanks around it dropped (UTF-8)
+  std::string read;  // the value read
+};
+
+class CCardReadNotes {
+public:
+  CCardReadNotes();
+  ~CCardReadNotes();
+  CCardReadNotes(const CCardReadNotes&) = delete;
+  CCardReadNotes& operator=(const CCardReadNotes&) = delete;
+
+  const std::vector<CCardReadNote>& Notes() const { return m_notes; }
+  // One warning (kind 1, the card's tag and the field's first column) for each note.
+  void RecordInto(CFileDataErrors& problems) const;
+
+  // The readers' side: notes the field when a scope is open and its text is not what it read.
+  static void NoteInt(std::string_view record, int column, int width, int value);
+  static void NoteDecimal(std::string_view record, int column, int width, double value);
+
+private:
+  void Add(std::string_view record, int column, int width, std::string_view text, std::string read);
+  CCardReadNotes* m_outer;
+  std::vector<CCardReadNote> m_notes;
+  const char* m_lastRecord = nullptr;  // the last note's line: a field read twice is named once
 };
 
 // Where the i-th diagram coordinate of a line stands. After the " LONG" marker the coordinates

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "cards/card_environment.h"
@@ -432,6 +433,10 @@ void CKelvorCardLoader::Load(CCardStream* source, bool undoMode) {
   if (undoMode) fresh.Selection = m_document.Selection;
   CLoadStream stream(*source);
   CLoad load{*this, stream, fresh, fresh.GetNetwork(), undoMode, {}, {}};
+  // Fields a file holds that read as another number than they show are named with the problems
+  // (a snapshot of our own holds none).
+  std::optional<CCardReadNotes> readNotes;
+  if (!undoMode) readNotes.emplace();
   try {
     load.Header();
     int nodeCount = 0, connectorCount = 0, linkCount = 0, graphPageCount = 0;
@@ -473,6 +478,7 @@ void CKelvorCardLoader::Load(CCardStream* source, bool undoMode) {
   } catch (const std::exception& error) {
     throw errCorruptCardData(error.what());
   }
+  if (readNotes) readNotes->RecordInto(m_errors);
   m_document.SwapContent(fresh);
   // `made` now holds what the document held before.
   m_previous = std::move(made);

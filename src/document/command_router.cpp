@@ -144,13 +144,41 @@ bool CCommandRouter::Run(int id) {
   return true;
 }
 
+namespace {
+
+// The character a menu text marks with '&' (its access key), or a null one; "&&" is an ampersand.
+QChar AccessKeyOf(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == QLatin1Char('&')) {
+      if (text[i + 1] != QLatin1Char('&')) return text[i + 1];
+      ++i;
+    }
+  return {};
+}
+
+// A text a command's handler words for the moment ("Undo Move Node", "Copy Stage View To
+// Clipboard") keeps the access key of the command's own text: the mark goes before the first word
+// that begins with it, else before its first appearance; a text with a mark of its own keeps it.
+QString WithAccessKey(const QString& text, QChar key) {
+  if (key.isNull() || !AccessKeyOf(text).isNull()) return text;
+  qsizetype at = -1;
+  for (qsizetype i = 0; i < text.size() && at < 0; ++i)
+    if (text[i].toUpper() == key.toUpper() && (i == 0 || !text[i - 1].isLetterOrNumber())) at = i;
+  if (at < 0) at = text.indexOf(key, 0, Qt::CaseInsensitive);
+  if (at < 0 || text.contains(QLatin1Char('&'))) return text;
+  return text.left(at) + QLatin1Char('&') + text.mid(at);
+}
+
+}  // namespace
+
 void CCommandRouter::Apply(QAction* action, int id) {
   CCommandUpdate update(id);
   const CCommandTarget* target = FindHandler(id, update);
   action->setEnabled(target && update.IsEnabled());
   if (update.HasCheck()) action->setCheckable(true);
   if (action->isCheckable()) action->setChecked(target && update.IsChecked());
-  const QString text = update.HasText() ? update.GetText() : baseTexts_[id];
+  const QString text =
+      update.HasText() ? WithAccessKey(update.GetText(), AccessKeyOf(baseTexts_[id])) : baseTexts_[id];
   if (action->text() != text) action->setText(text);
 }
 

@@ -310,16 +310,18 @@ void CKelvorDoc::TakeGraphicalCoordinates(CKelvorNetwork& from, std::string& war
     return;
   }
   CKelvorNetwork& to = GetNetwork();
+  // Every node and link of the same number takes its place, also one the file keeps without its
+  // position flag (a shared stop line's child link, a link without a node): its line is there.
   for (const auto& [number, node] : from.GetNodes()->ByNumber()) {
     const CNodeGraphics& there = static_cast<CKelvorNode*>(node)->GetGraphics();
     CKelvorNode* here = to.GetNodes()->FindNode(number);
-    if (!here || !there.IsPositionSet()) continue;
+    if (!here) continue;
     here->GetGraphics().SetCentre(there.GetCentre().x, there.GetCentre().y);
   }
   for (const auto& [number, link] : from.GetLinks()->ByNumber()) {
     const CLinkGraphics& there = static_cast<CKelvorLink*>(link)->GetGraphics();
     CKelvorLink* here = static_cast<CKelvorLink*>(to.GetLinks()->FindLink(number));
-    if (!here || !there.IsPositionSet()) continue;
+    if (!here) continue;
     const CSelectableLine& line = there.GetLine();
     here->GetGraphics().SetStartPoint(line.startX, line.startY, true);
     here->GetGraphics().SetEndPoint(line.endX, line.endY, true);

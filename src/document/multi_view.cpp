@@ -282,5 +282,12 @@ void ActivateViewFrame(const QWidget* view, QMdiArea* mdiArea) {
 void SetViewFramePlacement(QMdiSubWindow* frame, int left, int top, int right, int bottom) {
   if (!frame) return;
   frame->showNormal();
-  frame->setGeometry(QRect(left, top, right - left, bottom - top));
+  QRect placed(left, top, right - left, bottom - top);
+  // A file saved on a larger screen may place a window past this area's edge: it is moved back
+  // inside, and shrunk only where it cannot fit, so that its caption and buttons can be reached.
+  if (QMdiArea* area = frame->mdiArea()) {
+    const QRect client = area->viewport()->rect();
+    if (!client.isEmpty()) placed = FitChildIntoClient(placed, client);
+  }
+  frame->setGeometry(placed);
 }

@@ -28,7 +28,7 @@ constexpr int kGridHeight = 170;
 // Room between a field's left line and its digits.
 constexpr int kTextInset = 2;
 
-// The fields' "%5d" texts line up under each other only in a font of one width.
+// The fields' texts, as the file holds them, line up under each other only in a font of one width.
 QFont GridFont(const QFont& base) {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   if (base.pointSizeF() > 0) font.setPointSizeF(base.pointSizeF());

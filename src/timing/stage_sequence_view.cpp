@@ -131,6 +131,15 @@ void CStageSequenceView::SelectRun(const CStageRun* run) {
   m_selectedFlowGroupId = timings != nullptr ? timings->GetFlowGroupId() : 0;
 }
 
+int CStageSequenceView::GetBoxCount() const {
+  const CStageSequence* sequence = GetShownSequence();
+  return sequence != nullptr ? sequence->GetCount() : 0;
+}
+
+void CStageSequenceView::SelectBox(int place) {
+  if (CStageSequence* sequence = GetShownSequence()) SelectRun(sequence->GetStageRun(place));
+}
+
 bool CStageSequenceView::CanClearSequence() const {
   const CStageSequence* sequence = GetShownSequence();
   return sequence != nullptr && sequence->GetCount() > 0;

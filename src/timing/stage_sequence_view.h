@@ -69,6 +69,9 @@ public:
   CStageRun* GetSelectedRun() const;
   int GetSelectedPosition() const;
   void SelectRun(const CStageRun* run);
+  // The current box is the selected run, by its position.
+  int GetCurrentBox() const override { return GetSelectedPosition(); }
+  int GetBoxCount() const override;
   // A stage view dragging a stage over this view shows its gap here (-1 for none).
   void SetDropGap(int gap);
   // The gap under a client point, as HitTestGap finds it; -1 for none.
@@ -111,6 +114,7 @@ public:
   void SetStageChooser(CStageSequenceStageChooser* chooser) { m_chooser = chooser; }
 
 protected:
+  void SelectBox(int place) override;
   bool SelectElementAt(const QPoint& client) override;
   void ShowElementContextMenu(CPoint client) override { ShowSequenceContextMenu(client); }
   void UpdateHoverCursor(const QPoint& client) override;

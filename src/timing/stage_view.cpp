@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 #include "document/change_hints.h"
@@ -76,6 +79,51 @@ void CStageGridBoxView::SelectAt(const QPoint& client) {
   }
   // A press on empty space takes the red frame away at once.
   update();
+}
+
+void CStageGridBoxView::MoveCurrentBox(int place) {
+  const int count = GetBoxCount();
+  if (count <= 0 || place < 1) return;
+  SelectBox(std::min(place, count));
+  if (m_columns.Reveal(std::min(place, count), GetMaxBoxCount())) UpdateScrollBars();
+  update();
+}
+
+void CStageGridBoxView::keyPressEvent(QKeyEvent* event) {
+  if (!HasSignalledNode() || m_dragState != DragNone || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+    CGridBoxView::keyPressEvent(event);
+    return;
+  }
+  const int current = GetCurrentBox(), count = GetBoxCount();
+  switch (event->key()) {
+    case Qt::Key_Left: MoveCurrentBox(StepCurrentBox(current, count, EGridBoxStep::Back)); break;
+    case Qt::Key_Right: MoveCurrentBox(StepCurrentBox(current, count, EGridBoxStep::On)); break;
+    case Qt::Key_Home: MoveCurrentBox(StepCurrentBox(current, count, EGridBoxStep::First)); break;
+    case Qt::Key_End: MoveCurrentBox(StepCurrentBox(current, count, EGridBoxStep::Last)); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (current != 0) OpenCurrentBox();
+      break;
+    default: CGridBoxView::keyPressEvent(event); return;
+  }
+  event->accept();
+}
+
+bool CStageGridBoxView::focusNextPrevChild(bool next) {
+  const int current = GetCurrentBox(), count = GetBoxCount();
+  const int to = current == 0 ? (next ? 1 : count) : current + (next ? 1 : -1);
+  if (HasSignalledNode() && m_dragState == DragNone && to >= 1 && to <= count) {
+    MoveCurrentBox(to);
+    return true;
+  }
+  return CGridBoxView::focusNextPrevChild(next);
+}
+
+void CStageGridBoxView::focusInEvent(QFocusEvent* event) {
+  CGridBoxView::focusInEvent(event);
+  const bool byTab = event->reason() == Qt::TabFocusReason, byBacktab = event->reason() == Qt::BacktabFocusReason;
+  if ((byTab || byBacktab) && HasSignalledNode() && GetCurrentBox() == 0)
+    MoveCurrentBox(byTab ? 1 : GetBoxCount());
 }
 
 void CStageGridBoxView::mousePressEvent(QMouseEvent* event) {
@@ -163,6 +211,19 @@ int CStageView::GetSelectedStageNumber() const {
 void CStageView::SelectStage(const CStage* stage) {
   m_selectedStageId = stage != nullptr ? stage->GetId() : 0;
   m_selectedNodeNumber = stage != nullptr && stage->GetNode() != nullptr ? stage->GetNode()->GetNumber() : 0;
+}
+
+int CStageView::GetBoxCount() const {
+  const CStages* stages = GetStages();
+  return stages != nullptr ? stages->GetCount() : 0;
+}
+
+void CStageView::SelectBox(int place) {
+  if (CStages* stages = GetStages()) SelectStage(stages->GetStage(place));
+}
+
+void CStageView::OpenCurrentBox() {
+  if (GetSelectedStage() != nullptr) EditStageProperties();
 }
 
 void CStageView::UpdateBoxArea() {

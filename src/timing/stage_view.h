@@ -63,7 +63,24 @@ public:
   // The save dialog of the DXF export; the desktop's own when none is set (not owned).
   void SetSaveFileDialog(CSaveFileDialog* dialog) { m_saveDialog = dialog; }
 
+  // The current box, which the keys move as the grids' current cell: its place in the row from 1
+  // (0 for none) and the number of boxes.
+  virtual int GetCurrentBox() const = 0;
+  virtual int GetBoxCount() const = 0;
+  // Makes the box at the place current (selected) and scrolls it into view.
+  void MoveCurrentBox(int place);
+
 protected:
+  // Selects the box at the place (from 1).
+  virtual void SelectBox(int place) = 0;
+  // Enter on the current box.
+  virtual void OpenCurrentBox() {}
+  // The arrows, Home and End move the current box, Enter opens it; Tab moves it on (Shift+Tab
+  // back) and leaves the view past the last (first) box; coming in by Tab makes the first (last)
+  // box current when none is.
+  void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void focusInEvent(QFocusEvent* event) override;
   // Selects the box under the client point (nothing when none is hit); true when one was hit.
   virtual bool SelectElementAt(const QPoint& client) = 0;
   virtual void ShowElementContextMenu(CPoint client) = 0;
@@ -132,6 +149,9 @@ public:
   void EditStageProperties();
   // A double click on the client point: a link runs or stops, a caption edits the stage.
   void DoubleClickAt(const QPoint& client);
+  // The current box is the selected stage, by its number.
+  int GetCurrentBox() const override { return GetSelectedStageNumber(); }
+  int GetBoxCount() const override;
 
   QString CopyDiagramText() const override { return QStringLiteral("Copy Stage View To Clipboard"); }
   bool CanCopyDiagram() const override { return true; }
@@ -147,6 +167,9 @@ public:
   void SetStagePropertiesEditor(CStagePropertiesEditor* editor) { m_stageEditor = editor; }
 
 protected:
+  void SelectBox(int place) override;
+  // Enter edits the current stage's properties.
+  void OpenCurrentBox() override;
   bool SelectElementAt(const QPoint& client) override;
   void ShowElementContextMenu(CPoint client) override { ShowStageContextMenu(client); }
   void UpdateHoverCursor(const QPoint& client) override;

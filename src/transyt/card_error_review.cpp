@@ -1,7 +1,6 @@
 #include "transyt/card_error_review.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "cards/file_data_errors.h"
 #include "transyt/transyt_file_data.h"
@@ -82,8 +81,10 @@ std::string CCardErrorReview::GetCellText(int row, int fieldIndex) const {
   if (!card || fieldIndex < 0 || fieldIndex >= CTransytCard::kFieldCount) return {};
   const int endColumn = CTransytCard::GetFieldEndColumn(fieldIndex);
   if (card->IsFieldBlank(endColumn)) return {};
-  char text[16];
-  std::snprintf(text, sizeof text, "%5d", card->GetFieldValue(endColumn));
+  // The file's text, right-justified as the card image has it, so that what was read differently
+  // can be seen ("4OO", not the 4 it reads as).
+  std::string text = card->GetFieldText(endColumn);
+  if (text.size() < 5) text.insert(0, 5 - text.size(), ' ');
   return text;
 }
 

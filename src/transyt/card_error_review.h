@@ -66,7 +66,8 @@ public:
   void Layout(int clientWidth, int clientHeight, int fontHeightWithLeading);
   int GetRowHeight() const { return m_rowHeight; }
   int GetFieldWidthTenths() const { return m_fieldWidthTenths; }
-  // What a grid cell shows: the field's value as "%5d", nothing for a blank field or no card.
+  // What a grid cell shows: the field's text as the file holds it, right-justified in five
+  // columns; nothing for a blank field or no card.
   std::string GetCellText(int row, int fieldIndex) const;
 
   // Scrolling: the first visible row stays within 1 and (rows - visible rows + 2).

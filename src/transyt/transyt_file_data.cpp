@@ -48,7 +48,7 @@ CTransytFileData::CTransytFileData() : m_version(CurrentVersionSetting()) {}
 
 CTransytFileData::CTransytFileData(int version) : m_version(version) {}
 
-CTransytFileData::CTransytFileData(std::istream& file) {
+CTransytFileData::CTransytFileData(std::istream& file) : m_readFromFile(true) {
   std::string first;
   ReadLine(file, first);
   if (first.compare(0, 10, "TRANSYT 12") == 0 && first.size() >= 10) {

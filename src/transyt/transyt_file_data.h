@@ -50,6 +50,9 @@ public:
   int GetVersion() const { return m_version; }
   void SetVersion(int version) { m_version = version; }
   bool IsVersion12() const { return m_version == 2; }
+  // Read from a data file: its cards are the file's lines as they stand, so a field past the end
+  // of a line is one the line did not reach.
+  bool IsReadFromFile() const { return m_readFromFile; }
   // Fields 10 and 15 of the first card 1; 0 without a card 1.
   int GetCycleTime() const;
   int GetNumberOfSteps() const;
@@ -58,4 +61,5 @@ private:
   CTransytCards m_cards;
   std::string m_title;
   int m_version = 1;
+  bool m_readFromFile = false;
 };

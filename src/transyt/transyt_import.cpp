@@ -29,6 +29,7 @@
 #include "model/nodes.h"
 #include "model/preferences.h"
 #include "platform/text_encoding.h"
+#include "transyt/transyt_field_readings.h"
 #include "transyt/transyt_file_data.h"
 
 #ifndef KELVOR_PRODUCT_VERSION
@@ -168,6 +169,8 @@ void CCardStreamTransytFileData::Convert() {
   Append(CCardLinkTextKeyGraphics(CRect{0, 0, 0, 0}), environment);
   reports.push_back(ReportCountLine(0));
   BuildNetworkRecord(network);
+  // Warnings after the conversion's errors, which are the ones to mend first.
+  if (m_errors) RecordFieldsReadDifferently(*m_deck, *m_errors);
 
   for (Lines* part : {&header, &network, &flowGroup, &nodes, &layoutNodes, &freeLinks, &connectors, &nodeList,
                       &hillClimb, &graphs, &selection, &environment, &routes})

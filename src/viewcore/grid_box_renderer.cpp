@@ -228,6 +228,25 @@ int CGridBoxColumns::LastFirstColumn(int maxBoxes) const {
 
 void CGridBoxColumns::Clamp(int maxBoxes) { firstColumn = std::clamp(firstColumn, 1, LastFirstColumn(maxBoxes)); }
 
+bool CGridBoxColumns::Reveal(int column, int maxBoxes) {
+  const int before = firstColumn;
+  if (column < firstColumn) firstColumn = column;
+  if (column > firstColumn + visibleColumns - 1) firstColumn = column - std::max(1, visibleColumns) + 1;
+  Clamp(maxBoxes);
+  return firstColumn != before;
+}
+
+int StepCurrentBox(int current, int count, EGridBoxStep step) {
+  if (count <= 0) return 0;
+  switch (step) {
+    case EGridBoxStep::First: return 1;
+    case EGridBoxStep::Last: return count;
+    case EGridBoxStep::On: return current <= 0 ? 1 : std::min(current + 1, count);
+    case EGridBoxStep::Back: return current <= 0 ? count : std::max(current - 1, 1);
+  }
+  return current;
+}
+
 bool CGridBoxColumns::Scroll(EGridBoxScroll action, int maxBoxes, int thumb) {
   const int before = firstColumn;
   switch (action) {

@@ -149,7 +149,15 @@ public:
   bool CanScroll(int maxBoxes) const { return LastFirstColumn(maxBoxes) > 1; }
   // One scroll action (thumb: the thumb's position); true when firstColumn changed.
   bool Scroll(EGridBoxScroll action, int maxBoxes, int thumb = 0);
+  // Scrolls no further than needed to show the column whole; true when firstColumn changed.
+  bool Reveal(int column, int maxBoxes);
 };
+
+// The current box of a row of `count` boxes after a key: one on or back (Tab and the arrows), to
+// the first or the last (Home, End). With no current box (0) a step on goes to the first and a
+// step back to the last; the result stays within 1..count, 0 when there are no boxes.
+enum class EGridBoxStep { Back, On, First, Last };
+int StepCurrentBox(int current, int count, EGridBoxStep step);
 
 // The mapping of a grid box view without zoom: each of the rows gets an equal share of the
 // client height less the margins (at least one pixel, also when the client is lower than the

@@ -180,7 +180,7 @@ private slots:
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
     // Each item with a shortcut shows it beside its text by itself.
     QAction* print = main.Commands().FindAction(kelvor::cmd::FilePrint);
-    QCOMPARE(print->text(), QStringLiteral("Print..."));
+    QCOMPARE(print->text(), QStringLiteral("Pr&int..."));
     QVERIFY(!print->shortcut().isEmpty());
   }
 };

@@ -272,9 +272,11 @@ private slots:
       QCOMPARE(dlg.result(), int(ReviewReCheck));
     });
     script.reviews.push_back([&](CDlgCardErrors& dlg) {
-      // Only the warning is left.
+      // Only warnings are left: the starting lag, and the card 12 (the file's line of a card 2,
+      // mended into the timings of node 3) without its second stage's minimum.
       QCOMPARE(Problems(dlg), (QStringList{"Link 5 runs in every stage but has a starting lag. This is incompatible "
-                                           "with common signal practice.  Please recode with an additional stage."}));
+                                           "with common signal practice.  Please recode with an additional stage.",
+                                           "Card 12 (3): the line ends before field 30, read as 0."}));
       QCOMPARE(dlg.GetReview().GetRowCount(), lastRows);
       QVERIFY(dlg.GetAcceptButton()->isEnabled());
       QTest::mouseClick(dlg.GetAcceptButton(), Qt::LeftButton);

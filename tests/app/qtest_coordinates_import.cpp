@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -216,6 +217,41 @@ private slots:
     QCOMPARE(net.GetNodes()->FindNode(2)->GetGraphics().GetCentre().y, 2000.0);
     const CSelectableLine& line = static_cast<CKelvorLink*>(net.GetLinks()->FindLink(11))->GetGraphics().GetLine();
     QCOMPARE(line.endY, 5000.0);
+  }
+
+  // The other deck form of the same network laid out automatically and saved: the file keeps the
+  // shared stop line's child link and the links without a node without their position flag, and
+  // they are taken all the same. No "may not match".
+  void theOtherDeckFormsDocumentPlacesEveryLink() {
+    ImportApp a;
+    const std::string t12 = a.Path("small_network_t12.dat");
+    QVERIFY(kelvor::CopyFile(KELVOR_TEST_DATA "/transyt/golden/small_network_t12.dat", t12));
+    a.Prompts().yesNo.push_back(false);
+    CKelvorDoc* laidOut = a.Import(t12);
+    QVERIFY(laidOut);
+    std::map<int, std::pair<double, double>> starts;
+    for (const auto& [number, link] : laidOut->GetNetwork().GetLinks()->ByNumber()) {
+      const CSelectableLine& line = static_cast<CKelvorLink*>(link)->GetGraphics().GetLine();
+      starts[number] = {line.startX, line.startY};
+    }
+    const std::string placed = a.Path("laid-out.kvr");
+    QVERIFY(laidOut->OnSaveDocument(placed));
+    a.app->CloseAllDocuments();
+    a.Prompts().messages.clear();
+
+    a.Prompts().yesNo.push_back(true);
+    a.Choose(placed);
+    CKelvorDoc* doc = a.Import(a.deck);
+    QVERIFY(doc);
+    QCOMPARE(a.Prompts().messages, std::vector<std::string>{});
+    CKelvorNetwork& net = doc->GetNetwork();
+    QCOMPARE(PlacedNodes(net), net.GetNodes()->GetCount());
+    QCOMPARE(PlacedLinks(net), net.GetLinks()->GetCount());
+    // The child link 32 and the links 33 and 40 without a node stand where the file has them.
+    for (int number : {32, 33, 40}) {
+      const CSelectableLine& line = static_cast<CKelvorLink*>(net.GetLinks()->FindLink(number))->GetGraphics().GetLine();
+      QCOMPARE(std::make_pair(line.startX, line.startY), starts.at(number));
+    }
   }
 
   void aSecondFileWithoutADiagramIsNotAskedAbout() {

@@ -71,8 +71,8 @@ private slots:
     QMenu* file = TopMenu(*frame, "&File");
     QVERIFY(file);
     const QStringList fileItems = MenuTexts(file);
-    for (const char* item : {"&New", "&Open...", "Import TRANSYT File...", "&Save",
-                             "Save &As...", "Save with TRANSYT Results...", "Export TRANSYT File...",
+    for (const char* item : {"&New", "&Open...", "Import &TRANSYT File...", "&Save",
+                             "Save &As...", "Save wit&h TRANSYT Results...", "&Export TRANSYT File...",
                              "P&rint Setup...", "E&xit"})
       QVERIFY2(fileItems.contains(QString::fromUtf8(item)), item);
     // The shortcut shown beside an item is its action's own (no text repeats it by hand).
@@ -82,7 +82,7 @@ private slots:
     QVERIFY(TopMenu(*frame, "&Window"));
     QMenu* help = TopMenu(*frame, "&Help");
     QVERIFY(help);
-    QCOMPARE(MenuTexts(help), (QStringList{"User Guide...", "About Kelvor..."}));
+    QCOMPARE(MenuTexts(help), (QStringList{"&User Guide...", "&About Kelvor..."}));
     // A blank document is made at start-up by default; the status bar shows its state.
     QCOMPARE(frame->PaneText(CMainFrame::kPaneTransytStatus), QStringLiteral("No TRANSYT results"));
     QVERIFY(app.GetDocument());
@@ -105,7 +105,7 @@ private slots:
     emit file->aboutToShow();
     QVERIFY(item("&New")->isEnabled());
     QVERIFY(item("&Open...")->isEnabled());
-    for (const char* text : {"&Save", "Save &As...", "Save with TRANSYT Results...", "Export TRANSYT File..."})
+    for (const char* text : {"&Save", "Save &As...", "Save wit&h TRANSYT Results...", "&Export TRANSYT File..."})
       QVERIFY2(!item(QString::fromUtf8(text))->isEnabled(), text);
     item("&New")->trigger();
     QVERIFY(app.GetDocument());

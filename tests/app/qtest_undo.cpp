@@ -102,9 +102,9 @@ private slots:
     QAction* undo = a.EditItem(kelvor::cmd::EditUndo);
     QAction* redo = a.EditItem(kelvor::cmd::EditRedo);
     QVERIFY(undo && redo);
-    QCOMPARE(undo->text(), QStringLiteral("Can't Undo"));
+    QCOMPARE(undo->text(), QStringLiteral("Can't &Undo"));
     QVERIFY(!undo->isEnabled());
-    QCOMPARE(redo->text(), QStringLiteral("Can't Redo"));
+    QCOMPARE(redo->text(), QStringLiteral("Can't &Redo"));
     QVERIFY(!redo->isEnabled());
 
     const int original = a.CycleTime();
@@ -114,17 +114,17 @@ private slots:
     const std::string present = Snapshot(doc);
     QVERIFY(present != before);
     a.EditItem(kelvor::cmd::EditUndo);
-    QCOMPARE(undo->text(), QStringLiteral("Undo Set Cycle Time Again"));
+    QCOMPARE(undo->text(), QStringLiteral("&Undo Set Cycle Time Again"));
     QVERIFY(undo->isEnabled());
-    QCOMPARE(redo->text(), QStringLiteral("Can't Redo"));
+    QCOMPARE(redo->text(), QStringLiteral("Can't &Redo"));
     QVERIFY(!redo->isEnabled());
 
     undo->trigger();
     QCOMPARE(a.CycleTime(), original + 10);
     QCOMPARE(doc->GetCheckpoints().size(), std::size_t(3));  // the present state joined the list
     a.EditItem(kelvor::cmd::EditUndo);
-    QCOMPARE(undo->text(), QStringLiteral("Undo Edit Cycle Time"));
-    QCOMPARE(redo->text(), QStringLiteral("Redo Set Cycle Time Again"));
+    QCOMPARE(undo->text(), QStringLiteral("&Undo Edit Cycle Time"));
+    QCOMPARE(redo->text(), QStringLiteral("&Redo Set Cycle Time Again"));
     QVERIFY(redo->isEnabled());
 
     // Redo gives back exactly the document before the Undo, card for card.
@@ -137,16 +137,16 @@ private slots:
     QCOMPARE(a.CycleTime(), original);
     QVERIFY(Snapshot(doc) == before);
     a.EditItem(kelvor::cmd::EditUndo);
-    QCOMPARE(undo->text(), QStringLiteral("Can't Undo"));
+    QCOMPARE(undo->text(), QStringLiteral("Can't &Undo"));
     QVERIFY(!undo->isEnabled());
-    QCOMPARE(redo->text(), QStringLiteral("Redo Edit Cycle Time"));
+    QCOMPARE(redo->text(), QStringLiteral("&Redo Edit Cycle Time"));
     QVERIFY(doc->IsModified());
 
     // A new edit drops the redo side.
     a.SetCycleTime("Edit Cycle Time", original + 30);
     a.EditItem(kelvor::cmd::EditUndo);
-    QCOMPARE(undo->text(), QStringLiteral("Undo Edit Cycle Time"));
-    QCOMPARE(redo->text(), QStringLiteral("Can't Redo"));
+    QCOMPARE(undo->text(), QStringLiteral("&Undo Edit Cycle Time"));
+    QCOMPARE(redo->text(), QStringLiteral("Can't &Redo"));
     QVERIFY(!redo->isEnabled());
     QVERIFY(a.Prompts().messages.empty());
   }

@@ -91,8 +91,8 @@ private slots:
     QVERIFY(a.view->Layout().IsRedoRow(0) && a.view->Layout().IsRedoRow(2));
     QCOMPARE(a.view->Layout().CurrentBand(2), CUndoHistoryLayout::Band::Bottom);
     // The Edit menu agrees.
-    QCOMPARE(a.EditItem(kelvor::cmd::EditUndo)->text(), QStringLiteral("Can't Undo"));
-    QCOMPARE(a.EditItem(kelvor::cmd::EditRedo)->text(), QStringLiteral("Redo Cycle Time 70"));
+    QCOMPARE(a.EditItem(kelvor::cmd::EditUndo)->text(), QStringLiteral("Can't &Undo"));
+    QCOMPARE(a.EditItem(kelvor::cmd::EditRedo)->text(), QStringLiteral("&Redo Cycle Time 70"));
 
     // The top grey row redoes everything.
     a.Prompts().yesNo.push_back(true);

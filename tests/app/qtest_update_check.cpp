@@ -62,7 +62,7 @@ QMenu* HelpMenu(CMainFrame& frame) {
 
 QAction* CheckCommand(CMainFrame& frame) {
   for (QAction* a : HelpMenu(frame)->actions())
-    if (a->text() == QStringLiteral("Check For Program Updates...")) return a;
+    if (a->text() == QStringLiteral("&Check For Program Updates...")) return a;
   return nullptr;
 }
 

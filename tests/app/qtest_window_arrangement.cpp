@@ -9,12 +9,15 @@
 #include <QScrollBar>
 #include <QStyleOptionTitleBar>
 #include <QTest>
+#include <QTemporaryDir>
+#include <map>
 #include <memory>
 
 #include "app/main_frame.h"
 #include "app_test_support.h"
 #include "viewcore/command_table.h"
 #include "document/command_router.h"
+#include "document/kelvor_doc.h"
 #include "document/multi_view_frames.h"
 #include "menu_test_support.h"
 #include "model/preferences.h"
@@ -173,6 +176,48 @@ private slots:
       QTRY_VERIFY2(!a.Area()->subWindowList().contains(child), qPrintable(name));
       QVERIFY(a.Frame()->Commands().Run(command));
       QApplication::processEvents();
+    }
+  }
+
+  // A document saved with its windows tiled on the larger screen, opened on the small one: every
+  // window comes back with its caption and buttons inside the area, moved there and keeping its
+  // size where that fits.
+  void aDocumentSavedOnALargerScreenReopensInReach() {
+    App a;
+    window_test::SetFrameSize(a.Frame(), QSize(1600, 1000));
+    for (int i = 0; i < 8; ++i) QVERIFY(a.Frame()->Commands().Run(kWindowCommands[i]));
+    QVERIFY(a.Frame()->Commands().Run(cmd::WindowTile));
+    QApplication::processEvents();
+    std::map<QString, QSize> sizes;
+    int pastTheSmallScreen = 0;
+    for (QMdiSubWindow* child : a.Area()->subWindowList()) {
+      sizes[child->windowTitle()] = child->size();
+      pastTheSmallScreen += child->geometry().right() > 1000 || child->geometry().bottom() > 700;
+    }
+    QVERIFY(pastTheSmallScreen > 0);
+    auto* doc = dynamic_cast<CKelvorDoc*>(a.app->GetDocument());
+    QVERIFY(doc);
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/large-screen.kvr").toStdString();
+    QVERIFY(doc->OnSaveDocument(path));
+    a.app->CloseAllDocuments();
+
+    window_test::SetFrameSize(a.Frame(), QSize(1024, 768));
+    a.app->m_nOpenFileKind = OpenDocument;
+    QVERIFY(a.app->OpenDocumentFile(path));
+    QApplication::processEvents();
+    QVERIFY(a.Frame()->grab().save(QDir(ArtefactFolder()).filePath(QStringLiteral("arrange_reopened_1024x768.png"))));
+    const QRect area = a.Area()->viewport()->rect();
+    QCOMPARE(int(a.Area()->subWindowList().size()), int(sizes.size()));
+    const QList<QMdiSubWindow*> reopened = a.Area()->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* child : reopened) {
+      const QString name = child->windowTitle();
+      for (QStyle::SubControl button : kButtons)
+        QVERIFY2(area.contains(CaptionButton(child, button).translated(child->pos())), qPrintable(name));
+      QVERIFY2(area.contains(window_test::CaptionPoint(child) + child->pos()), qPrintable(name));
+      if (child == reopened.first()) continue;  // the network layout window places itself
+      const QSize saved = sizes[name];
+      if (saved.width() <= area.width() && saved.height() <= area.height()) QCOMPARE(child->size(), saved);
     }
   }
 

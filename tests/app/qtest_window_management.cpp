@@ -220,7 +220,7 @@ private slots:
         box->accept();
       }
     });
-    QAction* item = MenuItem(*a.Frame(), QStringLiteral("&Help"), QStringLiteral("About Kelvor..."));
+    QAction* item = MenuItem(*a.Frame(), QStringLiteral("&Help"), QStringLiteral("&About Kelvor..."));
     QVERIFY(item);
     item->trigger();
     QVERIFY2(about.startsWith(QStringLiteral("Kelvor 2.13\n")), qPrintable(about));

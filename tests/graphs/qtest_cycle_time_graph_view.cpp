@@ -188,8 +188,8 @@ void TestCycleTimeGraphView::hoverShowsTheTotalsAndFillsTheMarker() {
   QCOMPARE(a.Combos().GetCount(), 9);
   QVERIFY(view->HasGraphData());
   QVERIFY(a.MenuCommand(cmd::FileCopyDiagram)->isEnabled());
-  QCOMPARE(a.MenuCommand(cmd::FileCopyDiagram)->text(), QStringLiteral("Copy Cycletime Optimisation Graph To Clipboard"));
-  QCOMPARE(a.MenuCommand(cmd::FileDiagramDxfExport)->text(), QStringLiteral("Cycletime Optimisation Graph DXF Export"));
+  QCOMPARE(a.MenuCommand(cmd::FileCopyDiagram)->text(), QStringLiteral("&Copy Cycletime Optimisation Graph To Clipboard"));
+  QCOMPARE(a.MenuCommand(cmd::FileDiagramDxfExport)->text(), QStringLiteral("Cycletime Optimisation Graph &DXF Export"));
 
   // Node 1's own curve and the degree of saturation beside the totals.
   a.Options().AddDisplayedNode(1, true);
@@ -363,7 +363,7 @@ void TestCycleTimeGraphView::rightPressAsksFirstThenOpensTheMenu() {
   Press(view, at, Qt::RightButton);
   QApplication::processEvents();
   QCOMPARE(detailsBeforeMenu, 1);
-  QCOMPARE(menuTexts, (QStringList{"Copy Diagram To Clipboard", "Network Diagram DXF Export..."}));
+  QCOMPARE(menuTexts, (QStringList{"&Copy Diagram To Clipboard", "Network &Diagram DXF Export..."}));
   QVERIFY(!a.Doc()->IsModified());
 }
 

@@ -96,10 +96,10 @@ struct PopupRecorder {
       for (QAction* a : menu.actions()) {
         if (a->isSeparator()) continue;
         if (QMenu* sub = a->menu()) {
-          for (QAction* s : sub->actions()) items << sub->title() + "/" + s->text();
+          for (QAction* s : sub->actions()) items << QString(sub->title() + "/" + s->text()).remove(QLatin1Char('&'));
           continue;
         }
-        items << a->text();
+        items << a->text().remove(QLatin1Char('&'));
         if (chooseId != 0 && CCommandRouter::Current()->FindAction(chooseId) == a) chosen = a;
       }
       if (look) look(menu, at);

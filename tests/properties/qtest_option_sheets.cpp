@@ -533,7 +533,7 @@ private slots:
     for (const char* item : {"Program Options...", "Default Options...", "Graphics Options..."}) {
       QAction* action = nullptr;
       for (QAction* a : file->actions())
-        if (a->text() == QString::fromUtf8(item)) action = a;
+        if (a->text().remove(QLatin1Char('&')) == QString::fromUtf8(item)) action = a;
       QVERIFY2(action && action->isEnabled(), item);
       action->trigger();
     }

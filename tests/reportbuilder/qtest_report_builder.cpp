@@ -76,7 +76,7 @@ private slots:
           if (entry == a.app->MainFrame()->Commands().FindAction(kelvor::cmd::ShowReportBuilder)) item = entry;
       }
     QVERIFY(item);
-    QCOMPARE(item->text(), QStringLiteral("Report Builder..."));
+    QCOMPARE(item->text(), QStringLiteral("Report &Builder..."));
   }
 
   void kindsInRegistrationOrder() {

@@ -341,7 +341,7 @@ private slots:
     QMenu menu;
     view->BuildPopupMenu(menu, CPoint{0, 0});
     QStringList texts;
-    for (QAction* action : menu.actions()) texts << action->text();
+    for (QAction* action : menu.actions()) texts << action->text().remove(QLatin1Char('&'));
     QCOMPARE(texts, QStringList({"Copy Flow Group (Signal Timings and Flows)", "Copy Flow Group (Signal Timings Only)",
                                  "Edit Flow Group", "Add new Flow Group", "Insert new Flow Group after",
                                  "Insert new Flow Group before", "Delete Flow Group"}));

@@ -83,7 +83,7 @@ private slots:
     a.Doc()->SelectNode(a.Doc()->GetNetwork().GetNodes()->FindNode(9));
     QAction* show = a.MenuCommand(kelvor::cmd::ShowLinkIntergreensView);
     QVERIFY(show && show->isEnabled());
-    QCOMPARE(show->text(), QStringLiteral("Show Link Intergreens View"));
+    QCOMPARE(show->text(), QStringLiteral("Show Link Intergreens &View"));
     show->trigger();
     QApplication::processEvents();
     // A new window follows the selection.
@@ -267,7 +267,7 @@ private slots:
     CScriptedSaveDialog dialog(path.toStdString());
     view->SetSaveFileDialog(&dialog);
     QAction* exportItem = a.MenuCommand(kelvor::cmd::FileDiagramDxfExport);
-    QCOMPARE(exportItem->text(), QStringLiteral("Link Intergreens View DXF Export"));
+    QCOMPARE(exportItem->text(), QStringLiteral("Link Intergreens View &DXF Export"));
     QVERIFY(exportItem->isEnabled());
     exportItem->trigger();
     QCOMPARE(dialog.requests.size(), std::size_t(1));
@@ -286,7 +286,7 @@ private slots:
     // The clipboard picture: the whole grid, headings white.
     QApplication::clipboard()->clear();
     QAction* copyItem = a.MenuCommand(kelvor::cmd::FileCopyDiagram);
-    QCOMPARE(copyItem->text(), QStringLiteral("Copy Link Intergreens View To Clipboard"));
+    QCOMPARE(copyItem->text(), QStringLiteral("&Copy Link Intergreens View To Clipboard"));
     copyItem->trigger();
     const QMimeData* copied = QApplication::clipboard()->mimeData();
     QVERIFY(copied && copied->hasFormat(kEmfMimeType));

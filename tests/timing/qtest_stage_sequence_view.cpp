@@ -366,6 +366,37 @@ private slots:
     QVERIFY(!view->grab().toImage().isNull());
   }
 
+  // The keys move the current run as a grid's current cell: the arrows, Home and End, Tab; the run
+  // they make current is the one the menu's commands take, scrolled into view.
+  void keysMoveTheCurrentRun() {
+    CSequenceApp a;
+    CStageSequenceView* view = a.OpenSequence();
+    const int runs = a.Sequence().GetCount();
+    QVERIFY(runs >= 3);
+    view->SelectRun(nullptr);
+    view->setFocus();
+    QVERIFY(!Enabled(view, kelvor::cmd::RemoveSequenceStage));
+    const struct {
+      Qt::Key key;
+      int position;
+    } steps[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Left, 1}, {Qt::Key_Left, 1},
+                 {Qt::Key_End, runs}, {Qt::Key_Right, runs}, {Qt::Key_Home, 1}, {Qt::Key_Tab, 2}};
+    for (const auto& step : steps) {
+      QTest::keyClick(view, step.key);
+      QCOMPARE(view->GetSelectedPosition(), step.position);
+    }
+    QVERIFY(Enabled(view, kelvor::cmd::RemoveSequenceStage));
+    QTest::keyClick(view, Qt::Key_Backtab);
+    QCOMPARE(view->GetSelectedPosition(), 1);
+    // A narrow window: the current run is scrolled into view.
+    view->resize(160, view->height());
+    QApplication::processEvents();
+    QTest::keyClick(view, Qt::Key_End);
+    QVERIFY(view->GetFirstColumn() + view->GetVisibleColumns() - 1 >= runs);
+    QTest::keyClick(view, Qt::Key_Home);
+    QCOMPARE(view->GetFirstColumn(), 1);
+  }
+
   void nodeWithoutStagesOrSignals() {
     CSequenceApp a;
     CStageSequenceView* view = a.OpenSequence(3);
@@ -460,7 +491,7 @@ private slots:
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
           shown.clear();
           for (QAction* action : menu->actions())
-            if (!action->isSeparator()) shown << action->text();
+            if (!action->isSeparator()) shown << action->text().remove(QLatin1Char('&'));
           menu->close();
         }
       });
@@ -490,8 +521,8 @@ private slots:
     QAction* copyItem = a.app->MainFrame()->Commands().FindAction(kelvor::cmd::FileCopyDiagram);
     for (QAction* m : a.app->MainFrame()->menuBar()->actions())
       if (m->menu() && m->text() == QStringLiteral("&File")) emit m->menu()->aboutToShow();
-    QCOMPARE(exportItem->text(), QStringLiteral("Stage Sequence DXF Export"));
-    QCOMPARE(copyItem->text(), QStringLiteral("Copy Stage Sequence Diagram To Clipboard"));
+    QCOMPARE(exportItem->text(), QStringLiteral("Stage Sequence &DXF Export"));
+    QCOMPARE(copyItem->text(), QStringLiteral("&Copy Stage Sequence Diagram To Clipboard"));
     exportItem->trigger();
     QCOMPARE(dialog.requests.size(), std::size_t(1));
     const std::string proposed = dialog.requests[0].proposedName;

@@ -155,7 +155,7 @@ private slots:
     const QPoint grab = g.OnStrip(before[0], 1);
     Press(view, grab, Qt::RightButton);
     QCOMPARE(view->menusShown, 1);
-    QCOMPARE(view->menuTexts, (QStringList{"Network Diagram DXF Export...", "Copy Diagram To Clipboard"}));
+    QCOMPARE(view->menuTexts, (QStringList{"Network &Diagram DXF Export...", "&Copy Diagram To Clipboard"}));
     Release(view, grab, Qt::RightButton);
     Drag(view, grab, g.OnStrip(before[0] + 9, 1));
     Release(view, g.OnStrip(before[0] + 9, 1));
@@ -261,7 +261,7 @@ private slots:
       exportItem = a.app->MainFrame()->Commands().FindAction(kelvor::cmd::FileDiagramDxfExport);
     }
     QVERIFY(exportItem);
-    QCOMPARE(exportItem->text(), QStringLiteral("Stage Timings DXF Export"));
+    QCOMPARE(exportItem->text(), QStringLiteral("Stage Timings &DXF Export"));
     QVERIFY(exportItem->isEnabled());
     exportItem->trigger();
     QCOMPARE(dialog.requests.size(), std::size_t(1));
@@ -284,7 +284,7 @@ private slots:
     QApplication::clipboard()->clear();
     QAction* copyItem = a.app->MainFrame()->Commands().FindAction(kelvor::cmd::FileCopyDiagram);
     QVERIFY(copyItem);
-    QCOMPARE(copyItem->text(), QStringLiteral("Copy Stage Timings Diagram To Clipboard"));
+    QCOMPARE(copyItem->text(), QStringLiteral("&Copy Stage Timings Diagram To Clipboard"));
     copyItem->trigger();
     const QMimeData* copied = QApplication::clipboard()->mimeData();
     QVERIFY(copied && copied->hasFormat(kEmfMimeType) && copied->hasFormat(kPngMimeType));

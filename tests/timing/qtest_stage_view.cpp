@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "timing_test_support.h"
 #include "../cards/document_fixture.h"
@@ -404,8 +405,13 @@ private slots:
     QCOMPARE(view->GetFirstColumn(), 5 - visible + 1);
     QTest::keyClick(view, Qt::Key_Right);
     QCOMPARE(view->GetFirstColumn(), 5 - visible + 1);
-    QTest::keyClick(view, Qt::Key_Left);
-    QCOMPARE(view->GetFirstColumn(), 5 - visible);
+    // The arrows move the current stage, and scroll only to keep it in view.
+    QCOMPARE(view->GetSelectedStageNumber(), 5);
+    for (int stage = 4; stage >= 5 - visible; --stage) {
+      QTest::keyClick(view, Qt::Key_Left);
+      QCOMPARE(view->GetSelectedStageNumber(), stage);
+      QCOMPARE(view->GetFirstColumn(), std::min(stage, 5 - visible + 1));
+    }
     QTest::keyClick(view, Qt::Key_Home);
     QCOMPARE(view->GetFirstColumn(), 1);
     bar->setValue(2);
@@ -560,7 +566,7 @@ private slots:
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
           shown.clear();
           for (QAction* action : menu->actions())
-            if (!action->isSeparator()) shown << action->text();
+            if (!action->isSeparator()) shown << action->text().remove(QLatin1Char('&'));
           menu->close();
         }
       });
@@ -604,8 +610,9 @@ private slots:
     QAction* copyItem = a.app->MainFrame()->Commands().FindAction(kelvor::cmd::FileCopyDiagram);
     for (QAction* m : a.app->MainFrame()->menuBar()->actions())
       if (m->menu() && m->text() == QStringLiteral("&File")) emit m->menu()->aboutToShow();
-    QCOMPARE(exportItem->text(), QStringLiteral("Stage View DXF Export"));
-    QCOMPARE(copyItem->text(), QStringLiteral("Copy Stage View To Clipboard"));
+    // The view's own wording keeps the items' access keys.
+    QCOMPARE(exportItem->text(), QStringLiteral("Stage View &DXF Export"));
+    QCOMPARE(copyItem->text(), QStringLiteral("&Copy Stage View To Clipboard"));
     exportItem->trigger();
     QCOMPARE(dialog.requests.size(), std::size_t(1));
     const std::string proposed = dialog.requests[0].proposedName;

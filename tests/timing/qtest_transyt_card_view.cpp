@@ -117,7 +117,7 @@ private slots:
     TypeAndPress(view, " 96 ", Qt::Key_Down);
     QCOMPARE(a.CycleTime(), 96);
     QCOMPARE(frame->GetStatusText(), QString());
-    QCOMPARE(a.EditItem(57643)->text(), QStringLiteral("Undo Edit Cycle time"));
+    QCOMPARE(a.EditItem(57643)->text(), QStringLiteral("&Undo Edit Cycle time"));
     QVERIFY(a.Doc()->IsModified());
     // A link's saturation flow through its card 31; the deck is built again and shows it.
     const int row31 = RowOf(view, 31, 20);
@@ -125,7 +125,7 @@ private slots:
     TypeAndPress(view, "1750", Qt::Key_Tab);
     QCOMPARE(static_cast<CMasterLink*>(a.Doc()->GetNetwork().GetLinks()->FindLink(20))->GetSaturationFlow(), 1750);
     QCOMPARE(view->Provider().GetCellText(row31, 14), std::string("1750"));
-    QVERIFY(a.EditItem(57643)->text().startsWith(QStringLiteral("Undo Edit ")));
+    QVERIFY(a.EditItem(57643)->text().startsWith(QStringLiteral("&Undo Edit ")));
     // Two undos: the first value back, the grid on the restored network.
     a.EditItem(57643)->trigger();
     a.EditItem(57643)->trigger();

@@ -82,16 +82,20 @@ TEST(TransytImportLoad, FaultyDeckIsCorrectedInTheReviewAndLoadedAgain) {
     CValueEditor otherNode(4);
     EXPECT_TRUE(review.EditField(review.FindFirstMatchingRow() + 1, 1, otherNode));
     return int(ReviewReCheck);
-  }});
+  },
+                              // Left then: the warning that the node list card names no node.
+                              [](CTransytFileData&, const CFileDataErrors&) { return int(ReviewAccept); }});
   CTransytFileReader reader(doc, file, true, &reviewer);
   reader.Load();
-  ASSERT_EQ(reviewer.seen.size(), 1u);
+  ASSERT_EQ(reviewer.seen.size(), 2u);
+  EXPECT_EQ(reviewer.seen[1],
+            (std::vector<Record>{{"Card 2: the line ends before field 10, read as 0.", 1, 2, 0}}));
   const std::vector<Record>& first = reviewer.seen[0];
   ASSERT_GE(first.size(), 3u);
   EXPECT_EQ(first[0], (Record{"Invalid card number 9", 0, 9, 0}));
   EXPECT_EQ(first[1], (Record{"Node 3 is defined more than once.", 0, 100, 3}));
   EXPECT_EQ(first[2], (Record{"Route 1 contains unknown link7", 0, 102, 1}));
-  EXPECT_EQ(reader.GetFileDataErrors().GetCount(), 0);
+  EXPECT_EQ(reader.GetFileDataErrors().GetCount(), 1);
   CKelvorNetwork& net = doc.GetNetwork();
   EXPECT_NE(net.GetNodes()->FindNode(4), nullptr);
   EXPECT_NE(net.GetLinks()->FindLink(7), nullptr);

@@ -198,7 +198,7 @@ TEST(ZoomPan, CommandTexts) {
   ASSERT_EQ(std::size(kZoomCommands), 5u);
   const CCommandInfo* max = FindCommand(kelvor::cmd::MaximumZoom);
   ASSERT_NE(max, nullptr);
-  EXPECT_STREQ(max->text, "Zoom Max");
+  EXPECT_STREQ(max->text, "Zoom &Max");
   EXPECT_STREQ(max->tip, "Maximum Zoom");
   EXPECT_STREQ(FindCommand(kelvor::cmd::ZoomToFit)->status, "Zoom to fit the diagram in the window");
   EXPECT_STREQ(FindCommand(kelvor::cmd::MinimumZoom)->tip, "Minimum Zoom");

@@ -113,7 +113,7 @@ private slots:
     CViewWindow w;
     CNetworkTestView& view = *w.view;
     QCOMPARE(view.GetZoom(), 1.0);
-    QCOMPARE(w.Action(kelvor::cmd::MaximumZoom)->text(), QStringLiteral("Zoom Max"));
+    QCOMPARE(w.Action(kelvor::cmd::MaximumZoom)->text(), QStringLiteral("Zoom &Max"));
     QCOMPARE(w.Action(kelvor::cmd::MaximumZoom)->toolTip(), QStringLiteral("Maximum Zoom"));
     QCOMPARE(w.Action(kelvor::cmd::ZoomIn)->statusTip(), QStringLiteral("Zoom in or increase magnification"));
     for (int id : {kelvor::cmd::ZoomToFit, kelvor::cmd::ZoomIn, kelvor::cmd::ZoomOut, kelvor::cmd::MaximumZoom, kelvor::cmd::MinimumZoom}) QVERIFY(w.Enabled(id));
