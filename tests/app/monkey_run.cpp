@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -510,7 +511,7 @@ private:
   void Stop();
   bool Settle(int step);
   void Fail(int step, const QString& check, const QString& what);
-  void Checks(int step, int done);
+  void Checks(int step, int done, bool last);
   void NoteViews();
   void Do(const CStep& step);
   std::string Snapshot();
@@ -544,6 +545,7 @@ private:
   // has dropped checkpoints since.
   std::string baseline_;
   const void* baselineDoc_ = nullptr;
+  std::string baselinePath_;
   bool baselineValid_ = false;
   bool overflowed_ = false;
   bool reopened_ = false;
@@ -582,7 +584,14 @@ void CMonkey::Start() {
   static_cast<void>(QTest::qWaitForWindowExposed(&Main()));
   Main().activateWindow();
   if (CCommandRouter* router = CCommandRouter::Current())
-    commandWatch_ = QObject::connect(router, &CCommandRouter::CommandStarting, [this](int id) { commands_.insert(id); });
+    commandWatch_ = QObject::connect(router, &CCommandRouter::CommandStarting, [this](int id) {
+      commands_.insert(id);
+      // A new network, or one opened: the Undo check starts again from what it gives.
+      namespace cmd = kelvor::cmd;
+      if (id == cmd::FileNew || id == cmd::FileOpen || id == cmd::ImportTransytFile ||
+          (id >= cmd::FileMruFirst && id <= cmd::FileMruLast))
+        reopened_ = true;
+    });
   baselineValid_ = false;
   reopened_ = true;
 }
@@ -607,6 +616,9 @@ bool CMonkey::Settle(int step) {
   const auto deadline = Clock::now() + std::chrono::seconds(120);
   for (int round = 0; round < 3; ++round) {
     QApplication::processEvents();
+    // The run drives the program from outside any event loop, where windows deleted later would
+    // stay until some dialog's loop: they go now, as the program's own loop lets them go.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     while (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
       QApplication::processEvents(QEventLoop::AllEvents, 20);
       if (!answerer_->stuck.isEmpty()) Fail(step, QStringLiteral("dialog"), answerer_->stuck);
@@ -625,8 +637,55 @@ std::string CMonkey::Snapshot() {
   return WriteKelvorSnapshot(Doc()->GetDocData().GetContent(), CKelvorAppBase::GetProgramVersion());
 }
 
+// A stage's running links are written in the order the links were made, which a file read
+// back makes anew: the links of each STAGE card are compared as a set.
+std::string StageLinksInOrder(const std::string& snapshot) {
+  std::string out;
+  out.reserve(snapshot.size());
+  for (std::size_t from = 0; from < snapshot.size();) {
+    std::size_t end = snapshot.find('\n', from);
+    end = end == std::string::npos ? snapshot.size() : end + 1;
+    std::string line = snapshot.substr(from, end - from);
+    if (line.compare(0, 5, "STAGE") == 0 && line.size() > 25) {
+      std::string tail = line.substr(25);
+      while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.pop_back();
+      std::vector<std::string> numbers;
+      for (std::size_t at = 0; at < tail.size(); at += 5) numbers.push_back(tail.substr(at, 5));
+      std::sort(numbers.begin(), numbers.end(), [](const std::string& x, const std::string& y) {
+        return std::atoi(x.c_str()) < std::atoi(y.c_str());
+      });
+      line = line.substr(0, 25);
+      for (const std::string& n : numbers) line += n;
+      line += '\n';
+    }
+    out += line;
+    from = end;
+  }
+  return out;
+}
+
+// The card lines in sorted order.
+std::string SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < text.size();) {
+    std::size_t end = text.find('\n', from);
+    end = end == std::string::npos ? text.size() : end + 1;
+    lines.push_back(text.substr(from, end - from));
+    from = end;
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& line : lines) out += line;
+  return out;
+}
+
 // The snapshot without its selection card (Undo and Redo keep the selection as it is) and the
 // integrity card, whose total counts the selection in.
+std::string WithoutSelection(const std::string& snapshot);
+// What two snapshots of one network share whatever order their items were made in: the cards
+// sorted, a stage's links sorted, without the selection.
+std::string Canonical(const std::string& snapshot);
+
 std::string WithoutSelection(const std::string& snapshot) {
   std::string kept;
   kept.reserve(snapshot.size());
@@ -638,6 +697,8 @@ std::string WithoutSelection(const std::string& snapshot) {
   }
   return kept;
 }
+
+std::string Canonical(const std::string& snapshot) { return SortedLines(StageLinksInOrder(WithoutSelection(snapshot))); }
 
 QString FirstDifference(const std::string& expected, const std::string& actual) {
   std::size_t line = 1, start = 0, i = 0;
@@ -651,7 +712,7 @@ QString FirstDifference(const std::string& expected, const std::string& actual) 
   return QStringLiteral("line %1: expected \"%2\", found \"%3\"").arg(line).arg(lineAt(expected, start), lineAt(actual, start));
 }
 
-void CMonkey::Checks(int step, int done) {
+void CMonkey::Checks(int step, int done, bool last) {
   CKelvorDoc* doc = Doc();
   if (!doc) return;
   g_watchPaused = true;
@@ -659,28 +720,45 @@ void CMonkey::Checks(int step, int done) {
   if (!breaches.empty()) Fail(step, QStringLiteral("invariants"), QString::fromStdString(breaches.front()));
 
   // The Undo list's start: the network the last open or New gave.
-  if (reopened_ || doc != baselineDoc_) {
+  if (reopened_ || doc != baselineDoc_ || doc->GetPathName() != baselinePath_) {
     reopened_ = false;
     baselineDoc_ = doc;
+    baselinePath_ = doc->GetPathName();
     baselineValid_ = doc->CountUndoSteps() == 0 && !doc->HasPendingCheckpoint();
     overflowed_ = false;
-    if (baselineValid_) baseline_ = WithoutSelection(Snapshot());
+    if (baselineValid_) baseline_ = Canonical(Snapshot());
   }
   if (doc->CountUndoSteps() >= CKelvorDoc::kMaxUndoCheckpoints - 1) overflowed_ = true;
 
-  if (o_.roundTripEvery > 0 && done % o_.roundTripEvery == 0) {
+  if (last || (o_.roundTripEvery > 0 && done % o_.roundTripEvery == 0)) {
     const std::string path = (scratch_ + QStringLiteral("/round-trip.kvr")).toStdString();
-    try {
-      if (!doc->WriteRecoveryCopy(path)) Fail(step, QStringLiteral("round trip"), QStringLiteral("the document could not be written"));
-      CKelvorDocContent reread;
+    const std::string path2 = (scratch_ + QStringLiteral("/round-trip-2.kvr")).toStdString();
+    const std::string version = CKelvorAppBase::GetProgramVersion();
+    auto open = [&](const std::string& file, CKelvorDocContent& into) {
       CFileDataErrors problems;
-      OpenKelvorFile(path, reread, &problems);
+      OpenKelvorFile(file, into, &problems);
       if (problems.GetCount() > 0)
         Fail(step, QStringLiteral("round trip"),
              QStringLiteral("opened with %1 problem(s), first: %2").arg(problems.GetCount()).arg(QString::fromStdString(problems.GetAt(0)->Message)));
-      const std::string held = WithoutSelection(Snapshot());
-      const std::string again = WithoutSelection(WriteKelvorSnapshot(reread, CKelvorAppBase::GetProgramVersion()));
-      if (held != again) Fail(step, QStringLiteral("round trip"), QStringLiteral("the network read back differs, ") + FirstDifference(held, again));
+    };
+    try {
+      // The document's own writer, as the recovery copy writes it; then read, written and read
+      // again: the second file must read as the first did (a file's order is that of the
+      // items as read, which may differ from the order they were made in), and the first must
+      // hold every card the document held.
+      if (!doc->WriteRecoveryCopy(path)) Fail(step, QStringLiteral("round trip"), QStringLiteral("the document could not be written"));
+      CKelvorDocContent reread;
+      open(path, reread);
+      const std::string again = WriteKelvorSnapshot(reread, version);
+      SaveKelvorFile(path2, reread, version);
+      CKelvorDocContent third;
+      open(path2, third);
+      const std::string thrice = WriteKelvorSnapshot(third, version);
+      if (again != thrice)
+        Fail(step, QStringLiteral("round trip"), QStringLiteral("a file read back and saved again reads otherwise, ") + FirstDifference(again, thrice));
+      const std::string held = Canonical(Snapshot());
+      const std::string read = Canonical(again);
+      if (held != read) Fail(step, QStringLiteral("round trip"), QStringLiteral("the network read back differs (cards sorted), ") + FirstDifference(held, read));
       // The selection as it shows: a number that names nothing selects nothing, and is not kept.
       CKelvorDocData& data = doc->GetDocData();
       const int node = data.GetSelectedNode() ? data.GetSelectedNodeNumber() : -1;
@@ -693,7 +771,7 @@ void CMonkey::Checks(int step, int done) {
     }
   }
 
-  if (o_.undoEvery > 0 && done % o_.undoEvery == 0 && baselineValid_ && !overflowed_ && doc->CanUndo() &&
+  if ((last || (o_.undoEvery > 0 && done % o_.undoEvery == 0)) && baselineValid_ && !overflowed_ && doc->CanUndo() &&
       !doc->HasPendingCheckpoint()) {
     // What is being typed somewhere is finished first, as a person's click elsewhere finishes it.
     if (QWidget* focus = QApplication::focusWidget()) {
@@ -701,7 +779,7 @@ void CMonkey::Checks(int step, int done) {
       Settle(step);
       if (Doc() != doc) return;
     }
-    const std::string before = WithoutSelection(Snapshot());
+    const std::string before = Canonical(Snapshot());
     int undone = 0;
     while (doc->CanUndo() && undone < 2 * CKelvorDoc::kMaxUndoCheckpoints) {
       doc->OnEditUndo();
@@ -709,16 +787,17 @@ void CMonkey::Checks(int step, int done) {
       ++undone;
       if (Doc() != doc) return;
     }
-    const std::string atOpen = WithoutSelection(Snapshot());
+    const std::string atOpen = Canonical(Snapshot());
     if (atOpen != baseline_)
       Fail(step, QStringLiteral("undo"), QStringLiteral("%1 Undo steps did not give the opened network back, ").arg(undone) +
                                              FirstDifference(baseline_, atOpen));
-    while (doc->CanRedo() && undone-- > -5) {
+    // As many Redo steps as Undo steps: a Redo list the person had left stays as it was.
+    for (int redone = 0; redone < undone && doc->CanRedo(); ++redone) {
       doc->OnEditRedo();
       Settle(step);
       if (Doc() != doc) return;
     }
-    const std::string after = WithoutSelection(Snapshot());
+    const std::string after = Canonical(Snapshot());
     if (after != before) Fail(step, QStringLiteral("redo"), QStringLiteral("Redo after Undo gave another network, ") + FirstDifference(before, after));
   }
   g_heartbeat = NowMs();
@@ -1156,7 +1235,8 @@ int CMonkey::Run() {
       ++restarts_;
     }
     NoteViews();
-    Checks(index, done);
+    // Every check after the last step, so that a replay of a part of a run checks where it ends.
+    Checks(index, done, done == static_cast<int>(order.size()));
     std::fflush(stdout);
   }
   g_watchPaused = true;
