@@ -13,9 +13,10 @@
 // in the folder of ASAN_OPTIONS' log_path (scripts/monkey.sh sets it).
 //
 // Other options: --stall-limit SECONDS (the event loop must turn within it; 1), --no-shrink,
-// --shrink-tries N (40), --verbose (every step's line), --scratch FOLDER (a new temporary folder).
+// --shrink-tries N (40), --shrink-minutes M (15), --verbose (every step's line), --scratch FOLDER (a new temporary folder).
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -39,6 +40,7 @@ struct COptions {
   bool child = false;
   bool shrink = true;
   int shrinkTries = 40;
+  double shrinkMinutes = 15;  // the shrinking stops trying after this long
 };
 
 bool ParseArguments(const QStringList& args, COptions& o) {
@@ -64,6 +66,8 @@ bool ParseArguments(const QStringList& args, COptions& o) {
       o.run.scratch = value().toStdString();
     } else if (a == QLatin1String("--shrink-tries")) {
       o.shrinkTries = value().toInt(&ok);
+    } else if (a == QLatin1String("--shrink-minutes")) {
+      o.shrinkMinutes = value().toDouble(&ok);
     } else if (a == QLatin1String("--no-shrink")) {
       o.shrink = false;
     } else if (a == QLatin1String("--verbose")) {
@@ -126,6 +130,7 @@ CChildResult RunChild(const COptions& o, std::uint64_t seed, const std::vector<i
     if (text.startsWith(QLatin1String("@step "))) {
       r.step = text.section(QLatin1Char(' '), 1, 1).toInt();
       if (o.run.verbose && echo) std::printf("%s\n", qPrintable(text));
+      else if (echo && r.step > 0 && r.step % 1000 == 0) std::printf("monkey: step %d\n", r.step);
     } else if (text.startsWith(QLatin1String("@did "))) {
       r.did << text.mid(5);
       if (r.did.size() > 400) r.did.removeFirst();
@@ -213,9 +218,12 @@ int Supervise(const COptions& o) {
       for (int i = 0; i <= r.step; ++i) all.push_back(i);
     }
     int tries = 0;
+    QElapsedTimer shrinking;
+    shrinking.start();
     const std::vector<int> shrunk = monkey::ShrinkFailing(
         all,
         [&](const std::vector<int>& subset) {
+          if (shrinking.elapsed() > o.shrinkMinutes * 60000) return false;
           const CChildResult again = RunChild(o, seed, &subset, false);
           ++tries;
           const bool same = again.failed && again.kind == r.kind;
