@@ -128,7 +128,8 @@ CChildResult RunChild(const COptions& o, std::uint64_t seed, const std::vector<i
   auto take = [&](const QByteArray& line) {
     const QString text = QString::fromUtf8(line).trimmed();
     if (text.startsWith(QLatin1String("@step "))) {
-      r.step = text.section(QLatin1Char(' '), 1, 1).toInt();
+      // After a failure (a stall is told from another thread) the step stays the failing one.
+      if (!r.failed) r.step = text.section(QLatin1Char(' '), 1, 1).toInt();
       if (o.run.verbose && echo) std::printf("%s\n", qPrintable(text));
       else if (echo && r.step > 0 && r.step % 1000 == 0) std::printf("monkey: step %d\n", r.step);
     } else if (text.startsWith(QLatin1String("@did "))) {

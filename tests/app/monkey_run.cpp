@@ -123,6 +123,29 @@ void PrintMainStack(int) {
   backtrace_symbols_fd(frames, n, STDOUT_FILENO);
 }
 
+// Each input the run sends counts as the event loop's turn: the run sends a step's keys and
+// clicks one after another without waiting, where a person's hand leaves the loop time between
+// them. What is watched is that no one input, and no turn of the loop, takes longer than the limit.
+class CInputPet : public QObject {
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+        g_heartbeat = NowMs();
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 void Watch(double limitSeconds) {
   const auto limit = static_cast<std::int64_t>(limitSeconds * 1000);
   for (;;) {
@@ -1202,6 +1225,8 @@ int CMonkey::Run() {
   };
   g_mainThread = pthread_self();
   std::signal(SIGUSR1, PrintMainStack);
+  CInputPet pet;
+  qApp->installEventFilter(&pet);
   QTimer heartbeat;
   heartbeat.setInterval(50);
   QObject::connect(&heartbeat, &QTimer::timeout, [] { g_heartbeat = NowMs(); });
@@ -1271,6 +1296,7 @@ int CMonkey::Run() {
   for (const auto& [text, count] : warnings_) std::printf("@warning %dx %s\n", count, qPrintable(text.simplified()));
   std::fflush(stdout);
   Stop();
+  qApp->removeEventFilter(&pet);
   qInstallMessageHandler(g_previousHandler);
   g_warnings = nullptr;
   return 0;
