@@ -12,6 +12,7 @@
 // printed with its command and what each of its steps did. The sanitizer reports are looked for
 // in the folder of ASAN_OPTIONS' log_path (scripts/monkey.sh sets it).
 //
+// --plant crash:17 or stall:17 plants a fault after that step, for the test that the run finds it.
 // Other options: --stall-limit SECONDS (the event loop must turn within it; 1), --no-shrink,
 // --shrink-tries N (40), --shrink-minutes M (15), --verbose (every step's line), --scratch FOLDER (a new temporary folder).
 #include <QApplication>
@@ -68,6 +69,12 @@ bool ParseArguments(const QStringList& args, COptions& o) {
       o.shrinkTries = value().toInt(&ok);
     } else if (a == QLatin1String("--shrink-minutes")) {
       o.shrinkMinutes = value().toDouble(&ok);
+    } else if (a == QLatin1String("--plant")) {
+      // KIND:STEP, a fault planted to show that the run finds it (monkey_run.h).
+      const QString planted = value();
+      o.run.plant = planted.section(QLatin1Char(':'), 0, 0).toStdString();
+      o.run.plantStep = planted.section(QLatin1Char(':'), 1, 1).toInt(&ok);
+      ok = ok && (o.run.plant == "crash" || o.run.plant == "stall");
     } else if (a == QLatin1String("--no-shrink")) {
       o.shrink = false;
     } else if (a == QLatin1String("--verbose")) {
@@ -118,6 +125,8 @@ CChildResult RunChild(const COptions& o, std::uint64_t seed, const std::vector<i
     if (o.run.minutes > 0) args << QStringLiteral("--minutes") << QString::number(o.run.minutes);
   }
   if (o.run.verbose) args << QStringLiteral("--verbose");
+  if (!o.run.plant.empty())
+    args << QStringLiteral("--plant") << QStringLiteral("%1:%2").arg(QString::fromStdString(o.run.plant)).arg(o.run.plantStep);
   const QString reports = ReportsFolder();
   const QStringList before = Reports(reports);
   QProcess child;

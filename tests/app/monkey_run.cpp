@@ -1251,6 +1251,9 @@ int CMonkey::Run() {
     g_watchPaused = false;
     Do(step);
     ++done;
+    if (index == o_.plantStep && o_.plant == "crash") std::abort();
+    if (index == o_.plantStep && o_.plant == "stall")
+      std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<std::int64_t>(3000 * o_.stallLimitSeconds)));
     // The person closed the program: it is started again.
     if (!app_->MainFrame() || !Main().isVisible()) {
       g_watchPaused = true;

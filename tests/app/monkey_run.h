@@ -25,8 +25,12 @@ struct CRunOptions {
   double stallLimitSeconds = 1; // the event loop must turn within this
   int roundTripEvery = 10;      // the save-and-open check every this many steps
   int undoEvery = 25;           // the Undo-to-open check every this many steps
-  bool verbose = false;         // also print what each step did
+  bool verbose = false;         // the supervisor shows every step and what it did
   std::string scratch;          // the run's folder (files saved, the current folder); made
+  // A fault planted after this step, to show that the run sees it: "crash" aborts the process,
+  // "stall" holds the event loop for three times the stall limit.
+  std::string plant;
+  int plantStep = -1;
 };
 
 // Runs in this process (a QApplication must exist); returns the process's exit code.
