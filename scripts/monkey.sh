@@ -11,7 +11,9 @@
 # the shortest sequence of steps found that still fails the same way. Every sanitizer report of
 # the run (the stand-in TRANSYT's too) is kept in build-asan/monkey-reports/. Fails on a failure
 # or any report. KELVOR_JOBS sets the build's parallel jobs (default: every processor);
-# MONKEY_STALL_LIMIT the seconds the window may go without answering (1).
+# MONKEY_STALL_LIMIT the seconds the window may go without answering (1); MONKEY_SHRINK_MINUTES how
+# long each finding is shrunk (10), which does not count in the run's minutes. A finding does not
+# end the run: it goes on from the next step in a new program.
 set -euo pipefail
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   echo "usage: scripts/monkey.sh MINUTES [SEED]" >&2
@@ -35,7 +37,7 @@ export QT_QPA_PLATFORM=offscreen
 status=0
 (sanitizer_export "$reports" &&
   "$build/tests/app/kelvor_monkey" --seed "$seed" --minutes "$minutes" \
-    --stall-limit "${MONKEY_STALL_LIMIT:-1}") || status=$?
+    --stall-limit "${MONKEY_STALL_LIMIT:-1}" --shrink-minutes "${MONKEY_SHRINK_MINUTES:-10}") || status=$?
 sanitizer_report_check "$reports" || status=1
 echo "monkey.sh: seed $seed, $minutes minutes, exit status $status"
 exit "$status"

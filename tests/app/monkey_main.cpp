@@ -4,7 +4,10 @@
 //   kelvor_monkey --seed 7 --minutes 60            runs one seed for an hour
 //   kelvor_monkey --seed 7 --steps 1235            replays a run up to its failing step
 //   kelvor_monkey --seed 7 --replay 3,77,1200-1234 replays only those steps of the run
+//   kelvor_monkey --seed 7 --from-step 1235 --steps 90  runs steps 1235 to 1324 in a new program
 //
+// A run for minutes goes on after a finding, from the step after it in a new program, so that
+// the whole time is spent looking; a run of counted steps ends at its first finding.
 // Each run goes in a process of its own (the same program with --child), so that a crash or a
 // sanitizer report is seen like a failed check: the seed and the step are printed with the
 // command that replays the run, then the run is shrunk (delta debugging over its steps, each
@@ -59,6 +62,8 @@ bool ParseArguments(const QStringList& args, COptions& o) {
     } else if (a == QLatin1String("--minutes")) {
       o.run.minutes = value().toDouble(&ok);
       if (o.run.steps == 1000) o.run.steps = 100000000;
+    } else if (a == QLatin1String("--from-step")) {
+      o.run.firstStep = value().toInt(&ok);
     } else if (a == QLatin1String("--replay")) {
       ok = monkey::ParseIndices(value().toStdString(), o.run.replay);
     } else if (a == QLatin1String("--stall-limit")) {
@@ -122,6 +127,7 @@ CChildResult RunChild(const COptions& o, std::uint64_t seed, const std::vector<i
     args << QStringLiteral("--replay") << QString::fromStdString(monkey::FormatIndices(*replay));
   } else {
     args << QStringLiteral("--steps") << QString::number(o.run.steps);
+    if (o.run.firstStep > 0) args << QStringLiteral("--from-step") << QString::number(o.run.firstStep);
     if (o.run.minutes > 0) args << QStringLiteral("--minutes") << QString::number(o.run.minutes);
   }
   if (o.run.verbose) args << QStringLiteral("--verbose");
@@ -193,62 +199,86 @@ CChildResult RunChild(const COptions& o, std::uint64_t seed, const std::vector<i
 
 int Supervise(const COptions& o) {
   std::set<int> commands, views;
-  int steps = 0, failures = 0, userCommands = 0;
+  int steps = 0, failures = 0, failedSeeds = 0, userCommands = 0;
   for (const CCommandInfo& c : CommandTable()) userCommands += c.text != nullptr;
+  const bool timed = o.run.minutes > 0;
   for (std::uint64_t seed : o.seeds) {
     std::printf("monkey: seed %llu, %s\n", static_cast<unsigned long long>(seed),
-                o.run.minutes > 0 ? qPrintable(QStringLiteral("%1 minutes").arg(o.run.minutes))
-                                  : qPrintable(QStringLiteral("%1 steps").arg(o.run.steps)));
+                timed ? qPrintable(QStringLiteral("%1 minutes").arg(o.run.minutes))
+                      : qPrintable(QStringLiteral("%1 steps").arg(o.run.steps)));
     std::fflush(stdout);
-    const CChildResult r = RunChild(o, seed, o.run.replay.empty() ? nullptr : &o.run.replay, true);
-    for (const QString& line : r.summary) {
-      std::printf("  %s\n", qPrintable(line));
-      if (line.startsWith(QLatin1String("@summary steps "))) steps += line.section(QLatin1Char(' '), 2, 2).toInt();
-      if (line.startsWith(QLatin1String("@summary commands-reached ")))
-        for (const QString& id : line.section(QLatin1Char(' '), 2).split(QLatin1Char(','), Qt::SkipEmptyParts)) commands.insert(id.toInt());
-      if (line.startsWith(QLatin1String("@summary views-reached ")))
-        for (const QString& id : line.section(QLatin1Char(' '), 2).split(QLatin1Char(','), Qt::SkipEmptyParts)) views.insert(id.toInt());
+    // A timed run goes on after a finding, from the next step in a new program: its time is
+    // spent running, and each finding keeps a replay of its own.
+    // The time spent running steps: shrinking does not count.
+    double spentMs = 0;
+    int from = o.run.firstStep;
+    for (;;) {
+      COptions part = o;
+      part.run.firstStep = from;
+      if (timed) part.run.minutes = o.run.minutes - spentMs / 60000.0;
+      QElapsedTimer running;
+      running.start();
+      const CChildResult r = RunChild(part, seed, o.run.replay.empty() ? nullptr : &o.run.replay, true);
+      spentMs += static_cast<double>(running.elapsed());
+      bool counted = false;
+      for (const QString& line : r.summary) {
+        std::printf("  %s\n", qPrintable(line));
+        if (line.startsWith(QLatin1String("@summary steps "))) {
+          steps += line.section(QLatin1Char(' '), 2, 2).toInt();
+          counted = true;
+        }
+        if (line.startsWith(QLatin1String("@summary commands-reached ")))
+          for (const QString& id : line.section(QLatin1Char(' '), 2).split(QLatin1Char(','), Qt::SkipEmptyParts)) commands.insert(id.toInt());
+        if (line.startsWith(QLatin1String("@summary views-reached ")))
+          for (const QString& id : line.section(QLatin1Char(' '), 2).split(QLatin1Char(','), Qt::SkipEmptyParts)) views.insert(id.toInt());
+      }
+      if (!r.failed) break;
+      ++failures;
+      if (from == o.run.firstStep) ++failedSeeds;  // its first finding
+      if (!counted) steps += r.step - from + 1;
+      std::printf("monkey: FAILED seed %llu at step %d: %s (%s)\n", static_cast<unsigned long long>(seed), r.step,
+                  qPrintable(r.reason), qPrintable(r.kind));
+      for (const QString& report : r.newReports) std::printf("monkey: sanitizer report %s\n", qPrintable(report));
+      std::printf("monkey: the last steps:\n");
+      for (qsizetype i = std::max<qsizetype>(0, r.did.size() - 8); i < r.did.size(); ++i) std::printf("    %s\n", qPrintable(r.did[i]));
+      std::printf("monkey: replay: kelvor_monkey --seed %llu %s--steps %d\n", static_cast<unsigned long long>(seed),
+                  from > 0 ? qPrintable(QStringLiteral("--from-step %1 ").arg(from)) : "", r.step - from + 1);
+      std::fflush(stdout);
+      if (o.shrink && r.step >= 0) {
+        std::vector<int> all;
+        if (!o.run.replay.empty()) {
+          for (int i : o.run.replay)
+            if (i <= r.step) all.push_back(i);
+        } else {
+          for (int i = from; i <= r.step; ++i) all.push_back(i);
+        }
+        int tries = 0;
+        QElapsedTimer shrinking;
+        shrinking.start();
+        const std::vector<int> shrunk = monkey::ShrinkFailing(
+            all,
+            [&](const std::vector<int>& subset) {
+              if (shrinking.elapsed() > o.shrinkMinutes * 60000) return false;
+              const CChildResult again = RunChild(o, seed, &subset, false);
+              ++tries;
+              const bool same = again.failed && again.kind == r.kind;
+              std::printf("monkey: shrinking, try %d: %zu steps %s\n", tries, subset.size(), same ? "fail" : "pass");
+              std::fflush(stdout);
+              return same;
+            },
+            o.shrinkTries);
+        const CChildResult last = RunChild(o, seed, &shrunk, false);
+        std::printf("monkey: shrunk to %zu steps (%s): kelvor_monkey --seed %llu --replay %s\n", shrunk.size(),
+                    last.failed && last.kind == r.kind ? "fails the same way" : "did not fail again this time",
+                    static_cast<unsigned long long>(seed), monkey::FormatIndices(shrunk).c_str());
+        for (const QString& did : last.did) std::printf("    %s\n", qPrintable(did));
+        if (last.failed) std::printf("    => %s\n", qPrintable(last.reason));
+        std::fflush(stdout);
+      }
+      if (!timed || !o.run.replay.empty() || spentMs > (o.run.minutes - 0.25) * 60000) break;
+      from = r.step + 1;
+      std::printf("monkey: going on from step %d\n", from);
     }
-    if (!r.failed) continue;
-    ++failures;
-    steps += r.step + 1;
-    std::printf("monkey: FAILED seed %llu at step %d: %s (%s)\n", static_cast<unsigned long long>(seed), r.step,
-                qPrintable(r.reason), qPrintable(r.kind));
-    for (const QString& report : r.newReports) std::printf("monkey: sanitizer report %s\n", qPrintable(report));
-    std::printf("monkey: the last steps:\n");
-    for (qsizetype i = std::max<qsizetype>(0, r.did.size() - 8); i < r.did.size(); ++i) std::printf("    %s\n", qPrintable(r.did[i]));
-    std::printf("monkey: replay: kelvor_monkey --seed %llu --steps %d\n", static_cast<unsigned long long>(seed), r.step + 1);
-    std::fflush(stdout);
-    if (!o.shrink || r.step < 0) continue;
-    std::vector<int> all;
-    if (!o.run.replay.empty()) {
-      for (int i : o.run.replay)
-        if (i <= r.step) all.push_back(i);
-    } else {
-      for (int i = 0; i <= r.step; ++i) all.push_back(i);
-    }
-    int tries = 0;
-    QElapsedTimer shrinking;
-    shrinking.start();
-    const std::vector<int> shrunk = monkey::ShrinkFailing(
-        all,
-        [&](const std::vector<int>& subset) {
-          if (shrinking.elapsed() > o.shrinkMinutes * 60000) return false;
-          const CChildResult again = RunChild(o, seed, &subset, false);
-          ++tries;
-          const bool same = again.failed && again.kind == r.kind;
-          std::printf("monkey: shrinking, try %d: %zu steps %s\n", tries, subset.size(), same ? "fail" : "pass");
-          std::fflush(stdout);
-          return same;
-        },
-        o.shrinkTries);
-    const CChildResult last = RunChild(o, seed, &shrunk, false);
-    std::printf("monkey: shrunk to %zu steps (%s): kelvor_monkey --seed %llu --replay %s\n", shrunk.size(),
-                last.failed && last.kind == r.kind ? "fails the same way" : "did not fail again this time",
-                static_cast<unsigned long long>(seed), monkey::FormatIndices(shrunk).c_str());
-    for (const QString& did : last.did) std::printf("    %s\n", qPrintable(did));
-    if (last.failed) std::printf("    => %s\n", qPrintable(last.reason));
-    std::fflush(stdout);
   }
   int reached = 0, reachedUser = 0;
   for (const CCommandInfo& c : CommandTable())
@@ -260,7 +290,7 @@ int Supervise(const COptions& o) {
               "view kinds reached %zu of %d; %d failure(s)\n",
               steps, o.seeds.size(), reached, CommandTable().size(), reachedUser, userCommands, views.size(),
               ViewTypeUndoHistory - ViewTypeNetworkLayout + 1, failures);
-  std::printf("%d passed, %d failed\n", static_cast<int>(o.seeds.size()) - failures, failures);
+  std::printf("%d passed, %d failed\n", static_cast<int>(o.seeds.size()) - failedSeeds, failedSeeds);
   return failures == 0 ? 0 : 1;
 }
 

@@ -534,6 +534,7 @@ private:
   void Stop();
   bool Settle(int step);
   void Fail(int step, const QString& check, const QString& what);
+  void PrintSummary(int done);
   void Checks(int step, int done, bool last);
   void NoteViews();
   void Do(const CStep& step);
@@ -564,6 +565,7 @@ private:
   std::set<int> views_;
   std::map<QString, int> warnings_;
   int restarts_ = 0;
+  int done_ = 0;  // steps run so far
   // The Undo check: the network as the last open (or New) left it, and whether the undo list
   // has dropped checkpoints since.
   std::string baseline_;
@@ -630,6 +632,7 @@ void CMonkey::Stop() {
 
 void CMonkey::Fail(int step, const QString& check, const QString& what) {
   std::printf("@fail %d %s: %s\n", step, qPrintable(check), qPrintable(what));
+  PrintSummary(done_);
   std::fflush(stdout);
   std::_Exit(3);
 }
@@ -1189,8 +1192,42 @@ void CMonkey::Do(const CStep& s) {
   {
     QString answers = answerer_->answered.join(QStringLiteral("; "));
     std::printf("@did %d %s%s%s\n", s.index, qPrintable(did), answers.isEmpty() ? "" : " | ", qPrintable(answers.left(400)));
+    std::fflush(stdout);
   }
   answerer_->answered.clear();
+}
+
+void CMonkey::PrintSummary(int done) {
+  // The summary: how far the run reached.
+  int userCommands = 0, userReached = 0, reached = 0;
+  QStringList missed;
+  for (const CCommandInfo& c : CommandTable()) {
+    const bool hit = commands_.count(c.id) || answerer_->popupCommands.count(c.id);
+    reached += hit;
+    if (c.text) {
+      ++userCommands;
+      userReached += hit;
+      if (!hit) missed << QString::fromLatin1(c.name);
+    }
+  }
+  QStringList seenViews, missedViews;
+  for (int type = ViewTypeNetworkLayout; type <= ViewTypeUndoHistory; ++type)
+    (views_.count(type) ? seenViews : missedViews) << QString::number(type);
+  std::printf("@summary steps %d restarts %d\n", done, restarts_);
+  std::printf("@summary commands %d of %d (with a menu text %d of %d)\n", reached, static_cast<int>(CommandTable().size()),
+              userReached, userCommands);
+  std::printf("@summary commands-reached %s\n", qPrintable([&] {
+                QStringList ids;
+                for (const CCommandInfo& c : CommandTable())
+                  if (commands_.count(c.id) || answerer_->popupCommands.count(c.id)) ids << QString::number(c.id);
+                return ids.join(QLatin1Char(','));
+              }()));
+  std::printf("@summary commands-missed %s\n", qPrintable(missed.join(QLatin1Char(' '))));
+  std::printf("@summary views %d of %d; missed %s\n", static_cast<int>(seenViews.size()),
+              ViewTypeUndoHistory - ViewTypeNetworkLayout + 1, qPrintable(missedViews.join(QLatin1Char(' '))));
+  std::printf("@summary views-reached %s\n", qPrintable(seenViews.join(QLatin1Char(','))));
+  for (const auto& [text, count] : warnings_) std::printf("@warning %dx %s\n", count, qPrintable(text.simplified()));
+  std::fflush(stdout);
 }
 
 int CMonkey::Run() {
@@ -1237,7 +1274,7 @@ int CMonkey::Run() {
   Start();
   std::vector<int> order = o_.replay;
   if (order.empty())
-    for (int i = 0; i < o_.steps; ++i) order.push_back(i);
+    for (int i = 0; i < o_.steps; ++i) order.push_back(o_.firstStep + i);
   const auto end = Clock::now() + std::chrono::milliseconds(static_cast<std::int64_t>(o_.minutes * 60000));
   int done = 0;
   for (int index : order) {
@@ -1250,7 +1287,7 @@ int CMonkey::Run() {
     g_heartbeat = NowMs();
     g_watchPaused = false;
     Do(step);
-    ++done;
+    done_ = ++done;
     if (index == o_.plantStep && o_.plant == "crash") std::abort();
     if (index == o_.plantStep && o_.plant == "stall")
       std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<std::int64_t>(3000 * o_.stallLimitSeconds)));
@@ -1268,35 +1305,7 @@ int CMonkey::Run() {
     std::fflush(stdout);
   }
   g_watchPaused = true;
-  // The summary: how far the run reached.
-  int userCommands = 0, userReached = 0, reached = 0;
-  QStringList missed;
-  for (const CCommandInfo& c : CommandTable()) {
-    const bool hit = commands_.count(c.id) || answerer_->popupCommands.count(c.id);
-    reached += hit;
-    if (c.text) {
-      ++userCommands;
-      userReached += hit;
-      if (!hit) missed << QString::fromLatin1(c.name);
-    }
-  }
-  QStringList seenViews, missedViews;
-  for (int type = ViewTypeNetworkLayout; type <= ViewTypeUndoHistory; ++type)
-    (views_.count(type) ? seenViews : missedViews) << QString::number(type);
-  std::printf("@summary steps %d restarts %d\n", done, restarts_);
-  std::printf("@summary commands %d of %d (with a menu text %d of %d)\n", reached, static_cast<int>(CommandTable().size()),
-              userReached, userCommands);
-  std::printf("@summary commands-reached %s\n", qPrintable([&] {
-                QStringList ids;
-                for (const CCommandInfo& c : CommandTable())
-                  if (commands_.count(c.id) || answerer_->popupCommands.count(c.id)) ids << QString::number(c.id);
-                return ids.join(QLatin1Char(','));
-              }()));
-  std::printf("@summary commands-missed %s\n", qPrintable(missed.join(QLatin1Char(' '))));
-  std::printf("@summary views %d of %d; missed %s\n", static_cast<int>(seenViews.size()),
-              ViewTypeUndoHistory - ViewTypeNetworkLayout + 1, qPrintable(missedViews.join(QLatin1Char(' '))));
-  std::printf("@summary views-reached %s\n", qPrintable(seenViews.join(QLatin1Char(','))));
-  for (const auto& [text, count] : warnings_) std::printf("@warning %dx %s\n", count, qPrintable(text.simplified()));
+  PrintSummary(done);
   std::fflush(stdout);
   Stop();
   qApp->removeEventFilter(&pet);

@@ -19,7 +19,8 @@ namespace monkey {
 
 struct CRunOptions {
   std::uint64_t seed = 1;
-  int steps = 1000;             // the steps 0..steps-1, unless replay is given
+  int steps = 1000;             // the steps firstStep..firstStep+steps-1, unless replay is given
+  int firstStep = 0;
   std::vector<int> replay;      // only these steps of the seed's run
   double minutes = 0;           // > 0: run until then (steps is then an upper bound)
   double stallLimitSeconds = 1; // the event loop must turn within this
