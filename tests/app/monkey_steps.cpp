@@ -82,8 +82,10 @@ bool ParseIndices(const std::string& text, std::vector<int>& indices) {
       q = r;
     }
     for (int i = first; i <= last; ++i) indices.push_back(i);
-    if (q < end && *q != ',') return false;
-    p = q < end ? q + 1 : q;
+    if (q == end) return true;
+    // A comma is followed by another index.
+    if (*q != ',' || q + 1 == end) return false;
+    p = q + 1;
   }
   return !indices.empty();
 }
@@ -97,8 +99,8 @@ std::vector<int> ShrinkFailing(const std::vector<int>& steps, const std::functio
     chunks = std::min(chunks, current.size());
     const std::size_t size = current.size();
     bool reduced = false;
-    // A chunk alone, then everything but a chunk.
-    for (int pass = 0; pass < 2 && !reduced; ++pass) {
+    // A chunk alone, then everything but a chunk (with two chunks, that is the other chunk).
+    for (int pass = 0; pass < (chunks > 2 ? 2 : 1) && !reduced; ++pass) {
       for (std::size_t k = 0; k < chunks && tries < maxTries; ++k) {
         const std::size_t from = size * k / chunks, to = size * (k + 1) / chunks;
         std::vector<int> trial;

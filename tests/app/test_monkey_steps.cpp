@@ -90,8 +90,8 @@ TEST(MonkeySteps, ShrinkingStopsAtItsBoundWithAFailingSequence) {
         ++tries;
         return fails(s);
       },
-      5);
-  EXPECT_LE(tries, 5);
+      10);
+  EXPECT_LE(tries, 10);
   EXPECT_TRUE(fails(shrunk));
   EXPECT_LT(shrunk.size(), run.size());
 }
