@@ -110,6 +110,10 @@ private slots:
     const int sets = result->GetResultSetCount();
     const std::string printText = result->GetPrtText();
     const std::vector<int> offsets = Offsets(doc);
+    const int statusBefore = result->GetRunStatus();
+    // Saved: a cancelled run must not mark it changed again.
+    doc->SetModifiedFlag(false);
+    const int stepsBefore = doc->CountUndoSteps();
 
     Preferences().TranV11Dir = HangingTransytFolder(temp);
     doc->RefreshValidation();
@@ -140,7 +144,15 @@ private slots:
     } else {
       QCOMPARE(t.prompts->messages, std::vector<std::string>{});
     }
-    QCOMPARE(result->GetRunStatus(), int(CTransytResult::RunFailed));
+    // Run TRANSYT cancelled changes nothing: no undo step, no mark of a change, the results'
+    // state as it was. The runs of every flow group stop at the cancelled one, as at a failure.
+    if (runAll) {
+      QCOMPARE(result->GetRunStatus(), int(CTransytResult::RunFailed));
+    } else {
+      QCOMPARE(result->GetRunStatus(), statusBefore);
+      QCOMPARE(doc->CountUndoSteps(), stepsBefore);
+      QVERIFY(!doc->IsModified());
+    }
     QVERIFY(result->HasResults());
     QCOMPARE(result->GetResultSetCount(), sets);
     QCOMPARE(result->GetPrtText(), printText);
