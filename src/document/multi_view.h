@@ -120,7 +120,6 @@ public:
   void SetPathName(const std::string& path, bool addToRecentFiles = true);
   // What the file at the path was when the document read it or last wrote it; Save compares it
   // with the file on disk before writing over it.
-  const kelvor::CFileStamp& GetDiskStamp() const { return diskStamp_; }
   void SetDiskStamp(const kelvor::CFileStamp& stamp) { diskStamp_ = stamp; }
   const std::string& GetTitle() const { return title_; }
   // What exported files are named after: the document's path, or its title while it has none.
