@@ -392,9 +392,11 @@ public:
   // field is wider than the diagram: a point past the diagram's edge (a link drawn beyond it, a
   // minor link beside a master at the edge) is written at the edge, which is where the reader
   // takes it, so a file reads back as written without a problem listed.
-  CCardLineWriter& LongCoordinate(double value) {
+  CCardLineWriter& LongCoordinate(double value) { return ClampedInt(WrittenCoordinate(value), 10); }
+  // The whole number LongCoordinate writes for a coordinate, which the reader reads back.
+  static long long WrittenCoordinate(double value) {
     const long long whole = TruncateToInteger(value);
-    return ClampedInt(whole < -kDiagramExtent ? -kDiagramExtent : whole > kDiagramExtent ? kDiagramExtent : whole, 10);
+    return whole < -kDiagramExtent ? -kDiagramExtent : whole > kDiagramExtent ? kDiagramExtent : whole;
   }
   // The " LONG" marker that announces ten-column coordinates.
   CCardLineWriter& LongMarker() { return Stored(kCardLongMarker); }

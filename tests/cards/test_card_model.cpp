@@ -210,7 +210,8 @@ TEST_F(CardModel, StageCarriesItsMajorLinksAndReportsUnknownOnes) {
   CCardOutputMemory output(bytes);
   CIntegrityTotal integrity;
   WriteSignalCards(output, integrity, *node, {}, false);
-  EXPECT_EQ(bytes, "STAGE    1    3   12    2   31   32\r\n");
+  // In the order the loader makes the node's links: their records come by descending number.
+  EXPECT_EQ(bytes, "STAGE    1    3   12    2   32   31\r\n");
 
   CKelvorNode* other = to.GetNodes()->AddNode(3, NodeTypeSignalled);
   CMasterLink* only = to.GetLinks()->CreateMajorLink(31);

@@ -6,8 +6,10 @@
 // the schema holds it.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "cards/card_output.h"
 #include "cards/card_stream.h"
@@ -24,6 +26,32 @@ namespace {
 std::string Messages(const CFileDataErrors& errors) {
   std::string text;
   for (int i = 0; i < errors.GetCount(); ++i) text += errors.GetAt(i)->Message + "\n";
+  return text;
+}
+
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t to; (to = bytes.find('\n', from)) != std::string::npos; from = to + 1)
+    lines.push_back(bytes.substr(from, to - from));
+  return lines;
+}
+
+// The first lines that differ, each with the record it belongs to (the LINK or NODE line above).
+std::string Differences(const std::string& first, const std::string& again) {
+  const std::vector<std::string> a = Lines(first), b = Lines(again);
+  std::string text;
+  std::size_t record = 0;
+  int shown = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size() && shown < 6; ++i) {
+    if (a[i].rfind("LINK ", 0) == 0 || a[i].rfind("NODE ", 0) == 0) record = i;
+    if (a[i] == b[i]) continue;
+    text += "in";
+    for (std::size_t r = record; r < record + 4 && r < a.size(); ++r) text += "\n    " + a[r];
+    text += "\n  saved:  " + a[i] + "\n  again:  " + b[i] + "\n";
+    ++shown;
+  }
+  if (a.size() != b.size()) text += "line counts " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + "\n";
   return text;
 }
 
@@ -56,7 +84,7 @@ public:
 
   void Step() {
     try {
-      Edit(m_random.Pick(0, 9));
+      Edit(m_random.Pick(0, 11));
     } catch (const std::range_error&) {
     }
   }
@@ -126,6 +154,29 @@ private:
         if (CKelvorLink* l = m_random.RandomLink()) l->SetDescription(std::string(m_random.Pick(0, 300), 'd'));
         if (CFlowGroup* g = m_random.RandomFlowGroup()) g->SetTitle(m_random.Chance(50) ? std::string(200, 't') : "Caf\xC3\xA9");
         break;
+      case 10:  // a stage renumbered: the stages and what refers to them keep their objects
+        if (CSignalNodeControl* c = m_random.RandomControl(); c && c->GetStages().GetCount() > 1)
+          c->GetStages().GetStage(m_random.Pick(1, c->GetStages().GetCount()))->MoveToNumber(m_random.Pick(1, c->GetStages().GetCount()));
+        break;
+      case 11:  // phases inserted anywhere, their intergreens and the phases a link runs in
+        if (CSignalNodeControl* c = m_random.RandomControl()) {
+          CPhaseIntergreenConversionData& data = c->GetPhaseConversionData();
+          CPhases& phases = data.GetPhases();
+          if (phases.GetCount() < 6) phases.InsertPhase(m_random.Pick(1, phases.GetCount() + 1));
+          CPhase* from = phases.GetPhase(m_random.Pick(1, phases.GetCount()));
+          CPhase* to = phases.GetPhase(m_random.Pick(1, phases.GetCount()));
+          if (from != to) data.GetPhaseIntergreens().SetIntergreen(from, to, Extreme({0, 5, 99, 999}), true);
+          const auto& links = c->GetNode()->GetLinksAtNode()->ByNumber();
+          for (auto& [number, link] : links) {
+            auto* l = static_cast<CKelvorLink*>(link);
+            if (!l->IsMajorLink() || !m_random.Chance(50)) continue;
+            PhaseSet running;
+            for (int p = 1; p <= phases.GetCount(); ++p)
+              if (m_random.Chance(40)) running[phases.GetPhase(p)->GetId()] = phases.GetPhase(p);
+            data.GetPhasesRunningLinks().SetLinkPhases(l, running, true);
+          }
+        }
+        break;
       default:
         if (CSignalNodeControl* c = m_random.RandomControl(); c && c->GetStages().GetCount() > 0) {
           CStage* s = c->GetStages().GetStage(m_random.Pick(1, c->GetStages().GetCount()));
@@ -141,6 +192,10 @@ private:
   random_network::CRandomEditor& m_random;
 };
 
+// Records every seed's networks come to hold: signal data keyed by stages and links, minor links
+// laid out from their major link, connectors.
+constexpr const char* kCardsEveryRunHolds[] = {"STAGE", "LIG  ", "STSEQ", "CLINK", "LCONN", "SGCTL"};
+
 class RoundTripOfRandomNetworks : public ::testing::TestWithParam<unsigned> {
 protected:
   void SetUp() override { m_saved = Preferences(); }
@@ -152,7 +207,7 @@ protected:
 // stage's running links, the lines of minor links and of links whose position is not set, which
 // the loader works out again, master link records, a node list naming a node no longer
 // signalled). Enable once they agree.
-TEST_P(RoundTripOfRandomNetworks, DISABLED_ReadsBackAsWrittenInBothSchemas) {
+TEST_P(RoundTripOfRandomNetworks, ReadsBackAsWrittenInBothSchemas) {
   Preferences().TranVersion = static_cast<int>(GetParam() % 3);
   CKelvorDocContent doc;
   CKelvorNetwork& net = doc.GetNetwork();
@@ -160,6 +215,7 @@ TEST_P(RoundTripOfRandomNetworks, DISABLED_ReadsBackAsWrittenInBothSchemas) {
   random_network::CRandomEditor random(net, GetParam());
   CLimitEditor limits(net, random);
   int checked = 0;
+  std::set<std::string> seen;
   for (int step = 1; step <= 1200; ++step) {
     random.Step();
     if (random.Chance(25)) limits.Step();
@@ -168,6 +224,8 @@ TEST_P(RoundTripOfRandomNetworks, DISABLED_ReadsBackAsWrittenInBothSchemas) {
       SCOPED_TRACE("seed " + std::to_string(GetParam()) + ", step " + std::to_string(step) + ", schema " +
                    SchemaForSaveType(saveType));
       const CSaved first = Save(doc, saveType);
+      for (const std::string tag : kCardsEveryRunHolds)
+        if (first.bytes.find("\n" + tag) != std::string::npos) seen.insert(tag);
       EXPECT_EQ(first.warnings, "");
       CKelvorDocContent opened;
       std::string problems;
@@ -180,18 +238,13 @@ TEST_P(RoundTripOfRandomNetworks, DISABLED_ReadsBackAsWrittenInBothSchemas) {
       const CSaved again = Save(opened, saveType);
       EXPECT_EQ(again.warnings, "");
       EXPECT_TRUE(again.bytes == first.bytes) << "the opened network saves differently";
-      if (again.bytes != first.bytes) {
-        std::size_t at = 0;
-        while (at < first.bytes.size() && at < again.bytes.size() && first.bytes[at] == again.bytes[at]) ++at;
-        const std::size_t from = first.bytes.rfind('\n', at) + 1;
-        ADD_FAILURE() << "first difference:\n"
-                      << first.bytes.substr(from, first.bytes.find('\n', at) - from) << "\n"
-                      << again.bytes.substr(from, again.bytes.find('\n', at) - from);
-      }
+      if (again.bytes != first.bytes) ADD_FAILURE() << Differences(first.bytes, again.bytes);
       ++checked;
     }
   }
   EXPECT_EQ(checked, 12);
+  // The networks made hold the records whose order and lines the loader works out.
+  for (const char* tag : kCardsEveryRunHolds) EXPECT_TRUE(seen.count(tag)) << tag;
 }
 
 // The case seen: a link drawn past the diagram's edge was written up to the field's width and
@@ -221,3 +274,42 @@ TEST_P(RoundTripOfRandomNetworks, PointsPastTheDiagramEdgeOpenWithoutAProblem) {
 INSTANTIATE_TEST_SUITE_P(Seeds, RoundTripOfRandomNetworks, ::testing::Values(1u, 2u, 3u, 17u, 2024u, 99991u));
 
 }  // namespace
+
+// A signal-controlled link keeps its signal control while its node is not signalled (the node's
+// type changed). The file was written with the link's signal record, which the loader does not
+// read at such a node, and then did not open at all ("Cannot find LINK card").
+TEST(RoundTripOfSignalLinks, ALinkWhoseNodeStoppedBeingSignalledSavesAndOpens) {
+  CKelvorDocContent doc;
+  CKelvorNetwork& net = doc.GetNetwork();
+  net.SetCurrentFlowGroup(net.GetFlowGroups().InsertFlowGroup(1, -1, true));
+  CKelvorNode* node = net.GetNodes()->AddNode(4, NodeTypeSignalled);
+  CMasterLink* link = net.GetLinks()->CreateMajorLink(7);
+  node->GetLinksAtNode()->AddLink(link);
+  link->SetControlType(ControlSignal, false);
+  link->SetSaturationFlow(1900, true);
+  const std::string signalled = Save(doc, SaveTypeDocument).bytes;
+  node->SetNodeType(NodeTypeNotSignalled);
+  ASSERT_TRUE(link->HasSignalControl());
+  for (const int saveType : {SaveTypeDocument, SaveTypeOlderDocument}) {
+    const CSaved saved = Save(doc, saveType);
+    EXPECT_EQ(saved.warnings, "");
+    EXPECT_EQ(saved.bytes.find("SGCTL"), std::string::npos);
+    CKelvorDocContent opened;
+    EXPECT_EQ(Load(opened, saved.bytes), "");
+    EXPECT_FALSE(opened.GetNetwork().GetLinks()->FindLink(7)->HasSignalControl());
+    EXPECT_TRUE(Save(opened, saveType).bytes == saved.bytes);
+  }
+  // A file written so before: the node not signalled, the link's record still announcing its
+  // signal record, which follows. It opens, and says what it left out.
+  std::string before;
+  for (std::size_t from = 0, to; (to = signalled.find('\n', from)) != std::string::npos; from = to + 1) {
+    std::string line = signalled.substr(from, to + 1 - from);
+    if (line.rfind("STSEQ", 0) == 0) continue;
+    if (line.rfind("KNODE", 0) == 0) line.replace(20, 5, "    0");
+    before += line;
+  }
+  ASSERT_NE(before.find("SGCTL"), std::string::npos);
+  CKelvorDocContent opened;
+  EXPECT_EQ(Load(opened, before), "The signal data of link 7 was not read: its node is not signalled\n");
+  EXPECT_FALSE(opened.GetNetwork().GetLinks()->FindLink(7)->HasSignalControl());
+}

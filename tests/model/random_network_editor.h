@@ -221,8 +221,12 @@ public:
           m_net.SetCurrentFlowGroup(
               groups.InsertFlowGroup(Pick(1, groups.GetCount() + 1), Chance(50) ? Pick(0, groups.GetCount()) : -1,
                                      Chance(50)));
-        else if (choice == 1 && groups.GetCount() > 1)
-          groups.DeleteFlowGroup(Pick(1, groups.GetCount()));
+        else if (choice == 1 && groups.GetCount() > 1) {
+          // As the flow groups window deletes one: the group before it becomes current.
+          const int position = Pick(1, groups.GetCount());
+          groups.DeleteFlowGroup(position);
+          m_net.SetCurrentFlowGroup(groups.GetFlowGroup(position > 1 ? position - 1 : 1));
+        }
         else
           groups.MoveFlowGroup(Pick(1, groups.GetCount()), Pick(1, groups.GetCount()));
         break;
@@ -311,7 +315,11 @@ public:
           }
         break;
       default:
-        if (Chance(3)) m_net.ResetToDefaults();
+        if (Chance(3)) {
+          // As a new document starts: one flow group, current.
+          m_net.ResetToDefaults();
+          m_net.SetCurrentFlowGroup(m_net.GetFlowGroups().InsertFlowGroup(1, -1, true));
+        }
         break;
     }
   }
