@@ -159,11 +159,11 @@ QWidget* CMultiViewDocument::OpenView(int viewType, int key, bool followSelectio
   return view;
 }
 
-void CMultiViewDocument::SetPathName(const std::string& path, bool addToRecentFiles) {
+void CMultiViewDocument::SetPathName(const std::string& path, bool addToRecentFiles, bool hold) {
   if (path != path_) {
     if (!path_.empty() && path_[0] == '/') kelvor::RemoveHeldMark(path_);
     // A folder that refuses the mark (read-only) leaves the document unmarked.
-    if (!path.empty() && path[0] == '/' && kelvor::IsRegularFile(path)) kelvor::PlaceHeldMark(path);
+    if (hold && !path.empty() && path[0] == '/' && kelvor::IsRegularFile(path)) kelvor::PlaceHeldMark(path);
   }
   path_ = path;
   const size_t slash = path.rfind('/');
@@ -223,7 +223,8 @@ bool CMultiViewDocument::DoFileSave() {
     return DoSave(std::string(), true);
   }
   if (diskStamp_.exists && onDisk != diskStamp_ && app) {
-    switch (app->Prompts().AskYesNoCancel(ChangedOnDiskQuestion(path_, onDisk.Modified()))) {
+    // Enter must not replace what another copy or program wrote: Cancel is the default.
+    switch (app->Prompts().AskYesNoCancelDefaultCancel(ChangedOnDiskQuestion(path_, onDisk.Modified()))) {
       case CUserPrompts::Answer::Cancel:
         return false;
       case CUserPrompts::Answer::No:

@@ -116,8 +116,9 @@ public:
   const std::string& GetPathName() const { return path_; }
   // Sets the path and the title (the file name); adds the file to the recent files. A path that
   // names a file on disk is marked held by this program (kelvor::PlaceHeldMark) until the path
-  // changes or the document goes.
-  void SetPathName(const std::string& path, bool addToRecentFiles = true);
+  // changes or the document goes; not with hold false (a file imported, which is never saved
+  // under its own name).
+  void SetPathName(const std::string& path, bool addToRecentFiles = true, bool hold = true);
   // What the file at the path was when the document read it or last wrote it; Save compares it
   // with the file on disk before writing over it.
   void SetDiskStamp(const kelvor::CFileStamp& stamp) { diskStamp_ = stamp; }

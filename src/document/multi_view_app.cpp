@@ -70,7 +70,8 @@ CMultiViewDocument* CMultiViewApp::OpenDocumentFile(const std::string& name) {
   openDeclined_ = false;
   // A document another running copy of the program holds: opened only when the user wants it
   // anyway (this program then holds it). A mark whose program is gone is simply taken over.
-  const std::optional<kelvor::CDocumentHolder> holder = kelvor::ReadHeldMark(path);
+  const bool holds = OpensAsDocumentFile();
+  const std::optional<kelvor::CDocumentHolder> holder = holds ? kelvor::ReadHeldMark(path) : std::nullopt;
   const kelvor::EHolderState held = kelvor::JudgeHolder(holder);
   if ((held == kelvor::EHolderState::Running || held == kelvor::EHolderState::OtherMachine) &&
       !prompts_->AskYesNoDefaultNo(HeldQuestion(path, *holder, held == kelvor::EHolderState::OtherMachine))) {
@@ -86,7 +87,7 @@ CMultiViewDocument* CMultiViewApp::OpenDocumentFile(const std::string& name) {
   CloseAllDocuments();
   document_ = std::move(doc);
   document_->SetModifiedFlag(false);
-  document_->SetPathName(path);
+  document_->SetPathName(path, true, holds);
   CreateInitialFrame(*document_);
   emit DocumentChanged();
   return document_.get();

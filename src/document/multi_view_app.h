@@ -98,6 +98,9 @@ signals:
 protected:
   // Opens the first window of a new or opened document.
   virtual void CreateInitialFrame(CMultiViewDocument& doc);
+  // Whether the file about to be opened becomes the document's own file, which it then holds
+  // and saves to; an imported file never does, and is neither asked about nor marked.
+  virtual bool OpensAsDocumentFile() const { return true; }
   std::string NextUntitledTitle();
 
 private:

@@ -155,7 +155,8 @@ private slots:
   }
 
   // The file changed on disk after the open (another copy saved, a backup was restored): Save
-  // asks, naming the file; Cancel writes nothing, No goes to Save As, Yes replaces it. An
+  // asks, naming the file, with Cancel the default; Cancel writes nothing, No goes to Save As,
+  // Yes replaces it. An
   // unchanged file is saved without a question, also after this program's own saves.
   void aSaveAfterTheFileChangedOnDiskAsks() {
     QTemporaryDir folder;
@@ -180,6 +181,8 @@ private slots:
                            "saved (it was changed ") == 0,
              question.c_str());
     QVERIFY2(question.find("Save As") != std::string::npos, question.c_str());
+    // Enter takes nothing: Cancel is the default.
+    QCOMPARE(p.t.prompts->defaultCancelQuestions, 1);
     QCOMPARE(Read(path), theirs);
     QVERIFY(p.Doc()->IsModified());
 
@@ -205,6 +208,27 @@ private slots:
     p.Edit();
     p.Doc()->OnFileSave();
     QCOMPARE(p.t.prompts->questions.size(), std::size_t(3));
+  }
+
+  // A TRANSYT data file is imported, not opened as the document's own file: it is neither asked
+  // about nor marked, however many copies import it at once (tests import one deck in parallel).
+  void anImportedFileIsNeitherAskedAboutNorMarked() {
+    QTemporaryDir folder;
+    const std::string deck = folder.filePath("net.dat").toStdString();
+    QVERIFY(kelvor::CopyFile(KELVOR_TEST_DATA "/transyt/golden/small_network_t11.dat", deck));
+    const std::string theirs = "Kelvor 2 document held by\nuser=someone\nhost=elsewhere\nboot=x\npid=42\nstart=7\n"
+                               "since=1797500000\n";
+    QVERIFY(kelvor::WriteFileAtomically(kelvor::HeldMarkPath(deck), theirs));
+    CProgram p;
+    p.app->m_nOpenFileKind = OpenTransytFile;
+    QVERIFY(p.app->OpenDocumentFile(deck) != nullptr);
+    for (const std::string& question : p.t.prompts->questions)
+      QVERIFY2(question.find("another copy") == std::string::npos, question.c_str());
+    QCOMPARE(Read(kelvor::HeldMarkPath(deck)), theirs);
+    QVERIFY(kelvor::RemoveFile(kelvor::HeldMarkPath(deck)));
+    p.app->m_nOpenFileKind = OpenTransytFile;
+    QVERIFY(p.app->OpenDocumentFile(deck) != nullptr);
+    QVERIFY(!kelvor::IsRegularFile(kelvor::HeldMarkPath(deck)));
   }
 
   // A read-only file and one that vanished while open: Save says why, then the Save As dialog
