@@ -59,6 +59,8 @@ public:
   void OnRecoveryCopyWritten() override;
 
   CMultiViewDocument* OpenDocumentFile(const std::string& path) override;
+  // Only a document opened as one is held: a TRANSYT or version-1 file is imported.
+  bool OpensAsDocumentFile() const override { return m_nOpenFileKind == OpenDocument; }
   std::string GetOpenFileTitle() const override { return "Open File"; }
   // The document manager's prompt: the file types that fit, and the user's choice of type.
   std::optional<std::string> DoPromptFileName(const std::string& title, bool open, CMultiViewDocument* doc,

@@ -270,8 +270,9 @@ public:
           break;
         case CEntry::OpenWindows: {
           added = menu->addSeparator();
-          QObject::connect(menu, &QMenu::aboutToShow, menu,
-                           [menu, added, area = area_] { ListOpenWindows(menu, added, area); });
+          QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, added, area = QPointer<QMdiArea>(area_)] {
+            if (area) ListOpenWindows(menu, added, area);
+          });
           break;
         }
       }
@@ -304,11 +305,15 @@ CMainMenuPlaces BuildMainMenuBar(CCommandRouter& commands, QMenuBar* bar, QMdiAr
     if (top.title == std::string_view("&Help")) builder.Places().help = menu;
     if (top.offeredWith == 0) continue;
     const int id = top.offeredWith;
-    auto offer = [&commands, menu, id] {
+    // The router goes before the MDI area closes its windows (and the menu bar may go before it
+    // too): the connection ends with the router, and the menu is looked at only while it lives.
+    QPointer<QMenu> shown(menu);
+    auto offer = [&commands, shown, id] {
+      if (!shown) return;
       CCommandUpdate update(id);
-      menu->menuAction()->setVisible(commands.FindHandler(id, update) != nullptr);
+      shown->menuAction()->setVisible(commands.FindHandler(id, update) != nullptr);
     };
-    QObject::connect(area, &QMdiArea::subWindowActivated, menu, offer);
+    QObject::connect(area, &QMdiArea::subWindowActivated, &commands, offer);
     offer();
   }
   return builder.Places();

@@ -3,7 +3,18 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+
+#include "platform/file_system.h"
+
+std::string CQtFileDialogView::ReplaceQuestion(const std::string& path) {
+  if (kelvor::IsRegularFile(path) && !kelvor::IsWritableFile(path))
+    return path + " already exists and is read-only: it is protected against changes.\n" +
+           "Do you want to replace it all the same?";
+  return path + " already exists.\nDo you want to replace it?";
+}
 
 bool CQtFileDialogView::DoModal(CKelvorFileDialog& dialog) {
   QFileDialog box(parent_, QString::fromStdString(dialog.m_title));
@@ -40,7 +51,18 @@ bool CQtFileDialogView::DoModal(CKelvorFileDialog& dialog) {
       embed->setEnabled(dialog.m_bEmbedEnabled);
     }
   });
-  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
+  if (!dialog.IsOpenDialog()) box.setOption(QFileDialog::DontConfirmOverwrite);
+  for (;;) {
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
+    const QString chosen = box.selectedFiles().front();
+    if (dialog.IsOpenDialog() || !QFileInfo::exists(chosen)) break;
+    QMessageBox question(QMessageBox::Warning, QString::fromStdString(dialog.m_title),
+                         QString::fromStdString(ReplaceQuestion(chosen.toStdString())),
+                         QMessageBox::Yes | QMessageBox::No, &box);
+    question.setDefaultButton(QMessageBox::No);
+    question.setTextFormat(Qt::PlainText);
+    if (question.exec() == QMessageBox::Yes) break;
+  }
   dialog.m_nFilterIndex = static_cast<int>(filters.indexOf(box.selectedNameFilter())) + 1;
   dialog.m_fileName = box.selectedFiles().front().toStdString();
   return true;

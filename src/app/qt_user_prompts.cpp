@@ -67,6 +67,18 @@ CUserPrompts::Answer CQtUserPrompts::AskYesNoCancel(const std::string& text) {
   }
 }
 
+CUserPrompts::Answer CQtUserPrompts::AskYesNoCancelDefaultCancel(const std::string& text) {
+  switch (Ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+              QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      return Answer::Cancel;
+  }
+}
+
 std::optional<std::string> CQtUserPrompts::AskOpenFileName(const std::string& title,
                                                            const std::string& filter,
                                                            const std::string& defaultSuffix) {

@@ -15,6 +15,7 @@ public:
   bool AskYesNo(const std::string& text) override;
   bool AskYesNoDefaultNo(const std::string& text) override;
   Answer AskYesNoCancel(const std::string& text) override;
+  Answer AskYesNoCancelDefaultCancel(const std::string& text) override;
   void ShowMessageWithIcon(const std::string& text, Icon icon) override;
   bool AskYesNoDefaultNoWithIcon(const std::string& text, Icon icon) override;
   bool AskOkCancelDefaultCancel(const std::string& text) override;

@@ -428,8 +428,16 @@ public:
   // whose whole part does not fit is written as the widest whole number that does, with a
   // file-data warning.
   CCardLineWriter& ClampedDecimal(double value, int width, int decimals);
-  // A diagram coordinate held as a double, truncated toward zero, in the ten-column form.
-  CCardLineWriter& LongCoordinate(double value) { return ClampedInt(TruncateToInteger(value), 10); }
+  // A diagram coordinate held as a double, truncated toward zero, in the ten-column form. The
+  // field is wider than the diagram: a point past the diagram's edge (a link drawn beyond it, a
+  // minor link beside a master at the edge) is written at the edge, which is where the reader
+  // takes it, so a file reads back as written without a problem listed.
+  CCardLineWriter& LongCoordinate(double value) { return ClampedInt(WrittenCoordinate(value), 10); }
+  // The whole number LongCoordinate writes for a coordinate, which the reader reads back.
+  static long long WrittenCoordinate(double value) {
+    const long long whole = TruncateToInteger(value);
+    return whole < -kDiagramExtent ? -kDiagramExtent : whole > kDiagramExtent ? kDiagramExtent : whole;
+  }
   // The " LONG" marker that announces ten-column coordinates.
   CCardLineWriter& LongMarker() { return Stored(kCardLongMarker); }
   // Free text to the end of the line. A line break inside it would split the line, so each CR

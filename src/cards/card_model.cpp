@@ -100,11 +100,13 @@ int NodeNumberOf(const CKelvorLink& link) {
 
 CMasterLinkValues MasterValuesOf(const CMasterLink& link) {
   CMasterLinkValues v;
-  v.saturationFlow = link.GetSaturationFlow();
+  v.signal = SignalControlIsWritten(link);
+  // The loader takes the saturation flow only for a link that uses it (a link that has lost its
+  // signals keeps its value in the session, but no file holds it).
+  v.saturationFlow = v.signal || link.IsBottleneck() ? link.GetSaturationFlow() : 0;
   v.childCount = link.GetChildLinkCount();
   v.giveWay = link.HasPriorityControl();
   v.flared = link.IsFlared();
-  v.signal = link.HasSignalControl();
   v.bottleneck = link.IsBottleneck();
   v.pedestrian = link.IsPedestrian();
   v.masterPosition = link.GetChildLinks().GetMasterPosition();
@@ -115,9 +117,9 @@ CMasterLinkValues MasterValuesOf(const CMasterLink& link) {
 
 namespace {
 
-// LINK, VECT and KLINK: the part both link records share.
-void FormatLinkPart(CCardLineWriter& writer, const CKelvorLink& link) {
-  const CSelectableLine& line = link.GetGraphics().GetLine();
+// LINK, VECT and KLINK: the part both link records share; the line is the link's own unless given.
+void FormatLinkPart(CCardLineWriter& writer, const CKelvorLink& link, const CDiagramLine* laidOut = nullptr) {
+  const CDiagramLine& line = laidOut ? *laidOut : link.GetGraphics().GetLine();
   CCardLink::Format(writer, link.GetNumber(), NodeNumberOf(link));
   CCardVector::Format(writer, link.GetGraphics().IsPositionSet(), CDblPoint{line.startX, line.startY},
                       CDblPoint{line.endX, line.endY});
@@ -126,13 +128,18 @@ void FormatLinkPart(CCardLineWriter& writer, const CKelvorLink& link) {
 
 }  // namespace
 
+bool SignalControlIsWritten(const CMasterLink& link) {
+  const CKelvorNode* node = link.HasSignalControl() ? link.GetNode() : nullptr;
+  return node && node->IsSignalled();
+}
+
 void FormatMajorLinkRecord(CCardLineWriter& writer, const CMasterLink& link) {
   FormatLinkPart(writer, link);
   CCardMasterLink::FormatMaster(writer, MasterValuesOf(link));
 }
 
-void FormatMinorLinkRecord(CCardLineWriter& writer, const CChildLink& link) {
-  FormatLinkPart(writer, link);
+void FormatMinorLinkRecord(CCardLineWriter& writer, const CChildLink& link, const CDiagramLine* laidOut) {
+  FormatLinkPart(writer, link, laidOut);
   const CMasterLink* master = const_cast<CChildLink&>(link).GetMasterLink();
   CCardChildLink::FormatMaster(writer, master ? master->GetNumber() : 0);
 }

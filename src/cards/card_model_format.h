@@ -7,6 +7,7 @@
 
 class CCardLineWriter;
 class CChildLink;
+class CDiagramLine;
 class CKelvorLink;
 class CKelvorNode;
 class CMasterLink;
@@ -15,7 +16,13 @@ class CMasterLink;
 void FormatNodeRecord(CCardLineWriter& writer, const CKelvorNode& node, const std::vector<CKelvorLink*>& links,
                       bool olderSchema);
 
-// LINK, VECT, KLINK and MLINK of a major link.
+// Whether a major link's signal control is written (its MLINK flag and SGCTL card): the loader
+// gives a link one only at a signalled node. A link keeps its own while its node is not
+// signalled (the node's type changed), but no file holds it there.
+bool SignalControlIsWritten(const CMasterLink& link);
+// LINK, VECT, KLINK and MLINK of a major link. The saturation flow is the stop line's only where
+// the loader takes it (a signal-controlled or bottleneck link); elsewhere it is written 0.
 void FormatMajorLinkRecord(CCardLineWriter& writer, const CMasterLink& link);
-// LINK, VECT, KLINK and CLINK of a minor link.
-void FormatMinorLinkRecord(CCardLineWriter& writer, const CChildLink& link);
+// LINK, VECT, KLINK and CLINK of a minor link; its line is `laidOut` when given (the line the
+// loader lays out from its major link's line as written), else its own.
+void FormatMinorLinkRecord(CCardLineWriter& writer, const CChildLink& link, const CDiagramLine* laidOut = nullptr);

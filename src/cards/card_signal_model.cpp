@@ -1,9 +1,13 @@
 #include "cards/card_signal_model.h"
 
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "cards/card_errors.h"
 #include "cards/card_file_integrity.h"
@@ -74,19 +78,43 @@ struct CSignalReading {
 
 // ---- write steps ----
 
+// The loader makes a node's major links in the order their records come (by descending number,
+// the node's own order), its stages and phases by number, and holds the keyed collections below
+// in the order of what it made: each is written in that order, not in the order of the objects
+// made while editing, so that a file opened and saved again is the file it was.
+int LoadRank(const CKelvorLink* link) { return -link->GetNumber(); }
+
+// The values of a keyed collection in the order the loader will hold them.
+template <class Map, class Less>
+std::vector<typename Map::mapped_type::pointer> InLoadOrder(const Map& map, Less less) {
+  std::vector<typename Map::mapped_type::pointer> values;
+  values.reserve(map.size());
+  for (const auto& [key, value] : map) values.push_back(value.get());
+  if (!std::is_sorted(values.begin(), values.end(), less)) std::stable_sort(values.begin(), values.end(), less);
+  return values;
+}
+
 void WriteStages(const CSignalWriting& w) {
   CStages::CStageIter stages(w.control.GetStages());
+  std::vector<const CKelvorLink*> running;
   for (CStage* stage = stages.First(); stage; stage = stages.Next()) {
-    const auto& running = stage->GetRunningLinks();
+    running.clear();
+    for (const CKelvorLink* link : stage->GetRunningLinks())
+      if (link->IsMajorLink()) running.push_back(link);
+    const auto less = [](const CKelvorLink* a, const CKelvorLink* b) { return LoadRank(a) < LoadRank(b); };
+    if (!std::is_sorted(running.begin(), running.end(), less)) std::sort(running.begin(), running.end(), less);
     CCardStage::FormatHead(w.lines, stage->GetNumber(), NodeNumberOf(stage), stage->GetMinimum(), int(running.size()));
-    for (CKelvorLink* link : running)
-      if (link->IsMajorLink()) w.lines.Int(link->GetNumber(), 5);
+    for (const CKelvorLink* link : running) w.lines.Int(link->GetNumber(), 5);
     w.sink.EndCard();
   }
 }
 
 void WriteStageChangeValues(const CSignalWriting& w, const CLinkDelays& values, std::string_view tag, int marker) {
-  for (const auto& [key, d] : values.Entries()) {
+  const auto less = [](const CLinkDelay* a, const CLinkDelay* b) {
+    return std::tuple(a->GetFromStage()->GetNumber(), a->GetToStage()->GetNumber(), LoadRank(a->GetLink())) <
+           std::tuple(b->GetFromStage()->GetNumber(), b->GetToStage()->GetNumber(), LoadRank(b->GetLink()));
+  };
+  for (const CLinkDelay* d : InLoadOrder(values.Entries(), less)) {
     CCardStageChangeValue::Format(w.lines, tag, marker, NodeNumberOf(d->GetFromStage()), d->GetFromStage()->GetNumber(),
                                   d->GetToStage()->GetNumber(), d->GetLink()->GetNumber(), d->GetValue());
     w.sink.EndCard();
@@ -98,7 +126,11 @@ void WriteLinkDelays(const CSignalWriting& w) { WriteStageChangeValues(w, w.cont
 void WriteBonusGreens(const CSignalWriting& w) { WriteStageChangeValues(w, w.control.GetBonusGreens(), "LBNGR", 0); }
 
 void WriteLinkIntergreens(const CSignalWriting& w) {
-  for (const auto& [key, intergreen] : w.control.GetLinkIntergreens().Entries()) {
+  const auto less = [](const CLinkIntergreen* a, const CLinkIntergreen* b) {
+    return std::pair(LoadRank(a->GetFromLink()), LoadRank(a->GetToLink())) <
+           std::pair(LoadRank(b->GetFromLink()), LoadRank(b->GetToLink()));
+  };
+  for (const CLinkIntergreen* intergreen : InLoadOrder(w.control.GetLinkIntergreens().Entries(), less)) {
     CCardIntergreenValue::Format(w.lines, "LIG  ", w.nodeNumber, intergreen->GetFromLink()->GetNumber(),
                                  intergreen->GetToLink()->GetNumber(), intergreen->GetValue());
     w.sink.EndCard();
@@ -106,7 +138,12 @@ void WriteLinkIntergreens(const CSignalWriting& w) {
 }
 
 void WritePhaseIntergreens(const CSignalWriting& w) {
-  for (const auto& [key, intergreen] : w.control.GetPhaseConversionData().GetPhaseIntergreens().Entries()) {
+  const auto less = [](const CPhaseIntergreen* a, const CPhaseIntergreen* b) {
+    return std::pair(a->GetFromPhase()->GetNumber(), a->GetToPhase()->GetNumber()) <
+           std::pair(b->GetFromPhase()->GetNumber(), b->GetToPhase()->GetNumber());
+  };
+  for (const CPhaseIntergreen* intergreen :
+       InLoadOrder(w.control.GetPhaseConversionData().GetPhaseIntergreens().Entries(), less)) {
     CCardIntergreenValue::Format(w.lines, "PHIG ", w.nodeNumber, intergreen->GetFromPhase()->GetNumber(),
                                  intergreen->GetToPhase()->GetNumber(), intergreen->GetValue());
     w.sink.EndCard();
@@ -114,10 +151,17 @@ void WritePhaseIntergreens(const CSignalWriting& w) {
 }
 
 void WritePhasesRunningLinks(const CSignalWriting& w) {
-  for (const auto& [key, running] : w.control.GetPhaseConversionData().GetPhasesRunningLinks().Entries()) {
-    const auto& phasesOfLink = running->GetPhases();
-    CCardPhasesRunningLink::FormatHead(w.lines, running->GetLink()->GetNumber(), int(phasesOfLink.size()));
-    for (const auto& [id, phase] : phasesOfLink) w.lines.Int(phase->GetNumber(), 5);
+  const auto less = [](const CPhasesRunningLink* a, const CPhasesRunningLink* b) {
+    return LoadRank(a->GetLink()) < LoadRank(b->GetLink());
+  };
+  std::vector<int> phaseNumbers;
+  for (const CPhasesRunningLink* running :
+       InLoadOrder(w.control.GetPhaseConversionData().GetPhasesRunningLinks().Entries(), less)) {
+    phaseNumbers.clear();
+    for (const auto& [id, phase] : running->GetPhases()) phaseNumbers.push_back(phase->GetNumber());
+    std::sort(phaseNumbers.begin(), phaseNumbers.end());
+    CCardPhasesRunningLink::FormatHead(w.lines, running->GetLink()->GetNumber(), int(phaseNumbers.size()));
+    for (int number : phaseNumbers) w.lines.Int(number, 5);
     w.sink.EndCard();
   }
 }
@@ -127,8 +171,11 @@ void WriteStageSequences(const CSignalWriting& w) {
     CStageTimingData* timing = w.control.GetTimingData(id);
     if (!timing) timing = w.control.GetTimingDatas().AddTimingData(id);
     const CStageSequence& sequence = timing->GetSequence();
+    // An offset is a time in the cycle; one set before the cycle was shortened is written as
+    // that time, as the loader would take it.
     CCardStageSequence::FormatHead(w.lines, timing->GetNode() ? timing->GetNode()->GetNumber() : 0, sequence.GetCount(),
-                                   timing->IsDoubleCycled(), sequence.GetOffset());
+                                   timing->IsDoubleCycled(),
+                                   CStageSequence::NormaliseTime(sequence.GetOffset(), sequence.GetCycleTime()));
     for (int position = 1; position <= sequence.GetCount(); ++position) {
       const CStageRun* run = sequence.GetStageRun(position);
       CCardStageSequence::FormatRun(w.lines, run->GetStage() ? run->GetStage()->GetNumber() : 0, run->GetLength());

@@ -226,8 +226,16 @@ int CKelvorCardLoader::CLoad::ReadMajorLinkRecord(CKelvorNode* node) {
       }
     }
   }
-  if (AtLeast(2, 2))
-    if (CSignalLinkControl* signal = link->GetSignalControl()) CCardLinkSignalControl(stream).ApplyTo(*signal);
+  // The card follows whenever the record announces signal control. Only a signalled node's link
+  // takes it: the program once wrote it for a link whose node had stopped being signalled too.
+  if (AtLeast(2, 2) && record.GetMasterValues().signal) {
+    CCardLinkSignalControl card(stream);
+    if (CSignalLinkControl* signal = link->GetSignalControl())
+      card.ApplyTo(*signal);
+    else
+      loader.m_errors.AddError(Format("The signal data of link %d was not read: its node is not signalled", link->GetNumber()),
+                               CFileDataError::Warning);
+  }
 
   const int childCount = record.GetMasterValues().childCount;
   for (int i = 0; i < childCount; ++i) {
@@ -300,7 +308,11 @@ void CKelvorCardLoader::CLoad::Rest(int graphPageCount) {
     Corrupt("Number of nodes in node list card does not equal the number specified");
   for (const CCardNodeList::Entry& entry : nodeList.GetEntries()) {
     try {
-      network.GetNodeList().AddNode(entry.nodeNumber, entry.groupWithNext, true);
+      // The list keeps a node that stopped being signalled after it was listed (the network's
+      // validation names it), so a file holds one too and it reads back in its place; a node the
+      // file does not hold is refused.
+      const bool held = network.GetNodes()->FindNode(entry.nodeNumber) != nullptr;
+      network.GetNodeList().AddNode(entry.nodeNumber, entry.groupWithNext, !held);
     } catch (const std::range_error& refused) {
       loader.AddFileDataError(std::string("Node list error: ") + refused.what(), CardCodeNodeList, 0);
     }

@@ -1,7 +1,9 @@
 #include "cards/kelvor_file_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 #include "cards/card_environment.h"
 #include "cards/card_file_integrity.h"
@@ -26,6 +28,7 @@
 #include "cards/kelvor_doc_content.h"
 #include "model/kelvor_network.h"
 #include "model/labels.h"
+#include "model/link_group_layout.h"
 #include "model/link_controls.h"
 #include "model/link_text_key_graphics.h"
 #include "platform/file_system.h"
@@ -53,8 +56,25 @@ void PrefetchObject(const void* object, int lines) {
   for (int line = 0; line < lines; ++line) __builtin_prefetch(bytes + 64 * line);
 }
 
+// The place of each link in the order the loader makes them, which is the order their records
+// are written (a major link, then its minor links): the loader holds the connectors, keyed by
+// their links, in this order, so they are written in it too.
+class CLoadOrder {
+public:
+  explicit CLoadOrder(const CKelvorLinks& links) : m_rankById(std::size_t(links.PeekNextId() - CLinks::kFirstId), 0) {}
+  void Note(const CKelvorLink& link) { m_rankById[Index(link)] = ++m_made; }
+  int Of(const CKelvorLink& link) const { return m_rankById[Index(link)]; }
+
+private:
+  static std::size_t Index(const CKelvorLink& link) { return std::size_t(link.GetId() - CLinks::kFirstId); }
+  std::vector<int> m_rankById;
+  int m_made = 0;
+};
+
 // The record of a major link with its description, flow groups, controls and minor links.
-void WriteLinkRecord(CCardSink& sink, CMasterLink& link, const std::vector<int>& flowGroups, bool olderSchema) {
+void WriteLinkRecord(CCardSink& sink, CMasterLink& link, const std::vector<int>& flowGroups, bool olderSchema,
+                     CLoadOrder& loadOrder) {
+  loadOrder.Note(link);
   // The records that only carry the model's values to the line are formatted straight from it.
   CCardLineWriter& lines = sink.Lines();
   FormatMajorLinkRecord(lines, link);
@@ -76,9 +96,23 @@ void WriteLinkRecord(CCardSink& sink, CMasterLink& link, const std::vector<int>&
     if (!olderSchema)
       for (int id : flowGroups) sink.Put(CCardFlaredLinkFlowGroup(*flare->GetFlowGroups().Get(id)));
   }
-  if (CSignalLinkControl* signal = link.GetSignalControl()) sink.Put(CCardLinkSignalControl(*signal));
+  if (SignalControlIsWritten(link)) sink.Put(CCardLinkSignalControl(*link.GetSignalControl()));
+  // The loader lays the minor links out again from the major link's line as it reads it (whole
+  // units, at most at the diagram's edge): their lines are written as it will make them.
+  const CLinkGraphics& graphics = link.GetGraphics();
+  CDiagramLine written;
+  if (graphics.IsPositionSet()) {
+    const CDiagramLine& own = graphics.GetLine();
+    written = CDiagramLine(double(CCardLineWriter::WrittenCoordinate(own.startX)),
+                           double(CCardLineWriter::WrittenCoordinate(own.startY)),
+                           double(CCardLineWriter::WrittenCoordinate(own.endX)),
+                           double(CCardLineWriter::WrittenCoordinate(own.endY)));
+  }
+  int position = 0;
   for (CChildLink* child : link.GetChildLinks().List()) {
-    FormatMinorLinkRecord(lines, *child);
+    loadOrder.Note(*child);
+    const CDiagramLine laidOut = graphics.IsPositionSet() ? SharedLinkLineOf(link, written, ++position) : CDiagramLine();
+    FormatMinorLinkRecord(lines, *child, graphics.IsPositionSet() ? &laidOut : nullptr);
     sink.EndCard();
     CCardTaggedText::Format(lines, "KLKDS", child->GetDescription());
     sink.EndCard();
@@ -118,6 +152,7 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
   for (int id : flowGroups) sink.Put(CCardNetworkFlowGroup(*network.GetNetworkFlowGroup(id)));
 
   // Each node's links are walked once, for its record and its link records.
+  CLoadOrder loadOrder(*network.GetLinks());
   std::vector<CKelvorLink*> atNode;
   std::size_t linksAtNodes = 0;
   CKelvorNodes::CNodeIter nodes(*network.GetNodes());
@@ -134,14 +169,15 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
     FormatNodeRecord(sink.Lines(), *node, atNode, olderSchema);
     sink.EndCard();
     for (CKelvorLink* link : atNode)
-      if (link->IsMajorLink()) WriteLinkRecord(sink, *link->AsMasterLink(), flowGroups, olderSchema);
+      if (link->IsMajorLink()) WriteLinkRecord(sink, *link->AsMasterLink(), flowGroups, olderSchema, loadOrder);
     if (node->IsSignalled()) WriteSignalCards(sink, *node, flowGroups, olderSchema);
   }
   // Links without a node, when there are any: every link at a node stands in its node's index.
   if (linksAtNodes != std::size_t(network.GetLinks()->GetCount())) {
     CKelvorLinks::CLinkIter links(*network.GetLinks());
     for (CKelvorLink* link = links.First(); link; link = links.Next())
-      if (!link->GetNode() && link->IsMajorLink()) WriteLinkRecord(sink, *link->AsMasterLink(), flowGroups, olderSchema);
+      if (!link->GetNode() && link->IsMajorLink())
+        WriteLinkRecord(sink, *link->AsMasterLink(), flowGroups, olderSchema, loadOrder);
   }
 
   // The connectors, like the links, lie scattered: each is asked for a few connectors ahead of
@@ -151,6 +187,12 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
   CKelvorLinkConnectors::CLinkConnectorIter connectors(*network.GetLinkConnectors());
   for (CKelvorLinkConnector* connector = connectors.First(); connector; connector = connectors.Next())
     connectorList.push_back(connector);
+  const auto loadLess = [&loadOrder](const CKelvorLinkConnector* a, const CKelvorLinkConnector* b) {
+    return std::pair(loadOrder.Of(*a->GetInLink()), loadOrder.Of(*a->GetOutLink())) <
+           std::pair(loadOrder.Of(*b->GetInLink()), loadOrder.Of(*b->GetOutLink()));
+  };
+  if (!std::is_sorted(connectorList.begin(), connectorList.end(), loadLess))
+    std::sort(connectorList.begin(), connectorList.end(), loadLess);
   constexpr std::size_t kConnectorsAhead = 8;
   for (std::size_t i = 0; i < connectorList.size(); ++i) {
     if (i + kConnectorsAhead < connectorList.size()) PrefetchObject(connectorList[i + kConnectorsAhead], 4);

@@ -47,6 +47,13 @@ void CAutoSaveManager::Tick(CAutoSaveDocument* document) {
   if (!document) return;
   const auto now = m_clock();
   if (!(now > m_nextSaveTime)) return;
+  // The recovery folder was changed (Program Options): the copy moves there. The old one goes
+  // with its lock; the next copy takes a name in the new folder.
+  if (m_bNameChosen && !m_fileName.empty() && m_fileName.compare(0, m_fileName.rfind('/') + 1, Folder()) != 0) {
+    DeleteRecoveryFile();
+    m_fileName.clear();
+    m_bNameChosen = false;
+  }
   if (document->IsModified()) {
     // A name that could not be had is looked for again at every try (the folder may be back).
     if (m_bNameChosen && m_fileName.empty()) m_bNameChosen = false;
@@ -142,9 +149,21 @@ std::string CAutoSaveManager::GetFileName() {
   }
   // A missing folder is made with its parents; one that exists (perhaps shared) is left as it is.
   if (!kelvor::IsDirectory(folder) && !kelvor::MakePrivateFolders(folder)) {
-    // The reason of the folder itself (a parent that is a file, no permission, a full disk).
-    const std::string path = folder.substr(0, folder.size() - 1);
-    if (mkdir(path.c_str(), 0700) != 0 && !kelvor::IsDirectory(folder)) {
+    // The reason is that of the first folder that cannot be made (a parent that is a file, a
+    // read-only parent, a full disk), not that of a folder below it, whose parent is missing.
+    const std::string leaf = folder.substr(0, folder.size() - 1);
+    std::string missing = leaf;
+    for (std::string::size_type slash = missing.rfind('/'); slash != std::string::npos && slash > 0 &&
+                                                            !kelvor::IsDirectory(missing.substr(0, slash));
+         slash = missing.rfind('/'))
+      missing.resize(slash);
+    const int error = kelvor::FileExists(missing) ? ENOTDIR : mkdir(missing.c_str(), 0700) != 0 ? errno : 0;
+    if (error != 0 && !kelvor::IsDirectory(folder)) {
+      m_nameFailure = std::string("the folder cannot be made (") + std::strerror(error) +
+                      (error == ENOTDIR ? std::string() : ": " + missing.substr(0, missing.rfind('/'))) + ")";
+      return m_fileName;
+    }
+    if (!kelvor::MakePrivateFolders(folder)) {
       m_nameFailure = std::string("the folder cannot be made (") + std::strerror(errno) + ")";
       return m_fileName;
     }
@@ -152,7 +171,17 @@ std::string CAutoSaveManager::GetFileName() {
   m_nameFailure = "every recovery file name is taken or cannot be locked";
   for (int i = 0; i < kMaxRecoveryFiles; ++i) {
     const std::string candidate = folder + GetBaseName() + std::to_string(i) + "." + GetExtension();
-    if (kelvor::FileExists(candidate) || !TakeLock(candidate)) continue;
+    if (kelvor::FileExists(candidate)) continue;
+    errno = 0;
+    if (!TakeLock(candidate)) {
+      // A lock another copy holds: the next name. A folder that refuses new files (read-only, no
+      // permission, a full disk) refuses them all: its reason is the one to give.
+      if (errno != 0 && errno != EWOULDBLOCK) {
+        m_nameFailure = std::string("no file can be made in the folder (") + std::strerror(errno) + ")";
+        break;
+      }
+      continue;
+    }
     if (kelvor::FileExists(candidate)) {  // written by a run that keeps no lock
       CloseLock();
       continue;

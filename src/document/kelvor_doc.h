@@ -137,7 +137,9 @@ public:
   // Interactive: every failure sets the result state to 2 and shows its message, and a result
   // set that cannot be read back shows the reader's text. On success the last result set is
   // selected and its timings are in the network. The caller takes the checkpoint and broadcasts.
-  bool RunTransyt(bool interactive);
+  // A run the user cancels sets *cancelled (when given) and leaves the result's state to the
+  // caller; without it the run counts as failed.
+  bool RunTransyt(bool interactive, bool* cancelled = nullptr);
   // Run TRANSYT (32815): refused with a message, before any checkpoint, when the current flow
   // group has errors that stop TRANSYT; else checkpoint "Run TRANSYT", the run, hint 257.
   void OnRunTransyt();

@@ -181,7 +181,8 @@ void CKelvorDoc::OnPageCommand(int id) {
 
 // TRANSYT.
 
-bool CKelvorDoc::RunTransyt(bool interactive) {
+bool CKelvorDoc::RunTransyt(bool interactive, bool* cancelled) {
+  if (cancelled) *cancelled = false;
   ValidateFlowGroup(GetNetwork().GetCurrentFlowGroupId());
   CTransytRunRequest request;
   request.documentName = GetTitle();
@@ -197,8 +198,13 @@ bool CKelvorDoc::RunTransyt(bool interactive) {
     outcome = RunTransytForCurrentFlowGroup(GetNetwork(), request);
   }
   if (outcome.code == CTransytRunner::Cancelled) {
-    // The user stopped it: the previous results stay, as after a failure, without a word.
-    if (CTransytResult* result = GetCurrentTransytResult()) result->SetRunStatus(CTransytResult::RunFailed);
+    // The user stopped it: the previous results stay, without a word. A caller that asks is
+    // told, and puts everything back as it was; otherwise the run counts as failed (the runs of
+    // every flow group stop there).
+    if (cancelled)
+      *cancelled = true;
+    else if (CTransytResult* result = GetCurrentTransytResult())
+      result->SetRunStatus(CTransytResult::RunFailed);
     return false;
   }
   if (!outcome.Succeeded()) {
@@ -226,8 +232,20 @@ void CKelvorDoc::OnRunTransyt() {
     UpdateStatusBar();
     return;
   }
-  AddCheckpoint("Run TRANSYT");
-  RunTransyt(true);
+  // A run the user cancels changes nothing: no undo step, no mark of a change, the results and
+  // their state as they were.
+  const CTransytResult* before = GetCurrentTransytResult();
+  const int statusBefore = before ? before->GetRunStatus() : CTransytResult::NeverRun;
+  BeginCheckpoint("Run TRANSYT");
+  bool cancelled = false;
+  RunTransyt(true, &cancelled);
+  if (cancelled) {
+    CancelCheckpoint();
+    if (CTransytResult* result = GetCurrentTransytResult()) result->SetRunStatus(statusBefore);
+    UpdateAllViews(nullptr, HintDisplay);
+    return;
+  }
+  CommitCheckpoint();
   UpdateAllViewsWithHint(nullptr, HintNetworkData | HintTransytResults);
 }
 

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <algorithm>
+#include <ctime>
 
 #include "document/multi_view_app.h"
 #include "document/multi_view_frames.h"
@@ -70,6 +71,7 @@ CMultiViewChildFrame* CViewTemplate::CreateNewFrame(CMultiViewDocument& doc) {
 CMultiViewDocument::CMultiViewDocument(QObject* parent) : QObject(parent) {}
 
 CMultiViewDocument::~CMultiViewDocument() {
+  if (!path_.empty() && path_[0] == '/') kelvor::RemoveHeldMark(path_);
   for (const auto& v : views_)
     if (auto* part = v ? ViewPart(v) : nullptr) part->m_pDocument = nullptr;
 }
@@ -157,7 +159,12 @@ QWidget* CMultiViewDocument::OpenView(int viewType, int key, bool followSelectio
   return view;
 }
 
-void CMultiViewDocument::SetPathName(const std::string& path, bool addToRecentFiles) {
+void CMultiViewDocument::SetPathName(const std::string& path, bool addToRecentFiles, bool hold) {
+  if (path != path_) {
+    if (!path_.empty() && path_[0] == '/') kelvor::RemoveHeldMark(path_);
+    // A folder that refuses the mark (read-only) leaves the document unmarked.
+    if (hold && !path.empty() && path[0] == '/' && kelvor::IsRegularFile(path)) kelvor::PlaceHeldMark(path);
+  }
   path_ = path;
   const size_t slash = path.rfind('/');
   SetTitle(slash == std::string::npos ? path : path.substr(slash + 1));
@@ -201,10 +208,59 @@ void CMultiViewDocument::CloseAllFrames() {
 
 // A path that is not an existing file this program may write (none yet, an imported file's name
 // without its extension, a read-only or vanished file, a bare name such as a recovered copy's,
-// which would otherwise land in the working folder) asks for a name, proposing the path's.
+// which would otherwise land in the working folder) asks for a name, proposing the path's; a file
+// the document was read from or saved to says first why it cannot be written.
 bool CMultiViewDocument::DoFileSave() {
-  if (path_.empty() || path_[0] != '/' || !kelvor::IsWritableFile(path_)) return DoSave(std::string(), true);
+  CMultiViewApp* app = CMultiViewApp::Instance();
+  if (path_.empty() || path_[0] != '/') return DoSave(std::string(), true);
+  const kelvor::CFileStamp onDisk = kelvor::StampOfFile(path_);
+  if (!onDisk.exists) {
+    if (diskStamp_.exists && app) app->Prompts().ShowMessage(VanishedMessage(path_));
+    return DoSave(std::string(), true);
+  }
+  if (!kelvor::IsWritableFile(path_)) {
+    if (app) app->Prompts().ShowMessage(ReadOnlyMessage(path_));
+    return DoSave(std::string(), true);
+  }
+  if (diskStamp_.exists && onDisk != diskStamp_ && app) {
+    // Enter must not replace what another copy or program wrote: Cancel is the default.
+    switch (app->Prompts().AskYesNoCancelDefaultCancel(ChangedOnDiskQuestion(path_, onDisk.Modified()))) {
+      case CUserPrompts::Answer::Cancel:
+        return false;
+      case CUserPrompts::Answer::No:
+        return DoSave(std::string(), true);
+      case CUserPrompts::Answer::Yes:
+        break;
+    }
+  }
   return DoSave(path_, true);
+}
+
+namespace {
+// A time as "2026-12-16 15:30:00", local time.
+std::string LocalTimeText(std::time_t time) {
+  std::tm local{};
+  char text[32] = "";
+  if (localtime_r(&time, &local)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+}  // namespace
+
+std::string CMultiViewDocument::ChangedOnDiskQuestion(const std::string& path, std::time_t changed) {
+  return "The file " + path + " has been changed on disk since this document was opened or last saved (it was " +
+         "changed " + LocalTimeText(changed) + "), by another copy of Kelvor or another program.\n\n" +
+         "Saving now replaces that version of the file with this document.\n\n" +
+         "Yes replaces the file, No saves this document under another name (Save As), Cancel saves nothing.";
+}
+
+std::string CMultiViewDocument::ReadOnlyMessage(const std::string& path) {
+  return "The file " + path + " is read-only, so the document cannot be saved under its own name.\n\n" +
+         "Choose another name to save it.";
+}
+
+std::string CMultiViewDocument::VanishedMessage(const std::string& path) {
+  return "The file " + path + " can no longer be found: it has been renamed, moved or deleted since it was " +
+         "opened or last saved.\n\nChoose where to save the document.";
 }
 
 bool CMultiViewDocument::DoSave(const std::string& path, bool replace) {
@@ -236,6 +292,8 @@ bool CMultiViewDocument::DoSave(const std::string& path, bool replace) {
     return false;
   }
   if (replace && (!app || app->m_bRenameOnSave)) SetPathName(name);
+  // The file the document now stands for, as this save left it.
+  if (name == path_) diskStamp_ = kelvor::StampOfFile(name);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/command_target.h"
+#include "platform/document_on_disk.h"
 #include "platform/geometry_types.h"
 #include "platform/semaphore_control.h"
 
@@ -113,8 +114,14 @@ public:
   std::vector<QMdiSubWindow*> GetFrames() const;
 
   const std::string& GetPathName() const { return path_; }
-  // Sets the path and the title (the file name); adds the file to the recent files.
-  void SetPathName(const std::string& path, bool addToRecentFiles = true);
+  // Sets the path and the title (the file name); adds the file to the recent files. A path that
+  // names a file on disk is marked held by this program (kelvor::PlaceHeldMark) until the path
+  // changes or the document goes; not with hold false (a file imported, which is never saved
+  // under its own name).
+  void SetPathName(const std::string& path, bool addToRecentFiles = true, bool hold = true);
+  // What the file at the path was when the document read it or last wrote it; Save compares it
+  // with the file on disk before writing over it.
+  void SetDiskStamp(const kelvor::CFileStamp& stamp) { diskStamp_ = stamp; }
   const std::string& GetTitle() const { return title_; }
   // What exported files are named after: the document's path, or its title while it has none.
   const std::string& GetExportName() const { return path_.empty() ? title_ : path_; }
@@ -134,7 +141,14 @@ public:
 
   // Save (path given) or Save As (empty path); see the source for the naming rules.
   bool DoSave(const std::string& path, bool replace = true);
+  // Save under the document's path: a document without a file of its own asks for a name; a
+  // read-only or vanished file says why first, then asks; a file changed on disk since it was read
+  // or last saved asks whether to replace it (Yes), save under another name (No) or not at all.
   bool DoFileSave();
+  // The questions and messages of DoFileSave.
+  static std::string ChangedOnDiskQuestion(const std::string& path, std::time_t changed);
+  static std::string ReadOnlyMessage(const std::string& path);
+  static std::string VanishedMessage(const std::string& path);
 
 signals:
   void TitleChanged();
@@ -142,6 +156,7 @@ signals:
 private:
   std::vector<QPointer<QWidget>> views_;
   std::string path_, title_;
+  kelvor::CFileStamp diskStamp_;
   bool modified_ = false;
 };
 

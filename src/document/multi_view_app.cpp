@@ -1,6 +1,7 @@
 #include "document/multi_view_app.h"
 
 #include <QTimer>
+#include <ctime>
 
 #include "viewcore/command_table.h"
 #include "document/multi_view.h"
@@ -66,16 +67,46 @@ CMultiViewDocument* CMultiViewApp::OpenDocumentFile(const std::string& name) {
   // From here on the document is known by its absolute clean path: a relative name given on the
   // command line, in a drop or on the recent list still names this file after a change of folder.
   const std::string path = kelvor::AbsoluteCleanPath(name);
+  openDeclined_ = false;
+  // A document another running copy of the program holds: opened only when the user wants it
+  // anyway (this program then holds it). A mark whose program is gone is simply taken over.
+  const bool holds = OpensAsDocumentFile();
+  const std::optional<kelvor::CDocumentHolder> holder = holds ? kelvor::ReadHeldMark(path) : std::nullopt;
+  const kelvor::EHolderState held = kelvor::JudgeHolder(holder);
+  if ((held == kelvor::EHolderState::Running || held == kelvor::EHolderState::OtherMachine) &&
+      !prompts_->AskYesNoDefaultNo(HeldQuestion(path, *holder, held == kelvor::EHolderState::OtherMachine))) {
+    openDeclined_ = true;
+    return nullptr;
+  }
+  // Taken before the file is read: a change made while it is read shows at the next save.
+  const kelvor::CFileStamp stamp = kelvor::StampOfFile(path);
   auto doc = factory_ ? factory_() : std::make_unique<CMultiViewDocument>();
   if (!doc || !doc->OnOpenDocument(path)) return nullptr;
+  doc->SetDiskStamp(stamp);
   // The open document goes only once the new one has loaded: a failed open keeps it.
   CloseAllDocuments();
   document_ = std::move(doc);
   document_->SetModifiedFlag(false);
-  document_->SetPathName(path);
+  document_->SetPathName(path, true, holds);
   CreateInitialFrame(*document_);
   emit DocumentChanged();
   return document_.get();
+}
+
+std::string CMultiViewApp::HeldQuestion(const std::string& path, const kelvor::CDocumentHolder& holder,
+                                        bool otherMachine) {
+  std::string text = "The document " + path + " is open in another copy of Kelvor (" + kelvor::DescribeHolder(holder);
+  if (holder.since > 0) {
+    std::tm local{};
+    char when[32] = "";
+    const std::time_t since = holder.since;
+    if (localtime_r(&since, &local)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    if (*when) text += std::string(", since ") + when;
+  }
+  text += ").";
+  if (otherMachine) text += " Whether that copy is still running cannot be seen from this machine.";
+  text += "\n\nIf both copies change it, the one saved last replaces the other's changes.\n\nOpen it anyway?";
+  return text;
 }
 
 bool CMultiViewApp::SaveAllModified() { return !document_ || document_->SaveModified(); }
@@ -119,8 +150,8 @@ void CMultiViewApp::OnOpenRecentFile(int index) {
   if (index < 0 || index >= static_cast<int>(entries.size())) return;
   const std::string path = entries[index];
   if (!SaveAllModified()) return;
-  if (!OpenDocumentFile(path)) {
-    // A file that cannot be opened any more leaves the list.
+  if (!OpenDocumentFile(path) && !openDeclined_) {
+    // A file that cannot be opened any more leaves the list (not one the user chose not to open).
     const auto& now = recentFiles_.Entries();
     for (int i = 0; i < static_cast<int>(now.size()); ++i)
       if (now[i] == path) {

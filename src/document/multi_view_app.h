@@ -12,6 +12,7 @@
 #include "document/command_target.h"
 #include "document/recent_file_list.h"
 #include "document/user_prompts.h"
+#include "platform/document_on_disk.h"
 
 class CLinkTextDisplayFormat;
 class CLinkTextDisplayFormats;
@@ -67,8 +68,11 @@ public:
                                                       const std::string& proposedName);
 
   // Opens a file as the document, replacing the open one; null, with the open document
-  // kept as it was, when that fails.
+  // kept as it was, when that fails or the user chose not to open a document another running copy
+  // of the program holds.
   virtual CMultiViewDocument* OpenDocumentFile(const std::string& path);
+  // The question before opening a document another copy holds (user, machine, since when).
+  static std::string HeldQuestion(const std::string& path, const kelvor::CDocumentHolder& holder, bool otherMachine);
   // A new untitled document; null when that fails.
   CMultiViewDocument* NewDocument();
 
@@ -94,6 +98,9 @@ signals:
 protected:
   // Opens the first window of a new or opened document.
   virtual void CreateInitialFrame(CMultiViewDocument& doc);
+  // Whether the file about to be opened becomes the document's own file, which it then holds
+  // and saves to; an imported file never does, and is neither asked about nor marked.
+  virtual bool OpensAsDocumentFile() const { return true; }
   std::string NextUntitledTitle();
 
 private:
@@ -103,4 +110,5 @@ private:
   std::unique_ptr<CMultiViewDocument> document_;
   CRecentFileList recentFiles_{4};
   int untitledCount_ = 0;
+  bool openDeclined_ = false;  // the last open was not wanted (a held document)
 };

@@ -15,6 +15,8 @@ public:
   // The same with No as the default button, for questions whose Yes cannot be taken back lightly.
   virtual bool AskYesNoDefaultNo(const std::string& text) { return AskYesNo(text); }
   virtual Answer AskYesNoCancel(const std::string& text) = 0;
+  // The same with Cancel as the default button, for questions whose Yes loses someone's work.
+  virtual Answer AskYesNoCancelDefaultCancel(const std::string& text) { return AskYesNoCancel(text); }
   // Messages and questions that name their icon (ShowMessage's is the warning icon; NoIcon shows
   // none).
   enum class Icon { Information, Warning, Question, NoIcon };

@@ -180,10 +180,20 @@ bool CCycleTimeGraphView::ApplyPoint(const QPoint& client) {
     update();
     return true;
   }
+  bool cancelled = false;
   {
     // From the run's initial timings, which the apply put into the flow group's result set 1.
     CForcePreviousRunTimings force;
-    doc->RunTransyt(false);
+    doc->RunTransyt(false, &cancelled);
+  }
+  if (cancelled) {
+    // The user stopped the run: the cycle time is not applied, and nothing has changed.
+    doc->CancelCheckpoint();
+    combinations->RestoreNetworkState(flowGroupId, &view);
+    if (CTransytResult* own = network.GetTransytResults().FindResult(flowGroupId)) own->SwapContents(aside);
+    doc->UpdateAllViews(nullptr, HintDisplay);
+    update();
+    return true;
   }
   doc->CommitCheckpoint();
   doc->UpdateAllViewsWithHint(nullptr, HintNetworkData | HintTransytResults);

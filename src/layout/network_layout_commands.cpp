@@ -886,7 +886,7 @@ void CNetworkLayoutView::OnContextMenu(CPoint client) {
           // The print popups word this mode their own way: an item of the menu's own that runs
           // the shared command.
           autoModeItem = CCommandRouter::AddPopupItem(*modes, mode);
-          connect(autoModeItem, &QAction::triggered, this, [router, mode] { router->Run(mode); });
+          connect(autoModeItem, &QAction::triggered, router, [router, mode] { router->Run(mode); });
         } else {
           modes->addAction(router->Action(mode));
         }

@@ -1,6 +1,7 @@
 #include "layout/network_layout_view.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -981,6 +982,11 @@ void CNetworkLayoutView::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void CNetworkLayoutView::focusInEvent(QFocusEvent* event) {
+  // Ctrl was let go while another window had the keys (the save dialog of Ctrl+S): the mode
+  // it held goes back now.
+  if (m_mode == LayoutModeLinkConnector && m_returnMode != LayoutModeLinkConnector && !m_tracker &&
+      !(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier))
+    SetMode(m_returnMode);
   CScrollPanView::focusInEvent(event);
   emit ViewActivated();
 }

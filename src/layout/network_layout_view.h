@@ -78,9 +78,11 @@ public:
   void SetMode(int mode);
   // The Link Connector Mode command: mode 1, which releasing Ctrl then keeps.
   void OnLinkConnectorMode();
-  // The mode is kept with the document's windows. A window reopened in Auto Link Repositioning
-  // mode neither asks nor lays the network out again; nothing marks the document changed.
-  int GetSavedMode() const override { return m_mode; }
+  // The mode is kept with the document's windows: the one the user chose, not Link Connector
+  // mode while Ctrl merely holds it (a save by Ctrl+S). A window reopened in Auto Link
+  // Repositioning mode neither asks nor lays the network out again; nothing marks the document
+  // changed.
+  int GetSavedMode() const override { return m_mode == LayoutModeLinkConnector ? m_returnMode : m_mode; }
   void RestoreSavedMode(int mode) override;
 
   // The display bar's two check boxes.

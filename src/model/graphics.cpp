@@ -4,6 +4,7 @@
 
 #include "model/kelvor_network.h"
 #include "model/link_connector_graphics.h"
+#include "model/link_group_layout.h"
 #include "model/link_graphics.h"
 #include "model/link_text_key_graphics.h"
 #include "model/network_graphics.h"
@@ -163,30 +164,45 @@ void CLinkGraphics::GetBoundingRect(CRect& rect) const {
   }
 }
 
+// The group's lines are the major link's line shifted sideways, the minor links at `position` 1
+// to n on the side and at the distance their place around the master position gives them;
+// towardsMaster shifts the other way (the major link's line from a minor link's).
+namespace {
+CDiagramLine ShiftedInGroup(const CMasterLink& master, const CDiagramLine& from, int position, bool towardsMaster) {
+  const CKelvorNetwork* network = master.GetNetwork();
+  const double s = network ? network->GetNetworkGraphics().GetSharedLinkSeparation() : 0;
+  const int p = master.GetChildLinks().GetMasterPosition(), k = master.GetGraphics().GetSharedLinksSide();
+  CDiagramLine line = from;
+  const bool before = position <= p;
+  int side = before ? 1 - k : k;
+  if (towardsMaster) side = 1 - side;
+  line.ShiftLineSideways(side, s * (before ? p - position + 1 : position - p));
+  return line;
+}
+}  // namespace
+
+CDiagramLine SharedLinkLineOf(const CMasterLink& master, const CDiagramLine& masterLine, int position) {
+  return ShiftedInGroup(master, masterLine, position, false);
+}
+
 CDiagramLine CLinkGraphics::UpdateSharedLinkLines() {
   CMasterLink* master = m_link->GetMasterLink();
   if (!master) return m_line;
   const CChildLinks& children = master->GetChildLinks();
   CLinkGraphics& mg = master->GetGraphics();
-  CKelvorNetwork* network = master->GetNetwork();
-  const double s = network ? network->GetNetworkGraphics().GetSharedLinkSeparation() : 0;
-  const int p = children.GetMasterPosition(), k = mg.m_sharedLinksSide;
-  auto shifted = [&](const CDiagramLine& from, int i, bool towardsMaster) {
-    CDiagramLine line = from;
-    const bool before = i <= p;
-    int side = before ? 1 - k : k;
-    if (towardsMaster) side = 1 - side;
-    line.ShiftLineSideways(side, s * (before ? p - i + 1 : i - p));
-    return line;
-  };
   if (!m_link->IsMajorLink()) {
     const int i = children.IndexOf(static_cast<CChildLink*>(m_link)) + 1;
-    if (i > 0) mg.SetLineGeometry(shifted(m_line, i, true));
+    if (i > 0) {
+      mg.SetLineGeometry(ShiftedInGroup(*master, m_line, i, true));
+      // A major link laid out from a minor link placed on the diagram is placed too: its line is
+      // the one its group is drawn from, and the one a file keeps.
+      if (m_positionSet) mg.m_positionSet = true;
+    }
   }
   for (int i = 1; i <= children.GetCount(); ++i) {
     CChildLink* child = children.GetChild(i - 1);
     if (child == m_link) continue;
-    child->GetGraphics().SetLineGeometry(shifted(mg.m_line, i, false));
+    child->GetGraphics().SetLineGeometry(ShiftedInGroup(*master, mg.m_line, i, false));
   }
   return children.GetCount() > 0 ? CDiagramLine(children.GetChild(children.GetCount() - 1)->GetGraphics().GetLine())
                                  : CDiagramLine(mg.m_line);

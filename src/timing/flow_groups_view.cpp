@@ -72,7 +72,11 @@ public:
     doc.RefreshValidation();
     return doc.CanRunTransyt(flowGroupId);
   }
-  void RunTransyt(CKelvorDoc& doc) override { doc.RunTransyt(false); }
+  bool RunTransyt(CKelvorDoc& doc) override {
+    bool cancelled = false;
+    doc.RunTransyt(false, &cancelled);
+    return !cancelled;
+  }
 };
 
 }  // namespace
@@ -337,7 +341,10 @@ void CFlowGroupsListView::OnRunTransytForAllFlowGroups() {
 
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const int remembered = network.GetCurrentFlowGroupId();
-  doc->AddCheckpoint(kRunAllLabel);
+  // The step is kept only when a run changed the network: a run the user cancels changes
+  // nothing, and the runs stop there.
+  doc->BeginCheckpoint(kRunAllLabel);
+  bool cancelled = false, succeeded = false;
   std::vector<int> ids;
   CFlowGroups::CFlowGroupIter it(groups);
   for (CFlowGroup* group = it.First(); group != nullptr; group = it.Next()) ids.push_back(group->GetId());
@@ -345,13 +352,31 @@ void CFlowGroupsListView::OnRunTransytForAllFlowGroups() {
     CFlowGroup* group = groups.FindFlowGroupById(id);
     if (group == nullptr) continue;
     network.SetCurrentFlowGroup(group);
-    if (runner.CanRunTransyt(*doc, id))
-      runner.RunTransyt(*doc);
-    else
+    if (runner.CanRunTransyt(*doc, id)) {
+      const CTransytResult* before = results.FindResult(id);
+      const int statusBefore = before != nullptr ? before->GetRunStatus() : CTransytResult::NeverRun;
+      if (!runner.RunTransyt(*doc)) {
+        if (CTransytResult* result = results.FindResult(id)) result->SetRunStatus(statusBefore);
+        cancelled = true;
+        break;
+      }
+      const CTransytResult* result = results.FindResult(id);
+      succeeded = succeeded || (result != nullptr && result->GetRunStatus() == CTransytResult::ResultsPresent);
+    } else {
       results.GetOrAddResult(id)->SetRunStatus(CTransytResult::NotRunNetworkErrors);
+    }
     const CTransytResult* result = results.FindResult(id);
     if (result != nullptr && result->GetRunStatus() == CTransytResult::RunFailed) break;
   }
+  if (cancelled && !succeeded) {
+    doc->CancelCheckpoint();
+    CFlowGroup* back = groups.FindFlowGroupById(remembered);
+    network.SetCurrentFlowGroup(back != nullptr ? back : groups.GetFlowGroup(1));
+    doc->UpdateAllViews(nullptr, HintDisplay);
+    QApplication::restoreOverrideCursor();
+    return;
+  }
+  doc->CommitCheckpoint();
   std::vector<int> statuses;
   for (int id : ids) {
     const CTransytResult* result = results.FindResult(id);
@@ -363,6 +388,8 @@ void CFlowGroupsListView::OnRunTransytForAllFlowGroups() {
   network.SetCurrentFlowGroup(back != nullptr ? back : groups.GetFlowGroup(1));
   doc->UpdateAllViewsWithHint(nullptr, kResultsAndFlowGroupsHint);
   QApplication::restoreOverrideCursor();
+  // The person who cancelled knows; what ran before stays, as its undo step says.
+  if (cancelled) return;
 
   const CRunAllReport report = RunAllSummary(counts);
   if (CUserPrompts* prompts = CMultiViewApp::AppPrompts())

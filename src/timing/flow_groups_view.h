@@ -29,8 +29,9 @@ public:
   // Whether the flow group (the network's current one) has no errors that stop TRANSYT.
   virtual bool CanRunTransyt(CKelvorDoc& doc, int flowGroupId) = 0;
   // Runs TRANSYT for the current flow group without a word to the user; the flow group's
-  // result holds the run status afterwards.
-  virtual void RunTransyt(CKelvorDoc& doc) = 0;
+  // result holds the run status afterwards. False when the user cancelled the run, which then
+  // changed nothing but, perhaps, the result's run status.
+  virtual bool RunTransyt(CKelvorDoc& doc) = 0;
 };
 
 // The document's own Run TRANSYT, validating each flow group afresh.

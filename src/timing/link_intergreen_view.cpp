@@ -139,7 +139,7 @@ CLinkIntergreensDialogBar::CLinkIntergreensDialogBar(QWidget* parent)
 CLinkIntergreenViewChildFrame::CLinkIntergreenViewChildFrame(CMultiViewDocument* document, CLinkIntergreenView* view)
     : CGridViewChildFrame(document, view, new CLinkIntergreensDialogBar), m_view(view),
       m_bar(static_cast<CLinkIntergreensDialogBar*>(GetBar())) {
-  m_bar->AttachCombo(m_bar->ComboBox(), [view](int data) { view->OnNodePicked(data); });
+  m_bar->AttachCombo(m_bar->ComboBox(), view, [view](int data) { view->OnNodePicked(data); });
   SetCaption(QString::fromLatin1(CLinkIntergreenView::kViewName));
   SetSmallestTrackingSize(QSize(250, 150));
   resize(450, 300);

@@ -340,7 +340,7 @@ void CNodeStageDialogBar::Show() {
 CNodeStageChildFrame::CNodeStageChildFrame(CMultiViewDocument* document, CNodeStageView* view)
     : CMultiViewChildFrame(document), m_view(view), m_bar(new CNodeStageDialogBar) {
   SetBarAndView(m_bar, view);
-  m_bar->AttachCombo(m_bar->ComboBox(), [view](int data) { view->OnNodePicked(data); });
+  m_bar->AttachCombo(m_bar->ComboBox(), view, [view](int data) { view->OnNodePicked(data); });
   connect(m_bar->IntervalEdit(), &QLineEdit::editingFinished, view,
           [this] { m_view->OnTimeScaleIntervalEdited(m_bar->IntervalEdit()); });
   SetCaption(QStringLiteral("Stage Timings View: Node -"));

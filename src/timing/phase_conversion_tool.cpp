@@ -332,7 +332,7 @@ CPhaseIntergreenConversionChildFrame::CPhaseIntergreenConversionChildFrame(CMult
   m_outer->setSizes({141, 141});
   m_inner->setSizes({150, 150});
 
-  m_bar->AttachCombo(m_bar->ComboBox(), [this](int data) { OnNodePicked(data); });
+  m_bar->AttachCombo(m_bar->ComboBox(), this, [this](int data) { OnNodePicked(data); });
   connect(m_bar->InsertButton(), &QPushButton::clicked, view, [view] { view->OnInsertPhase(); });
   connect(m_bar->DeleteButton(), &QPushButton::clicked, view, [view] { view->OnDeletePhase(); });
   QLineEdit* count = m_bar->PhaseCountEdit();

@@ -7,9 +7,10 @@
 #include "document/kelvor_doc.h"
 #include "viewcore/node_stage_view_logic.h"
 
-void CSelectableNodeDialogBarComponent::AttachCombo(QComboBox* combo, std::function<void(int)> onPick) {
+void CSelectableNodeDialogBarComponent::AttachCombo(QComboBox* combo, const QObject* receiver,
+                                                     std::function<void(int)> onPick) {
   m_combo = combo;
-  QObject::connect(combo, &QComboBox::activated, combo, [combo, onPick](int index) {
+  QObject::connect(combo, &QComboBox::activated, receiver, [combo, onPick](int index) {
     if (index >= 0 && onPick) onPick(combo->itemData(index).toInt());
   });
 }

@@ -9,14 +9,16 @@ class CKelvorDoc;
 class CKelvorNode;
 class CKelvorNodes;
 class QComboBox;
+class QObject;
 
 class CSelectableNodeDialogBarComponent {
 public:
   explicit CSelectableNodeDialogBarComponent(int comboId) : m_comboId(comboId) {}
   virtual ~CSelectableNodeDialogBarComponent() = default;
 
-  // The bar's combo box; picks by the user reach the callback with the entry's item data.
-  void AttachCombo(QComboBox* combo, std::function<void(int data)> onPick);
+  // The bar's combo box; picks by the user reach the callback with the entry's item data while
+  // receiver (the view the callback calls) lives.
+  void AttachCombo(QComboBox* combo, const QObject* receiver, std::function<void(int data)> onPick);
 
   // Refills the combo box from the fields, without signalling; the view sets the fields first.
   // The model pointers are only used for the fill and then let go.

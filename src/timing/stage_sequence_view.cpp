@@ -430,7 +430,7 @@ void CStageSequenceDialogBar::RefreshFlowGroupDisplay() {
 CStageSequenceViewChildFrame::CStageSequenceViewChildFrame(CMultiViewDocument* document, CStageSequenceView* view)
     : CMultiViewChildFrame(document), m_view(view), m_bar(new CStageSequenceDialogBar) {
   SetBarAndView(m_bar, view);
-  m_bar->AttachCombo(m_bar->ComboBox(), [view](int data) { view->OnNodePicked(data); });
+  m_bar->AttachCombo(m_bar->ComboBox(), view, [view](int data) { view->OnNodePicked(data); });
   SetCaption(QStringLiteral("Stage Sequence View: Node -"));
   SetSmallestTrackingSize(QSize(150, 150));
   resize(600, 200);

@@ -564,7 +564,7 @@ CStageDialogBar::CStageDialogBar(QWidget* parent)
 CStageViewChildFrame::CStageViewChildFrame(CMultiViewDocument* document, CStageView* view)
     : CMultiViewChildFrame(document), m_view(view), m_bar(new CStageDialogBar) {
   SetBarAndView(m_bar, view);
-  m_bar->AttachCombo(m_bar->ComboBox(), [view](int data) { view->OnNodePicked(data); });
+  m_bar->AttachCombo(m_bar->ComboBox(), view, [view](int data) { view->OnNodePicked(data); });
   SetCaption(QStringLiteral("Stage View: Node -"));
   SetSmallestTrackingSize(QSize(150, 150));
   resize(600, 200);

@@ -152,7 +152,10 @@ private slots:
 
     UndoApp a;
     QVERIFY(a.app->OpenDocumentFile(path));
-    QCOMPARE(Names(folder.path()), (QStringList{".net.kvr.Wr1t1n", "net.kvr"}));
+    // The open document's held mark stays too.
+    QStringList names = Names(folder.path());
+    names.sort(Qt::CaseSensitive);
+    QCOMPARE(names, (QStringList{".net.kvr.Wr1t1n", ".net.kvr.held", "net.kvr"}));
     close(held);
   }
 };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +57,55 @@ private slots:
     QCOMPARE(dialog.m_nFilterIndex, 2);
     QVERIFY(!dialog.m_bEmbedResults);
     QCOMPARE(QString::fromStdString(dialog.m_fileName), dir.path() + "/plan.dat");
+  }
+
+  // Choosing an existing file to save over asks first, and says when that file is read-only;
+  // No goes back to the dialog, Yes takes the file.
+  void replacingAReadOnlyFileSaysItIsReadOnly() {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/plan.kvr";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("kept");
+    file.close();
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    CKelvorFileDialog dialog(false, nullptr, nullptr);
+    dialog.m_title = "Save As";
+    dialog.AddEntry({"Kelvor 2.2.x.x Files (*.kvr)", "*.kvr", 3, "kvr", true});
+    dialog.m_nFilterIndex = 1;
+    dialog.m_fileName = path.toStdString();
+
+    QStringList questions;
+    int dialogsShown = 0;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        questions << box->text();
+        // No the first time, Yes the second.
+        QTest::mouseClick(box->button(questions.size() == 1 ? QMessageBox::No : QMessageBox::Yes), Qt::LeftButton);
+      } else if (auto* files = qobject_cast<QFileDialog*>(modal); files && files->isVisible() &&
+                 dialogsShown == questions.size()) {
+        ++dialogsShown;
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(QStringLiteral("plan.kvr"));
+        QTest::keyClick(name, Qt::Key_Return);
+      }
+    });
+    driver.start();
+    CQtFileDialogView view;
+    QVERIFY(view.DoModal(dialog));
+    driver.stop();
+    QCOMPARE(dialogsShown, 2);
+    QCOMPARE(questions.size(), 2);
+    QCOMPARE(questions[0], QString::fromStdString(CQtFileDialogView::ReplaceQuestion(path.toStdString())));
+    QVERIFY2(questions[0].contains(QStringLiteral("read-only")), qPrintable(questions[0]));
+    QCOMPARE(QString::fromStdString(dialog.m_fileName), path);
+    // A file that may be written is asked about without it.
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(CQtFileDialogView::ReplaceQuestion(path.toStdString()), path.toStdString() + " already exists.\nDo you want to replace it?");
   }
 
   void openDialogHasNoEmbedBoxAndCancelIsFalse() {

@@ -1,7 +1,7 @@
 // Run TRANSYT from the menu with a TRANSYT that never ends by itself: the window keeps answering,
-// a progress window shows the time that has passed, and its Cancel ends the run at once, with the
-// previous results, timings and print text kept as a failed run keeps them. Run TRANSYT For All
-// Flow Groups waits behind the same window.
+// a progress window shows the time that has passed, and its Cancel ends the run at once. The
+// cancelled run changes nothing: the previous results, their state, timings and print text stay,
+// and it leaves no undo step. Run TRANSYT For All Flow Groups waits behind the same window.
 #include <QApplication>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -24,58 +24,7 @@
 #include "platform/file_system.h"
 #include "standin_test_support.h"
 #include "timing/flow_groups_view.h"
-
-namespace {
-
-// A TRANSYT program folder whose TRANSYT waits ten minutes and writes nothing.
-std::string HangingTransytFolder(const QTemporaryDir& temp) {
-  const std::string folder = temp.path().toStdString() + "/hanging/";
-  kelvor::MakeFolders(folder);
-  kelvor::WriteFileAtomically(folder + "transyt.exe", "#!/bin/sh\nexec sleep 600\n");
-  chmod((folder + "transyt.exe").c_str(), 0755);
-  kelvor::CopyFile(std::string(KELVOR_BINARY_DIR) + "/transyt/TRREF.TRS", folder + "TRREF.TRS");
-  return folder;
-}
-
-// The person at the window: waits for the progress window, reads it, keeps a picture of it and
-// presses Cancel; then judges that the run ended within a second of the press.
-class CancellingPerson {
-public:
-  explicit CancellingPerson(QString picture) : m_picture(std::move(picture)) {
-    m_timer.setInterval(20);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
-    m_timer.start();
-  }
-  bool CancelledAtOnce() {
-    const qint64 afterCancel = m_sinceCancel.isValid() ? m_sinceCancel.elapsed() : -1;
-    m_timer.stop();
-    if (!m_seen) qWarning("No progress window was seen");
-    if (!m_elapsedShown.startsWith(QStringLiteral("Elapsed time: 0:0"))) qWarning() << "Shown:" << m_elapsedShown;
-    if (afterCancel < 0 || afterCancel >= 1000) qWarning() << "Ended" << afterCancel << "ms after Cancel";
-    return m_seen && m_elapsedShown.startsWith(QStringLiteral("Elapsed time: 0:0")) && afterCancel >= 0 &&
-           afterCancel < 1000;
-  }
-
-private:
-  void Look() {
-    auto* window = qobject_cast<CTransytRunProgressWindow*>(QApplication::activeModalWidget());
-    if (!window || !window->isVisible() || m_seen) return;
-    m_seen = true;
-    m_elapsedShown = window->findChild<QLabel*>(QStringLiteral("Elapsed"))->text();
-    window->grab().save(ArtefactFolder() + QStringLiteral("/") + m_picture);
-    auto* cancel = window->findChild<QPushButton*>(QStringLiteral("Cancel"));
-    m_sinceCancel.start();
-    QTest::mouseClick(cancel, Qt::LeftButton);
-  }
-
-  QString m_picture;
-  QTimer m_timer;
-  QElapsedTimer m_sinceCancel;
-  QString m_elapsedShown;
-  bool m_seen = false;
-};
-
-}  // namespace
+#include "transyt_cancel_support.h"
 
 class TestTransytRunCancel : public QObject {
   Q_OBJECT
@@ -110,6 +59,10 @@ private slots:
     const int sets = result->GetResultSetCount();
     const std::string printText = result->GetPrtText();
     const std::vector<int> offsets = Offsets(doc);
+    const int statusBefore = result->GetRunStatus();
+    // Saved: a cancelled run must not mark it changed again.
+    doc->SetModifiedFlag(false);
+    const int stepsBefore = doc->CountUndoSteps();
 
     Preferences().TranV11Dir = HangingTransytFolder(temp);
     doc->RefreshValidation();
@@ -122,7 +75,7 @@ private slots:
     }
     t.prompts->messages.clear();
 
-    CancellingPerson person(picture);
+    CancellingPerson person(ArtefactFolder() + QStringLiteral("/") + picture);
     QElapsedTimer runTime;
     runTime.start();
     if (runAll)
@@ -132,15 +85,13 @@ private slots:
     QVERIFY(person.CancelledAtOnce());
     QVERIFY(runTime.elapsed() < 60000);  // far from the ten minutes TRANSYT would take
 
-    // Kept as a failed run keeps them; Run TRANSYT says nothing about it, the run for all flow
-    // groups gives its summary as after a failure.
-    if (runAll) {
-      QCOMPARE(t.prompts->messages.size(), std::size_t(1));
-      QVERIFY(t.prompts->messages[0].find("failed to run for 1 Flow Group") != std::string::npos);
-    } else {
-      QCOMPARE(t.prompts->messages, std::vector<std::string>{});
-    }
-    QCOMPARE(result->GetRunStatus(), int(CTransytResult::RunFailed));
+    // A cancelled run changes nothing and says nothing: no undo step, no mark of a change, the
+    // results and their state as they were. Run TRANSYT For All Flow Groups stops there.
+    QCOMPARE(t.prompts->messages, std::vector<std::string>{});
+    QCOMPARE(result->GetRunStatus(), statusBefore);
+    QCOMPARE(doc->CountUndoSteps(), stepsBefore);
+    QVERIFY(!doc->HasPendingCheckpoint());
+    QVERIFY(!doc->IsModified());
     QVERIFY(result->HasResults());
     QCOMPARE(result->GetResultSetCount(), sets);
     QCOMPARE(result->GetPrtText(), printText);

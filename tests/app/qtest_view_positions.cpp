@@ -4,6 +4,7 @@
 // without that window and without a word.
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -177,6 +178,52 @@ private slots:
     QVERIFY(a.app->OpenDocumentFile(path));
     QCOMPARE(layout()->GetMode(), int(LayoutModeNormal));
     QVERIFY(a.t.prompts->messages.empty());
+  }
+
+  // Ctrl held on the diagram shows Link Connector mode only while it is held: Ctrl+S then saves
+  // the mode the user chose, and a Ctrl let go in another window gives that mode back when the
+  // diagram has the keys again. Link Connector mode chosen from the menu is saved as such.
+  void layoutWindowModeHeldByCtrlIsNotSaved() {
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("net.kvr").toStdString();
+    App a;
+    QVERIFY(QTest::qWaitForWindowExposed(a.app->MainFrame()));
+    const auto layout = [&a] { return dynamic_cast<CNetworkLayoutView*>(a.Doc()->FindView(1, -1)); };
+    QVERIFY(a.Doc()->DoSave(path, true));
+    CNetworkLayoutView* view = layout();
+    QApplication::setActiveWindow(a.app->MainFrame());
+    view->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view));
+    a.Doc()->SetModifiedFlag(true);
+    QTest::keyPress(view, Qt::Key_Control);
+    QCOMPARE(view->GetMode(), int(LayoutModeLinkConnector));
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!a.Doc()->IsModified());  // saved by the shortcut
+    // Let go while another window has the keys: the diagram takes its mode back with the focus.
+    QLineEdit elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    elsewhere.setFocus();
+    QTest::keyRelease(&elsewhere, Qt::Key_Control);
+    QApplication::setActiveWindow(a.app->MainFrame());
+    view->setFocus();
+    QTRY_COMPARE(view->GetMode(), int(LayoutModeNormal));
+    elsewhere.hide();
+
+    QVERIFY(a.app->OpenDocumentFile(path));
+    QCOMPARE(layout()->GetMode(), int(LayoutModeNormal));
+
+    CCommandRouter& commands = a.app->MainFrame()->Commands();
+    QVERIFY(commands.Run(kelvor::cmd::LinkConnectorMode));
+    view = layout();
+    QApplication::setActiveWindow(a.app->MainFrame());
+    view->setFocus();
+    QTest::keyPress(view, Qt::Key_Control);
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyRelease(view, Qt::Key_Control);
+    QCOMPARE(view->GetMode(), int(LayoutModeLinkConnector));
+    QVERIFY(a.app->OpenDocumentFile(path));
+    QCOMPARE(layout()->GetMode(), int(LayoutModeLinkConnector));
   }
 
   void unknownViewTypeIsLeftOut() {

@@ -287,10 +287,13 @@ TEST(CardLineWriter, ClampedFieldKeepsLaterColumnsAndRecordsAWarning) {
   EXPECT_EQ(warnings.GetAt(1)->Field, 11);
   EXPECT_EQ(warnings.GetAt(0)->Message,
             "The value 123456 does not fit in columns 6-10 of the KNETP card and was saved as 99999.");
-  // Coordinates beyond ten columns, and a NaN, still keep the line's shape.
+  // Coordinates past the diagram's edge are written at the edge, where the reader takes them,
+  // without a warning; beyond ten columns, and a NaN, they still keep the line's shape.
   CCardLineWriter coordinates(&warnings);
   coordinates.Begin("VECT").LongMarker().LongCoordinate(1e12).LongCoordinate(std::nan("")).Int(1, 5);
-  EXPECT_EQ(coordinates.Records()[0], "VECT  LONG9999999999         0    1");
+  coordinates.LongCoordinate(-27768.9).LongCoordinate(27767.9);
+  EXPECT_EQ(coordinates.Records()[0], "VECT  LONG     27767         0    1    -27767     27767");
+  EXPECT_EQ(warnings.GetCount(), 2);
 }
 
 TEST(CardLineWriter, RunOfFieldsWritesWhatSingleFieldsWrite) {

@@ -170,12 +170,20 @@ TEST_F(CardModel, NodeRecordChecksumIsTheSameOnBothSides) {
   CCardKelvorNode read = ReadCard<CCardKelvorNode>(written.bytes);
   EXPECT_EQ(read.GetChecksum(), written.checksum);
   EXPECT_EQ(read.GetPoint().GetX(), -1234);
-  // Beyond the diagram's extent: read as its edge, and noted for the loader to record.
+  // Beyond the diagram's extent: written at its edge, where it is read back without a note.
   EXPECT_EQ(read.GetPoint().GetY(), 27767);
-  ASSERT_EQ(read.GetPoint().GetClampedValues().size(), 1u);
-  EXPECT_EQ(read.GetPoint().GetClampedValues()[0].value, 999999);
+  EXPECT_TRUE(read.GetPoint().GetClampedValues().empty());
+  // A file that holds it wider (another program's): read as the edge, and noted for the loader.
+  std::string wider = written.bytes;
+  const std::size_t y = wider.find("     27767");
+  ASSERT_NE(y, std::string::npos);
+  wider.replace(y, 10, "    999999");
+  const CCardKelvorNode wide = ReadCard<CCardKelvorNode>(wider);
+  EXPECT_EQ(wide.GetPoint().GetY(), 27767);
+  ASSERT_EQ(wide.GetPoint().GetClampedValues().size(), 1u);
+  EXPECT_EQ(wide.GetPoint().GetClampedValues()[0].value, 999999);
   CFileDataErrors problems;
-  read.GetPoint().RecordClampedValues(problems);
+  wide.GetPoint().RecordClampedValues(problems);
   ASSERT_EQ(problems.GetCount(), 1);
   EXPECT_EQ(problems.GetAt(0)->Message,
             "The value 999999 in columns 26-35 of the POINT card lies outside the diagram and was read as 27767.");
@@ -202,7 +210,8 @@ TEST_F(CardModel, StageCarriesItsMajorLinksAndReportsUnknownOnes) {
   CCardOutputMemory output(bytes);
   CIntegrityTotal integrity;
   WriteSignalCards(output, integrity, *node, {}, false);
-  EXPECT_EQ(bytes, "STAGE    1    3   12    2   31   32\r\n");
+  // In the order the loader makes the node's links: their records come by descending number.
+  EXPECT_EQ(bytes, "STAGE    1    3   12    2   32   31\r\n");
 
   CKelvorNode* other = to.GetNodes()->AddNode(3, NodeTypeSignalled);
   CMasterLink* only = to.GetLinks()->CreateMajorLink(31);

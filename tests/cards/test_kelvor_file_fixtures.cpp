@@ -190,7 +190,9 @@ TEST_F(KelvorFileFixtures, TolerableProblemsAreRecordedAndReturned) {
       {"LCONN   10   30", "LCONN   98   30", "Inflows specified for link 30 from unknown link 98\n"},
       {"LCONN   10   30", "LCONN   40   30", "Pedestrian inflows specified for link 30 from link 40\n"},
       {"LCONN   10   30", "LCONN   20   30", "Multiple inflows specified for link 30 from link 20\n"},
-      {"NLIST    1    1", "NLIST    1    2", "Node list error: Node List: Node 2 is not a signalled node\n"},
+      {"NLIST    1    1", "NLIST    1    3", "Node list error: Node List: There is no node of number 3\n"},
+      // A node no longer signalled keeps its place in the list, as the network held it.
+      {"NLIST    1    1", "NLIST    1    2", ""},
       {"GRAPH   10", "GRAPH   99", "Graph pages contains unknown link 99\n"},
       {"NODE     2", "NODE     1", "Node 1 has been defined more than once\n"},
   };

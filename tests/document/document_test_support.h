@@ -43,6 +43,10 @@ public:
     ++defaultNoQuestions;
     return AskYesNo(text);
   }
+  Answer AskYesNoCancelDefaultCancel(const std::string& text) override {
+    ++defaultCancelQuestions;
+    return AskYesNoCancel(text);
+  }
   std::optional<std::string> AskSaveFileName(const std::string& title, const std::string& proposed,
                                              const std::string&) override {
     dialogTitles.push_back(title);
@@ -54,6 +58,7 @@ public:
   std::vector<Icon> messageIcons, questionIcons;  // of the messages and questions that name one
   std::vector<std::string> openFolders, openNames;  // where AskOpenFileNameIn started
   int defaultNoQuestions = 0;                        // questions asked with No as the default
+  int defaultCancelQuestions = 0;                    // and with Cancel as the default
   std::deque<bool> yesNo;
   std::deque<Answer> yesNoCancel;
   std::deque<std::optional<std::string>> fileNames;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -397,3 +398,91 @@ TEST(AutoSaveQuestion, UnknownModificationTimeLeavesItsLineOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The recovery folder as the program options set it: changed while the program runs.
+class CMovableAutoSave : public CAutoSaveManager {
+public:
+  CMovableAutoSave(std::string folder, const std::chrono::steady_clock::time_point* now)
+      : CAutoSaveManager([now] { return *now; }), folder(std::move(folder)) {}
+  std::string GetDirectory() const override { return folder; }
+  std::string GetBaseName() const override { return "KelvorAutoRecover"; }
+  std::string GetExtension() const override { return "kvr"; }
+  void OnRecoveryCopyFailed(const std::string& message, bool) override { failures.push_back(message); }
+  std::string folder;
+  std::vector<std::string> failures;
+};
+
+}  // namespace
+
+// A recovery folder changed in the program options is used from the next copy on: the copy of
+// the old folder goes with its lock file, the new folder is made.
+TEST_F(AutoSave, ANewRecoveryFolderIsUsedFromTheNextCopyOn) {
+  CMovableAutoSave manager(m_folder, &m_now);
+  FakeDocument doc;
+  doc.modified = true;
+  m_now += 11s;
+  manager.Tick(&doc);
+  ASSERT_EQ(doc.writes, std::vector<std::string>{Copy(0)});
+  ASSERT_TRUE(kelvor::FileExists(Copy(0)));
+
+  const std::string moved = m_root + "elsewhere/recovery/";
+  manager.folder = moved;
+  m_now += 11s;
+  manager.Tick(&doc);
+  EXPECT_EQ(doc.writes.back(), moved + "KelvorAutoRecover0.kvr");
+  EXPECT_TRUE(kelvor::FileExists(moved + "KelvorAutoRecover0.kvr"));
+  EXPECT_FALSE(kelvor::FileExists(Copy(0)));
+  EXPECT_FALSE(kelvor::FileExists(CAutoSaveManager::LockFileName(Copy(0))));
+  EXPECT_TRUE(manager.failures.empty());
+  manager.DeleteRecoveryFile();
+  EXPECT_FALSE(kelvor::FileExists(moved + "KelvorAutoRecover0.kvr"));
+}
+
+// A recovery folder that a user may not write: under a read-only parent, and read-only itself.
+// The message gives the real reason (not that of a folder below a missing one). Run as a user
+// without the superuser's rights, who could write there anyway.
+TEST_F(AutoSave, AReadOnlyRecoveryFolderGivesItsRealReason) {
+  constexpr uid_t kNobody = 65534;
+  const std::string readOnly = m_root + "read-only";
+  ASSERT_TRUE(kelvor::MakeFolders(readOnly + "/folder/"));
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chmod(m_root.c_str(), 0755), 0);
+    ASSERT_EQ(chown(readOnly.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chown((readOnly + "/folder").c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(chmod((readOnly + "/folder").c_str(), 0555), 0);
+  ASSERT_EQ(chmod(readOnly.c_str(), 0555), 0);
+  const auto check = [&] {
+    if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) std::_Exit(2);
+    FakeDocument doc;
+    doc.modified = true;
+    TimePoint now{};
+    // Two levels below the read-only folder: the lower one's parent is missing, not the reason.
+    CMovableAutoSave under(readOnly + "/kelvor/recovery/", &now);
+    now += 11s;
+    under.Tick(&doc);
+    const std::string wanted =
+        CAutoSaveManager::RecoveryFailureMessage(readOnly + "/kelvor/recovery/",
+                                                 "the folder cannot be made (Permission denied: " + readOnly + ")");
+    if (under.failures.size() != 1 || under.failures[0] != wanted) {
+      std::fprintf(stderr, "%s\n", under.failures.empty() ? "no failure" : under.failures[0].c_str());
+      std::_Exit(3);
+    }
+    CMovableAutoSave in(readOnly + "/folder/", &now);
+    now += 11s;
+    in.Tick(&doc);
+    const std::string wantedIn = CAutoSaveManager::RecoveryFailureMessage(
+        readOnly + "/folder/", "no file can be made in the folder (Permission denied)");
+    if (in.failures.size() != 1 || in.failures[0] != wantedIn) {
+      std::fprintf(stderr, "%s\n", in.failures.empty() ? "no failure" : in.failures[0].c_str());
+      std::_Exit(4);
+    }
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
+  chmod(readOnly.c_str(), 0755);
+  chmod((readOnly + "/folder").c_str(), 0755);
+}

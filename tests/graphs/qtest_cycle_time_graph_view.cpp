@@ -23,6 +23,7 @@
 
 #include "../app/cycle_time_test_support.h"
 #include "../app/standin_test_support.h"
+#include "../app/transyt_cancel_support.h"
 #include "../timing/timing_test_support.h"
 #include "graphs/cycle_time_graph_view.h"
 #include "model/cycle_time_opt_display_options.h"
@@ -152,6 +153,7 @@ private slots:
   void hoverShowsTheTotalsAndFillsTheMarker();
   void aPressAnsweredYesAppliesThePointInOneStep();
   void aRefusedCombinationLeavesTheDocumentAsItWas();
+  void aRunCancelledAfterTheApplyLeavesTheDocumentAsItWas();
   void hoverUndoThenAToolTipRequestFindsNothingFreed();
   void rightPressAsksFirstThenOpensTheMenu();
   void dxfExportAndClipboard();
@@ -314,6 +316,45 @@ void TestCycleTimeGraphView::aRefusedCombinationLeavesTheDocumentAsItWas() {
   QVERIFY(a.Snapshot() == before);
   // The results are the user's, whole.
   QCOMPARE(a.Doc()->GetCurrentTransytResult(), result);
+  QCOMPARE(result->GetResultSetCount(), sets);
+  QCOMPARE(result->GetFinalResultSet()->NetworkPerformanceIndex(), pi);
+  QVERIFY(result->GetPrtText() == prt);
+}
+
+// The apply runs TRANSYT afresh; a run the user cancels from its progress window takes the apply
+// back with it: no undo step, the network and the results as they were, no word.
+void TestCycleTimeGraphView::aRunCancelledAfterTheApplyLeavesTheDocumentAsItWas() {
+  GraphApp a;
+  CCycleTimeGraphView* view = a.Open();
+  a.Build(view);
+  QVERIFY(a.Doc()->RunTransyt(false));
+  a.Doc()->UpdateAllViewsWithHint(nullptr, HintTransytResults);
+  CTransytResult* result = a.Doc()->GetCurrentTransytResult();
+  QVERIFY(result && result->GetFinalResultSet());
+  const int sets = result->GetResultSetCount(), status = result->GetRunStatus();
+  const int pi = result->GetFinalResultSet()->NetworkPerformanceIndex();
+  const std::string prt = result->GetPrtText();
+  const int cycleTime = a.CycleTime();
+
+  const QPoint at = PointOf(view, 1, 64, -1);
+  QVERIFY(view->HitTest(at).combination);
+  Preferences().TranV11Dir = HangingTransytFolder(a.temp);
+  const std::string before = a.Snapshot();
+  const int steps = a.Doc()->CountUndoSteps();
+  const std::size_t messages = a.Prompts().messages.size();
+  a.Doc()->SetModifiedFlag(false);
+  a.answers = {true};
+  CancellingPerson person;
+  Press(view, at);
+  QVERIFY(person.CancelledAtOnce());
+  QCOMPARE(a.Prompts().messages.size(), messages);
+  QCOMPARE(a.Doc()->CountUndoSteps(), steps);
+  QVERIFY(!a.Doc()->HasPendingCheckpoint());
+  QVERIFY(!a.Doc()->IsModified());
+  QCOMPARE(a.CycleTime(), cycleTime);
+  QVERIFY(a.Snapshot() == before);
+  QCOMPARE(a.Doc()->GetCurrentTransytResult(), result);
+  QCOMPARE(result->GetRunStatus(), status);
   QCOMPARE(result->GetResultSetCount(), sets);
   QCOMPARE(result->GetFinalResultSet()->NetworkPerformanceIndex(), pi);
   QVERIFY(result->GetPrtText() == prt);

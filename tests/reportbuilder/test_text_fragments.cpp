@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fragment_test_fixture.h"
+#include "../app/transyt_cancel_support.h"
 #include "../reports/libreoffice_test_support.h"
 #include "../reports/report_test_support.h"
 #include "model/flow_groups.h"
@@ -198,6 +199,35 @@ TEST_F(ResultsOnDemand, StaleResultsRunIntoATemporaryResult) {
   CResultsOnDemand current(*doc, fg);
   EXPECT_EQ(current.GetResult(), &stored);
   EXPECT_EQ(CResultsOnDemand::GetRunCount(), runs + 1);
+}
+
+// A report's own run cancelled from its progress window: the fragment has no results, and the
+// document is as it was, its stored results included.
+TEST_F(ResultsOnDemand, ACancelledRunChangesNothing) {
+  RunStored();
+  CTransytResult& stored = *doc->GetCurrentTransytResult();
+  stored.SetUpToDate(false);
+  const std::string storedText = stored.GetPrtText();
+  const int storedSets = stored.GetResultSetCount(), storedStatus = stored.GetRunStatus();
+  Preferences().TranV11Dir = HangingTransytFolder(temp);
+  doc->SetModifiedFlag(false);
+  const int steps = doc->CountUndoSteps();
+  std::string before, after;
+  ASSERT_TRUE(doc->SaveState(before));
+  {
+    CancellingPerson person;
+    CResultsOnDemand results(*doc, fg);
+    EXPECT_TRUE(person.CancelledAtOnce());
+    EXPECT_EQ(results.GetResultSet(1), nullptr);
+  }
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(doc->CountUndoSteps(), steps);
+  ASSERT_TRUE(doc->SaveState(after));
+  EXPECT_TRUE(after == before);
+  EXPECT_EQ(doc->GetCurrentTransytResult(), &stored);
+  EXPECT_EQ(stored.GetPrtText(), storedText);
+  EXPECT_EQ(stored.GetResultSetCount(), storedSets);
+  EXPECT_EQ(stored.GetRunStatus(), storedStatus);
 }
 
 TEST_F(ResultsOnDemand, TwoFragmentsRunTwiceAndErrorsStopTheRun) {

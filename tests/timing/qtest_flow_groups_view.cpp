@@ -49,19 +49,25 @@ public:
   CFlowGroupEditValues shown;
 };
 
-// Run outcomes from a script: each run sets the next status (3 with results); flow groups
-// named in cannotRun have errors that stop TRANSYT.
+// Run outcomes from a script: each run sets the next status (3 with results; kCancel: the user
+// cancels that run, which leaves the status as the runner does, failed); flow groups named in
+// cannotRun have errors that stop TRANSYT.
 class CScriptedRunner : public CFlowGroupTransytRunner {
 public:
   bool CanRunTransyt(CKelvorDoc&, int flowGroupId) override {
     return std::find(cannotRun.begin(), cannotRun.end(), flowGroupId) == cannotRun.end();
   }
-  void RunTransyt(CKelvorDoc& doc) override {
+  static constexpr int kCancel = -1;
+  bool RunTransyt(CKelvorDoc& doc) override {
     CKelvorNetwork& network = doc.GetNetwork();
     ran.push_back(network.GetCurrentFlowGroupId());
     CTransytResult* result = network.GetTransytResults().GetOrAddResult(network.GetCurrentFlowGroupId());
     const int status = statuses.empty() ? CTransytResult::ResultsPresent : statuses.front();
     if (!statuses.empty()) statuses.pop_front();
+    if (status == kCancel) {
+      result->SetRunStatus(CTransytResult::RunFailed);
+      return false;
+    }
     result->SetRunStatus(status);
     if (status == CTransytResult::ResultsPresent) {
       result->SetHasResults(true);
@@ -74,6 +80,7 @@ public:
       totals.timeSpent = 412 + 37 * static_cast<int>(ran.size());
       totals.meanJourneySpeed = 286 - 21 * static_cast<int>(ran.size());
     }
+    return true;
   }
   std::deque<int> statuses;
   std::vector<int> cannotRun, ran;
@@ -422,6 +429,41 @@ private slots:
     view->OnRunTransytForAllFlowGroups();
     QCOMPARE(a.Prompts().messages.back(), std::string("\nTRANSYT has been run successfully for 3 Flow Groups.\n"));
     QCOMPARE(a.Prompts().messageIcons.back(), CUserPrompts::Icon::Information);
+  }
+
+  // A run the user cancels changes nothing and ends the runs there, without a summary: cancelled
+  // at the first flow group, no undo step and no mark of a change; after a run that changed the
+  // network, the step of the runs that went before.
+  void runAllCancelledChangesNothing() {
+    CFlowGroupsApp a;
+    a.MakeFlowGroups(3);
+    View* view = a.OpenFlowGroups();
+    a.Network().SetCurrentFlowGroup(a.Groups().GetFlowGroup(2));
+    const auto id = [&a](int p) { return a.Groups().GetFlowGroup(p)->GetId(); };
+    a.Network().GetTransytResults().GetOrAddResult(id(1))->SetRunStatus(CTransytResult::ResultsPresent);
+    a.Doc()->SetModifiedFlag(false);
+    const std::size_t messages = a.Prompts().messages.size();
+    const int steps = a.Steps();
+
+    a.runner.statuses = {CScriptedRunner::kCancel};
+    FrameOf(view)->GetDialogBar()->RunAllButton()->click();
+    QCOMPARE(a.runner.ran, std::vector<int>({id(1)}));
+    QCOMPARE(a.Network().GetTransytResults().FindResult(id(1))->GetRunStatus(), int(CTransytResult::ResultsPresent));
+    QCOMPARE(a.Steps(), steps);
+    QVERIFY(!a.Doc()->HasPendingCheckpoint());
+    QVERIFY(!a.Doc()->IsModified());
+    QCOMPARE(a.CurrentPosition(), 2);
+    QCOMPARE(a.Prompts().messages.size(), messages);
+
+    a.runner.ran.clear();
+    a.runner.statuses = {CTransytResult::ResultsPresent, CScriptedRunner::kCancel};
+    FrameOf(view)->GetDialogBar()->RunAllButton()->click();
+    QCOMPARE(a.runner.ran, std::vector<int>({id(1), id(2)}));
+    QCOMPARE(a.Network().GetTransytResults().FindResult(id(2))->GetRunStatus(), int(CTransytResult::NeverRun));
+    QCOMPARE(a.Steps(), steps + 1);
+    QCOMPARE(a.Doc()->GetUndoDescription(), std::string("Run TRANSYT For All Flow Groups"));
+    QCOMPARE(a.CurrentPosition(), 2);
+    QCOMPARE(a.Prompts().messages.size(), messages);
   }
 
   void runAllWithTheStandInForTwoFlowGroups() {
