@@ -476,10 +476,7 @@ bool CKelvorDoc::OnNewDocument() {
 
 bool CKelvorDoc::OnOpenDocument(const std::string& path) {
   std::string bytes;
-  if (!kelvor::IsRegularFile(path) || !kelvor::ReadWholeFile(path, bytes)) {
-    ShowMessage(NamingFile("This file could not be opened", path));
-    return false;
-  }
+  if (!ReadFileToOpen(path, bytes)) return false;
   // What a save of this file that was killed midway left beside it goes now (one that a save
   // still writes is held locked and stays).
   kelvor::RemoveStaleTemporaryFilesOf(path);
@@ -520,6 +517,24 @@ bool CKelvorDoc::OnOpenDocument(const std::string& path) {
 }
 
 // Every message about a file ends with its name, so that it says which file it means.
+bool CKelvorDoc::ReadFileToOpen(const std::string& path, std::string& bytes) {
+  if (kelvor::IsRegularFile(path) && kelvor::ReadWholeFile(path, bytes)) return true;
+  const int error = errno;
+  std::string why;
+  if (kelvor::IsDirectory(path))
+    why = "It is a folder, not a file.";
+  else if (kelvor::FileExists(path) && !kelvor::IsRegularFile(path))
+    why = "It is not a file that holds data.";
+  else if (error == ENOENT || error == ENOTDIR)
+    why = "There is no such file.";
+  else if (error == EACCES || error == EPERM)
+    why = "You are not allowed to read it.";
+  else
+    why = std::string(std::strerror(error)) + ".";
+  ShowMessage(NamingFile("This file could not be opened\n" + why, path));
+  return false;
+}
+
 std::string CKelvorDoc::NamingFile(const std::string& message, const std::string& path) {
   std::string text = message;
   while (!text.empty() && text.back() == '\n') text.pop_back();

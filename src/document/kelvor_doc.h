@@ -208,6 +208,9 @@ private:
   // naming the file at its end as NamingFile does.
   void ShowOpenFailure(const std::exception& e, const std::string& path);
   static std::string NamingFile(const std::string& message, const std::string& path);
+  // Reads the whole of a file to open; false, after "This file could not be opened" with the reason
+  // and the file, when it cannot be read.
+  bool ReadFileToOpen(const std::string& path, std::string& bytes);
   // Reads a second file into content of its own; false, after the failure's message, when it
   // cannot be read.
   bool ReadCoordinatesFile(const std::string& path, CKelvorDocContent& content);

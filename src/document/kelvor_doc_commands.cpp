@@ -306,10 +306,7 @@ bool CKelvorDoc::UsesCruiseTimes() { return GetNetwork().GetCruiseTimesOrSpeeds(
 
 bool CKelvorDoc::ReadCoordinatesFile(const std::string& path, CKelvorDocContent& content) {
   std::string bytes;
-  if (!kelvor::IsRegularFile(path) || !kelvor::ReadWholeFile(path, bytes)) {
-    ShowMessage(NamingFile("This file could not be opened", path));
-    return false;
-  }
+  if (!ReadFileToOpen(path, bytes)) return false;
   const CDocumentFileChoice* choice = FileChoice();
   const int kind = DetectOpenFileKind(choice ? choice->m_nOpenFileKind : OpenDocument, bytes);
   CFileDataErrors problems;

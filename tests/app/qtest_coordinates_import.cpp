@@ -187,7 +187,7 @@ private slots:
     const CSelectableLine& line = static_cast<CKelvorLink*>(net.GetLinks()->FindLink(11))->GetGraphics().GetLine();
     QCOMPARE(line.startY, 4000.0);
     QCOMPARE(a.Prompts().messages,
-             (std::vector<std::string>{"This file could not be opened\n\n" + a.Path("no-such-file.kvr"),
+             (std::vector<std::string>{"This file could not be opened\nThere is no such file.\n\n" + a.Path("no-such-file.kvr"),
                                        CountsWarning(nodes - 2, nodes, links, links)}));
 
     // The second file never became the document, nor a recent file; the open kind is back.

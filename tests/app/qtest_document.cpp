@@ -177,7 +177,8 @@ private slots:
     QTest::newRow("invalid data") << "SCHEMA 2.13\r\nINVALID Bad number\r\n"
                                   << "The file contains invalid data.\n\nBad number\n\nPlease consult Technical Support";
     QTest::newRow("refused") << "SCHEMA 2.13\r\nREFUSE Too many flow groups\r\n" << "Too many flow groups";
-    QTest::newRow("missing file") << QString() << "This file could not be opened";
+    QTest::newRow("missing file") << QString() << "This file could not be opened\nThere is no such file.";
+    QTest::newRow("a folder") << QStringLiteral("<folder>") << "This file could not be opened\nIt is a folder, not a file.";
   }
   void failedOpenShowsWhyAndKeepsTheOpenDocument() {
     QFETCH(QString, content);
@@ -188,7 +189,11 @@ private slots:
     before->GetNetwork().GetNodes()->AddNode(9, NodeTypeSignalled);
     before->UpdateAllViewsWithHint(nullptr, HintNetworkData);
     const std::string title = before->GetTitle();
-    const std::string path = content.isEmpty() ? a.Path("missing.kvr") : a.Write("bad.kvr", content.toStdString());
+    std::string path = content.isEmpty() ? a.Path("missing.kvr") : a.Path("plans.kvr");
+    if (content == QStringLiteral("<folder>"))
+      QVERIFY(QDir().mkpath(QString::fromStdString(path)));
+    else if (!content.isEmpty())
+      path = a.Write("bad.kvr", content.toStdString());
     a.Prompts().yesNoCancel.push_back(CUserPrompts::Answer::No);  // do not save the open one
     a.Choose(path);
     a.app->OnOpen();

@@ -220,7 +220,7 @@ private slots:
     QVERIFY(menu_test::Choose(*app.MainFrame(), {QStringLiteral("File"), QStringLiteral("1 docs/net.kvr")}));
     Settle();
     QCOMPARE(prompts->messages,
-             std::vector<std::string>{"This file could not be opened\n\n" + m_folder.toStdString() + "/elsewhere/docs/net.kvr"});
+             std::vector<std::string>{"This file could not be opened\nThere is no such file.\n\n" + m_folder.toStdString() + "/elsewhere/docs/net.kvr"});
     QVERIFY(app.RecentFiles().Entries().empty());
   }
 
