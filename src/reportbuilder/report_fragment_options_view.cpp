@@ -46,8 +46,14 @@ void CReportFragmentOptionsView::FitControlsToPane() {
   for (QFormLayout* form : findChildren<QFormLayout*>()) form->setRowWrapPolicy(QFormLayout::WrapLongRows);
 }
 
+void CReportFragmentOptionsView::SetBuilderData(CReportBuilderData* data) {
+  m_pBuilderData = data;
+  m_builderDataLifetime = data ? data->Lifetime() : nullptr;
+}
+
 CReportFragment* CReportFragmentOptionsView::GetFragment() const {
-  return m_pBuilderData ? m_pBuilderData->GetCurrentFragment() : nullptr;
+  CReportBuilderData* data = GetBuilderData();
+  return data ? data->GetCurrentFragment() : nullptr;
 }
 
 CReportFragment* CReportFragmentOptionsView::GetViewFragment() const {

@@ -17,6 +17,7 @@
 #include "reports/report_definitions.h"
 #include "viewkit/resizeable_view.h"
 
+#include <QPointer>
 #include <functional>
 #include <string>
 
@@ -41,8 +42,9 @@ public:
   explicit CReportFragmentOptionsView(int formId, QWidget* parent = nullptr);
 
   // Set by the builder when it makes the view for a registered kind; the blank view has none.
-  void SetBuilderData(CReportBuilderData* data) { m_pBuilderData = data; }
-  CReportBuilderData* GetBuilderData() const { return m_pBuilderData; }
+  // The data is read only while it stands: null once its holder is gone.
+  void SetBuilderData(CReportBuilderData* data);
+  CReportBuilderData* GetBuilderData() const { return m_builderDataLifetime ? m_pBuilderData : nullptr; }
 
   // The builder's current report's fragment at its current fragment position; null without
   // builder data, current report or fragment there.
@@ -107,6 +109,7 @@ protected:
 
 private:
   CReportBuilderData* m_pBuilderData = nullptr;  // not owned
+  QPointer<QObject> m_builderDataLifetime;       // cleared when the data goes
   QScrollArea* m_pScroll = nullptr;
   QVBoxLayout* m_pForm = nullptr;
   QVBoxLayout* m_pOptions = nullptr;
