@@ -30,7 +30,8 @@ struct CFieldReading {
   kelvor::CNumberRule rule;
 
   static CFieldReading Int(double low, double high) { return {Kind::Int, 0, kelvor::CNumberRule::Whole(low, high)}; }
-  // "2.30" read with 2 decimals is 230; 230 shows as "2.30". Places beyond the decimals are cut.
+  // "2.30" read with 2 decimals is 230; 230 shows as "2.30". Places beyond the decimals are
+  // rounded, as in every field that keeps fixed places.
   static CFieldReading Scaled(int decimals, double low, double high) {
     return {Kind::Scaled, decimals, kelvor::CNumberRule::Scaled(decimals, low, high)};
   }

@@ -74,6 +74,10 @@ void DeclareNumberField(QWidget* field, const kelvor::CNumberRule& rule, const Q
   declaration->m_declared = true;
   declaration->m_rule = rule;
   if (!name.isEmpty()) declaration->m_name = name;
+  // How the field takes more decimals than it keeps, where it sees them.
+  const QString note = QString::fromStdString(kelvor::DecimalPlacesNote(rule));
+  if (!note.isEmpty() && !field->toolTip().contains(note))
+    field->setToolTip(field->toolTip().isEmpty() ? note : field->toolTip() + QLatin1Char('\n') + note);
 }
 
 void DeclareTextField(QWidget* field) {

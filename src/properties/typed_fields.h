@@ -20,6 +20,7 @@ class QWidget;
 
 // Declares the field (a QLineEdit, a kit edit, or an editable combo) as a number of the rule's
 // kind. The name is what refusals call it; empty: the name given before, else its label's text.
+// A field that keeps fixed places says in its tool tip how it takes more.
 void DeclareNumberField(QWidget* field, const kelvor::CNumberRule& rule, const QString& name = {});
 // Declares a field whose text is not a number: a title, a name, a path, a phase letter.
 void DeclareTextField(QWidget* field);

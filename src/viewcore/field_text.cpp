@@ -157,24 +157,54 @@ int WholeDigits(std::string_view text) {
   return count;
 }
 
+// A plain typed number (IsPlainNumber) in whole units of 10^-decimals, the further places
+// rounded, halves away from zero, on the digits as typed.
+long long RoundedScaled(std::string_view text, int decimals) {
+  const DecimalText d = ReadDecimal(text);
+  const long long kept = (long long)d.pointAt + decimals;
+  long long magnitude = 0;
+  for (long long k = 0; k < kept; ++k)
+    magnitude = magnitude * 10 + (k < (long long)d.digits.size() ? d.digits[std::size_t(k)] - '0' : 0);
+  if (kept >= 0 && kept < (long long)d.digits.size() && d.digits[std::size_t(kept)] >= '5') ++magnitude;
+  return d.negative ? -magnitude : magnitude;
+}
+
+// How many digits follow the decimal point of a plain typed number.
+int FractionDigits(std::string_view text) {
+  const std::size_t point = text.find('.');
+  if (point == std::string_view::npos) return 0;
+  int count = 0;
+  for (std::size_t i = point + 1; i < text.size() && IsDigit(text[i]); ++i) ++count;
+  return count;
+}
+
 }  // namespace
 
 std::optional<int> ReadTypedNumber(std::string_view text, const CNumberRule& rule) {
   if (rule.emptyValue && IsBlank(text)) return rule.emptyValue;
   if (rule.form == CNumberRule::Form::Whole) return FieldTextToWholeNumber(text);
   if (!IsPlainNumber(text, true)) return std::nullopt;
-  // A value beyond the int range is no number this field can hold (the reader saturates).
+  // A value beyond the int range is no number this field can hold.
   if (WholeDigits(text) + rule.decimals > 10) return std::nullopt;
-  const int value = FieldTextToScaledInt(text, rule.decimals);
-  if (value == INT_MAX || value == INT_MIN) return std::nullopt;
-  return value;
+  const long long value = RoundedScaled(text, rule.decimals);
+  if (value >= INT_MAX || value <= INT_MIN) return std::nullopt;
+  return int(value);
 }
 
 std::optional<double> ReadTypedDecimal(std::string_view text, const CNumberRule& rule) {
   if (rule.emptyValue && IsBlank(text)) return double(*rule.emptyValue);
   if (!IsPlainNumber(text, rule.form != CNumberRule::Form::Whole)) return std::nullopt;
   if (WholeDigits(text) > 15) return std::nullopt;
+  // The field's own places, as every field that keeps fixed places takes them.
+  if (rule.form != CNumberRule::Form::Whole && FractionDigits(text) > rule.decimals)
+    return double(RoundedScaled(text, rule.decimals)) / std::pow(10.0, rule.decimals);
   return FieldTextToDouble(text);
+}
+
+std::string DecimalPlacesNote(const CNumberRule& rule) {
+  if (rule.form == CNumberRule::Form::Whole || rule.decimals <= 0) return {};
+  return "Kept to " + std::to_string(rule.decimals) + (rule.decimals == 1 ? " decimal place" : " decimal places") +
+         ": more are rounded";
 }
 
 std::string FormatTypedNumber(double value, const CNumberRule& rule) {
@@ -203,6 +233,7 @@ std::string FieldNameOfLabel(std::string_view label) {
 
 std::string TypedNumberRefusal(std::string_view fieldName, const CNumberRule& rule) {
   const std::string kind = rule.form == CNumberRule::Form::Whole ? " must be a whole number" : " must be a number";
+  if (rule.cyclic) return FieldNameOfLabel(fieldName) + kind + ", taken within the cycle";
   if (!rule.HasHigh()) return FieldNameOfLabel(fieldName) + kind + " of at least " + FormatTypedNumber(rule.low, rule);
   return FieldNameOfLabel(fieldName) + kind + " in the range " + FormatTypedNumber(rule.low, rule) + " to " +
          FormatTypedNumber(rule.high, rule);

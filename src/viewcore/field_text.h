@@ -78,11 +78,19 @@ struct CNumberRule {
 // Scaled. Blanks around the number are allowed; letters, trailing characters, exponents, a
 // decimal comma, a decimal point in a whole number, an empty text (unless the rule gives it a
 // value) and a number beyond the int range are not: nullopt then.
+//
+// One rule for every field that keeps fixed places (Scaled and Decimal): more decimals than the
+// field keeps are rounded to its places, halves away from zero, worked out on the typed digits
+// ("5.755" with 2 places is 5.76, "-0.25" with 1 place is -0.3). DecimalPlacesNote says so.
 std::optional<int> ReadTypedNumber(std::string_view text, const CNumberRule& rule);
 // The same for a Decimal rule's field.
 std::optional<double> ReadTypedDecimal(std::string_view text, const CNumberRule& rule);
+// What a field that keeps fixed places says of them, for its tool tip: "Kept to 2 decimal
+// places: more are rounded"; empty for a whole number's field.
+std::string DecimalPlacesNote(const CNumberRule& rule);
 // The message that refuses text a field cannot read: "Link Length must be a whole number in the
-// range 0 to 2000". The name is cleaned of '&' marks, line breaks and a trailing colon.
+// range 0 to 2000". The name is cleaned of '&' marks, line breaks and a trailing colon. A cyclic
+// value's field takes any whole number into its cycle, and says so instead of a range.
 std::string TypedNumberRefusal(std::string_view fieldName, const CNumberRule& rule);
 // A field's label as a name in a message: '&' marks gone, line breaks as blanks, no colon at the end.
 std::string FieldNameOfLabel(std::string_view label);

@@ -62,7 +62,7 @@ private slots:
     QCOMPARE(b.Square(), QColor(0, 0, 160));
   }
 
-  // A height is stored as typed (in tenths, cut toward zero) or refused: outside 1 to 100 mm
+  // A height is stored as typed (in tenths, further places rounded) or refused: outside 1 to 100 mm
   // with the model's message, text that is no number with the field's; nothing changes then.
   void heightsAreStoredAsTypedOrRefused() {
     LabelBed b;
@@ -74,10 +74,10 @@ private slots:
       int steps;
       const char* message;  // empty: taken
     } cases[] = {
-        {"4.56", 45, "4.5", 1, ""},  // cut toward zero, in tenths of a millimetre
-        {"200", 45, "200", 1, "Label text height must be in the range 1 to 100mm"},
-        {"0.5", 45, "0.5", 1, "Label text height must be in the range 1 to 100mm"},
-        {"abc", 45, "abc", 1, "Text Height must be a number in the range 1.0 to 100.0"},
+        {"4.56", 46, "4.6", 1, ""},  // rounded, in tenths of a millimetre
+        {"200", 46, "200", 1, "Label text height must be in the range 1 to 100mm"},
+        {"0.5", 46, "0.5", 1, "Label text height must be in the range 1 to 100mm"},
+        {"abc", 46, "abc", 1, "Text Height must be a number in the range 1.0 to 100.0"},
         {"8.2", 82, "8.2", 2, ""},  // no binary fraction loses a unit
     };
     for (const auto& c : cases) {

@@ -124,7 +124,8 @@ TEST(FieldText, TypedNumbersAreWhatTheTextSaysOrNothing) {
       {"abc", &whole, {}},        {"", &whole, {}},           {"  ", &whole, {}},
       {"12x", &whole, {}},        {"1e9", &whole, {}},        {"5,5", &whole, {}},
       {"7.5", &whole, {}},        {"-", &whole, {}},          {"99999999999", &whole, {}},
-      {"2.37", &tenths, 23},      {"5", &tenths, 50},         {".5", &tenths, 5},
+      {"2.37", &tenths, 24},      {"5", &tenths, 50},         {".5", &tenths, 5},
+      {"2.34", &tenths, 23},      {"-2.35", &tenths, -24},    {"9.96", &tenths, 100},
       {"7.", &tenths, 70},        {"-0.5", &tenths, -5},      {"1e1", &tenths, {}},
       {"5,5", &tenths, {}},       {"1.2.3", &tenths, {}},     {"", &tenths, {}},
       {"9999999999", &tenths, {}}, {"abc", &tenths, {}},
@@ -141,7 +142,28 @@ TEST(FieldText, TypedNumbersAreWhatTheTextSaysOrNothing) {
   EXPECT_EQ(ReadTypedDecimal("1,25", scale), std::nullopt);
 }
 
+// Every field that keeps fixed places takes more decimals the same way: rounded to its places,
+// halves away from zero, on the digits as typed (no binary fraction tips 2.555 down).
+TEST(FieldText, DecimalsBeyondAFieldsPlacesAreRoundedAndTheFieldSaysSo) {
+  const CNumberRule pcu = CNumberRule::Scaled(2, 1, 10);
+  const CNumberRule scale = CNumberRule::Decimal(2, 0.1, 5);
+  EXPECT_EQ(ReadTypedNumber("5.755", pcu), 576);
+  EXPECT_EQ(ReadTypedNumber("5.754999", pcu), 575);
+  EXPECT_EQ(ReadTypedNumber("5.75", pcu), 575);
+  EXPECT_EQ(ReadTypedDecimal("2.555", scale), 2.56);
+  EXPECT_EQ(ReadTypedDecimal("2.554", scale), 2.55);
+  EXPECT_EQ(ReadTypedDecimal("1.005", scale), 1.01);
+  EXPECT_EQ(ReadTypedDecimal("-0.125", scale), -0.13);
+  EXPECT_EQ(ReadTypedDecimal("2.5", scale), 2.5);
+  EXPECT_EQ(DecimalPlacesNote(pcu), "Kept to 2 decimal places: more are rounded");
+  EXPECT_EQ(DecimalPlacesNote(CNumberRule::Scaled(1, 1, 100)), "Kept to 1 decimal place: more are rounded");
+  EXPECT_EQ(DecimalPlacesNote(CNumberRule::Whole(0, 9)), "");
+}
+
 TEST(FieldText, RefusalsNameTheFieldAndItsRange) {
+  // A cyclic value takes any whole number into its cycle, and its refusal says so.
+  EXPECT_EQ(TypedNumberRefusal("Offset", CNumberRule::Whole(0, 300).Cyclic()),
+            "Offset must be a whole number, taken within the cycle");
   EXPECT_EQ(TypedNumberRefusal("Link Length", CNumberRule::Whole(0, 2000)),
             "Link Length must be a whole number in the range 0 to 2000");
   EXPECT_EQ(TypedNumberRefusal("&PCU Length (m):", CNumberRule::Scaled(2, 1, 10)),
