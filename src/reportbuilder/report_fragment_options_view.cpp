@@ -73,9 +73,8 @@ void CReportFragmentOptionsView::UpdateControls() {
 
 void CReportFragmentOptionsView::ShowName(QLineEdit* edit, const CReportFragment* fragment) {
   if (!fragment) return;
-  const QString name = QString::fromStdString(fragment->m_strName);
   // Setting the same text again would move the caret to the end.
-  if (edit->text() != name) edit->setText(name);
+  if (FieldText(edit) != fragment->m_strName) SetFieldText(edit, fragment->m_strName);
 }
 
 void CReportFragmentOptionsView::SetShowNameCheck(QAbstractButton* check, const CReportFragment* fragment) {
@@ -118,9 +117,9 @@ bool CReportFragmentOptionsView::TakeNumberOption(QLineEdit* edit, int& stored,
 
 void CReportFragmentOptionsView::OnNameChanged(QLineEdit* edit, CReportFragment* fragment) {
   if (!fragment) return;
-  const std::string name = edit->text().toStdString();
+  std::string name = FieldText(edit);
   if (name == fragment->m_strName) return;
-  fragment->m_strName = name;
+  fragment->m_strName = std::move(name);
   MarkDocumentModified();
   if (CMultiViewDocument* doc = GetDocument()) doc->UpdateAllViews(this, 0);
 }
@@ -154,7 +153,7 @@ void CReportFragmentOptionsView::BuildCommonControls(const CommonControlIds& ids
     auto* caption = new QLabel(QStringLiteral("Report Fragment Name"), this);
     m_pNameEdit = new QLineEdit(this);
     m_pNameEdit->setObjectName(QString::number(ids.nameEdit));
-    DeclareTextField(m_pNameEdit);
+    DeclareFreeTextField(m_pNameEdit);
     caption->setBuddy(m_pNameEdit);
     row->addWidget(caption);
     row->addWidget(m_pNameEdit, 1);

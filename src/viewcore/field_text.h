@@ -97,6 +97,34 @@ std::string FieldNameOfLabel(std::string_view label);
 // A number of the rule's range written as the person types it ("1.00", "-9999").
 std::string FormatTypedNumber(double value, const CNumberRule& rule);
 
+// What a free-text field takes: at most maxCharacters characters (0: any length, as the free
+// text of a card holds), on one line unless multiLine, and, for a text a document stores, only
+// characters its files can hold (Windows-1252: a card line keeps no other character, and no
+// line break outside the texts that mark them).
+struct CTextRule {
+  int maxCharacters = 0;
+  bool multiLine = false;
+  bool documentText = true;  // false: a setting such as a path, kept in any script
+
+  static CTextRule AnyLength() { return {}; }
+  static CTextRule AtMost(int characters) { return {characters, false, true}; }
+  static CTextRule Lines() { return {0, true, true}; }
+  // A path or another setting that never goes into a document file.
+  static CTextRule Setting() { return {0, false, false}; }
+  bool HasLimit() const { return maxCharacters > 0; }
+};
+
+// Why a field cannot take an edit that inserts the text and leaves the field with the given
+// number of characters (before: how many it had): beyond its limit (unless the edit shortens
+// a text already longer), a line break in a one-line field, a character a document cannot
+// store. Empty when the field takes it. Counts are in characters (UTF-16 units; every character
+// a document stores is one).
+std::string TextEditRefusal(std::string_view fieldName, const CTextRule& rule, std::u16string_view inserted,
+                            std::size_t lengthAfter, std::size_t lengthBefore);
+// What a limited field says of its limit, for its tool tip: "At most 50 characters"; empty
+// for a field of any length.
+std::string TextLimitNote(const CTextRule& rule);
+
 // An editable list's typed text: the data of the entry whose text equals it exactly, else its
 // leading whole number.
 int ComboTextValue(std::string_view text, const std::vector<std::pair<std::string, int>>& entries);

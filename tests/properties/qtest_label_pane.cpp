@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include "model/labels.h"
 #include "properties/label_properties_view.h"
@@ -100,16 +101,21 @@ private slots:
     QCOMPARE(b.Label()->GetText(), std::string("Bridge Road"));
     QCOMPARE(b.Text()->text(), QStringLiteral("Bridge Road"));
     QCOMPARE(b.doc->GetUndoDescription(), std::string("Edit Label Text"));
+    // Blanks round the present text change nothing: no step.
+    b.Enter(b.Text(), " Bridge Road ");
+    QCOMPARE(b.doc->CountUndoSteps(), 1);
     b.Enter(b.Text(), "");
     QCOMPARE(b.Label()->GetText(), std::string("(blank)"));
     QCOMPARE(b.Text()->text(), QStringLiteral("(blank)"));
+    // The field says its limit, and typing stops there with the field saying why.
+    QVERIFY(b.Text()->toolTip().contains(QStringLiteral("At most 50 characters")));
     const QString sixty = QString("Long Street Name ").repeated(4).left(60);
-    b.Enter(b.Text(), sixty);
+    TypeInto(b.Text(), sixty);
+    QCOMPARE(QToolTip::text(), QStringLiteral("Label Text holds at most 50 characters"));
+    QTest::keyClick(b.Text(), Qt::Key_Tab);
+    QApplication::processEvents();
     QCOMPARE(b.Label()->GetText(), sixty.left(50).toStdString());
     QCOMPARE(b.Text()->text(), sixty.left(50));
-    QCOMPARE(b.doc->CountUndoSteps(), 3);
-    // Blanks round the present text change nothing: no step.
-    b.Enter(b.Text(), " " + sixty.left(50) + " ");
     QCOMPARE(b.doc->CountUndoSteps(), 3);
     QVERIFY(b.prompts->messages.empty());
     SaveArtefact(b.paneFrame, "label_pane.png");

@@ -175,3 +175,30 @@ TEST(FieldText, RefusalsNameTheFieldAndItsRange) {
   EXPECT_EQ(FieldNameOfLabel("Flow Group Number :"), "Flow Group Number");
   EXPECT_EQ(FieldNameOfLabel("Save && Close"), "Save & Close");
 }
+
+// What a free-text field cannot take, said with the field's name and the reason.
+TEST(FieldText, TextsAFieldCannotHoldAreRefusedWithTheReason) {
+  const CTextRule label = CTextRule::AtMost(50);
+  EXPECT_EQ(TextEditRefusal("Label Text", label, u"x", 51, 50), "Label Text holds at most 50 characters");
+  EXPECT_EQ(TextEditRefusal("Label Text", label, u"x", 50, 49), "");
+  // A text already longer (from an older file) may still be shortened.
+  EXPECT_EQ(TextEditRefusal("Label Text", label, u"", 60, 61), "");
+  EXPECT_EQ(TextEditRefusal("Report Title", CTextRule::AnyLength(), std::u16string(1 << 20, u'a'), 1 << 20, 0), "");
+  EXPECT_EQ(TextEditRefusal("Report Title:", CTextRule::AnyLength(), u"a\nb", 3, 0),
+            "Report Title holds one line: a line break cannot be kept in it");
+  EXPECT_EQ(TextEditRefusal("Notes", CTextRule::Lines(), u"a\nb", 3, 0), "");
+  // Western European letters, the euro sign and the dashes are kept; other scripts are not.
+  EXPECT_EQ(TextEditRefusal("Title", CTextRule::AnyLength(), u"Z\u00FCrich Stra\u00DFe \u20AC \u2013 \u00C6r\u00F8", 20, 0), "");
+  EXPECT_EQ(TextEditRefusal("Title", CTextRule::AnyLength(), u"\u0141\u00F3d\u017A", 4, 0),
+            "Title cannot hold \"\xC5\x81\": a document keeps only the characters of Windows-1252 (Western European)");
+  EXPECT_EQ(TextEditRefusal("", CTextRule::AnyLength(), u"\U0001F6A6", 2, 0),
+            "This field cannot hold \"\xF0\x9F\x9A\xA6\": a document keeps only the characters of Windows-1252 "
+            "(Western European)");
+  EXPECT_EQ(TextEditRefusal("Title", CTextRule::AnyLength(), u"a\u0007", 2, 0),
+            "Title cannot hold a control character: a document keeps only the characters of Windows-1252 "
+            "(Western European)");
+  // A path is no document text: any script.
+  EXPECT_EQ(TextEditRefusal("Folder", CTextRule::Setting(), u"/home/\u0141\u00F3d\u017A", 10, 0), "");
+  EXPECT_EQ(TextLimitNote(label), "At most 50 characters");
+  EXPECT_EQ(TextLimitNote(CTextRule::AnyLength()), "");
+}
