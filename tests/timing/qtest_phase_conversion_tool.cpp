@@ -133,7 +133,8 @@ private slots:
     QVERIFY(!apply->isEnabled());  // B -> A still missing: one-sided
     GoTo(phaseGrid, 2, 1);
     TypeAndPress(phaseGrid, "x", Qt::Key_Up);
-    QCOMPARE(frame->GetStatusText(), QStringLiteral("Enter a whole number of seconds, or - for none."));
+    QCOMPARE(frame->GetStatusText(),
+             QStringLiteral("Phase Intergreen must be a whole number in the range 0 to 30, or - for none"));
     QTest::keyClick(phaseGrid->Editor(), Qt::Key_Escape);
     GoTo(phaseGrid, 2, 1);
     TypeAndPress(phaseGrid, "6", Qt::Key_Up);
