@@ -12,6 +12,16 @@
 //   FlowGroupCaption: a view bar's flow group name (the stage, timing, card, PRT, error and
 //     time-distance windows' bars) set and painted.
 //
+// And where such a text is edited (a route's name, a report's title, each the long text):
+//
+//   RouteRenameOpen / RouteRenameIdle / RouteRenameOk: the route definition window's Rename, as
+//     a person uses it: the dialog opened and shown (from the click), left open for 100 ms of
+//     wall time (the processor time it takes meanwhile, against one frame), and OK clicked until
+//     the window shows the name again;
+//   ReportTitleKeystroke: one character typed into the report builder's title, and the builder
+//     laid out and painted (the typing session's first keystroke, which takes the undo
+//     checkpoint, untimed).
+//
 // Reported: "x_budget" (processor time of a step over the budget), "budget_ms", and "rss_mb"
 // (how much the process's peak resident memory grew over the timed steps, in MB: the text itself
 // is made before).
@@ -26,12 +36,28 @@
 #include <memory>
 #include <string>
 
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
 #include "app/main_frame.h"
 #include "app/status_panes.h"
 #include "app_test_support.h"
 #include "bench_budget.h"
 #include "document/change_hints.h"
+#include "document/document_commands.h"
 #include "document/kelvor_doc.h"
+#include "document/kelvor_doc_data.h"
+#include "graphs/td_route_definition_view.h"
+#include "model/td_routes.h"
+#include "properties/property_dialogs.h"
+#include "reportbuilder/report_builder_view.h"
+#include "reports/report_definitions.h"
 #include "document/shown_text.h"
 #include "model/flow_groups.h"
 #include "model/kelvor_network.h"
@@ -148,6 +174,112 @@ void FlowGroupCaption(benchmark::State& state) {
   });
 }
 
+// The three steps of one Rename, in processor seconds.
+struct CRenameTimes {
+  double open = 0.0, idle = 0.0, ok = 0.0;
+};
+
+CRenameTimes RenameOnce(QPushButton* rename) {
+  CRenameTimes times;
+  double clicked = 0.0;
+  SetModalRunner([&](QDialog& dialog) {
+    dialog.show();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(dialog.grab());
+    times.open = ProcessorSeconds() - clicked;
+    // Open and idle: whatever the dialog does by itself in 100 ms.
+    const double idleStart = ProcessorSeconds();
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+    times.idle = ProcessorSeconds() - idleStart;
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    clicked = ProcessorSeconds();
+    if (buttons) QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    else dialog.accept();
+    return dialog.result();
+  });
+  clicked = ProcessorSeconds();
+  QTest::mouseClick(rename, Qt::LeftButton);
+  QApplication::processEvents();
+  times.ok = ProcessorSeconds() - clicked;
+  SetModalRunner({});
+  return times;
+}
+
+// The route definition window on a route whose name is the long text, its Rename button.
+QPushButton* RenameButton(CProgram& program, const std::string& name) {
+  CTDRoute* route = program.doc->GetNetwork().GetRoutes().CreateRoute(1);
+  route->SetName(name);
+  auto* view = dynamic_cast<CTDRouteDefinitionView*>(program.doc->OpenView(ViewTypeRouteDefinition, -1, true));
+  if (!view) return nullptr;
+  view->SetCurrentRoute(route);
+  QApplication::processEvents();
+  return view->findChild<QPushButton*>(QString::number(CTDRouteDefinitionView::IdRename));
+}
+
+template <class Pick>
+void RouteRename(benchmark::State& state, Pick pick) {
+  const auto texts = LongTexts(state.range(0));
+  CProgram program(texts);
+  QPushButton* rename = RenameButton(program, texts[0]);
+  if (!rename) {
+    state.SkipWithError("no route definition window");
+    return;
+  }
+  const double before = PeakResidentMB();
+  double seconds = 0.0;
+  for (auto _ : state) {
+    seconds += pick(RenameOnce(rename));
+    // Untimed: unmodified again, so that no idle recovery copy is timed with the next Rename.
+    program.doc->SetModifiedFlag(false);
+  }
+  const double iterations = double(std::max<std::int64_t>(1, state.iterations()));
+  state.counters["x_budget"] = seconds / iterations / kFrameSeconds;
+  state.counters["budget_ms"] = kFrameSeconds * 1000.0;
+  state.counters["rss_mb"] = PeakResidentMB() - before;
+}
+
+void RouteRenameOpen(benchmark::State& state) { RouteRename(state, [](const CRenameTimes& t) { return t.open; }); }
+void RouteRenameIdle(benchmark::State& state) { RouteRename(state, [](const CRenameTimes& t) { return t.idle; }); }
+void RouteRenameOk(benchmark::State& state) { RouteRename(state, [](const CRenameTimes& t) { return t.ok; }); }
+
+void ReportTitleKeystroke(benchmark::State& state) {
+  const auto texts = LongTexts(state.range(0));
+  CProgram program(texts);
+  CReportDefinition* report = program.doc->GetDocData().GetReportDefinitions().CreateDefinition(1);
+  report->m_strTitle = texts[0];
+  QWidget* builder = program.doc->OpenView(ViewTypeReportBuilder, -1, true);
+  auto* title = builder ? builder->findChild<QComboBox*>(QString::number(CReportBuilderView::IdTitle)) : nullptr;
+  if (!title || !title->lineEdit()) {
+    state.SkipWithError("no report title");
+    return;
+  }
+  title->lineEdit()->setFocus(Qt::MouseFocusReason);
+  title->lineEdit()->end(false);
+  // The typing session's first keystroke takes its undo checkpoint, a snapshot of the whole
+  // document as every edit's first step does; the keystrokes after it are timed.
+  QTest::keyClick(title->lineEdit(), Qt::Key_X);
+  QApplication::processEvents();
+  program.doc->SetModifiedFlag(false);
+  const double before = PeakResidentMB();
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const double start = ProcessorSeconds();
+    QTest::keyClick(title->lineEdit(), Qt::Key_X);
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(builder->grab());
+    seconds += ProcessorSeconds() - start;
+  }
+  const double iterations = double(std::max<std::int64_t>(1, state.iterations()));
+  state.counters["x_budget"] = seconds / iterations / kFrameSeconds;
+  state.counters["budget_ms"] = kFrameSeconds * 1000.0;
+  state.counters["rss_mb"] = PeakResidentMB() - before;
+  // What was typed reached the whole title.
+  if (report->m_strTitle.size() != texts[0].size() + 1 + std::size_t(state.iterations()))
+    state.SkipWithError("the title did not keep what was typed");
+}
+
 constexpr std::int64_t kMB = 1 << 20;
 
 }  // namespace
@@ -155,5 +287,9 @@ constexpr std::int64_t kMB = 1 << 20;
 BENCHMARK(StatusBar)->Arg(kMB)->Arg(10 * kMB)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(FlowGroupsWindow)->Arg(kMB)->Arg(10 * kMB)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(FlowGroupCaption)->Arg(kMB)->Arg(10 * kMB)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(RouteRenameOpen)->Arg(kMB)->Arg(10 * kMB)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(RouteRenameIdle)->Arg(kMB)->Arg(10 * kMB)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(RouteRenameOk)->Arg(kMB)->Arg(10 * kMB)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ReportTitleKeystroke)->Arg(kMB)->Arg(10 * kMB)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv) { return RunQtWidgetsBenchmarks(argc, argv); }

@@ -122,7 +122,7 @@ void CNetworkLayoutAnimation::OnSpinChanged(int value) { OnSliderMoved(value); }
 
 // The edit's number when it is one and the rule allows it; otherwise the refusal is shown, the
 // text selected, and nothing changes.
-std::optional<int> CNetworkLayoutAnimation::TakeTyped(QLineEdit* edit, std::string (*rule)(int)) {
+std::optional<int> CNetworkLayoutAnimation::TakeTyped(QLineEdit* edit, const std::function<std::string(int)>& rule) {
   if (!edit->isModified() || IsRefusalPending(edit)) return std::nullopt;
   const std::optional<int> typed = TakeNumberField(edit);
   if (!typed) return std::nullopt;
@@ -137,8 +137,11 @@ std::optional<int> CNetworkLayoutAnimation::TakeTyped(QLineEdit* edit, std::stri
 void CNetworkLayoutAnimation::OnTimeEdited() {
   if (!m_pDocument || !m_pBar) return;
   CKelvorDocData& data = m_pDocument->GetDocData();
-  // A negative time would reach the signal states' lookup: it is refused.
-  const std::optional<int> typed = TakeTyped(m_pBar->TimeEdit(), &CSignalAnimation::TimeError);
+  // A negative time would reach the signal states' lookup, and one past the cycle would leave the
+  // box and the spin apart: both are refused.
+  const int cycleTime = GetCycleTime();
+  const std::optional<int> typed =
+      TakeTyped(m_pBar->TimeEdit(), [cycleTime](int t) { return CSignalAnimation::TimeError(t, cycleTime); });
   if (!typed) return;
   const bool changed = CSignalAnimation(data.m_nAnimationSecond, data.m_nAnimationSpeed).SetTime(*typed);
   ShowTime();

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,7 +50,7 @@ private:
   void OnSpinChanged(int value);
   void OnTimeEdited();
   void OnSpeedEdited();
-  static std::optional<int> TakeTyped(QLineEdit* edit, std::string (*rule)(int));
+  static std::optional<int> TakeTyped(QLineEdit* edit, const std::function<std::string(int)>& rule);
   void OnStartStop();
   void ShowTime();
   void Broadcast(unsigned hint);

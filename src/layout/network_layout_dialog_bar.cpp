@@ -100,7 +100,6 @@ CNetworkLayoutDialogBar::CNetworkLayoutDialogBar(QWidget* parent)
   animationRow->addWidget(time);
   FitDigits(m_speed, 5);
   animationRow->addWidget(Together({m_speedLabel, m_speed}));
-  // A time at or past the cycle's end is kept (the next tick starts the cycle again).
   m_timeLabel->setBuddy(m_time);
   m_speedLabel->setBuddy(m_speed);
   DeclareNumberField(m_time, kelvor::CNumberRule::WholeFrom(0));
@@ -113,6 +112,10 @@ CNetworkLayoutDialogBar::CNetworkLayoutDialogBar(QWidget* parent)
 }
 
 void CNetworkLayoutDialogBar::ShowAnimationTime(int time, int cycleTime) {
+  // The box takes the times the slider and the spin offer.
+  if (cycleTime != m_cycleTime)
+    DeclareNumberField(m_time, CSignalAnimation::HasTimeRange(cycleTime) ? kelvor::CNumberRule::Whole(0, cycleTime - 1)
+                                                                         : kelvor::CNumberRule::WholeFrom(0));
   m_cycleTime = cycleTime;
   const QString text = QString::number(time);
   if (m_time->text() != text) m_time->setText(text);

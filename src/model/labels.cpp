@@ -18,7 +18,7 @@ void CLabel::SetText(const std::string& text) {
   // Keep at most 50 characters, not cutting a UTF-8 sequence in two.
   std::size_t chars = 0, i = 0;
   while (i < m_text.size()) {
-    if (chars == 50) {
+    if (chars == std::size_t(kMaxTextCharacters)) {
       m_text.resize(i);
       break;
     }

@@ -16,6 +16,8 @@ public:
   virtual ~CLabel() = default;
 
   std::string GetText() const { return m_text; }
+  // The most characters a label's text holds (its card keeps 50 columns).
+  static constexpr int kMaxTextCharacters = 50;
   // Trims blanks at both ends, keeps at most 50 characters, "(blank)" when nothing is left.
   void SetText(const std::string& text);
   int GetHeight() const { return m_height; }

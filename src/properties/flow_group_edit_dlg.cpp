@@ -16,6 +16,10 @@
 #include "properties/property_dialogs.h"
 #include "properties/typed_fields.h"
 
+namespace {
+const CTextFieldDialog kFlowGroupTexts(typeid(CDlgFlowGroupEdit), "Edit Flow Group");
+}  // namespace
+
 CDlgFlowGroupEdit::CDlgFlowGroupEdit(const CFlowGroupEditValues& values, QWidget* parent)
     : QDialog(parent),
       m_values(values),
@@ -34,11 +38,11 @@ CDlgFlowGroupEdit::CDlgFlowGroupEdit(const CFlowGroupEditValues& values, QWidget
     m_pNumber->addItem(QString::fromLatin1(text), n);
   }
   m_pNumber->setCurrentIndex(m_pNumber->findData(values.number));
-  m_pTitle->setText(QString::fromStdString(values.title));
-  m_pDescription->setText(QString::fromStdString(values.description));
   m_pTitle->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
-  DeclareTextField(m_pTitle);
-  DeclareTextField(m_pDescription);
+  DeclareFreeTextField(m_pTitle);
+  DeclareFreeTextField(m_pDescription);
+  SetFieldText(m_pTitle, values.title);
+  SetFieldText(m_pDescription, values.description);
 
   m_pSwatch->setFrameShape(QFrame::Box);
   m_pSwatch->setAutoFillBackground(true);
@@ -78,7 +82,7 @@ void CDlgFlowGroupEdit::OnChangeColour() {
 
 void CDlgFlowGroupEdit::accept() {
   if (IsRefusalPending(m_pTitle)) return;
-  const std::string refusal = CFlowGroup::TitleError(m_pTitle->text().toStdString());
+  const std::string refusal = CFlowGroup::TitleError(FieldText(m_pTitle));
   if (!refusal.empty()) {
     RefuseField(m_pTitle, refusal);
     return;
@@ -90,8 +94,8 @@ CFlowGroupEditValues CDlgFlowGroupEdit::GetValues() const {
   CFlowGroupEditValues values = m_values;
   const QVariant number = m_pNumber->currentData();
   if (number.isValid()) values.number = number.toInt();
-  values.title = m_pTitle->text().toStdString();
-  values.description = m_pDescription->text().toStdString();
+  values.title = FieldText(m_pTitle);
+  values.description = FieldText(m_pDescription);
   return values;
 }
 

@@ -72,7 +72,7 @@ void CKelvorPropertyPage::DeclareFieldDefs() {
     if (def.reading.IsNumber())
       DeclareNumberField(control, def.reading.rule);
     else
-      DeclareTextField(control);
+      DeclareFreeTextField(control, def.reading.textRule);
   }
 }
 

@@ -28,18 +28,23 @@ struct CFieldReading {
   Kind kind = Kind::Int;
   int decimals = 0;  // Scaled: the value counts 10^-decimals units; Double: decimals shown
   kelvor::CNumberRule rule;
+  kelvor::CTextRule textRule;
 
-  static CFieldReading Int(double low, double high) { return {Kind::Int, 0, kelvor::CNumberRule::Whole(low, high)}; }
-  // "2.30" read with 2 decimals is 230; 230 shows as "2.30". Places beyond the decimals are cut.
+  static CFieldReading Int(double low, double high) { return {Kind::Int, 0, kelvor::CNumberRule::Whole(low, high), {}}; }
+  // "2.30" read with 2 decimals is 230; 230 shows as "2.30". Places beyond the decimals are
+  // rounded, as in every field that keeps fixed places.
   static CFieldReading Scaled(int decimals, double low, double high) {
-    return {Kind::Scaled, decimals, kelvor::CNumberRule::Scaled(decimals, low, high)};
+    return {Kind::Scaled, decimals, kelvor::CNumberRule::Scaled(decimals, low, high), {}};
   }
   static CFieldReading Double(int decimals, double low, double high) {
-    return {Kind::Double, decimals, kelvor::CNumberRule::Decimal(decimals, low, high)};
+    return {Kind::Double, decimals, kelvor::CNumberRule::Decimal(decimals, low, high), {}};
   }
-  static CFieldReading Text() { return {Kind::Text, 0, {}}; }
+  // A free text, of the length and lines the document holds for it.
+  static CFieldReading Text(const kelvor::CTextRule& rule = {}) { return {Kind::Text, 0, {}, rule}; }
   // A kit combo: the entry's data, else the typed whole number.
-  static CFieldReading Combo(double low, double high) { return {Kind::Combo, 0, kelvor::CNumberRule::Whole(low, high)}; }
+  static CFieldReading Combo(double low, double high) {
+    return {Kind::Combo, 0, kelvor::CNumberRule::Whole(low, high), {}};
+  }
   // A field that may be left empty, standing for the value.
   CFieldReading EmptyMeans(int value) const {
     CFieldReading reading = *this;

@@ -7,7 +7,7 @@
 #include "properties/property_dialogs.h"
 
 CLabelPropertyPageLabel::CLabelPropertyPageLabel() : TKelvorObjectPage(kTemplateId, QStringLiteral("Label")) {
-  AddField<std::string>(IdText, CFieldReading::Text(), &CLabel::GetText,
+  AddField<std::string>(IdText, CFieldReading::Text(kelvor::CTextRule::AtMost(CLabel::kMaxTextCharacters)), &CLabel::GetText,
                         [](CLabel& label, std::string text) { label.SetText(text); }, "Edit Label Text");
   // Tenths of a millimetre, typed and shown in millimetres.
   AddField<int>(IdHeight, CFieldReading::Scaled(1, 1, 100), &CLabel::GetHeight,

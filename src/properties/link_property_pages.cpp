@@ -16,6 +16,7 @@
 #include "model/kelvor_network.h"
 #include "properties/link_dialogs.h"
 #include "properties/property_dialogs.h"
+#include "properties/typed_fields.h"
 
 namespace {
 
@@ -245,6 +246,7 @@ void CLinkPropertyPageLink::BuildPageControls() {
   auto* descriptionRow = new QVBoxLayout(description);
   auto* edit = new CKelvorEditCtrl(this, description);
   edit->setObjectName(QString::number(IdDescription));
+  SetFieldName(edit, QStringLiteral("Link Description"));  // named by its box
   descriptionRow->addWidget(edit);
   AddBelow(description);
 }

@@ -77,6 +77,10 @@ QComboBox* MakeKindList(QWidget* parent, int id, int kindCount) {
 
 }  // namespace
 
+namespace {
+const CTextFieldDialog kLinkTextFormatTexts(typeid(CDlgManageLinkTextDisplayFormats), "Manage Link Text Formats");
+}  // namespace
+
 CDlgManageLinkTextDisplayFormats::CDlgManageLinkTextDisplayFormats(CLinkTextDisplayFormats& formats, int selectedId,
                                                                    QWidget* parent)
     : QDialog(parent), m_formats(formats), m_nSelectedId(selectedId) {
@@ -106,11 +110,13 @@ CDlgManageLinkTextDisplayFormats::CDlgManageLinkTextDisplayFormats(CLinkTextDisp
   top->addLayout(side);
   layout->addLayout(top);
   auto* name = new QHBoxLayout;
-  name->addWidget(new QLabel(QStringLiteral("Name"), this));
+  auto* nameCaption = new QLabel(QStringLiteral("Name"), this);
+  name->addWidget(nameCaption);
   m_pName = new QLineEdit(this);
+  nameCaption->setBuddy(m_pName);
   m_pName->setObjectName(QString::number(IdName));
-  DeclareTextField(m_pName);
-  connect(m_pName, &QLineEdit::textEdited, this, [this](const QString& text) { OnNameEdited(text); });
+  DeclareFreeTextField(m_pName, kelvor::CTextRule::Setting());
+  connect(m_pName, &QLineEdit::textEdited, this, [this] { OnNameEdited(QString::fromStdString(FieldText(m_pName))); });
   name->addWidget(m_pName, 1);
   layout->addLayout(name);
 
@@ -172,7 +178,7 @@ void CDlgManageLinkTextDisplayFormats::FillFormatList() {
 
 void CDlgManageLinkTextDisplayFormats::ShowSelectedFormat() {
   const CLinkTextDisplayFormat* format = Selected();
-  m_pName->setText(format ? QString::fromStdString(format->GetName()) : QString());
+  SetFieldText(m_pName, format ? format->GetName() : std::string());
   const auto show = [](QComboBox* list, int kind) { list->setCurrentIndex(list->findData(kind)); };
   for (int place = 0; place < kInfoPositionCount; ++place)
     show(m_linkLists[std::size_t(place)], format ? format->GetLinkInfoDisplay().GetInfoType(place) : -1);

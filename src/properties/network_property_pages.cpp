@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "properties/convert_speed_times_dlg.h"
+#include "properties/typed_fields.h"
 #include "properties/current_flow_group_box.h"
 #include "properties/page_layout.h"
 #include "properties/property_dialogs.h"
@@ -93,7 +94,9 @@ void CNetworkPropertyPageGeneral::BuildControls() {
   page->setSpacing(6);
 
   auto* titleBox = GroupBox(this, QStringLiteral("Network Title"));
-  titleBox->layout()->addWidget(MakeEdit(IdNetworkTitle, 0));
+  CKelvorEditCtrl* title = MakeEdit(IdNetworkTitle, 0);
+  SetFieldName(title, QStringLiteral("Network Title"));  // named by its box
+  titleBox->layout()->addWidget(title);
   page->addWidget(titleBox);
 
   QFormLayout* run = MakeForm();
@@ -437,7 +440,8 @@ CNetworkPropertyPageInformation::CNetworkPropertyPageInformation()
   for (const InformationField& f : kInformationFields) {
     const auto text = f.text;
     AddField<std::string>(
-        f.id, CFieldReading::Text(), [text](const CKelvorNetwork& n) { return n.GetInformation().*text; },
+        f.id, CFieldReading::Text(f.multiLine ? kelvor::CTextRule::Lines() : kelvor::CTextRule::AnyLength()),
+        [text](const CKelvorNetwork& n) { return n.GetInformation().*text; },
         [text](CKelvorNetwork& n, std::string value) { n.GetInformation().*text = std::move(value); }, f.undoLabel);
   }
 }

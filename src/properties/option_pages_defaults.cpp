@@ -168,12 +168,13 @@ CPreferencesPageAuthorDefaults::CPreferencesPageAuthorDefaults(QWidget* parent)
     : CPreferencesPage(QStringLiteral("Default Author Information"), parent) {
   m_author = NamedEdit(IdAuthor, 360);
   m_company = NamedEdit(IdCompany, 360);
-  DeclareTextField(m_author);
-  DeclareTextField(m_company);
-  m_address = new QPlainTextEdit;
+  DeclareFreeTextField(m_author);
+  DeclareFreeTextField(m_company);
+  m_address = new CFreeTextPlainEdit;
   m_address->setObjectName(QString::number(IdAddress));
   m_address->setFixedSize(360, 100);
   m_address->setTabChangesFocus(true);
+  DeclareFreeTextField(m_address, kelvor::CTextRule::Lines());
   auto* box = new QGroupBox(QStringLiteral("Author Information"));
   QFormLayout* form = FormIn(box);
   form->addRow(QStringLiteral("Author:"), m_author);
@@ -182,15 +183,15 @@ CPreferencesPageAuthorDefaults::CPreferencesPageAuthorDefaults(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(box);
   layout->addStretch(1);
-  OnFocusLeft(m_author, [this] { m_work.DefAuthor = m_author->text().toStdString(); });
-  OnFocusLeft(m_company, [this] { m_work.DefCompany = m_company->text().toStdString(); });
-  OnFocusLeft(m_address, [this] { m_work.DefAddress = m_address->toPlainText().toStdString(); });
+  OnFocusLeft(m_author, [this] { m_work.DefAuthor = FieldText(m_author); });
+  OnFocusLeft(m_company, [this] { m_work.DefCompany = FieldText(m_company); });
+  OnFocusLeft(m_address, [this] { m_work.DefAddress = FieldText(m_address); });
 }
 
 void CPreferencesPageAuthorDefaults::OnInitDialog() {
-  m_author->setText(Text(m_work.GetDefAuthor()));
-  m_company->setText(Text(m_work.GetDefCompany()));
-  m_address->setPlainText(Text(m_work.GetDefAddress()));
+  SetFieldText(m_author, m_work.GetDefAuthor());
+  SetFieldText(m_company, m_work.GetDefCompany());
+  SetFieldText(m_address, m_work.GetDefAddress());
 }
 
 void CPreferencesPageAuthorDefaults::OnApply() {

@@ -89,8 +89,11 @@ CPreferencesPageTransyt::CPreferencesPageTransyt(QWidget* parent)
     m_exe[i] = Named(new QLineEdit, ids[v].exe);
     m_browse[i] = Named(new QPushButton(QStringLiteral("Browse...")), ids[v].browse);
     m_temp[i] = Named(new QLineEdit, ids[v].temp);
-    DeclareTextField(m_exe[i]);
-    DeclareTextField(m_temp[i]);
+    DeclareFreeTextField(m_exe[i], kelvor::CTextRule::Setting());
+    DeclareFreeTextField(m_temp[i], kelvor::CTextRule::Setting());
+    // Named with their version: the three boxes' captions are alike.
+    SetFieldName(m_exe[i], QString::fromUtf8(ids[v].title) + QStringLiteral(" Executable File Location"));
+    SetFieldName(m_temp[i], QString::fromUtf8(ids[v].title) + QStringLiteral(" Temporary Files Directory"));
     m_exe[i]->setMinimumWidth(320);
     grid->addWidget(m_version[i], 0, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("TRANSYT Executable file Location :\n(Directory and Filename)")), 1, 0);
@@ -106,9 +109,9 @@ CPreferencesPageTransyt::CPreferencesPageTransyt(QWidget* parent)
       EnableControls();
     });
     connect(m_browse[i], &QPushButton::clicked, this, [this, v] { OnBrowse(v); });
-    OnFocusLeft(m_exe[i], [this, i] { m_exePath[i] = m_exe[i]->text().toStdString(); });
+    OnFocusLeft(m_exe[i], [this, i] { m_exePath[i] = FieldText(m_exe[i]); });
     OnFocusLeft(m_temp[i], [this, i] {
-      std::string folder = m_temp[i]->text().toStdString();
+      std::string folder = FieldText(m_temp[i]);
       if (!folder.empty() && folder.back() != '/') folder += '/';
       m_tempDir[i] = folder;
       m_temp[i]->setText(Text(folder));
@@ -171,7 +174,7 @@ void CPreferencesPageTransyt::OnApply() {
 CPreferencesPageCurrentSettings::CPreferencesPageCurrentSettings(CUpdateNotificationChecker* checker, QWidget* parent)
     : CPreferencesPage(QStringLiteral("Current Program Settings"), parent), m_checker(checker) {
   m_folder = Named(new QLineEdit, IdAutoSaveFolder);
-  DeclareTextField(m_folder);
+  DeclareFreeTextField(m_folder, kelvor::CTextRule::Setting());
   m_afterUndo = Named(new QCheckBox, IdRunTransytAfterUndo);
   m_frequencyList = Named(new QComboBox, IdFrequency);
   m_blankFile = Named(new QCheckBox(QStringLiteral("Create a blank network on startup")), IdBlankFile);
@@ -191,6 +194,7 @@ CPreferencesPageCurrentSettings::CPreferencesPageCurrentSettings(CUpdateNotifica
   auto* recovery = group("Auto Recovery");
   auto* recoveryRow = new QHBoxLayout;
   recoveryRow->addWidget(new QLabel(QStringLiteral("File Location")));
+  SetFieldName(m_folder, QStringLiteral("Auto Recovery File Location"));
   recoveryRow->addWidget(m_folder, 1);
   static_cast<QVBoxLayout*>(recovery->layout())->addLayout(recoveryRow);
   auto* undo = group("Undo / Redo");
@@ -233,7 +237,7 @@ CPreferencesPageCurrentSettings::CPreferencesPageCurrentSettings(CUpdateNotifica
   columns->addLayout(left, 1);
   columns->addLayout(right, 1);
 
-  OnFocusLeft(m_folder, [this] { m_work.AutoSaveDirectory = m_folder->text().toStdString(); });
+  OnFocusLeft(m_folder, [this] { m_work.AutoSaveDirectory = FieldText(m_folder); });
   connect(m_afterUndo, &QCheckBox::clicked, this, [this](bool on) { m_work.RunTransytAfterUndo = on; });
   connect(m_blankFile, &QCheckBox::clicked, this, [this](bool on) { m_work.BlankFileOnStartUp = on; });
   connect(m_keepTimings, &QCheckBox::clicked, this, [this](bool on) { m_work.KeepTransytInitialSettings = on; });

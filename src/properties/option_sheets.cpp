@@ -113,6 +113,8 @@ void CPreferencesSheet::accept() {
 namespace {
 const CNumberFieldDialog kDefaultOptionsFields(typeid(CPreferencesDefaultsPropertySheet), "Default Options For New Files");
 const CNumberFieldDialog kGraphicsOptionsFields(typeid(CPreferencesGraphicsPropertySheet), "Graphics Options");
+const CTextFieldDialog kProgramOptionsTexts(typeid(CPreferencesPropertySheet), "Program Options");
+const CTextFieldDialog kDefaultOptionsTexts(typeid(CPreferencesDefaultsPropertySheet), "Default Options For New Files");
 }  // namespace
 
 CPreferencesPropertySheet::CPreferencesPropertySheet(CUpdateNotificationChecker* checker, QWidget* parent)

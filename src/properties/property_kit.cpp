@@ -11,9 +11,7 @@
 #include <algorithm>
 
 #include "document/multi_view_app.h"
-#include "document/shown_text.h"
 #include "document/view_with_undo.h"
-#include "platform/text_encoding.h"
 #include "properties/typed_fields.h"
 #include "viewcore/field_text.h"
 
@@ -35,38 +33,32 @@ void CDmvDialog::PostControlError(int controlId) {
 
 int CDmvEditProtocol::GetControlId() const { return Widget()->objectName().toInt(); }
 
-void CDmvEditProtocol::SetText(const QString& text) {
-  const bool cut = text.size() > kLongestEditedText;
-  Load(cut ? ::ShownText(text) : text, cut);
-}
+void CDmvEditProtocol::SetText(const QString& text) { SetText(text.toStdString()); }
 
 void CDmvEditProtocol::SetText(const std::string& utf8) {
-  // Only the beginning of a long text is read and converted.
-  const std::string_view kept = kelvor::Utf8Prefix(utf8, kLongestEditedText);
-  if (kept.size() < utf8.size()) Load(::ShownText(utf8), true);
-  else Load(QString::fromStdString(utf8), false);
-}
-
-void CDmvEditProtocol::Load(const QString& text, bool cut) {
-  if (ShownText() != text) SetShownText(text);
-  m_committed = text;
-  // Read-only while cut; a field made read-only for a cut text is writable again for a whole one.
-  if (cut != m_bCut) {
-    SetFieldReadOnly(cut);
-    Widget()->setToolTip(cut ? QStringLiteral("Too long to edit here: the document keeps the whole text.") : QString());
+  // A text the field already holds stays as it is, caret and all.
+  if (GetTextUtf8() != utf8 || IsModified()) {
+    if (TextRuleOf(Widget())) SetFieldText(Widget(), utf8);
+    else SetShownText(QString::fromStdString(utf8));
   }
-  m_bCut = cut;
+  m_committed = utf8;
   ClearModified();
   RefreshColour();
 }
 
+QString CDmvEditProtocol::GetText() const { return QString::fromStdString(GetTextUtf8()); }
+
+std::string CDmvEditProtocol::GetTextUtf8() const {
+  return TextRuleOf(Widget()) ? FieldText(Widget()) : ShownText().toStdString();
+}
+
 bool CDmvEditProtocol::Commit() {
-  if (!m_pOwner || m_bCut) return true;
+  if (!m_pOwner) return true;
   // What a refusal of this commit selects is decided afresh.
   if (auto* page = dynamic_cast<CDmvPropertyPage*>(m_pOwner)) page->m_bSelectRefusedText = false;
   const int id = GetControlId();
   if (m_pOwner->ApplyControlValue(id)) {
-    m_committed = ShownText();
+    m_committed = GetTextUtf8();
     RefreshColour();
     return true;
   }
@@ -105,8 +97,8 @@ void CDmvEditProtocol::OnFocusOut(QFocusEvent* event) {
 }
 
 void CDmvEditProtocol::OfferQuietly() {
-  if (!m_pOwner || m_bCut || !m_pOwner->GetDocument()) return;
-  if (m_pOwner->ApplyControlValue(GetControlId())) m_committed = ShownText();
+  if (!m_pOwner || !m_pOwner->GetDocument()) return;
+  if (m_pOwner->ApplyControlValue(GetControlId())) m_committed = GetTextUtf8();
   RefreshColour();
 }
 
@@ -147,7 +139,7 @@ void CDmvEditCtrl::keyPressEvent(QKeyEvent* event) {
 }
 
 CDmvMultiLineEditCtrl::CDmvMultiLineEditCtrl(CDmvDialog* owner, QWidget* parent)
-    : QPlainTextEdit(parent), CDmvEditProtocol(owner) {
+    : CFreeTextPlainEdit(parent), CDmvEditProtocol(owner) {
   setTabChangesFocus(true);
   connect(this, &QPlainTextEdit::textChanged, this, [this] { RefreshColour(); });
   RefreshColour();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "document/multi_view.h"
+#include "properties/typed_fields.h"
 
 class QFocusEvent;
 class QKeyEvent;
@@ -71,18 +72,14 @@ public:
   // True while the shown text was typed and not yet committed or reloaded.
   virtual bool IsModified() const = 0;
 
-  // Loads a value: shown and committed, no longer modified. A text longer than a field edits
-  // (kLongestEditedText characters; a document may hold one of megabytes, which a field would
-  // cut or take seconds to lay out) is shown as its beginning, read-only, and never offered back:
-  // the document keeps it whole.
-  static constexpr int kLongestEditedText = 32767;
+  // Loads a value: shown and committed, no longer modified. A free text longer than a field
+  // lays out quickly is shown by its ends and edited whole (SetFieldText, typed_fields.h).
   void SetText(const QString& text);
   void SetText(const std::string& utf8);
-  // Whether the field shows the beginning of a longer text (read-only).
-  bool IsShownCut() const { return m_bCut; }
   void SetInt(int value) { SetText(QString::number(value)); }
-  QString GetText() const { return ShownText(); }
-  std::string GetTextUtf8() const { return ShownText().toStdString(); }
+  // The field's whole text.
+  QString GetText() const;
+  std::string GetTextUtf8() const;
   CDmvDialog* GetOwner() const { return m_pOwner; }
 
   // Offers the shown value to the owner. Refused: the owner's error-pending flag is set and
@@ -104,15 +101,11 @@ protected:
   // Esc: the committed text back, all of it selected. True when the key was taken.
   bool OnKey(QKeyEvent* event);
   virtual void SelectAllText() = 0;
-  virtual void SetFieldReadOnly(bool readOnly) = 0;
 
 private:
-  // Shows text as the field's value, cut (read-only) or not.
-  void Load(const QString& text, bool cut);
-
   CDmvDialog* m_pOwner;
-  QString m_committed;
-  bool m_bCut = false;
+  // The last committed text, whole.
+  std::string m_committed;
 };
 
 // The one-line kit edit field.
@@ -128,7 +121,6 @@ protected:
   void SetShownText(const QString& text) override;
   void ClearModified() override { setModified(false); }
   void SelectAllText() override { selectAll(); }
-  void SetFieldReadOnly(bool readOnly) override { setReadOnly(readOnly); }
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 };
@@ -141,7 +133,7 @@ public:
 };
 
 // The multi-line twin, for notes and addresses: Tab leaves it, Enter starts a new line.
-class CDmvMultiLineEditCtrl : public QPlainTextEdit, public CDmvEditProtocol {
+class CDmvMultiLineEditCtrl : public CFreeTextPlainEdit, public CDmvEditProtocol {
   Q_OBJECT
 public:
   explicit CDmvMultiLineEditCtrl(CDmvDialog* owner, QWidget* parent = nullptr);
@@ -153,7 +145,6 @@ protected:
   void SetShownText(const QString& text) override { setPlainText(text); }
   void ClearModified() override;
   void SelectAllText() override { selectAll(); }
-  void SetFieldReadOnly(bool readOnly) override { setReadOnly(readOnly); }
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 };

@@ -13,11 +13,17 @@
 #include "properties/property_dialogs.h"
 #include "properties/typed_fields.h"
 
+namespace {
+const CTextFieldDialog kRouteNameTexts(typeid(CDlgTDRouteNew), "Route Name");
+}  // namespace
+
 CDlgTDRouteNew::CDlgTDRouteNew(const std::string& name, QWidget* parent)
-    : QDialog(parent), m_pName(new QLineEdit(QString::fromStdString(name), this)) {
+    : QDialog(parent), m_pName(new QLineEdit(this)) {
   setWindowTitle(QStringLiteral("Route Name"));
   m_pName->setObjectName(QString::number(IdName));
-  DeclareTextField(m_pName);
+  // A name of any length: the field shows the ends of a long one, and OK gives it back whole.
+  DeclareFreeTextField(m_pName);
+  SetFieldText(m_pName, name);
   m_pName->setMinimumWidth(fontMetrics().averageCharWidth() * 36);
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
@@ -28,7 +34,7 @@ CDlgTDRouteNew::CDlgTDRouteNew(const std::string& name, QWidget* parent)
   m_pName->setFocus();
 }
 
-std::string CDlgTDRouteNew::GetName() const { return m_pName->text().toStdString(); }
+std::string CDlgTDRouteNew::GetName() const { return FieldText(m_pName); }
 
 CDlgTDRouteNewLink::CDlgTDRouteNewLink(int endLinkNumber, bool downstream, QWidget* parent)
     : QDialog(parent), m_nEndLinkNumber(endLinkNumber), m_bDownstream(downstream), m_pList(new QListWidget(this)) {

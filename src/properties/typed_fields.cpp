@@ -74,6 +74,10 @@ void DeclareNumberField(QWidget* field, const kelvor::CNumberRule& rule, const Q
   declaration->m_declared = true;
   declaration->m_rule = rule;
   if (!name.isEmpty()) declaration->m_name = name;
+  // How the field takes more decimals than it keeps, where it sees them.
+  const QString note = QString::fromStdString(kelvor::DecimalPlacesNote(rule));
+  if (!note.isEmpty() && !field->toolTip().contains(note))
+    field->setToolTip(field->toolTip().isEmpty() ? note : field->toolTip() + QLatin1Char('\n') + note);
 }
 
 void DeclareTextField(QWidget* field) {
@@ -135,14 +139,14 @@ namespace {
 // The refusal shown once the present event is handled; the message made then (the field's name
 // is looked up among the window's widgets, which is safe only outside a focus change that may
 // come from a window being destroyed).
-void QueueRefusal(QWidget* field, std::function<std::string(QWidget*)> message) {
+void QueueRefusal(QWidget* field, std::function<std::string(QWidget*)> message, bool selectText = true) {
   if (!field) return;
   QWidget* window = field->window();
   window->setProperty(kRefusalPendingProperty, true);
   const QPointer<QWidget> target(field), owner(window);
   QMetaObject::invokeMethod(
       window,
-      [target, owner, message] {
+      [target, owner, message, selectText] {
         if (!target) {
           if (owner) owner->setProperty(kRefusalPendingProperty, false);
           return;
@@ -150,7 +154,7 @@ void QueueRefusal(QWidget* field, std::function<std::string(QWidget*)> message) 
         if (CMultiViewApp* app = CMultiViewApp::Instance()) app->Prompts().ShowMessage(message(target));
         if (target) {
           target->setFocus(Qt::OtherFocusReason);
-          if (QLineEdit* line = FieldLineEdit(target)) line->selectAll();
+          if (QLineEdit* line = FieldLineEdit(target); line && selectText) line->selectAll();
         }
         if (owner) owner->setProperty(kRefusalPendingProperty, false);
       },
@@ -158,8 +162,8 @@ void QueueRefusal(QWidget* field, std::function<std::string(QWidget*)> message) 
 }
 }  // namespace
 
-void RefuseField(QWidget* field, const std::string& message) {
-  QueueRefusal(field, [message](QWidget*) { return message; });
+void RefuseField(QWidget* field, const std::string& message, bool selectText) {
+  QueueRefusal(field, [message](QWidget*) { return message; }, selectText);
 }
 
 std::string UnreadableFieldRefusal(QWidget* field) {
@@ -188,4 +192,17 @@ const std::vector<std::pair<std::type_index, std::string>>& NumberFieldDialogs()
 
 CNumberFieldDialog::CNumberFieldDialog(std::type_index type, const char* name) {
   RegisteredNumberFieldDialogs().emplace_back(type, name);
+}
+
+namespace {
+std::vector<std::pair<std::type_index, std::string>>& RegisteredTextFieldDialogs() {
+  static std::vector<std::pair<std::type_index, std::string>> dialogs;
+  return dialogs;
+}
+}  // namespace
+
+const std::vector<std::pair<std::type_index, std::string>>& TextFieldDialogs() { return RegisteredTextFieldDialogs(); }
+
+CTextFieldDialog::CTextFieldDialog(std::type_index type, const char* name) {
+  RegisteredTextFieldDialogs().emplace_back(type, name);
 }

@@ -5,10 +5,12 @@
 // it says or refused with a message that names the field and its range; the model's setter then
 // decides on the value with its own message. Every editable one-line field of a form is declared
 // one way or the other, so the typed-fields test finds a new field the day it is added.
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -20,9 +22,39 @@ class QWidget;
 
 // Declares the field (a QLineEdit, a kit edit, or an editable combo) as a number of the rule's
 // kind. The name is what refusals call it; empty: the name given before, else its label's text.
+// A field that keeps fixed places says in its tool tip how it takes more.
 void DeclareNumberField(QWidget* field, const kelvor::CNumberRule& rule, const QString& name = {});
-// Declares a field whose text is not a number: a title, a name, a path, a phase letter.
+// Declares a field whose text is not a number and names something (a phase letter, an entry of
+// a list); free texts are declared with DeclareFreeTextField.
 void DeclareTextField(QWidget* field);
+// Declares a free-text field (a QLineEdit or a QPlainTextEdit): a title, a description, a name,
+// a label's text, a path. It then takes what the rule lets the document hold and no more: an edit
+// it cannot take is refused with the reason (a keystroke in a tool tip at the field, a paste or a
+// drop in a message), and a limited field says its limit in its tool tip. A text longer than a
+// field lays out quickly is shown by its ends around "…" (CTextWindow), and edits reach the whole
+// text: load and read such a field with SetFieldText and FieldText.
+void DeclareFreeTextField(QWidget* field, const kelvor::CTextRule& rule = {});
+// The rule of a declared free-text field; null for any other field.
+const kelvor::CTextRule* TextRuleOf(const QWidget* field);
+// Shows a document's text in the field (a line edit, a kit edit, a combo's edit or a plain text
+// edit), its ends only when it is long. The field's modified mark is cleared.
+void SetFieldText(QWidget* field, std::string_view utf8);
+// The whole text the field holds, edits included.
+std::string FieldText(const QWidget* field);
+// Whether the field shows only the ends of a longer text.
+bool IsFieldTextWindowed(const QWidget* field);
+
+// The plain text edit of a free text of lines: what is pasted or dropped into it reaches the
+// text's window before the edit lays it out, so a long text pasted costs what the field shows of
+// it (a plain text edit would lay out every line of a megabyte).
+class CFreeTextPlainEdit : public QPlainTextEdit {
+  Q_OBJECT
+public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+  void insertFromMimeData(const QMimeData* source) override;
+};
 // Names a field that has no label of its own beside it (its kind is declared apart).
 void SetFieldName(QWidget* field, const QString& name);
 // The rule of a numeric field; null for a text field or one not declared.
@@ -45,9 +77,10 @@ std::optional<int> ReadNumberField(QWidget* field, std::string* refusal = nullpt
 std::optional<double> ReadDecimalField(QWidget* field, std::string* refusal = nullptr);
 
 // Refuses what a field holds: once the present event is handled the message is shown, then the
-// field takes the focus back with its text selected. Until then IsRefusalPending is true for
-// every field of its window, whose focus-loss handlers then read nothing.
-void RefuseField(QWidget* field, const std::string& message);
+// field takes the focus back with its text selected (or, for an edit a text field refused, its
+// caret where it was). Until then IsRefusalPending is true for every field of its window, whose
+// focus-loss handlers then read nothing.
+void RefuseField(QWidget* field, const std::string& message, bool selectText = true);
 bool IsRefusalPending(const QWidget* field);
 
 // ReadNumberField, refusing text that is not a number with RefuseField.
@@ -58,4 +91,9 @@ std::optional<int> TakeNumberField(QWidget* field);
 const std::vector<std::pair<std::type_index, std::string>>& NumberFieldDialogs();
 struct CNumberFieldDialog {
   CNumberFieldDialog(std::type_index type, const char* name);
+};
+// The same for the modal dialogs that hold free-text fields (the typed-texts test).
+const std::vector<std::pair<std::type_index, std::string>>& TextFieldDialogs();
+struct CTextFieldDialog {
+  CTextFieldDialog(std::type_index type, const char* name);
 };

@@ -223,6 +223,7 @@ CKelvorNetworkDiagramReportFragmentOptionsView::CKelvorNetworkDiagramReportFragm
   connect(m_pDisplay, &QComboBox::currentIndexChanged, this, [this] { OnDisplaySelected(); });
   connect(m_pLinkTextFormat, &QComboBox::currentIndexChanged, this, [this] { OnLinkTextFormatSelected(); });
   OnFocusLeft(m_pLinkTextHeight, [this] { OnLinkTextHeightLeft(); });
+  WatchNumberOption(m_pLinkTextHeight, [this] { OnLinkTextHeightLeft(); });
 }
 
 CKelvorNetworkDiagramReportFragment* CKelvorNetworkDiagramReportFragmentOptionsView::Fragment() const {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <QObject>
+
 #include "reports/report_definitions.h"
 
 class CReportFragmentOptionsView;
@@ -55,7 +57,13 @@ public:
   int m_nCurrentReportPosition = 0;    // 0: none
   CReportDefinitions* m_pDefinitions = nullptr;  // the document's; not owned
 
+  // An object that lives exactly as long as the data: the options views, which may outlive the
+  // builder view that holds the data while a window is torn down (a field losing the focus
+  // then), reach the data only while it stands (a QPointer to this).
+  QObject* Lifetime() const { return m_lifetime.get(); }
+
 private:
+  std::unique_ptr<QObject> m_lifetime = std::make_unique<QObject>();
   std::map<int, std::unique_ptr<ReportFragmentKind>> m_kinds;
   std::vector<int> m_order;
 };

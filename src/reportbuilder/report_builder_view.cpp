@@ -93,7 +93,8 @@ CReportBuilderView::CReportBuilderView(QWidget* parent) : CResizeableFormView(kF
   m_pTitle = new CReportTitleCombo(reports);
   m_pTitle->setObjectName(QString::number(IdTitle));
   m_pTitle->setEditable(true);
-  DeclareTextField(m_pTitle->lineEdit());
+  // A title of any length: the edit shows the ends of a long one, and typing reaches the whole.
+  DeclareFreeTextField(m_pTitle->lineEdit());
   // Typing only renames the report: no new entries, and no completion from the other titles.
   m_pTitle->setInsertPolicy(QComboBox::NoInsert);
   m_pTitle->setCompleter(nullptr);
@@ -153,7 +154,7 @@ CReportBuilderView::CReportBuilderView(QWidget* parent) : CResizeableFormView(kF
   connect(m_pSaveTemplate, &QPushButton::clicked, this, [this] { OnSaveAsTemplate(); });
   // The user's choices only: the refresh fills the lists with their signals blocked.
   connect(m_pTitle, &QComboBox::activated, this, [this](int index) { OnTitleSelected(index); });
-  connect(m_pTitle->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { OnTitleEdited(text); });
+  connect(m_pTitle->lineEdit(), &QLineEdit::textEdited, this, [this] { OnTitleEdited(); });
   connect(m_pTitle, &CReportTitleCombo::popupAboutToShow, this, [this] { EndTitleEditing(); });
   m_pTitle->lineEdit()->installEventFilter(this);
   m_pTitle->installEventFilter(this);
@@ -203,6 +204,11 @@ void CReportBuilderView::Refresh() {
     if (position == 0) m_pTitle->setEditText(QString());
   }
   const CReportDefinition* report = m_data.GetCurrentReport();
+  // The list shows the titles shortened; the edit holds the current one whole.
+  if (report) {
+    const QSignalBlocker block(m_pTitle);
+    SetFieldText(m_pTitle->lineEdit(), report->GetTitle());
+  }
   if (report) {
     const QSignalBlocker block(m_pPaperSize);
     const int index = m_pPaperSize->findData(report->m_nPaperSize);
@@ -316,17 +322,21 @@ void CReportBuilderView::OnTitleSelected(int index) {
   UpdateViews();
 }
 
-void CReportBuilderView::OnTitleEdited(const QString& text) {
+void CReportBuilderView::OnTitleEdited() {
   CReportDefinition* report = m_data.GetCurrentReport();
   if (m_bRefreshing || !report) return;
   if (!m_bEditingTitle) {
     AddUndoCheckpoint("Edit Report Title");
     m_bEditingTitle = true;
   }
-  report->m_strTitle = text.toStdString();
-  // The entry in the list follows, without an update while typing.
+  report->m_strTitle = FieldText(m_pTitle->lineEdit());
+  // The entry in the list follows, without an update while typing, and quietly: told of the
+  // change, the combo would put the entry's shortened text back into the edit.
   const int index = m_pTitle->currentIndex();
-  if (index >= 0) m_pTitle->setItemText(index, text);
+  if (index >= 0) {
+    const QSignalBlocker block(m_pTitle->model());
+    m_pTitle->setItemText(index, ShownText(report->m_strTitle));
+  }
 }
 
 void CReportBuilderView::EndTitleEditing() {

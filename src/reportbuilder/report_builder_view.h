@@ -123,7 +123,7 @@ private:
   void UpdateViews();
   void MarkModified();
   void OnTitleSelected(int index);
-  void OnTitleEdited(const QString& text);
+  void OnTitleEdited();
   void EndTitleEditing();
   void OnPaperSizeSelected(int index);
   void OnKindSelected(int index);

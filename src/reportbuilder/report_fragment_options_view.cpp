@@ -1,6 +1,9 @@
 #include "reportbuilder/report_fragment_options_view.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -47,8 +50,14 @@ void CReportFragmentOptionsView::FitControlsToPane() {
   for (QFormLayout* form : findChildren<QFormLayout*>()) form->setRowWrapPolicy(QFormLayout::WrapLongRows);
 }
 
+void CReportFragmentOptionsView::SetBuilderData(CReportBuilderData* data) {
+  m_pBuilderData = data;
+  m_builderDataLifetime = data ? data->Lifetime() : nullptr;
+}
+
 CReportFragment* CReportFragmentOptionsView::GetFragment() const {
-  return m_pBuilderData ? m_pBuilderData->GetCurrentFragment() : nullptr;
+  CReportBuilderData* data = GetBuilderData();
+  return data ? data->GetCurrentFragment() : nullptr;
 }
 
 CReportFragment* CReportFragmentOptionsView::GetViewFragment() const {
@@ -68,9 +77,8 @@ void CReportFragmentOptionsView::UpdateControls() {
 
 void CReportFragmentOptionsView::ShowName(QLineEdit* edit, const CReportFragment* fragment) {
   if (!fragment) return;
-  const QString name = QString::fromStdString(fragment->m_strName);
   // Setting the same text again would move the caret to the end.
-  if (edit->text() != name) edit->setText(name);
+  if (FieldText(edit) != fragment->m_strName) SetFieldText(edit, fragment->m_strName);
 }
 
 void CReportFragmentOptionsView::SetShowNameCheck(QAbstractButton* check, const CReportFragment* fragment) {
@@ -88,6 +96,60 @@ void CReportFragmentOptionsView::MarkDocumentModified() {
   if (CMultiViewDocument* doc = GetDocument()) doc->SetModifiedFlag(true);
 }
 
+namespace {
+// The window a widget belongs to: its child frame inside the main window, else its top level.
+const QWidget* FrameOf(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget())
+    if (qobject_cast<const QMdiSubWindow*>(w) || w->isWindow()) return w;
+  return nullptr;
+}
+
+// Whether the focus has gone from the edit's window: another child frame or window was picked,
+// or the program lost the focus.
+bool FocusLeftWindowOf(const QWidget* edit) {
+  const QWidget* now = QApplication::focusWidget();
+  return !now || FrameOf(now) != FrameOf(edit);
+}
+
+class CNumberOptionKeys : public QObject {
+public:
+  CNumberOptionKeys(QLineEdit* edit, std::function<void()> take, std::function<void()> restore)
+      : QObject(edit), m_take(std::move(take)), m_restore(std::move(restore)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+      const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+      const bool escape = key->key() == Qt::Key_Escape;
+      if (!enter && !escape) return false;
+      // Claimed before any shortcut of the window sees it.
+      if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+      }
+      if (enter) m_take();
+      else m_restore();
+      return true;
+    }
+    return false;
+  }
+
+private:
+  std::function<void()> m_take;
+  std::function<void()> m_restore;
+};
+}  // namespace
+
+void CReportFragmentOptionsView::WatchNumberOption(QLineEdit* edit, std::function<void()> take) {
+  const auto restore = [this, edit] {
+    if (IsRefusalPending(edit)) return;
+    edit->setModified(false);
+    UpdateControls();
+    edit->selectAll();
+  };
+  edit->installEventFilter(new CNumberOptionKeys(edit, std::move(take), restore));
+}
+
 bool CReportFragmentOptionsView::TakeNumberOption(QLineEdit* edit, int& stored,
                                                   const std::function<std::string(int)>& rule, const char* undoLabel) {
   if (IsRefusalPending(edit)) return false;
@@ -95,10 +157,11 @@ bool CReportFragmentOptionsView::TakeNumberOption(QLineEdit* edit, int& stored,
   // judged then); typed text must be a number the rule allows.
   std::optional<int> typed = stored;
   if (edit->isModified()) {
-    typed = TakeNumberField(edit);
+    const bool leftWindow = FocusLeftWindowOf(edit);
+    typed = leftWindow ? ReadNumberField(edit) : TakeNumberField(edit);
     if (!typed) return false;
     if (const std::string refusal = rule ? rule(*typed) : std::string(); !refusal.empty()) {
-      RefuseField(edit, refusal);
+      if (!leftWindow) RefuseField(edit, refusal);
       return false;
     }
     edit->setModified(false);
@@ -113,9 +176,9 @@ bool CReportFragmentOptionsView::TakeNumberOption(QLineEdit* edit, int& stored,
 
 void CReportFragmentOptionsView::OnNameChanged(QLineEdit* edit, CReportFragment* fragment) {
   if (!fragment) return;
-  const std::string name = edit->text().toStdString();
+  std::string name = FieldText(edit);
   if (name == fragment->m_strName) return;
-  fragment->m_strName = name;
+  fragment->m_strName = std::move(name);
   MarkDocumentModified();
   if (CMultiViewDocument* doc = GetDocument()) doc->UpdateAllViews(this, 0);
 }
@@ -147,7 +210,7 @@ void CReportFragmentOptionsView::BuildCommonControls(const CommonControlIds& ids
     auto* caption = new QLabel(QStringLiteral("Report Fragment Name"), this);
     m_pNameEdit = new QLineEdit(this);
     m_pNameEdit->setObjectName(QString::number(ids.nameEdit));
-    DeclareTextField(m_pNameEdit);
+    DeclareFreeTextField(m_pNameEdit);
     caption->setBuddy(m_pNameEdit);
     row->addWidget(caption);
     row->addWidget(m_pNameEdit, 1);

@@ -17,6 +17,7 @@
 #include "reports/report_definitions.h"
 #include "viewkit/resizeable_view.h"
 
+#include <QPointer>
 #include <functional>
 #include <string>
 
@@ -41,8 +42,9 @@ public:
   explicit CReportFragmentOptionsView(int formId, QWidget* parent = nullptr);
 
   // Set by the builder when it makes the view for a registered kind; the blank view has none.
-  void SetBuilderData(CReportBuilderData* data) { m_pBuilderData = data; }
-  CReportBuilderData* GetBuilderData() const { return m_pBuilderData; }
+  // The data is read only while it stands: null once its holder is gone.
+  void SetBuilderData(CReportBuilderData* data);
+  CReportBuilderData* GetBuilderData() const { return m_builderDataLifetime ? m_pBuilderData : nullptr; }
 
   // The builder's current report's fragment at its current fragment position; null without
   // builder data, current report or fragment there.
@@ -87,8 +89,14 @@ public:
   // and the fragment keeping its value, with no undo step. A value taken (also the stored one,
   // when the edit is left without typing) takes one undo step with the label, then the document
   // is marked modified and the views told. False when refused.
+  // Typed text is judged only while the focus stays in the window where it was typed: when the
+  // edit is left for another window, a value it takes is taken and refused text stays as typed,
+  // unsaid and untaken, to be judged when it is committed there (the other window keeps the focus).
   bool TakeNumberOption(QLineEdit* edit, int& stored, const std::function<std::string(int)>& rule,
                         const char* undoLabel);
+  // Wires a number option's edit as a person expects of a field: leaving it and Enter commit
+  // (take, which calls TakeNumberOption), Escape takes the text back to the stored value.
+  void WatchNumberOption(QLineEdit* edit, std::function<void()> take);
 
   // Made for the builder's pane once the form is built: lists no wider than the pane needs and
   // captioned fields that move under their caption when the pane is narrow.
@@ -107,6 +115,7 @@ protected:
 
 private:
   CReportBuilderData* m_pBuilderData = nullptr;  // not owned
+  QPointer<QObject> m_builderDataLifetime;       // cleared when the data goes
   QScrollArea* m_pScroll = nullptr;
   QVBoxLayout* m_pForm = nullptr;
   QVBoxLayout* m_pOptions = nullptr;

@@ -279,6 +279,7 @@ CKelvorStageBoxFragmentOptionsView::CKelvorStageBoxFragmentOptionsView(int kind,
   DeclareNumberField(m_pBoxWidth, kelvor::CNumberRule::Whole(1, kWidestReportPictureMm));
   column->addLayout(widthForm);
   OnFocusLeft(m_pBoxWidth, [this] { OnBoxWidthLeft(); });
+  WatchNumberOption(m_pBoxWidth, [this] { OnBoxWidthLeft(); });
 
   auto* colours = new QGridLayout;
   for (std::size_t i = 0; i < m_rows.size(); ++i) {

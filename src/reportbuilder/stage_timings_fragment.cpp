@@ -73,6 +73,7 @@ CKelvorStageTimingsDiagramReportFragmentOptionsView::CKelvorStageTimingsDiagramR
   connect(m_pShowNodeNumber, &QAbstractButton::clicked, this,
           [this] { OnShowNodeNumberClicked(m_pShowNodeNumber, Fragment(), *this); });
   connect(m_pInterval, &CFocusLossEdit::focusLost, this, [this] { OnIntervalFocusLost(); });
+  WatchNumberOption(m_pInterval, [this] { OnIntervalFocusLost(); });
   connect(m_pScale, &QComboBox::currentIndexChanged, this, [this] { OnScaleSelected(m_pScale, Fragment(), *this); });
 }
 

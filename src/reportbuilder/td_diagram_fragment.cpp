@@ -90,6 +90,7 @@ CKelvorTDDiagramReportFragmentOptionsView::CKelvorTDDiagramReportFragmentOptions
 
   connect(m_pRoute, &QComboBox::currentIndexChanged, this, [this] { OnRouteSelected(); });
   connect(m_pCycles, &CFocusLossEdit::focusLost, this, [this] { OnCyclesFocusLost(); });
+  WatchNumberOption(m_pCycles, [this] { OnCyclesFocusLost(); });
   connect(m_pTopToBottom, &QAbstractButton::clicked, this, [this] { OnDirection(0); });
   connect(m_pBottomToTop, &QAbstractButton::clicked, this, [this] { OnDirection(1); });
   connect(m_pScale, &QComboBox::currentIndexChanged, this, [this] { OnScaleSelected(m_pScale, Fragment(), *this); });

@@ -160,6 +160,7 @@ CKelvorTransytGraphReportFragmentOptionsView::CKelvorTransytGraphReportFragmentO
   m_pNoGraphsNote->setVisible(false);
   form->addRow(m_pNoGraphsNote);
   connect(m_pWidth, &CFocusLossEdit::focusLost, this, [this] { OnWidthFocusLost(); });
+  WatchNumberOption(m_pWidth, [this] { OnWidthFocusLost(); });
 }
 
 bool CKelvorTransytGraphReportFragmentOptionsView::ShowsKind(int kind) const {

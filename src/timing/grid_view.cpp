@@ -113,7 +113,8 @@ bool CGridEditCtrl::event(QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-      m_view.OnCellKey(EGridKey::Tab);
+      const bool back = key == Qt::Key_Backtab || (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier);
+      m_view.OnCellKey(back ? EGridKey::ShiftTab : EGridKey::Tab);
       selectAll();
       return true;
     }
@@ -122,6 +123,14 @@ bool CGridEditCtrl::event(QEvent* event) {
 }
 
 void CGridEditCtrl::keyPressEvent(QKeyEvent* event) {
+  // Typing, deleting or pasting into a cell that cannot be edited: the status line says why.
+  if (isReadOnly()) {
+    const QString text = event->text();
+    const bool typing = !text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (typing || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
+        event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
+      m_view.OnTypedIntoReadOnlyCell();
+  }
   if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
     QLineEdit::keyPressEvent(event);
     return;
@@ -369,6 +378,7 @@ void CGridView::OnCellMove(EGridMove move) { m_controller.Move(move); }
 void CGridView::OnCellKey(EGridKey key) { m_controller.Key(key); }
 void CGridView::OnEditKillFocus() { m_controller.FocusLost(); }
 void CGridView::OnEditCancel() { m_controller.Cancel(); }
+void CGridView::OnTypedIntoReadOnlyCell() { m_controller.TypedIntoReadOnlyCell(); }
 void CGridView::OnEditMouseWheel(int delta) { m_controller.Wheel(delta); }
 
 // ---- item view ----
@@ -414,10 +424,12 @@ QModelIndex CGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
     case MoveHome: move = EGridMove::Home; break;
     case MoveEnd: move = EGridMove::End; break;
     case MoveNext: move = EGridMove::Next; break;
+    case MovePrevious: move = EGridMove::Previous; break;
     default: return currentIndex();
   }
-  const CGridCurrentCell to = GridMoveTarget(move, m_controller.GetCurrentRow(), m_controller.GetCurrentColumn(),
-                                             m_cache.GetRowCount(), m_cache.GetColumnCount());
+  const CGridCurrentCell to =
+      GridMoveTarget(move, m_controller.GetCurrentRow(), m_controller.GetCurrentColumn(), m_cache.GetRowCount(),
+                     m_cache.GetColumnCount(), [this](int r, int c) { return !m_cache.IsCellReadOnly(r, c); });
   return m_model->index(to.row - 1, to.column - 1);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The table views' base: the grid of one CGridDataProvider with a heading row and a heading
 // column, and one frameless line edit laid over the current cell in which the cell is edited.
-// Navigation keys, Tab, Enter (down; Shift+Enter up), Home, End, Escape and the wheel in the
-// editor go to the edit controller (viewcore/grid_edit_controller.h), which commits the typed
-// text before every move and stays on a refused value, shown in red with the reason in the
-// frame's status bar and selected in the editor.
+// Navigation keys, Tab (Shift+Tab back), Enter (down the column; Shift+Enter up), Home, End,
+// Escape and the wheel in the editor go to the edit controller (viewcore/grid_edit_controller.h),
+// which commits the typed text before every move, moves only between cells that can be edited and
+// stays on a refused value, shown in red with the reason in the frame's status bar and selected in
+// the editor. Typing into a cell that cannot be edited (reached by a click) says why there.
 //
 // The widget is a QAbstractItemView over a table model of the same cache (so tool tips, the
 // item view interfaces and accessibility come from Qt), but its painting is the grid renderer
@@ -114,6 +115,7 @@ public:
   void OnCellKey(EGridKey key);
   void OnEditKillFocus();
   void OnEditCancel();
+  void OnTypedIntoReadOnlyCell();
   void OnEditMouseWheel(int delta);
   // A right press on the editor reaches the view as its own, in viewport pixels (no menu here).
   virtual void OnRightButtonDown(const QPoint& viewportPos) { (void)viewportPos; }

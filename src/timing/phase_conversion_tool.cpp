@@ -2,12 +2,14 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "document/change_hints.h"
@@ -220,6 +222,14 @@ void CPhaseIntergreenConversionView::OnPhaseCountEntered(QLineEdit* edit) {
   OnGridDataChanged();
 }
 
+void CPhaseIntergreenConversionView::OnPhaseCountCancelled(QLineEdit* edit) {
+  if (IsRefusalPending(edit)) return;
+  const CPhases* phases = Phases();
+  edit->setText(phases != nullptr ? QString::fromStdString(FormatPhaseName(phases->GetCount())) : QString());
+  edit->setModified(false);
+  edit->selectAll();
+}
+
 // ---- CPhaseIntergreenView ----
 
 CPhaseIntergreenView::CPhaseIntergreenView(QWidget* parent) : CPhaseToolGridView(parent) {
@@ -314,6 +324,25 @@ CPhaseIntergreenConversionDialogBar::CPhaseIntergreenConversionDialogBar(QWidget
 
 // ---- CPhaseIntergreenConversionChildFrame ----
 
+namespace {
+// Escape in a box: the handler takes the typed text back; the key goes no further.
+class CEscapeKeyFilter : public QObject {
+public:
+  CEscapeKeyFilter(QObject* parent, std::function<void()> handler) : QObject(parent), m_handler(std::move(handler)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
+    if (event->type() == QEvent::KeyPress) m_handler();
+    event->accept();
+    return true;
+  }
+
+private:
+  std::function<void()> m_handler;
+};
+}  // namespace
+
 CPhaseIntergreenConversionChildFrame::CPhaseIntergreenConversionChildFrame(CMultiViewDocument* document,
                                                                            CPhaseIntergreenConversionView* view)
     : CGridViewChildFrame(document, view, new CPhaseIntergreenConversionDialogBar, new QSplitter(Qt::Horizontal)),
@@ -346,6 +375,7 @@ CPhaseIntergreenConversionChildFrame::CPhaseIntergreenConversionChildFrame(CMult
   connect(count, &QLineEdit::editingFinished, view, [view, count] {
     if (count->isModified() && !IsRefusalPending(count)) view->OnPhaseCountEntered(count);
   });
+  count->installEventFilter(new CEscapeKeyFilter(count, [view, count] { view->OnPhaseCountCancelled(count); }));
 
   SetCaption(QString::fromLatin1(CPhaseIntergreenConversionView::kViewName));
   SetSmallestTrackingSize(QSize(300, 100));

@@ -82,6 +82,8 @@ public:
   // The count box left after typing: a phase's name adds or (after the question) deletes phases
   // up to it; any other text is refused with its message, the text selected.
   void OnPhaseCountEntered(QLineEdit* edit);
+  // Escape in the count box: the text typed (refused or not) gives way to the last phase's name.
+  void OnPhaseCountCancelled(QLineEdit* edit);
 
 protected:
   bool DrawsNoDataMessage() const override { return false; }

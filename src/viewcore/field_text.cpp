@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/text_encoding.h"
+
 namespace kelvor {
 namespace {
 
@@ -157,24 +159,54 @@ int WholeDigits(std::string_view text) {
   return count;
 }
 
+// A plain typed number (IsPlainNumber) in whole units of 10^-decimals, the further places
+// rounded, halves away from zero, on the digits as typed.
+long long RoundedScaled(std::string_view text, int decimals) {
+  const DecimalText d = ReadDecimal(text);
+  const long long kept = (long long)d.pointAt + decimals;
+  long long magnitude = 0;
+  for (long long k = 0; k < kept; ++k)
+    magnitude = magnitude * 10 + (k < (long long)d.digits.size() ? d.digits[std::size_t(k)] - '0' : 0);
+  if (kept >= 0 && kept < (long long)d.digits.size() && d.digits[std::size_t(kept)] >= '5') ++magnitude;
+  return d.negative ? -magnitude : magnitude;
+}
+
+// How many digits follow the decimal point of a plain typed number.
+int FractionDigits(std::string_view text) {
+  const std::size_t point = text.find('.');
+  if (point == std::string_view::npos) return 0;
+  int count = 0;
+  for (std::size_t i = point + 1; i < text.size() && IsDigit(text[i]); ++i) ++count;
+  return count;
+}
+
 }  // namespace
 
 std::optional<int> ReadTypedNumber(std::string_view text, const CNumberRule& rule) {
   if (rule.emptyValue && IsBlank(text)) return rule.emptyValue;
   if (rule.form == CNumberRule::Form::Whole) return FieldTextToWholeNumber(text);
   if (!IsPlainNumber(text, true)) return std::nullopt;
-  // A value beyond the int range is no number this field can hold (the reader saturates).
+  // A value beyond the int range is no number this field can hold.
   if (WholeDigits(text) + rule.decimals > 10) return std::nullopt;
-  const int value = FieldTextToScaledInt(text, rule.decimals);
-  if (value == INT_MAX || value == INT_MIN) return std::nullopt;
-  return value;
+  const long long value = RoundedScaled(text, rule.decimals);
+  if (value >= INT_MAX || value <= INT_MIN) return std::nullopt;
+  return int(value);
 }
 
 std::optional<double> ReadTypedDecimal(std::string_view text, const CNumberRule& rule) {
   if (rule.emptyValue && IsBlank(text)) return double(*rule.emptyValue);
   if (!IsPlainNumber(text, rule.form != CNumberRule::Form::Whole)) return std::nullopt;
   if (WholeDigits(text) > 15) return std::nullopt;
+  // The field's own places, as every field that keeps fixed places takes them.
+  if (rule.form != CNumberRule::Form::Whole && FractionDigits(text) > rule.decimals)
+    return double(RoundedScaled(text, rule.decimals)) / std::pow(10.0, rule.decimals);
   return FieldTextToDouble(text);
+}
+
+std::string DecimalPlacesNote(const CNumberRule& rule) {
+  if (rule.form == CNumberRule::Form::Whole || rule.decimals <= 0) return {};
+  return "Kept to " + std::to_string(rule.decimals) + (rule.decimals == 1 ? " decimal place" : " decimal places") +
+         ": more are rounded";
 }
 
 std::string FormatTypedNumber(double value, const CNumberRule& rule) {
@@ -203,9 +235,71 @@ std::string FieldNameOfLabel(std::string_view label) {
 
 std::string TypedNumberRefusal(std::string_view fieldName, const CNumberRule& rule) {
   const std::string kind = rule.form == CNumberRule::Form::Whole ? " must be a whole number" : " must be a number";
+  if (rule.cyclic) return FieldNameOfLabel(fieldName) + kind + ", taken within the cycle";
   if (!rule.HasHigh()) return FieldNameOfLabel(fieldName) + kind + " of at least " + FormatTypedNumber(rule.low, rule);
   return FieldNameOfLabel(fieldName) + kind + " in the range " + FormatTypedNumber(rule.low, rule) + " to " +
          FormatTypedNumber(rule.high, rule);
+}
+
+namespace {
+
+// The characters Windows-1252 holds between 0x80 and 0x9F, in the order of their bytes (the five
+// bytes it leaves undefined stand for the C1 controls of the same value).
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool IsLineBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029; }
+
+// Whether a card line keeps the character as it is: Windows-1252, without the controls a line
+// would not keep (a tab stays).
+bool DocumentHolds(char16_t c) {
+  if (c == u'\t') return true;
+  if (c < 0x20 || c == 0x7F) return false;
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return true;
+  for (char16_t held : kCp1252High)
+    if (held == c) return true;
+  return false;
+}
+
+std::string NameOrThisField(std::string_view fieldName) {
+  const std::string name = FieldNameOfLabel(fieldName);
+  return name.empty() ? std::string("This field") : name;
+}
+
+// One character of UTF-16 text (a surrogate pair whole) as UTF-8.
+std::string CharacterAt(std::u16string_view text, std::size_t i) {
+  char32_t c = text[i];
+  if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+    c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+  return Utf32ToUtf8(std::u32string(1, c));
+}
+
+}  // namespace
+
+std::string TextEditRefusal(std::string_view fieldName, const CTextRule& rule, std::u16string_view inserted,
+                            std::size_t lengthAfter, std::size_t lengthBefore) {
+  if (rule.HasLimit() && lengthAfter > std::size_t(rule.maxCharacters) && lengthAfter > lengthBefore)
+    return NameOrThisField(fieldName) + " holds at most " + std::to_string(rule.maxCharacters) + " characters";
+  for (std::size_t i = 0; i < inserted.size(); ++i) {
+    const char16_t c = inserted[i];
+    if (IsLineBreak(c)) {
+      if (rule.multiLine) continue;
+      return NameOrThisField(fieldName) + " holds one line: a line break cannot be kept in it";
+    }
+    if (!rule.documentText) continue;
+    if (!DocumentHolds(c)) {
+      const std::string shown = c < 0x20 || c == 0x7F ? "a control character" : "\"" + CharacterAt(inserted, i) + "\"";
+      return NameOrThisField(fieldName) + " cannot hold " + shown +
+             ": a document keeps only the characters of Windows-1252 (Western European)";
+    }
+  }
+  return {};
+}
+
+std::string TextLimitNote(const CTextRule& rule) {
+  return rule.HasLimit() ? "At most " + std::to_string(rule.maxCharacters) + " characters" : std::string();
 }
 
 int ComboTextValue(std::string_view text, const std::vector<std::pair<std::string, int>>& entries) {

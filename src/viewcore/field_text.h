@@ -78,16 +78,52 @@ struct CNumberRule {
 // Scaled. Blanks around the number are allowed; letters, trailing characters, exponents, a
 // decimal comma, a decimal point in a whole number, an empty text (unless the rule gives it a
 // value) and a number beyond the int range are not: nullopt then.
+//
+// One rule for every field that keeps fixed places (Scaled and Decimal): more decimals than the
+// field keeps are rounded to its places, halves away from zero, worked out on the typed digits
+// ("5.755" with 2 places is 5.76, "-0.25" with 1 place is -0.3). DecimalPlacesNote says so.
 std::optional<int> ReadTypedNumber(std::string_view text, const CNumberRule& rule);
 // The same for a Decimal rule's field.
 std::optional<double> ReadTypedDecimal(std::string_view text, const CNumberRule& rule);
+// What a field that keeps fixed places says of them, for its tool tip: "Kept to 2 decimal
+// places: more are rounded"; empty for a whole number's field.
+std::string DecimalPlacesNote(const CNumberRule& rule);
 // The message that refuses text a field cannot read: "Link Length must be a whole number in the
-// range 0 to 2000". The name is cleaned of '&' marks, line breaks and a trailing colon.
+// range 0 to 2000". The name is cleaned of '&' marks, line breaks and a trailing colon. A cyclic
+// value's field takes any whole number into its cycle, and says so instead of a range.
 std::string TypedNumberRefusal(std::string_view fieldName, const CNumberRule& rule);
 // A field's label as a name in a message: '&' marks gone, line breaks as blanks, no colon at the end.
 std::string FieldNameOfLabel(std::string_view label);
 // A number of the rule's range written as the person types it ("1.00", "-9999").
 std::string FormatTypedNumber(double value, const CNumberRule& rule);
+
+// What a free-text field takes: at most maxCharacters characters (0: any length, as the free
+// text of a card holds), on one line unless multiLine, and, for a text a document stores, only
+// characters its files can hold (Windows-1252: a card line keeps no other character, and no
+// line break outside the texts that mark them).
+struct CTextRule {
+  int maxCharacters = 0;
+  bool multiLine = false;
+  bool documentText = true;  // false: a setting such as a path, kept in any script
+
+  static CTextRule AnyLength() { return {}; }
+  static CTextRule AtMost(int characters) { return {characters, false, true}; }
+  static CTextRule Lines() { return {0, true, true}; }
+  // A path or another setting that never goes into a document file.
+  static CTextRule Setting() { return {0, false, false}; }
+  bool HasLimit() const { return maxCharacters > 0; }
+};
+
+// Why a field cannot take an edit that inserts the text and leaves the field with the given
+// number of characters (before: how many it had): beyond its limit (unless the edit shortens
+// a text already longer), a line break in a one-line field, a character a document cannot
+// store. Empty when the field takes it. Counts are in characters (UTF-16 units; every character
+// a document stores is one).
+std::string TextEditRefusal(std::string_view fieldName, const CTextRule& rule, std::u16string_view inserted,
+                            std::size_t lengthAfter, std::size_t lengthBefore);
+// What a limited field says of its limit, for its tool tip: "At most 50 characters"; empty
+// for a field of any length.
+std::string TextLimitNote(const CTextRule& rule);
 
 // An editable list's typed text: the data of the entry whose text equals it exactly, else its
 // leading whole number.

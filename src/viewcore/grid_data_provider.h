@@ -8,10 +8,27 @@
 // Rows and columns count from 1; row 0 is the column-heading row, column 0 the row-heading
 // column and (0, 0) the corner. Every operation takes the row first and the column second,
 // except SetCellText, whose point has the column in x and the row in y.
+#include <optional>
 #include <string>
 
 #include "platform/device_context.h"
 #include "platform/geometry_types.h"
+#include "viewcore/field_text.h"
+
+// What a data cell takes when text is typed into it, for the checks that try every kind of cell
+// a grid has.
+struct CGridCellEntry {
+  // Cells of one kind take typed text alike: "Card 1, columns 6-10", "Link intergreen".
+  std::string kind;
+  // The cell's name in refusals.
+  std::string name;
+  // A number of this rule (text that is none is refused naming the cell and its range), or none
+  // for a cell that holds text.
+  std::optional<kelvor::CNumberRule> number;
+  // Whether a number outside the rule's range is refused; false where it is stored and the
+  // network's validation reports it (an intergreen above 30 seconds).
+  bool rangeRefused = true;
+};
 
 class CGridDataProvider {
 public:
@@ -70,6 +87,18 @@ public:
     return false;
   }
   virtual std::string GetUndoDescription(int row, int column) const { (void)row; (void)column; return "Grid Action"; }
+  // Why a read-only data cell cannot be edited, said when the person types into it.
+  virtual std::string GetReadOnlyReason(int row, int column) const {
+    (void)row;
+    (void)column;
+    return "This cell cannot be edited.";
+  }
+  // What an editable data cell takes; none for a provider whose cells take no typing.
+  virtual std::optional<CGridCellEntry> GetCellEntry(int row, int column) const {
+    (void)row;
+    (void)column;
+    return std::nullopt;
+  }
 
   // Set by the owner once the provider has its model; until then nothing of it is shown.
   bool m_bInitialised = false;

@@ -10,29 +10,69 @@ EGridMove GridKeyMove(EGridKey key) {
     case EGridKey::Left: return EGridMove::Left;
     case EGridKey::Right: return EGridMove::Right;
     case EGridKey::Tab: return EGridMove::Next;
+    case EGridKey::ShiftTab: return EGridMove::Previous;
     case EGridKey::Home: return EGridMove::Home;
     case EGridKey::End: return EGridMove::End;
-    case EGridKey::Enter: return EGridMove::Down;
-    case EGridKey::ShiftEnter: return EGridMove::Up;
+    case EGridKey::Enter: return EGridMove::NextDown;
+    case EGridKey::ShiftEnter: return EGridMove::PreviousUp;
   }
-  return EGridMove::Down;
+  return EGridMove::NextDown;
 }
 
-CGridCurrentCell GridMoveTarget(EGridMove move, int row, int column, int rows, int columns) {
+CGridCurrentCell GridMoveTarget(EGridMove move, int row, int column, int rows, int columns,
+                                const GridCellEditable& editable) {
+  const auto canEdit = [&](int r, int c) { return !editable || editable(r, c); };
   CGridCurrentCell to{row, column, true};
-  switch (move) {
-    case EGridMove::Up: to.row = std::max(1, row - 1); break;
-    case EGridMove::Down: to.row = std::min(rows, row + 1); break;
-    case EGridMove::Left: to.column = std::max(1, column - 1); break;
-    case EGridMove::Right: to.column = std::min(columns, column + 1); break;
-    case EGridMove::Next:
-      if (++to.column > columns) {
-        to.column = 1;
-        if (++to.row > rows) to.row = 1;
+  if (rows < 1 || columns < 1) return to;
+  // Steps (dr, dc) from the cell until an editable one; at the grid's edge a straight move stops,
+  // a move round the grid goes on along the next line (rows for Tab, columns for Enter).
+  const auto walk = [&](int dr, int dc, bool round, bool byColumns) {
+    int r = row, c = column;
+    for (long steps = 0; steps < long(rows) * columns; ++steps) {
+      r += dr;
+      c += dc;
+      if (round) {
+        if (!byColumns && c > columns) c = 1, ++r;
+        if (!byColumns && c < 1) c = columns, --r;
+        if (byColumns && r > rows) r = 1, ++c;
+        if (byColumns && r < 1) r = rows, --c;
+        if (r > rows) r = 1;
+        if (r < 1) r = rows;
+        if (c > columns) c = 1;
+        if (c < 1) c = columns;
+      } else if (r < 1 || r > rows || c < 1 || c > columns) {
+        return;
       }
+      if (canEdit(r, c)) {
+        to.row = r;
+        to.column = c;
+        return;
+      }
+    }
+  };
+  switch (move) {
+    case EGridMove::Up: walk(-1, 0, false, false); break;
+    case EGridMove::Down: walk(1, 0, false, false); break;
+    case EGridMove::Left: walk(0, -1, false, false); break;
+    case EGridMove::Right: walk(0, 1, false, false); break;
+    case EGridMove::Next: walk(0, 1, true, false); break;
+    case EGridMove::Previous: walk(0, -1, true, false); break;
+    case EGridMove::NextDown: walk(1, 0, true, true); break;
+    case EGridMove::PreviousUp: walk(-1, 0, true, true); break;
+    case EGridMove::Home:
+      for (int c = 1; c <= columns; ++c)
+        if (canEdit(row, c)) {
+          to.column = c;
+          break;
+        }
       break;
-    case EGridMove::Home: to.column = 1; break;
-    case EGridMove::End: to.column = columns; break;
+    case EGridMove::End:
+      for (int c = columns; c >= 1; --c)
+        if (canEdit(row, c)) {
+          to.column = c;
+          break;
+        }
+      break;
   }
   return to;
 }
@@ -49,11 +89,30 @@ void CGridEditController::SetEditOk() {
 }
 
 void CGridEditController::Initialise() {
+  // The first cell the keys reach: the current one when it can be edited, else the first
+  // editable cell along the rows.
+  if (IsDataCell(m_current.row, m_current.column) && m_cache.IsCellReadOnly(m_current.row, m_current.column)) {
+    const CGridCurrentCell first =
+        GridMoveTarget(EGridMove::Next, m_cache.GetRowCount(), m_cache.GetColumnCount(), m_cache.GetRowCount(),
+                       m_cache.GetColumnCount(), [this](int r, int c) { return !m_cache.IsCellReadOnly(r, c); });
+    if (!m_cache.IsCellReadOnly(first.row, first.column)) {
+      m_current.row = first.row;
+      m_current.column = first.column;
+    }
+  }
   SetCurrentCell(m_current.row, m_current.column);
   SetEditOk();
 }
 
+void CGridEditController::TypedIntoReadOnlyCell() {
+  const int row = m_current.row, column = m_current.column;
+  if (!IsDataCell(row, column) || !m_cache.IsCellReadOnly(row, column)) return;
+  m_host.SetStatusText(m_cache.GetProvider()->GetReadOnlyReason(row, column));
+}
+
 void CGridEditController::SetCurrentCell(int row, int column) {
+  // What the status line said of the cell left (why it could not be edited) is over.
+  if (m_current.editOk && (row != m_current.row || column != m_current.column)) m_host.SetStatusText({});
   m_current.row = row;
   m_current.column = column;
   if (!IsDataCell(row, column)) {
@@ -111,7 +170,8 @@ bool CGridEditController::Move(EGridMove move) {
   if (!m_cache.HasCells()) return false;
   if (!CommitBeforeLeaving()) return false;
   const CGridCurrentCell to =
-      GridMoveTarget(move, m_current.row, m_current.column, m_cache.GetRowCount(), m_cache.GetColumnCount());
+      GridMoveTarget(move, m_current.row, m_current.column, m_cache.GetRowCount(), m_cache.GetColumnCount(),
+                     [this](int r, int c) { return !m_cache.IsCellReadOnly(r, c); });
   SetCurrentCell(to.row, to.column);
   return true;
 }

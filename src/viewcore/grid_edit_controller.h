@@ -3,7 +3,10 @@
 // the in-place editor's text through the provider with its undo checkpoint, the navigation keys
 // and presses (each commits first and stays put when the value is refused, the refused text
 // selected in the editor so that typing replaces it), Escape, the wheel and what a document
-// update does to the current cell. The widget side is reached through CGridEditHost.
+// update does to the current cell. The keys move only between cells that can be edited; a press
+// may choose any data cell, and typing into one that cannot be edited is answered with the
+// provider's reason. The widget side is reached through CGridEditHost.
+#include <functional>
 #include <string>
 
 #include "viewcore/grid_view_renderer.h"
@@ -35,19 +38,27 @@ public:
   virtual void ScrollGridBy(int dy) = 0;
 };
 
-enum class EGridMove { Up, Down, Left, Right, Next, Home, End };
+enum class EGridMove { Up, Down, Left, Right, Next, Previous, NextDown, PreviousUp, Home, End };
 
 // The editor's keys that leave the cell, as a spreadsheet has them.
-enum class EGridKey { Up, Down, Left, Right, Tab, Home, End, Enter, ShiftEnter };
+enum class EGridKey { Up, Down, Left, Right, Tab, ShiftTab, Home, End, Enter, ShiftEnter };
 
-// The move of a key: the arrows, Home and End their own; Tab the next cell; Enter commits and
-// goes down a row, Shift+Enter up a row.
+// The move of a key: the arrows, Home and End their own; Tab the next cell along the row and
+// Shift+Tab the one before; Enter commits and goes down the column, Shift+Enter up.
 EGridMove GridKeyMove(EGridKey key);
 
-// The cell a move leads to from (row, column) in a grid of rows × columns: Up, Down, Left and
-// Right stop at the edges; Next (Tab) goes on to the next row's first column and from the last
-// cell back to (1, 1); Home and End go to the row's first and last column.
-CGridCurrentCell GridMoveTarget(EGridMove move, int row, int column, int rows, int columns);
+// Whether a data cell (row, column) can be edited; none: every cell can.
+using GridCellEditable = std::function<bool(int row, int column)>;
+
+// The cell a move leads to from (row, column) in a grid of rows × columns, stepping over the
+// cells that cannot be edited: Up, Down, Left and Right go on in their direction and stay put
+// when no editable cell lies that way; Next (Tab) goes on along the row, to the next row's first
+// column and from the last cell back to the first, Previous (Shift+Tab) the other way; NextDown
+// (Enter) goes down the column, on to the top of the next column and from the last cell back to
+// the first, PreviousUp (Shift+Enter) the other way; Home and End go to the row's first and last
+// editable cell. Where no editable cell is found the cell stays.
+CGridCurrentCell GridMoveTarget(EGridMove move, int row, int column, int rows, int columns,
+                                const GridCellEditable& editable = {});
 
 class CGridEditController {
 public:
@@ -70,6 +81,8 @@ public:
   // Makes the cell current: the editor over it with its text and the focus; hidden for a cell
   // outside the data cells.
   void SetCurrentCell(int row, int column);
+  // The current cell cannot be edited and the person typed into it: the status line says why.
+  void TypedIntoReadOnlyCell();
   // Offers the editor's text of the current cell to the provider, inside an undo checkpoint
   // labelled by the provider: nothing for a read-only cell or an unchanged text (exact case).
   ECommit CommitEdit();

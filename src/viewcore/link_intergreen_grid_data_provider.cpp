@@ -4,13 +4,20 @@
 #include <stdexcept>
 
 #include "model/kelvor_link.h"
+#include "model/link_intergreens.h"
 #include "model/kelvor_network.h"
 #include "model/links.h"
 #include "model/master_link.h"
 #include "model/nodes.h"
 #include "model/signal_node_control.h"
 
-int ParseIntergreenCellText(const std::string& typed) {
+kelvor::CNumberRule IntergreenCellRule() { return kelvor::CNumberRule::Whole(0, kMaxIntergreen).EmptyMeans(-1); }
+
+std::string IntergreenCellRefusal(const std::string& name) {
+  return kelvor::TypedNumberRefusal(name, IntergreenCellRule()) + ", or - for none";
+}
+
+int ParseIntergreenCellText(const std::string& typed, const std::string& name) {
   const auto first = typed.find_first_not_of(" \t");
   if (first == std::string::npos) return -1;
   const std::string text = typed.substr(first, typed.find_last_not_of(" \t") - first + 1);
@@ -22,7 +29,7 @@ int ParseIntergreenCellText(const std::string& typed) {
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(begin, end, value);
   if (begin == end || *begin < '0' || *begin > '9' || error != std::errc() || stop != end)
-    throw std::invalid_argument(CLinkIntergreenGridDataProvider::kNotANumberMessage);
+    throw std::range_error(IntergreenCellRefusal(name));
   return value;
 }
 
@@ -114,11 +121,29 @@ bool CLinkIntergreenGridDataProvider::IsCellReadOnly(int row, int column) const 
   return RunTogether(from->GetTimingLink(), to->GetTimingLink());
 }
 
+std::string CLinkIntergreenGridDataProvider::GetReadOnlyReason(int row, int column) const {
+  CKelvorLink* from = GetLink(row);
+  CKelvorLink* to = GetLink(column);
+  if (from == nullptr || to == nullptr) return CGridDataProvider::GetReadOnlyReason(row, column);
+  if (row == column) return "A link has no intergreen to itself.";
+  for (CKelvorLink* link : {from, to})
+    if (!link->IsMajorLink())
+      return "Link " + std::to_string(link->GetNumber()) + " is a child link: its intergreens are those of its master link " +
+             std::to_string(link->GetTimingLink()->GetNumber()) + ".";
+  return "Links " + std::to_string(from->GetNumber()) + " and " + std::to_string(to->GetNumber()) +
+         " run together in a stage: no intergreen stands between them.";
+}
+
+std::optional<CGridCellEntry> CLinkIntergreenGridDataProvider::GetCellEntry(int row, int column) const {
+  if (IsCellReadOnly(row, column)) return std::nullopt;
+  return CGridCellEntry{"Link intergreen", kCellName, IntergreenCellRule(), false};
+}
+
 bool CLinkIntergreenGridDataProvider::SetCellText(const CPoint& cell, const std::string& text) {
   const int column = cell.x, row = cell.y;
   const int count = GetRowCount();
   if (column < 1 || column > count || row < 1 || row > count) return false;
-  const int value = ParseIntergreenCellText(text);
+  const int value = ParseIntergreenCellText(text, kCellName);
   CKelvorLink* from = GetLink(row)->GetTimingLink();
   CKelvorLink* to = GetLink(column)->GetTimingLink();
   CLinkIntergreens* intergreens = Intergreens();

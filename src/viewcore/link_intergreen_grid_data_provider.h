@@ -18,16 +18,22 @@ class CKelvorNetwork;
 class CKelvorNode;
 class CLinkIntergreens;
 
+// What an intergreen cell takes: a whole number of seconds, 0 to 30 for TRANSYT; a larger one is
+// stored and reported by the network's validation, a negative one stored as its size. An empty
+// cell or "-" stands for none.
+kelvor::CNumberRule IntergreenCellRule();
 // The seconds typed into an intergreen cell: -1 for an empty text or "-", else a whole number
 // with an optional sign, taken without it. Other text, or a number beyond the int range, is
-// refused with std::invalid_argument carrying the link grid's "not a number" message.
-int ParseIntergreenCellText(const std::string& typed);
+// refused with std::range_error naming the cell (its name given) and the range TRANSYT takes.
+int ParseIntergreenCellText(const std::string& typed, const std::string& name);
+// That refusal: "Link Intergreen must be a whole number in the range 0 to 30, or - for none".
+std::string IntergreenCellRefusal(const std::string& name);
 
 class CLinkIntergreenGridDataProvider : public CGridDataProvider {
 public:
   static constexpr const char* kNoNodeMessage = "No signalled node selected to display.";
   static constexpr const char* kNoLinksMessage = "There are currently no links at this node.";
-  static constexpr const char* kNotANumberMessage = "Enter a whole number of seconds, or - for none.";
+  static constexpr const char* kCellName = "Link Intergreen";
   static constexpr const char* kCannotDeleteMessage =
       "The intergreen cannot be deleted because the cycle time is not long enough in one or more Flow Groups";
   static constexpr const char* kCannotSetMessage =
@@ -67,6 +73,9 @@ public:
   // group's cycle, the message box says so, the old value is put back and the answer is false.
   bool SetCellText(const CPoint& cell, const std::string& text) override;
   std::string GetUndoDescription(int, int) const override { return kUndoLabel; }
+  // The diagonal, a child link's pairs and the pairs that run together in a stage, each with why.
+  std::string GetReadOnlyReason(int row, int column) const override;
+  std::optional<CGridCellEntry> GetCellEntry(int row, int column) const override;
 
   // Cleared while the grid is copied or exported, so that no heading shows highlighted.
   bool m_bHighlight = true;

@@ -109,12 +109,27 @@ std::string CPhaseIntergreenConversionGridDataProvider::GetCellText(int row, int
   return text;
 }
 
+std::string CPhaseIntergreenConversionGridDataProvider::NoPhaseNamedMessage(const std::string& text) {
+  return "\"" + text + "\" names no phase: type the letters of the phases that run the link, such as A,C, or "
+         "empty the cell for none";
+}
+
+std::optional<CGridCellEntry> CPhaseIntergreenConversionGridDataProvider::GetCellEntry(int row, int column) const {
+  if (column != 1 || row < 1 || row > GetRowCount()) return std::nullopt;
+  return CGridCellEntry{"Phases running a link", "Phases", std::nullopt, true};
+}
+
 bool CPhaseIntergreenConversionGridDataProvider::SetCellText(const CPoint& cell, const std::string& text) {
   if (cell.x != 1 || cell.y < 1 || cell.y > GetRowCount()) return false;
   CPhases& phases = Data()->GetPhases();
+  const std::vector<std::string> names = SplitPhaseNames(text);
+  if (names.empty() && text.find_first_not_of(" \t") != std::string::npos) {
+    const auto first = text.find_first_not_of(" \t");
+    throw std::range_error(NoPhaseNamedMessage(text.substr(first, text.find_last_not_of(" \t") - first + 1)));
+  }
   PhaseSet chosen;
   int unknown = 0;
-  for (const std::string& name : SplitPhaseNames(text)) {
+  for (const std::string& name : names) {
     CPhase* phase = phases.GetPhase(ParsePhaseName(name));
     if (phase == nullptr) ++unknown;
     else chosen[phase->GetId()] = phase;
@@ -176,6 +191,15 @@ COLORREF CPhaseIntergreenGridDataProvider::GetCellBackColour(int row, int column
   return RGB(255, 255, 255);
 }
 
+std::string CPhaseIntergreenGridDataProvider::GetReadOnlyReason(int row, int column) const {
+  return row == column ? "A phase has no intergreen to itself." : CGridDataProvider::GetReadOnlyReason(row, column);
+}
+
+std::optional<CGridCellEntry> CPhaseIntergreenGridDataProvider::GetCellEntry(int row, int column) const {
+  if (IsCellReadOnly(row, column) || GetPhase(row) == nullptr || GetPhase(column) == nullptr) return std::nullopt;
+  return CGridCellEntry{"Phase intergreen", kCellName, IntergreenCellRule(), false};
+}
+
 COLORREF CPhaseIntergreenGridDataProvider::GetHighlightedHeadingBackColour(int row, int column) const {
   return row != 0 && column != 0 ? RGB(255, 255, 255) : RGB(210, 210, 210);
 }
@@ -184,7 +208,7 @@ bool CPhaseIntergreenGridDataProvider::SetCellText(const CPoint& cell, const std
   const int count = GetRowCount();
   // A phase has no intergreen to itself (the conversion relies on that).
   if (cell.x < 1 || cell.x > count || cell.y < 1 || cell.y > count || cell.x == cell.y) return false;
-  const int value = ParseIntergreenCellText(text);
+  const int value = ParseIntergreenCellText(text, kCellName);
   CPhase* from = GetPhase(cell.y);
   CPhase* to = GetPhase(cell.x);
   CPhaseIntergreens& intergreens = Data()->GetPhaseIntergreens();

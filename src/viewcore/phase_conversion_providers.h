@@ -68,6 +68,9 @@ public:
   static constexpr const char* kOneUnknownMessage = "The phase name not valid for this node.";
   static constexpr const char* kSomeUnknownMessage = "One or more phase names are not valid for this node";
   static constexpr const char* kUndoLabel = "Edit Phase Conversion For Link";
+  // A text that names no phase at all (no letter in it) is refused, not taken as none; only an
+  // empty cell runs the link in no phase.
+  static std::string NoPhaseNamedMessage(const std::string& text);
 
   // The master link of row n; null outside the table.
   CKelvorLink* GetLink(int n) const;
@@ -83,10 +86,12 @@ public:
   std::string GetCellText(int row, int column) const override;
   std::string GetCornerText() const override { return "Link"; }
   double GetColumnWidthChars() const override { return 10.0; }
-  // Names that match no phase refuse the whole text with std::range_error; otherwise the row
-  // link's phases become the named ones (duplicates once; an empty text gives none).
+  // Names that match no phase refuse the whole text with std::range_error, and so does a text
+  // that names none; otherwise the row link's phases become the named ones (duplicates once; an
+  // empty text gives none).
   bool SetCellText(const CPoint& cell, const std::string& text) override;
   std::string GetUndoDescription(int, int) const override { return kUndoLabel; }
+  std::optional<CGridCellEntry> GetCellEntry(int row, int column) const override;
 };
 
 // The phase intergreens: a square grid of the node's phases, from the row's phase to the column's.
@@ -97,6 +102,7 @@ public:
   static constexpr const char* kCannotSetMessage = CLinkIntergreenGridDataProvider::kCannotSetMessage;
   static constexpr const char* kUndoLabel = "Edit Phase Intergreen";
   static constexpr COLORREF kOneSidedColour = CLinkIntergreenGridDataProvider::kOneSidedColour;
+  static constexpr const char* kCellName = "Phase Intergreen";
 
   void SetTopOffset(int offset) { m_topOffset = offset; }
   CPhase* GetPhase(int n) const;
@@ -115,9 +121,11 @@ public:
   bool HighlightCurrentHeadings() const override { return true; }
   bool IsCellReadOnly(int row, int column) const override { return row == column || row == 0 || column == 0; }
   // As the link intergreen grid: empty or "-" removes, a whole number sets unchecked, other text
-  // is refused; a failed stage-minimum fit is told and the old value put back.
+  // is refused naming the range; a failed stage-minimum fit is told and the old value put back.
   bool SetCellText(const CPoint& cell, const std::string& text) override;
   std::string GetUndoDescription(int, int) const override { return kUndoLabel; }
+  std::string GetReadOnlyReason(int row, int column) const override;
+  std::optional<CGridCellEntry> GetCellEntry(int row, int column) const override;
 
 private:
   int m_topOffset = 0;

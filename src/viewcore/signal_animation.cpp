@@ -24,8 +24,11 @@ bool CSignalAnimation::SetSpeed(int typed) {
 
 int CSignalAnimation::ClampSpeed(int typed) { return std::clamp(typed, kMinSpeed, kMaxSpeed); }
 
-std::string CSignalAnimation::TimeError(int typed) {
-  return typed < 0 ? "Time within cycle must not be negative" : std::string();
+std::string CSignalAnimation::TimeError(int typed, int cycleTime) {
+  if (typed < 0) return "Time within cycle must not be negative";
+  if (HasTimeRange(cycleTime) && typed >= cycleTime)
+    return "Time within cycle must be in the range 0 to " + std::to_string(cycleTime - 1) + " seconds";
+  return std::string();
 }
 
 std::string CSignalAnimation::SpeedError(int typed) {

@@ -35,9 +35,10 @@ public:
   bool SetSpeed(int typed);
 
   static int ClampSpeed(int typed);
-  // What the bar refuses of a typed time (a negative one) and speed (outside 10 .. 1000), with
-  // the message; empty when allowed.
-  static std::string TimeError(int typed);
+  // What the bar refuses of a typed time (a negative one, or one at or past the end of a cycle of
+  // this length, so that the box and the spin always show one time) and speed (outside
+  // 10 .. 1000), with the message; empty when allowed.
+  static std::string TimeError(int typed, int cycleTime = 0);
   static std::string SpeedError(int typed);
   // 100000 / speed milliseconds; a speed of 0 or less counts as 100 %.
   static int Period(int speed);

@@ -39,21 +39,52 @@ std::string FormatInt(int value) { return std::to_string(value); }
 
 }  // namespace
 
-bool ParseTransytFieldText(const std::string& text, int& value) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
-  long long v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    v = v * 10 + (text[i] - '0');
-    if (v > 1000000) return false;
+kelvor::CNumberRule TransytFieldRule(int cardNumber, int e) {
+  using kelvor::CNumberRule;
+  const auto whole = [](double low, double high) { return CNumberRule::Whole(low, high).EmptyMeans(0); };
+  const bool inflowFlow = IsIn(e, {30, 45, 60, 75});
+  const bool firstOfGroup = IsIn(e, {15, 30, 45, 60, 75});
+  switch (cardNumber) {
+    case 1:
+      switch (e) {
+        case 10: return whole(30, 300);   // cycle time
+        case 15: return whole(5, 300);    // steps
+        case 20: return whole(1, 1200);   // time period
+        case 25:
+        case 30: return whole(0, 10);     // displacements
+        case 35:
+        case 40: return whole(0, 1);      // EQUISAT, equal double cycling
+        case 60: return whole(0, 2);      // optimisation type
+        case 45:
+        case 50:
+        case 75:
+        case 80: return whole(0, 99999);  // scale factors, values of delay and stops
+        default: break;
+      }
+      break;
+    case 30:
+      if (e == 25) return whole(0, 100);
+      if (e == 30 || e == 35) return whole(0, 200);
+      if (e == 70) return whole(500, 20000);
+      [[fallthrough]];
+    case 31:
+      if (e == 60) return whole(0, 2000);
+      if (e == 70) return whole(500, 20000);
+      break;
+    case 32:
+      if (e == 15) return whole(10, 15000);
+      if (e == 20) return whole(0, 15000);
+      if (inflowFlow) return whole(10, 15000);
+      break;
+    case 33:
+      if (IsIn(e, {15, 25, 35})) return whole(0, 20000);
+      if (IsIn(e, {20, 30, 40})) return whole(0, 30);
+      break;
+    case 36: return firstOfGroup ? whole(5, 2000) : whole(50, 200);
+    case 38: return firstOfGroup ? whole(0, 200) : whole(0, 99999);
+    default: break;
   }
-  if (negative) v = -v;
-  if (v < CTransytCardGridDataProvider::kMinimumValue || v > CTransytCardGridDataProvider::kMaximumValue) return false;
-  value = static_cast<int>(v);
-  return true;
+  return whole(CTransytCardGridDataProvider::kMinimumValue, CTransytCardGridDataProvider::kMaximumValue);
 }
 
 CTransytCard* CTransytCardGridDataProvider::GetCard(int row) const {
@@ -167,6 +198,34 @@ std::string CTransytCardGridDataProvider::GetUndoDescription(int row, int column
   return "Edit " + GetCellToolTipText(row, column);
 }
 
+std::string CTransytCardGridDataProvider::GetCellName(int row, int column) const {
+  const std::string heading = GetCellToolTipText(row, column);
+  if (!heading.empty()) return heading;
+  const CTransytCard* card = GetCard(row);
+  return "Columns " + FormatInt(5 * column - 4) + "-" + FormatInt(5 * column) + " of card " +
+         FormatInt(card != nullptr ? card->GetCardNumber() : 0);
+}
+
+std::string CTransytCardGridDataProvider::GetReadOnlyReason(int row, int column) const {
+  const CTransytCard* card = GetCard(row);
+  if (card == nullptr || column < 1) return CGridDataProvider::GetReadOnlyReason(row, column);
+  if (column == 1) return "The card number cannot be changed.";
+  if (IsFieldNotUsed(*card, 5 * column)) return "TRANSYT does not use this field.";
+  return "This field is written from the network and cannot be changed here.";
+}
+
+std::optional<CGridCellEntry> CTransytCardGridDataProvider::GetCellEntry(int row, int column) const {
+  const CTransytCard* card = GetCard(row);
+  if (card == nullptr || column < 1 || column > CTransytCard::kFieldCount || IsCellReadOnly(row, column))
+    return std::nullopt;
+  CGridCellEntry entry;
+  entry.kind = "Card " + FormatInt(card->GetCardNumber()) + ", columns " + FormatInt(5 * column - 4) + "-" +
+               FormatInt(5 * column);
+  entry.name = GetCellName(row, column);
+  entry.number = TransytFieldRule(card->GetCardNumber(), 5 * column);
+  return entry;
+}
+
 bool CTransytCardGridDataProvider::SetCellText(const CPoint& cell, const std::string& text) {
   const int column = cell.x, row = cell.y;
   if (column < 1 || row < 1 || column > CTransytCard::kFieldCount || row > GetRowCount()) return false;
@@ -175,7 +234,7 @@ bool CTransytCardGridDataProvider::SetCellText(const CPoint& cell, const std::st
   const bool wasBlank = card.IsFieldBlank(e);
   const int oldValue = card.GetFieldIntOrZero(e);
 
-  const std::size_t first = text.find_first_not_of(' ');
+  const std::size_t first = text.find_first_not_of(" \t");
   const bool empty = first == std::string::npos;
   if (IsFieldNotUsed(card, e)) return false;
   if (empty) {
@@ -183,8 +242,16 @@ bool CTransytCardGridDataProvider::SetCellText(const CPoint& cell, const std::st
   } else if (wasBlank ? !CanFillBlankField(card, e) : !CanEditField(card, e)) {
     return false;
   }
+  // The whole text must be a number of the cell's kind that five columns hold; nothing of it is
+  // dropped.
   int value = 0;
-  if (!empty && !ParseTransytFieldText(text.substr(first), value)) throw std::invalid_argument(kNotANumberMessage);
+  if (!empty) {
+    const kelvor::CNumberRule rule = TransytFieldRule(card.GetCardNumber(), e);
+    const std::optional<int> typed = kelvor::ReadTypedNumber(text, rule);
+    if (!typed || *typed < kMinimumValue || *typed > kMaximumValue)
+      throw std::range_error(kelvor::TypedNumberRefusal(GetCellName(row, column), rule));
+    value = *typed;
+  }
 
   if (empty) card.ClearField(e);
   else card.SetFieldInt(e, value);

@@ -19,7 +19,7 @@ class CTransytFileData;
 class CTransytCardGridDataProvider : public CGridDataProvider {
 public:
   static constexpr COLORREF kGreyColour = RGB(200, 200, 200);
-  static constexpr const char* kNotANumberMessage = "Enter a whole number from -9999 to 99999.";
+  // What a five-column field holds.
   static constexpr int kMinimumValue = -9999;
   static constexpr int kMaximumValue = 99999;
 
@@ -43,11 +43,15 @@ public:
   int GetRowHeadingAlignment() const override { return 0; }
   int GetRowHeadingWidthCells() const override { return 5; }
   bool IsCellReadOnly(int row, int column) const override;
-  // Trimmed text: empty clears a filled editable field (the model hears 0); otherwise an optional
-  // sign and digits, anything after them ignored, the value within five columns. Text without a
-  // leading number or a value too wide is refused with an exception before the card changes.
+  // Trimmed text: empty clears a filled editable field (the model hears 0); otherwise a whole
+  // number of the cell's rule (TransytFieldRule) within five columns. Other text ("45x", "5,5",
+  // "0.5", "800 pcu") is refused with the cell's name and range before the card changes.
   bool SetCellText(const CPoint& cell, const std::string& text) override;
   std::string GetUndoDescription(int row, int column) const override;
+  std::string GetReadOnlyReason(int row, int column) const override;
+  std::optional<CGridCellEntry> GetCellEntry(int row, int column) const override;
+  // The cell's name in refusals: its field heading, or its columns and card.
+  std::string GetCellName(int row, int column) const;
 
   // The rules of the grid, by card and end column (5, 10, ... 80).
   bool IsFieldNotUsed(const CTransytCard& card, int endColumn) const;
@@ -67,7 +71,7 @@ private:
   int m_flowGroupId = -1;
 };
 
-// The typed text of a card field: false when it does not begin with a whole number (after
-// spaces and an optional sign) or its value does not fit five columns. Empty text is not parsed
-// here.
-bool ParseTransytFieldText(const std::string& text, int& value);
+// What a field that may be changed takes as typed: a whole number in the range the network takes
+// for it (the ranges of the properties pages), or in what five columns hold where the network
+// checks the number otherwise (a node or link number) or not at all. An empty cell stands for 0.
+kelvor::CNumberRule TransytFieldRule(int cardNumber, int endColumn);

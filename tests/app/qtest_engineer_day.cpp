@@ -278,11 +278,17 @@ void TestEngineerDay::intergreens() {
     QVERIFY(BringForward("Link Intergreens"));
     auto* grid = dynamic_cast<CGridView*>(ActiveView());
     QVERIFY(grid);
+    // The first cell that can be edited is ready, and Enter goes on to the other one (the black
+    // diagonal is passed over); a cell elsewhere is clicked.
     for (const auto& [row, column] : {std::pair{1, 2}, std::pair{2, 1}}) {
-      QTest::keyClick(grid->Editor(), Qt::Key_Home);
-      while (grid->Controller().GetCurrentRow() > row) QTest::keyClick(grid->Editor(), Qt::Key_Up);
-      while (grid->Controller().GetCurrentRow() < row) QTest::keyClick(grid->Editor(), Qt::Key_Down);
-      while (grid->Controller().GetCurrentColumn() < column) QTest::keyClick(grid->Editor(), Qt::Key_Right);
+      if (grid->Controller().GetCurrentRow() != row || grid->Controller().GetCurrentColumn() != column) {
+        const QPoint at = grid->CellRectOnViewport(row, column).center();
+        QWidget* target = grid->viewport()->childAt(at);
+        if (target == nullptr) target = grid->viewport();
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(grid->viewport(), at));
+      }
+      QCOMPARE(grid->Controller().GetCurrentRow(), row);
+      QCOMPARE(grid->Controller().GetCurrentColumn(), column);
       QTest::keyClicks(grid->Editor(), "5");
       QTest::keyClick(grid->Editor(), Qt::Key_Return);
       QApplication::processEvents();

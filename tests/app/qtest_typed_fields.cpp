@@ -7,9 +7,13 @@
 // number out of range), and the field keeps the focus, the refused text selected. Then a valid
 // value is taken as typed. Every editable one-line field met on the way must be declared, as a
 // number or as text, and every dialog registered as holding numeric fields must have been met.
+// The grids that take typing are driven the same way, one cell of every kind their providers
+// name (GetCellEntry): refused texts committed with Enter, Tab and an arrow change nothing and
+// are said with the cell's name and range, Escape takes them back, a valid value is stored.
 //
 // The program runs offscreen on the user guide's example network, run once by the stand-in
-// TRANSYT so that the graph windows have results. The output ends with the number of fields.
+// TRANSYT so that the graph windows have results. The output ends with the numbers of fields
+// and of grid cell kinds.
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -24,6 +28,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -61,11 +66,15 @@
 #include "reportbuilder/report_builder_view.h"
 #include "standin_test_support.h"
 #include "transyt/transyt_runner.h"
+#include "timing/grid_view.h"
+#include "timing/phase_conversion_tool.h"
 #include "timing/stage_view.h"
 #include "viewcore/stage_renderer.h"
 #include "viewkit/widget_dc.h"
 #include "undo_test_support.h"
 #include "viewcore/field_text.h"
+#include "viewcore/grid_data_provider.h"
+#include "viewcore/grid_view_cache.h"
 
 namespace {
 
@@ -142,6 +151,7 @@ private:
   std::vector<std::string> m_names;               // and where they are, as the output lists them
   std::set<std::type_index> m_dialogsSeen;
   std::vector<std::string> m_undeclared;          // one-line fields of no declared kind
+  int m_gridCells = 0;                            // kinds of grid cell driven
 
   CKelvorDoc* Doc() const { return m_app.Doc(); }
   FakePrompts& Prompts() const { return m_app.Prompts(); }
@@ -444,6 +454,142 @@ private:
     return dialog.result();
   }
 
+  // ---- grid cells ----
+
+  static CGridViewChildFrame* GridFrameOf(QWidget* view) {
+    for (QWidget* w = view; w; w = w->parentWidget())
+      if (auto* frame = dynamic_cast<CGridViewChildFrame*>(w)) return frame;
+    return nullptr;
+  }
+
+  // The first cell of every kind of typed cell the grid's provider has, as it now is.
+  static std::map<std::string, std::pair<int, int>> CellKinds(CGridView* grid) {
+    std::map<std::string, std::pair<int, int>> kinds;
+    CGridDataProvider* provider = grid->Cache().GetProvider();
+    if (!provider) return kinds;
+    const int rows = grid->Cache().GetRowCount(), columns = grid->Cache().GetColumnCount();
+    for (int r = 1; r <= rows; ++r)
+      for (int c = 1; c <= columns; ++c)
+        if (const std::optional<CGridCellEntry> entry = provider->GetCellEntry(r, c)) kinds.emplace(entry->kind, std::pair{r, c});
+    return kinds;
+  }
+
+  // The cell made current with a click, scrolled into view first, as a person does.
+  static void ClickCell(CGridView* grid, int row, int column) {
+    grid->scrollTo(grid->Model()->index(row - 1, column - 1));
+    const QPoint at = grid->CellRectOnViewport(row, column).center();
+    QWidget* target = grid->viewport()->childAt(at);
+    if (!target) target = grid->viewport();
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(grid->viewport(), at));
+    Settle();
+  }
+
+  static void TypeInCell(CGridView* grid, const QString& text) {
+    QTest::keyClick(grid->Editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(grid->Editor(), Qt::Key_Backspace);
+    if (!text.isEmpty()) QTest::keyClicks(grid->Editor(), text);
+  }
+
+  // One cell of a kind: every refused text committed with Enter, Tab and an arrow in turn leaves
+  // the document's snapshot as it was, says why and keeps the cell; Escape takes the text back;
+  // then a valid value is stored.
+  void DriveCell(CGridView* grid, int row, int column, const QString& where) {
+    const CGridCellEntry entry = *grid->Cache().GetProvider()->GetCellEntry(row, column);
+    CGridViewChildFrame* frame = GridFrameOf(grid);
+    QVERIFY(frame);
+    const QString place = where + QStringLiteral(" / ") + QString::fromStdString(entry.kind);
+    std::vector<QString> refused;
+    if (entry.number) {
+      for (const CTyped& typed : RefusedTexts(*entry.number))
+        if (typed.notANumber || entry.rangeRefused) refused.push_back(typed.text);
+    } else {
+      refused = {QStringLiteral("1"), QStringLiteral("?"), QStringLiteral("ZZZ")};
+    }
+    const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Right};
+    std::size_t turn = 0;
+    ClickCell(grid, row, column);
+    QCOMPARE(grid->Controller().GetCurrentRow(), row);
+    QCOMPARE(grid->Controller().GetCurrentColumn(), column);
+    const QString stored = grid->Editor()->text();
+    for (const QString& text : refused) {
+      const Qt::Key key = keys[turn++ % std::size(keys)];
+      const QString context = place + QStringLiteral(" typed \"") + text + QStringLiteral("\" with key ") +
+                              QString::number(int(key));
+      const std::string before = State();
+      Prompts().messages.clear();
+      TypeInCell(grid, text);
+      QTest::keyClick(grid->Editor(), key);
+      Settle();
+      QVERIFY2(State() == before, qPrintable(context + ": the document changed"));
+      const std::string said = frame->GetStatusText().toStdString();
+      QVERIFY2(!said.empty() || !Prompts().messages.empty(), qPrintable(context + ": nothing said"));
+      if (entry.number && kelvor::ReadTypedNumber(text.toStdString(), *entry.number) == std::nullopt)
+        QVERIFY2(said.rfind(kelvor::TypedNumberRefusal(entry.name, *entry.number), 0) == 0,
+                 qPrintable(context + ": said \"" + QString::fromStdString(said) + "\""));
+      QVERIFY2(grid->Controller().GetCurrentRow() == row && grid->Controller().GetCurrentColumn() == column,
+               qPrintable(context + ": the cell was left"));
+    }
+    QTest::keyClick(grid->Editor(), Qt::Key_Escape);
+    Settle();
+    QVERIFY2(grid->Editor()->text() == stored, qPrintable(place + ": Escape did not take the text back"));
+
+    // A valid value: the range's ends and middle, or a phase's name.
+    std::vector<QString> candidates;
+    if (entry.number) {
+      const std::optional<int> now = kelvor::ReadTypedNumber(stored.toStdString(), *entry.number);
+      if (now) candidates = {QString::number(*now + 1), QString::number(*now - 1)};
+      for (const QString& c : ValidCandidates(nullptr, *entry.number)) candidates.push_back(c);
+      // A cell naming a node takes a signalled node's number (a node list).
+      for (const auto& [number, node] : Doc()->GetNetwork().GetNodes()->ByNumber())
+        if (static_cast<CKelvorNode*>(node)->IsSignalled()) candidates.push_back(QString::number(number));
+      // One naming a link, a major link's number.
+      for (const auto& [number, link] : Doc()->GetNetwork().GetLinks()->ByNumber())
+        if (static_cast<CKelvorLink*>(link)->IsMajorLink()) candidates.push_back(QString::number(number));
+      if (entry.number->emptyValue) candidates.push_back(QString());
+    } else {
+      candidates = {QStringLiteral("A"), QStringLiteral("B"), QString()};
+    }
+    QString said;
+    for (const QString& candidate : candidates) {
+      if (candidate == stored) continue;
+      ClickCell(grid, row, column);
+      const std::string before = State();
+      Prompts().messages.clear();
+      TypeInCell(grid, candidate);
+      QTest::keyClick(grid->Editor(), Qt::Key_Return);
+      Settle();
+      if (State() != before && Prompts().messages.empty() && frame->GetStatusText().isEmpty()) {
+        m_names.push_back((place + QStringLiteral(" took ") + candidate).toStdString());
+        ++m_gridCells;
+        return;
+      }
+      QVERIFY2(State() == before || !Prompts().messages.empty(), qPrintable(place + ": a refused value changed something"));
+      said += QStringLiteral("\n  ") + candidate + QStringLiteral(": ") + frame->GetStatusText() +
+              QString::fromStdString(Prompts().messages.empty() ? std::string() : Prompts().messages.front());
+      QTest::keyClick(grid->Editor(), Qt::Key_Escape);
+      Settle();
+    }
+    QFAIL(qPrintable(place + QStringLiteral(": no valid value was taken") + said));
+  }
+
+  // Every kind of cell the grids of a window have, one cell of each.
+  void DriveGridsIn(QWidget* root, const QString& where) {
+    for (CGridView* grid : root->findChildren<CGridView*>()) {
+      qInfo("%s: %s with %d x %d cells, %d kinds", qPrintable(where), grid->metaObject()->className(),
+            grid->Cache().GetRowCount(), grid->Cache().GetColumnCount(), int(CellKinds(grid).size()));
+      std::set<std::string> done;
+      for (;;) {
+        // Looked up afresh each time: a value taken may change what the grid shows.
+        const auto kinds = CellKinds(grid);
+        auto next = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return !done.count(k.first); });
+        if (next == kinds.end()) break;
+        done.insert(next->first);
+        DriveCell(grid, next->second.first, next->second.second, where);
+        if (QTest::currentTestFailed()) return;
+      }
+    }
+  }
+
   void RunDialogsThroughTheDriver() {
     SetModalRunner([this](QDialog& dialog) { return DriveDialog(dialog); });
   }
@@ -468,8 +614,51 @@ private slots:
     RemoveTransytInstanceFolders();
   }
 
-  // The small dialogs with numeric fields, opened as a person opens them (first, while the
-  // network is as the file gave it).
+  // Every grid that takes typing: the link intergreens, the TRANSYT cards and the phase
+  // intergreen converter (its phases, its phase intergreens), each kind of cell its provider
+  // has, enumerated from the provider. First, while every node of the network has what the
+  // card deck needs.
+  void gridCells() {
+    CKelvorNetwork& net = Doc()->GetNetwork();
+    for (const auto& [number, node] : net.GetNodes()->ByNumber())
+      if (static_cast<CKelvorNode*>(node)->IsSignalled()) {
+        Doc()->SelectNode(static_cast<CKelvorNode*>(node));
+        break;
+      }
+    Settle();
+    const struct {
+      QStringList menu;
+      const char* where;
+    } windows[] = {{{"View", "Show Link Intergreens View"}, "Link intergreens"},
+                   {{"View", "Show TRANSYT Card View"}, "TRANSYT cards"},
+                   {{"View", "Show Phase Intergreen Converter Tool"}, "Phase intergreen converter"}};
+    const int before = m_gridCells;
+    for (const auto& w : windows) {
+      Choose(w.menu);
+      if (QTest::currentTestFailed()) return;
+      QMdiSubWindow* frame = Main()->MdiArea()->activeSubWindow();
+      QVERIFY2(frame && !frame->findChildren<CGridView*>().isEmpty(), w.where);
+      auto* bar = frame->findChild<CPhaseIntergreenConversionDialogBar*>();
+      if (QLineEdit* count = bar ? bar->PhaseCountEdit() : nullptr; count && count->isEnabled()) {
+        // Two phases, from "Show phases up to", so that the phase grids have cells.
+        count->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(count, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(count, QStringLiteral("B"));
+        QTest::keyClick(count, Qt::Key_Return);
+        Settle();
+      }
+      DriveGridsIn(frame, QString::fromLatin1(w.where));
+      if (QTest::currentTestFailed()) return;
+      frame->close();
+      Settle();
+    }
+    QVERIFY(m_gridCells > before);
+    qInfo("grid cells covered: %d", m_gridCells);
+    Prompts().messages.clear();
+  }
+
+  // The small dialogs with numeric fields, opened as a person opens them (while the network is
+  // as the file gave it).
   void dialogs() {
     RunDialogsThroughTheDriver();
     CNetworkLayoutMainFrame* frame = LayoutFrame();

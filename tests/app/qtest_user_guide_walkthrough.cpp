@@ -480,10 +480,24 @@ void TestUserGuideWalkthrough::step7Intergreens() {
     for (int i = 1; i <= Provider(grid).GetColumnCount(); ++i)
       if (Provider(grid).GetColumnHeading(i) == row[2].toStdString()) columnIndex = i;
     QVERIFY2(rowIndex > 0 && columnIndex > 0, qPrintable(QStringLiteral("%1 to %2").arg(fromLink).arg(toLink)));
-    QTest::keyClick(grid->Editor(), Qt::Key_Home);
-    while (grid->Controller().GetCurrentRow() > rowIndex) QTest::keyClick(grid->Editor(), Qt::Key_Up);
-    while (grid->Controller().GetCurrentRow() < rowIndex) QTest::keyClick(grid->Editor(), Qt::Key_Down);
-    while (grid->Controller().GetCurrentColumn() < columnIndex) QTest::keyClick(grid->Editor(), Qt::Key_Right);
+    // The arrow keys towards the cell (they pass over the cells that cannot be edited); where
+    // none leads on, a click on it. After an Enter the next pair's cell is usually current.
+    for (int tries = 0; tries < 40; ++tries) {
+      const int r = grid->Controller().GetCurrentRow(), c = grid->Controller().GetCurrentColumn();
+      if (r == rowIndex && c == columnIndex) break;
+      QTest::keyClick(grid->Editor(), r > rowIndex    ? Qt::Key_Up
+                                      : r < rowIndex  ? Qt::Key_Down
+                                      : c < columnIndex ? Qt::Key_Right
+                                                      : Qt::Key_Left);
+      if (grid->Controller().GetCurrentRow() == r && grid->Controller().GetCurrentColumn() == c) {
+        const QPoint at = grid->CellRectOnViewport(rowIndex, columnIndex).center();
+        QWidget* target = grid->viewport()->childAt(at);
+        if (target == nullptr) target = grid->viewport();
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(grid->viewport(), at));
+      }
+    }
+    QCOMPARE(grid->Controller().GetCurrentRow(), rowIndex);
+    QCOMPARE(grid->Controller().GetCurrentColumn(), columnIndex);
     QTest::keyClicks(grid->Editor(), row[3]);
     QTest::keyClick(grid->Editor(), Qt::Key_Return);
     QApplication::processEvents();

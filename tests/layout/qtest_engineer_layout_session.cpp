@@ -222,8 +222,8 @@ private slots:
     QCOMPARE(a.LastMessage(), std::string("Node diamter must be in the range 5 to 100mm"));
     QTest::keyClick(diameter, Qt::Key_Escape);
     a.Enter(diameter, "12.37");
-    QCOMPARE(a.Node(1)->GetGraphics().GetDiameter(), 123);
-    QCOMPARE(diameter->text(), QStringLiteral("12.3"));
+    QCOMPARE(a.Node(1)->GetGraphics().GetDiameter(), 124);
+    QCOMPARE(diameter->text(), QStringLiteral("12.4"));
     a.Picture("08_node_general");
     QLineEdit* offset = a.Field(nodeSheet, nodeSheet->GetTimingsPage(), CNodePropertyPageTimings::IdOffset);
     QVERIFY(offset);
@@ -277,7 +277,7 @@ private slots:
     QVERIFY(a.Doc());
     QCOMPARE(a.Link(linkA)->GetLength(), 150);
     QCOMPARE(a.Link(linkA)->AsMasterLink()->GetSaturationFlow(), 1750);
-    QCOMPARE(a.Node(1)->GetGraphics().GetDiameter(), 123);
+    QCOMPARE(a.Node(1)->GetGraphics().GetDiameter(), 124);
     QVERIFY(a.Link(linkC));
     QVERIFY(a.Snapshot() == saved);
     // The window opens with the pane of the selection saved with the document.

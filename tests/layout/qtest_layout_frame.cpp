@@ -367,14 +367,21 @@ private slots:
     bar->TimeSlider()->triggerAction(QAbstractSlider::SliderToMinimum);
     QCOMPARE(a.Data().m_nAnimationSecond, 0);
 
-    // A time past the cycle is kept until the next tick; a negative one is refused.
-    TypeInto(bar->TimeEdit(), "75");
-    QCOMPARE(a.Data().m_nAnimationSecond, 75);
-    QCOMPARE(bar->TimeEdit()->text(), QStringLiteral("75"));
-    a.Data().m_bAnimationRunning = true;  // as a running timer's tick sees it
-    a.Animation()->OnTimer();
-    QCOMPARE(a.Data().m_nAnimationSecond, 0);
-    a.Data().m_bAnimationRunning = false;
+    // A time at or past the cycle's end is refused with the cycle's range, as is a negative one:
+    // the box never shows a time the slider and the spin cannot.
+    TypeInto(bar->TimeEdit(), "12");
+    for (const char* typed : {"60", "1000"}) {
+      a.Prompts().messages.clear();
+      TypeInto(bar->TimeEdit(), typed);
+      QApplication::processEvents();
+      QCOMPARE(a.Prompts().messages, std::vector<std::string>{"Time within cycle must be in the range 0 to 59 seconds"});
+      QCOMPARE(a.Data().m_nAnimationSecond, 12);
+      QCOMPARE(bar->TimeSpin()->value(), 12);
+      QCOMPARE(bar->TimeEdit()->selectedText(), QString::fromLatin1(typed));
+    }
+    TypeInto(bar->TimeEdit(), "59");
+    QCOMPARE(a.Data().m_nAnimationSecond, 59);
+    QCOMPARE(bar->TimeSpin()->value(), 59);
     TypeInto(bar->TimeEdit(), "12");
     a.Prompts().messages.clear();
     TypeInto(bar->TimeEdit(), "-3");

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include "model/labels.h"
 #include "properties/label_properties_view.h"
@@ -62,7 +63,7 @@ private slots:
     QCOMPARE(b.Square(), QColor(0, 0, 160));
   }
 
-  // A height is stored as typed (in tenths, cut toward zero) or refused: outside 1 to 100 mm
+  // A height is stored as typed (in tenths, further places rounded) or refused: outside 1 to 100 mm
   // with the model's message, text that is no number with the field's; nothing changes then.
   void heightsAreStoredAsTypedOrRefused() {
     LabelBed b;
@@ -74,10 +75,10 @@ private slots:
       int steps;
       const char* message;  // empty: taken
     } cases[] = {
-        {"4.56", 45, "4.5", 1, ""},  // cut toward zero, in tenths of a millimetre
-        {"200", 45, "200", 1, "Label text height must be in the range 1 to 100mm"},
-        {"0.5", 45, "0.5", 1, "Label text height must be in the range 1 to 100mm"},
-        {"abc", 45, "abc", 1, "Text Height must be a number in the range 1.0 to 100.0"},
+        {"4.56", 46, "4.6", 1, ""},  // rounded, in tenths of a millimetre
+        {"200", 46, "200", 1, "Label text height must be in the range 1 to 100mm"},
+        {"0.5", 46, "0.5", 1, "Label text height must be in the range 1 to 100mm"},
+        {"abc", 46, "abc", 1, "Text Height must be a number in the range 1.0 to 100.0"},
         {"8.2", 82, "8.2", 2, ""},  // no binary fraction loses a unit
     };
     for (const auto& c : cases) {
@@ -100,16 +101,21 @@ private slots:
     QCOMPARE(b.Label()->GetText(), std::string("Bridge Road"));
     QCOMPARE(b.Text()->text(), QStringLiteral("Bridge Road"));
     QCOMPARE(b.doc->GetUndoDescription(), std::string("Edit Label Text"));
+    // Blanks round the present text change nothing: no step.
+    b.Enter(b.Text(), " Bridge Road ");
+    QCOMPARE(b.doc->CountUndoSteps(), 1);
     b.Enter(b.Text(), "");
     QCOMPARE(b.Label()->GetText(), std::string("(blank)"));
     QCOMPARE(b.Text()->text(), QStringLiteral("(blank)"));
+    // The field says its limit, and typing stops there with the field saying why.
+    QVERIFY(b.Text()->toolTip().contains(QStringLiteral("At most 50 characters")));
     const QString sixty = QString("Long Street Name ").repeated(4).left(60);
-    b.Enter(b.Text(), sixty);
+    TypeInto(b.Text(), sixty);
+    QCOMPARE(QToolTip::text(), QStringLiteral("Label Text holds at most 50 characters"));
+    QTest::keyClick(b.Text(), Qt::Key_Tab);
+    QApplication::processEvents();
     QCOMPARE(b.Label()->GetText(), sixty.left(50).toStdString());
     QCOMPARE(b.Text()->text(), sixty.left(50));
-    QCOMPARE(b.doc->CountUndoSteps(), 3);
-    // Blanks round the present text change nothing: no step.
-    b.Enter(b.Text(), " " + sixty.left(50) + " ");
     QCOMPARE(b.doc->CountUndoSteps(), 3);
     QVERIFY(b.prompts->messages.empty());
     SaveArtefact(b.paneFrame, "label_pane.png");

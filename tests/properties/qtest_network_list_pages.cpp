@@ -179,21 +179,21 @@ private slots:
     CNetworkGraphics& sizes = a.Net().GetNetworkGraphics();
     QLineEdit* separation = a.Edit(page, CNetworkPropertyPageGraphics::IdSharedLinkSeparation);
     a.Enter(separation, "2.05");
-    QCOMPARE(sizes.GetSharedLinkSeparation(), 20);
-    QCOMPARE(separation->text(), QStringLiteral("2.0"));
+    QCOMPARE(sizes.GetSharedLinkSeparation(), 21);
+    QCOMPARE(separation->text(), QStringLiteral("2.1"));
     QCOMPARE(a.Doc()->GetUndoDescription(), std::string("Edit Shared Link Separation"));
     const int steps = a.Doc()->CountUndoSteps();
-    a.Enter(separation, "1.99");
+    a.Enter(separation, "1.94");
     QCOMPARE(a.LastMessage(), std::string("Shared link separation must be in the range 2 to 50mm"));
-    QCOMPARE(sizes.GetSharedLinkSeparation(), 20);
+    QCOMPARE(sizes.GetSharedLinkSeparation(), 21);
     QCOMPARE(a.Doc()->CountUndoSteps(), steps);
     separation->setFocus();
     QTest::keyClick(separation, Qt::Key_Escape);
     // The same size typed another way takes no step.
     a.Enter(a.Edit(page, CNetworkPropertyPageGraphics::IdGridSize), "12.39");
-    QCOMPARE(sizes.GetGridSize(), 123);
+    QCOMPARE(sizes.GetGridSize(), 124);
     QCOMPARE(a.Doc()->GetUndoDescription(), std::string("Edit Grid Size"));
-    a.Enter(a.Edit(page, CNetworkPropertyPageGraphics::IdGridSize), "12.3");
+    a.Enter(a.Edit(page, CNetworkPropertyPageGraphics::IdGridSize), "12.4");
     QCOMPARE(a.Doc()->CountUndoSteps(), steps + 1);
     a.Enter(a.Edit(page, CNetworkPropertyPageGraphics::IdUniformQueueThickness), "0.9");
     QCOMPARE(a.LastMessage(), std::string("Queue bandwidth thickness must be in the range 1 to 100mm"));

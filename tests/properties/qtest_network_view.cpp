@@ -267,8 +267,9 @@ private slots:
     } cases[] = {
         // PCU length in metres, read on the typed digits.
         {1, CNetworkPropertyPageGeneral::IdPcuLength, "2.30", &CKelvorNetwork::GetPcuLength, 230, "2.30", nullptr},
-        {1, CNetworkPropertyPageGeneral::IdPcuLength, "5.755", &CKelvorNetwork::GetPcuLength, 575, "5.75", nullptr},
-        {1, CNetworkPropertyPageGeneral::IdPcuLength, "0.99", &CKelvorNetwork::GetPcuLength, 575, "0.99",
+        // More places than the field keeps are rounded, as in every such field.
+        {1, CNetworkPropertyPageGeneral::IdPcuLength, "5.755", &CKelvorNetwork::GetPcuLength, 576, "5.76", nullptr},
+        {1, CNetworkPropertyPageGeneral::IdPcuLength, "0.99", &CKelvorNetwork::GetPcuLength, 576, "0.99",
          "PCU length must be in the range 1m to 10m"},
         // The flow scale factor's range is the TRANSYT version's.
         {0, CNetworkPropertyPageGeneral::IdFlowScale, "0", &CKelvorNetwork::GetFlowScaleFactor, 0, "0", nullptr},

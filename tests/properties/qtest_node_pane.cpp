@@ -234,11 +234,11 @@ private slots:
       const char* shown;
       int steps;
     } cases[] = {
-        {"12.37", false, 123, "12.3", 1},  // cut toward zero, in tenths
-        {"12.39", false, 123, "12.3", 1},  // the same tenths: no step
-        {"4.99", true, 123, "4.99", 1},
-        {"100.05", false, 1000, "100.0", 2},
-        {"100.1", true, 1000, "100.1", 2},
+        {"12.37", false, 124, "12.4", 1},  // rounded to tenths
+        {"12.41", false, 124, "12.4", 1},  // the same tenths: no step
+        {"4.94", true, 124, "4.94", 1},
+        {"100.04", false, 1000, "100.0", 2},
+        {"100.05", true, 1000, "100.05", 2},  // rounds to 100.1
         {"5", false, 50, "5.0", 3},
     };
     for (const auto& c : cases) {

@@ -307,10 +307,12 @@ private slots:
       } cases[] = {
           {1558, "0.15", "Link text height must be in the range 1 to 20mm", "0.15"},
           {1558, "2", "", "2.0"},
-          {1558, "20.09", "", "20.0"},
-          {1557, "4.99", "Node diamter must be in the range 5 to 100mm", "4.99"},
+          {1558, "20.04", "", "20.0"},  // further places rounded
+          {1558, "20.05", "Link text height must be in the range 1 to 20mm", "20.05"},
+          {1558, "20", "", "20.0"},
+          {1557, "4.94", "Node diamter must be in the range 5 to 100mm", "4.94"},
           {1557, "5", "", "5.0"},
-          {1556, "2.37", "", "2.3"},
+          {1556, "2.37", "", "2.4"},
           {1562, "letters", "Mean Max Queue Display Thickness (mm) must be a number in the range 1.0 to 100.0", "letters"},
           {1562, "2", "", "2.0"},
       };
@@ -319,7 +321,7 @@ private slots:
         Enter(d, c.id, c.typed);
         QApplication::processEvents();
         const std::string said = bed.prompts->messages.size() > before ? bed.prompts->messages.back() : "";
-        QCOMPARE(said, std::string(c.message));
+        QCOMPARE(QString::fromStdString(said), QString::fromUtf8(c.message));
         QCOMPARE(Shown(d, c.id), QString::fromUtf8(c.shown));
         if (*c.message) {
           QCOMPARE(QApplication::focusWidget(), Control(d, c.id));
@@ -339,7 +341,7 @@ private slots:
     const CPreferences& p = Preferences();
     QCOMPARE(p.DefLinkTextHeight, 200);
     QCOMPARE(p.DefNodeDiameter, 50);
-    QCOMPARE(p.DefSharedLinkSeparation, 23);
+    QCOMPARE(p.DefSharedLinkSeparation, 24);
     QCOMPARE(p.DefLinkMMQThickness, 20);
     QCOMPARE(p.DefGridSize, 5);
   }
@@ -397,7 +399,7 @@ private slots:
     QCOMPARE(p.DefTimePeriod, 45);
     QCOMPARE(p.DefFuelCoefficientC, 12);
     QCOMPARE(p.DefNumSteps, 45);
-    QCOMPARE(p.DefPCULengthx100, 575);
+    QCOMPARE(p.DefPCULengthx100, 576);  // 5.757 rounded to its two places
     QCOMPARE(p.DefUseSpeeds, 1);
     QCOMPARE(p.DefAuthor, std::string());
     QCOMPARE(p.DefCompany, std::string("County Highways"));
@@ -436,10 +438,12 @@ private slots:
       QTest::mouseClick(Control<QPushButton>(d, 1578), Qt::LeftButton);
       QCOMPARE(swatch->Colour(), RGB(10, 20, 30));
       QCOMPARE(chooser->offered.back(), COLORREF(p.DefStageLinkRunningColour));
-      // Thicknesses: mm cut to tenths; below 0 refused; an untouched edit changes nothing.
+      // Thicknesses: mm rounded to tenths, as the field's tool tip says; below 0 refused; an
+      // untouched edit changes nothing.
       QCOMPARE(Shown(d, 1568), QStringLiteral("0.7"));
+      QVERIFY(Control(d, 1568)->toolTip().contains(QStringLiteral("Kept to 1 decimal place: more are rounded")));
       Enter(d, 1568, "0.25");
-      QCOMPARE(Shown(d, 1568), QStringLiteral("0.2"));
+      QCOMPARE(Shown(d, 1568), QStringLiteral("0.3"));
       bed.prompts->messages.clear();
       Enter(d, 1569, "-1.5");
       QApplication::processEvents();
@@ -480,7 +484,7 @@ private slots:
       }
       QCOMPARE(bed.prompts->defaultNoQuestions, 4);
       // The reset leaves the thicknesses and the "Show" boxes.
-      QCOMPARE(Shown(d, 1568), QStringLiteral("0.2"));
+      QCOMPARE(Shown(d, 1568), QStringLiteral("0.3"));
       QVERIFY(Control<QCheckBox>(d, 1587)->isChecked());
       QVERIFY(!Control<QCheckBox>(d, 1598)->isChecked());
       // Until OK the settings hold the old colours.
@@ -495,7 +499,7 @@ private slots:
                                            static_cast<CPreferencesColourPage*>(probe.m_pageNetworkColours)})
         for (const CColourRow& row : page->Rows()) QCOMPARE(p.*row.colour, standard.*row.colour);
     }
-    QCOMPARE(p.DefLinkThickness, 2);
+    QCOMPARE(p.DefLinkThickness, 3);
     QCOMPARE(p.DefLinkConnectorThickness, 0);
     QCOMPARE(p.DefNodeThickness, 9);
     QCOMPARE(int(p.DefStageSequenceDrawRunningLinks), 0);

@@ -200,7 +200,8 @@ private slots:
         {"0.1", 0.1, "0.10", 2, ""},      // the bottom
         {"1.5", 1.5, "1.50", 3, ""},
         {"1.500000001", 1.5, "1.50", 3, ""},  // equal within 1e-8: only reloaded
-        {"2.345", 2.345, "2.35", 4, ""},  // stored as typed, shown with two decimals
+        {"2.345", 2.35, "2.35", 4, ""},   // more places rounded to the field's two, stored so
+        {"2.555", 2.56, "2.56", 5, ""},
     };
     for (const auto& c : cases) {
       a.Prompts().messages.clear();
@@ -221,10 +222,10 @@ private slots:
     QCOMPARE(a.counter->lastHint, unsigned(HintPrintPage));
     QVERIFY(a.Doc()->IsModified());
     QCOMPARE(a.ResultsStatus(), QString(kTransytResultsAvailable));
-    // Undo brings 1.50 back into the edit.
+    // Undo brings 2.35 back into the edit.
     a.Doc()->OnEditUndo();
-    QCOMPARE(a.Current()->GetZone().GetScale(), 1.5);
-    QCOMPARE(a.Edit(Page::IdScale)->text(), QStringLiteral("1.50"));
+    QCOMPARE(a.Current()->GetZone().GetScale(), 2.35);
+    QCOMPARE(a.Edit(Page::IdScale)->text(), QStringLiteral("2.35"));
   }
 
   void titleIsStoredAsTyped() {

@@ -10,8 +10,8 @@
 #include "model/links.h"
 #include "model/nodes.h"
 #include "properties/kelvor_properties_view.h"
-#include "document/shown_text.h"
 #include "properties/kelvor_property_page.h"
+#include "properties/typed_fields.h"
 #include "property_test_support.h"
 
 namespace {
@@ -29,7 +29,7 @@ public:
     AddField<int>(IdDispersion, CFieldReading::Combo(-9999, 99999), &CKelvorLink::GetPlatoonDispersionFactor,
                   [](CKelvorLink& l, int v) { l.SetPlatoonDispersionFactor(v, true); },
                   "Edit Link Platoon Dispersion Factor");
-    AddField<std::string>(IdDescription, CFieldReading::Text(), &CKelvorLink::GetDescription,
+    AddField<std::string>(IdDescription, CFieldReading::Text(kelvor::CTextRule::Lines()), &CKelvorLink::GetDescription,
                           [](CKelvorLink& l, std::string v) { l.SetDescription(v); }, "Edit Link Notes");
   }
   CKelvorLink* FindObject() const override {
@@ -363,32 +363,51 @@ private slots:
     QVERIFY(IsBlack(notes));
   }
 
-  // A text longer than a field edits (a card file may hold one of megabytes): the field shows its
-  // beginning at once, read-only, and leaving it (or any focus change) never writes the shown part
-  // back; a text of editable length makes the field writable again.
-  void textTooLongToEditIsShownCutAndKeptWhole() {
+  // A text longer than a field lays out quickly (a card file may hold one of megabytes): the
+  // field shows its ends at once, leaving it untouched writes nothing, and an edit at either end
+  // reaches the whole text; Esc takes the field back to the whole text as committed.
+  void textLongerThanTheFieldShowsIsEditedWhole() {
     KitBed b;
     QVERIFY(b.shown);
     std::string notes = "Bus lane";
     while (notes.size() < (10u << 20)) notes += " from 7 to 10, northbound, school days only;";
+    notes += " END";
     b.Link()->SetDescription(notes);
     b.doc->UpdateAllViewsWithHint(nullptr, HintNetworkData);
     auto* field = qobject_cast<CDmvMultiLineEditCtrl*>(b.Page().FindControl(IdDescription));
     QVERIFY(field);
-    QVERIFY(field->IsShownCut());
-    QVERIFY(field->isReadOnly());
-    QCOMPARE(field->toPlainText().size(), kShownTextLength + 1);
+    QVERIFY(IsFieldTextWindowed(field));
+    QVERIFY(!field->isReadOnly());
+    QVERIFY(field->toPlainText().size() < 2000);
     QVERIFY(field->toPlainText().startsWith(QStringLiteral("Bus lane from 7")));
+    QVERIFY(field->toPlainText().endsWith(QStringLiteral("school days only; END")));
     field->setFocus(Qt::MouseFocusReason);
-    QTest::keyClicks(field, "x");
     QTest::keyClick(field, Qt::Key_Tab);
     QCOMPARE(b.Link()->GetDescription(), notes);
     QCOMPARE(b.doc->CountUndoSteps(), 0);
 
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(field, "!");
+    QTest::keyClick(field, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(field, ">");
+    QVERIFY(IsRed(field));
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(b.Link()->GetDescription(), ">" + notes + "!");
+    QCOMPARE(b.doc->CountUndoSteps(), 1);
+    QCOMPARE(b.doc->GetUndoDescription(), std::string("Edit Link Notes"));
+
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(field, "typed then taken back");
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCOMPARE(FieldText(field), ">" + notes + "!");
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(b.Link()->GetDescription(), ">" + notes + "!");
+    QCOMPARE(b.doc->CountUndoSteps(), 1);
+
     b.Link()->SetDescription("Bus lane");
     b.doc->UpdateAllViewsWithHint(nullptr, HintNetworkData);
-    QVERIFY(!field->IsShownCut());
-    QVERIFY(!field->isReadOnly());
+    QVERIFY(!IsFieldTextWindowed(field));
     QCOMPARE(field->toPlainText(), QStringLiteral("Bus lane"));
   }
 

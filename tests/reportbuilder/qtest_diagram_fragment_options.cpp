@@ -9,7 +9,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +26,9 @@
 #include "model/td_routes.h"
 #include "model/transyt_results.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
+#include "reportbuilder/network_diagram_fragment.h"
 #include "reportbuilder/report_builder_data.h"
+#include "reportbuilder/stage_diagram_fragments.h"
 #include "reportbuilder/stage_timings_fragment.h"
 #include "reportbuilder/td_diagram_fragment.h"
 #include "reportbuilder/transyt_graph_fragments.h"
@@ -99,6 +104,86 @@ class DiagramFragmentOptionsTest : public QObject {
   }
 
 private slots:
+
+  // Every options view's number field as a person uses it: Enter commits in place, Escape takes
+  // the text back to the stored value, and text refused is said once, in the builder, never
+  // when another window is picked, which keeps the focus.
+  void numberOptionsEnterEscapeAndOtherWindows() {
+    struct Field {
+      const char* what;
+      int kind;
+      std::function<CReportFragmentOptionsView*()> make;
+      int id;
+      QString valid;
+    };
+    const Field fields[] = {
+        {"stage timings interval", kFragmentStageTimingsDiagram,
+         [] { return new CKelvorStageTimingsDiagramReportFragmentOptionsView; },
+         CKelvorStageTimingsDiagramReportFragmentOptionsView::IdInterval, "7"},
+        {"time-distance cycles", kFragmentTimeDistanceDiagram,
+         [] { return new CKelvorTDDiagramReportFragmentOptionsView; }, CKelvorTDDiagramReportFragmentOptionsView::IdCycles,
+         "2"},
+        {"graph width", kFragmentUniformQueueGraphs, [] { return new CKelvorTransytGraphReportFragmentOptionsView; },
+         CKelvorTransytGraphReportFragmentOptionsView::IdWidth, "50"},
+        {"stage box width", kFragmentStagesDiagram, [] { return new CKelvorStageDiagramReportFragmentOptionsView; },
+         CKelvorStageDiagramReportFragmentOptionsView::IdBoxWidth, "30"},
+        {"link text height", kFragmentNetworkDiagram,
+         [] { return new CKelvorNetworkDiagramReportFragmentOptionsView; },
+         CKelvorNetworkDiagramReportFragmentOptionsView::IdLinkTextHeight, "2.5"},
+    };
+    for (const Field& f : fields) {
+      Bed bed;
+      bed.AddFragment(f.kind);
+      CReportFragmentOptionsView* view = f.make();
+      QVERIFY2(bed.Open(view), f.what);
+      auto* edit = view->findChild<QLineEdit*>(QString::number(f.id));
+      QVERIFY2(edit, f.what);
+
+      // Enter takes a valid value and stays in the field.
+      std::size_t steps = bed.UndoLabels().size();
+      TypeInto(edit, f.valid);
+      QTest::keyClick(edit, Qt::Key_Return);
+      QApplication::processEvents();
+      QVERIFY2(bed.prompts->messages.empty(), f.what);
+      QVERIFY2(bed.UndoLabels().size() == steps + 1, f.what);
+      QVERIFY2(edit->hasFocus() && edit->text() == f.valid, f.what);
+
+      // Enter on refused text: said once, the text selected; Escape takes it back, and leaving
+      // then says nothing and changes nothing.
+      steps = bed.UndoLabels().size();
+      TypeInto(edit, QStringLiteral("abc"));
+      QTest::keyClick(edit, Qt::Key_Enter);
+      QApplication::processEvents();
+      QVERIFY2(bed.prompts->messages.size() == 1, f.what);
+      QVERIFY2(edit->hasFocus() && edit->selectedText() == QStringLiteral("abc"), f.what);
+      QTest::keyClick(edit, Qt::Key_Escape);
+      QVERIFY2(edit->text() == f.valid && !edit->isModified(), f.what);
+      bed.prompts->messages.clear();
+      QTest::keyClick(edit, Qt::Key_Tab);
+      QApplication::processEvents();
+      QVERIFY2(bed.prompts->messages.empty(), f.what);
+      QVERIFY2(bed.UndoLabels().size() <= steps + 1, f.what);
+
+      // Refused text left for another window: nothing said or stored, the other window keeps the
+      // focus, the typed text waits in the field; picking the builder again and leaving the
+      // field there says it once.
+      steps = bed.UndoLabels().size();
+      TypeInto(edit, QStringLiteral("abc"));
+      bed.area->setActiveSubWindow(bed.otherFrame);
+      bed.other->setFocus(Qt::MouseFocusReason);
+      for (int i = 0; i < 3; ++i) QApplication::processEvents();
+      QVERIFY2(bed.prompts->messages.empty(), f.what);
+      QVERIFY2(bed.area->activeSubWindow() == bed.otherFrame && bed.other->hasFocus(), f.what);
+      QVERIFY2(bed.UndoLabels().size() == steps && edit->text() == QStringLiteral("abc"), f.what);
+      bed.area->setActiveSubWindow(bed.paneFrame);
+      edit->setFocus(Qt::MouseFocusReason);
+      QTest::keyClick(edit, Qt::Key_Tab);
+      QApplication::processEvents();
+      QVERIFY2(bed.prompts->messages.size() == 1, f.what);
+      QTest::keyClick(edit, Qt::Key_Escape);
+      QVERIFY2(edit->text() == f.valid, f.what);
+    }
+  }
   void timeDistanceOptions() {
     Bed bed;
     auto* td = static_cast<CKelvorTDDiagramReportFragment*>(bed.AddFragment(kFragmentTimeDistanceDiagram));

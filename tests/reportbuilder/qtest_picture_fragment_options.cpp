@@ -4,12 +4,14 @@
 // at every loss of focus, each loss one undo step; a colour button takes a step only when the
 // chooser ends with a different colour; "Change..." is off while its "show" box is clear.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -186,6 +188,39 @@ private slots:
     }
     bed.doc->UpdateAllViews(nullptr, 0);
     SaveArtefact(view, QStringLiteral("fragment_options_network_diagram.png"));
+  }
+
+  // The builder's data goes before its options views when a builder window is torn down (the
+  // builder view holds it). A field that loses the focus afterwards, as the window closes with a
+  // height typed and not yet left, must reach nothing that is gone: it finds no fragment and
+  // changes nothing.
+  void closingAfterTheBuilderDataWentReachesNothingGone() {
+    Bed bed;
+    auto* f = static_cast<CKelvorNetworkDiagramReportFragment*>(bed.AddFragment(kFragmentNetworkDiagram));
+    f->m_nLinkTextHeight = 45;
+    auto data = std::make_unique<CReportBuilderData>();
+    data->m_pDefinitions = &bed.definitions;
+    data->m_nCurrentReportPosition = 1;
+    data->m_nCurrentFragmentPosition = 1;
+    auto* view = new CKelvorNetworkDiagramReportFragmentOptionsView;
+    view->SetBuilderData(data.get());
+    QVERIFY(bed.Show(view, QSize(560, 600)));
+    bed.doc->UpdateAllViews(nullptr, 0);
+    auto* height = Find<QLineEdit>(view, CKelvorNetworkDiagramReportFragmentOptionsView::IdLinkTextHeight);
+    QCOMPARE(height->text(), QStringLiteral("4.5"));
+    TypeInto(height, QStringLiteral("9.5"));
+    QCOMPARE(QApplication::focusWidget(), height);
+    const int steps = bed.doc->CountUndoSteps();
+
+    data.reset();
+    QVERIFY(view->GetBuilderData() == nullptr);
+    QVERIFY(view->GetFragment() == nullptr);
+    delete bed.paneFrame;  // the focus leaves the height as its window goes
+    bed.paneFrame = nullptr;
+    QApplication::processEvents();
+    QCOMPARE(static_cast<CKelvorNetworkDiagramReportFragment*>(bed.Current())->m_nLinkTextHeight, 45);
+    QCOMPARE(bed.doc->CountUndoSteps(), steps);
+    QVERIFY(bed.formatsApp->Prompts().messages.empty());
   }
 
   void stageDiagramOptions() {

@@ -191,20 +191,24 @@ int CardRow(CTransytCardView* view, int cardNumber) {
   return 0;
 }
 
+// Makes the cell current with a click on it, as a person does (the keys pass over the cells
+// that cannot be edited).
 void GoToCell(CGridView* view, int row, int column) {
-  QTest::keyClick(view->Editor(), Qt::Key_Home);
-  while (view->Controller().GetCurrentRow() > row) QTest::keyClick(view->Editor(), Qt::Key_Up);
-  while (view->Controller().GetCurrentRow() < row) QTest::keyClick(view->Editor(), Qt::Key_Down);
-  while (view->Controller().GetCurrentColumn() < column) QTest::keyClick(view->Editor(), Qt::Key_Right);
+  view->scrollTo(view->Model()->index(row - 1, column - 1));
+  const QPoint at = view->CellRectOnViewport(row, column).center();
+  QWidget* target = view->viewport()->childAt(at);
+  if (target == nullptr) target = view->viewport();
+  QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(view->viewport(), at));
 }
 
-// Types over the cell's text and commits it by moving up and back down, so the cell stays current.
+// Types over the cell's text and commits it with Enter, then comes back to the cell, so that it
+// stays current.
 void TypeInCell(CGridView* view, const QString& text) {
+  const int row = view->Controller().GetCurrentRow(), column = view->Controller().GetCurrentColumn();
   view->Editor()->selectAll();
   QTest::keyClicks(view->Editor(), text);
-  const bool top = view->Controller().GetCurrentRow() == 1;
-  QTest::keyClick(view->Editor(), top ? Qt::Key_Down : Qt::Key_Up);
-  QTest::keyClick(view->Editor(), top ? Qt::Key_Up : Qt::Key_Down);
+  QTest::keyClick(view->Editor(), Qt::Key_Return);
+  GoToCell(view, row, column);
 }
 
 const struct CViewCommand {

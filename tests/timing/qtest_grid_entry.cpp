@@ -1,7 +1,7 @@
 // Data entry at the speed of a spreadsheet, in each of the three editable grids (the link
 // intergreens of node 7, the phase intergreens of node 9 with phases A to C, and the TRANSYT
 // card grid of the rich document), driven offscreen like a user: keys go to whatever has the
-// focus and clicks to whatever lies under the pointer. Enter commits and goes down a row,
+// focus and clicks to whatever lies under the pointer. Enter commits and goes down the column,
 // Shift+Enter up; a refused value keeps the focus with its text selected through clicks on other
 // cells, so typing replaces it; Escape puts the cell's value back and lets the next click through;
 // every cell the editor reaches starts from its own text, selected ("5 Tab 5" gives two cells of
@@ -54,7 +54,7 @@ struct CEntryApp : CTimingsApp {
         if (frame == nullptr) return;
         view = frame->GetGridView();
         window = frame;
-        notANumber = "Enter a whole number of seconds, or - for none.";
+        notANumber = "Link Intergreen must be a whole number in the range 0 to 30, or - for none";
         down = {2, 1};
         tab = {4, 2};
         elsewhere = {1, 2};
@@ -74,7 +74,7 @@ struct CEntryApp : CTimingsApp {
         QApplication::processEvents();
         view = frame->GetPhaseIntergreenView();
         window = frame;
-        notANumber = "Enter a whole number of seconds, or - for none.";
+        notANumber = "Phase Intergreen must be a whole number in the range 0 to 30, or - for none";
         down = {2, 1};
         tab = {1, 2};
         elsewhere = {3, 2};
@@ -99,7 +99,8 @@ struct CEntryApp : CTimingsApp {
         frame->resize(935, 700);
         view = frame->GetView();
         window = frame;
-        notANumber = "Enter a whole number from -9999 to 99999.";
+        // The cell named, with what five columns hold (the coefficient has no range of its own).
+        notANumber = "Coefficent B for fuel equations must be a whole number in the range -9999 to 99999";
         down = {26, 3};
         tab = {26, 2};
         elsewhere = {28, 3};

@@ -116,14 +116,19 @@ private slots:
     a.Doc()->UpdateAllViews(nullptr, 1);
     QCOMPARE(v->Cache().GetCellText(1, 1), std::string("new"));
 
-    // A read-only cell: no caret, no typing, never committed.
+    // A read-only cell, reached by a click (the keys step over it): no caret, no typing, never
+    // committed, and typing there says why in the status line.
     a.Key(Qt::Key_Right);
+    QCOMPARE(QPoint(v->Column(), v->Row()), QPoint(3, 2));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, a.Middle(2, 2));
     QCOMPARE(QPoint(v->Column(), v->Row()), QPoint(2, 2));
     QVERIFY(v->Editor()->isReadOnly());
     QTest::keyClicks(v->Editor(), "x");
     QCOMPARE(v->Editor()->text(), QStringLiteral("2.2"));
+    QCOMPARE(a.frame->GetStatusText(), QStringLiteral("This cell cannot be edited."));
     a.Key(Qt::Key_Right);
     QVERIFY(!v->Editor()->isReadOnly());
+    QCOMPARE(a.frame->GetStatusText(), QString());
     QCOMPARE(v->provider.sets.size(), std::size_t(1));
   }
 
@@ -148,7 +153,7 @@ private slots:
              QColor(GetRValue(CCountingGridProvider::kCellBack), GetGValue(CCountingGridProvider::kCellBack),
                     GetBValue(CCountingGridProvider::kCellBack)));
     a.Key(Qt::Key_Down);
-    QCOMPARE(v->Row(), 2);
+    QCOMPARE(v->Row(), 3);  // over the read-only cell below
     QCOMPARE(v->provider.sets.size(), std::size_t(3));
   }
 

@@ -141,7 +141,11 @@ private slots:
     QCOMPARE(a.Doc()->GetUndoCommandText(), std::string("Undo Edit Link Intergreen"));
     QCOMPARE(recorder.hints, std::vector<unsigned>{1u});
     QVERIFY(a.Doc()->IsModified());
-    QCOMPARE(view->Controller().GetCurrentRow(), 2);
+    // Down the column onto the next cell that can be edited: the diagonal below, and the cell
+    // under it, which cannot be edited either, are stepped over.
+    QVERIFY(view->Cache().IsCellReadOnly(2, 2) && view->Cache().IsCellReadOnly(3, 2));
+    QCOMPARE(view->Controller().GetCurrentRow(), 4);
+    QCOMPARE(view->Controller().GetCurrentColumn(), 2);
 
     // Clearing a cell removes the intergreen; typing the text it shows changes nothing.
     GoTo(view, 1, 2);
@@ -174,7 +178,8 @@ private slots:
     const int before = a.Ig(11, 12);
     TypeAndPress(view, "abc", Qt::Key_Down);
     QCOMPARE(view->Controller().GetCurrentRow(), 1);  // kept on the cell
-    QCOMPARE(frame->GetStatusText(), QStringLiteral("Enter a whole number of seconds, or - for none."));
+    QCOMPARE(frame->GetStatusText(),
+             QStringLiteral("Link Intergreen must be a whole number in the range 0 to 30, or - for none"));
     QCOMPARE(view->Editor()->palette().color(QPalette::Base), QColor(255, 0, 0));
     QCOMPARE(a.Ig(11, 12), before);
     QTest::keyClick(view->Editor(), Qt::Key_Escape);
@@ -212,7 +217,7 @@ private slots:
     const int before = a.Ig(11, 12);
     TypeAndPress(view, "70", Qt::Key_Down);
     QCOMPARE(shown, 1);  // the focus-out in the middle of the commit did not offer "70" again
-    QCOMPARE(view->Controller().GetCurrentRow(), 2);
+    QCOMPARE(view->Controller().GetCurrentRow(), 4);  // over the cells that cannot be edited
     // A focus-out commit of its own, with the same box.
     GoTo(view, 1, 2);
     QTest::keyClicks(view->Editor(), "80");

@@ -133,7 +133,8 @@ private slots:
     QVERIFY(!apply->isEnabled());  // B -> A still missing: one-sided
     GoTo(phaseGrid, 2, 1);
     TypeAndPress(phaseGrid, "x", Qt::Key_Up);
-    QCOMPARE(frame->GetStatusText(), QStringLiteral("Enter a whole number of seconds, or - for none."));
+    QCOMPARE(frame->GetStatusText(),
+             QStringLiteral("Phase Intergreen must be a whole number in the range 0 to 30, or - for none"));
     QTest::keyClick(phaseGrid->Editor(), Qt::Key_Escape);
     GoTo(phaseGrid, 2, 1);
     TypeAndPress(phaseGrid, "6", Qt::Key_Up);
@@ -281,6 +282,19 @@ private slots:
       QCOMPARE(a.Data().GetPhases().GetCount(), 1);
       QCOMPARE(a.Doc()->GetCheckpoints().size(), checkpoints);
     }
+    // Escape after a refusal takes the letters back to the last phase's name, and leaving the
+    // box then changes nothing and says nothing.
+    a.Prompts().messages.clear();
+    EnterPhaseCount(count, "ZZZ");
+    QCOMPARE(a.Prompts().messages.size(), std::size_t(1));
+    QTest::keyClick(count, Qt::Key_Escape);
+    QCOMPARE(count->text(), QStringLiteral("A"));
+    QVERIFY(!count->isModified());
+    QTest::keyClick(count, Qt::Key_Return);
+    QApplication::processEvents();
+    QCOMPARE(a.Prompts().messages.size(), std::size_t(1));
+    QCOMPARE(a.Data().GetPhases().GetCount(), 1);
+    QCOMPARE(a.Doc()->GetCheckpoints().size(), checkpoints);
 
     // Up to ZZ, then one more is refused with the model's message and no undo step.
     EnterPhaseCount(count, "ZZ");

@@ -68,13 +68,9 @@ int RowOf(CTransytCardView* view, int cardNumber, int field10 = 0) {
   return 0;
 }
 
-// Moves the current cell with the keys to (row, column).
-void GoTo(CTransytCardView* view, int row, int column) {
-  QTest::keyClick(view->Editor(), Qt::Key_Home);
-  while (view->Controller().GetCurrentRow() > row) QTest::keyClick(view->Editor(), Qt::Key_Up);
-  while (view->Controller().GetCurrentRow() < row) QTest::keyClick(view->Editor(), Qt::Key_Down);
-  for (int c = 1; c < column; ++c) QTest::keyClick(view->Editor(), Qt::Key_Right);
-}
+// Makes (row, column) the current cell with a click, as a person does (the keys step over the
+// grey cells).
+void GoTo(CTransytCardView* view, int row, int column) { GoTo(static_cast<CGridView*>(view), row, column); }
 
 void TypeAndPress(CTransytCardView* view, const QString& text, Qt::Key key) {
   view->Editor()->selectAll();
@@ -141,9 +137,16 @@ private slots:
     CTransytCardViewChildFrame* frame = CCardsApp::Frame(view);
     const int row = RowOf(view, 1);
     GoTo(view, row, 2);
-    TypeAndPress(view, "abc", Qt::Key_Down);
-    QCOMPARE(frame->GetStatusText(), QStringLiteral("Enter a whole number from -9999 to 99999."));
-    QCOMPARE(view->Controller().GetCurrentRow(), row);  // stays on the refused cell
+    // Text that is no whole number is refused whole, naming the field and its range: nothing of
+    // "45x" is taken, with Enter, Tab or an arrow.
+    for (const auto& [text, key] : {std::pair{"abc", Qt::Key_Down}, std::pair{"45x", Qt::Key_Return},
+                                    std::pair{"50 s", Qt::Key_Tab}, std::pair{"0.5", Qt::Key_Right}}) {
+      TypeAndPress(view, text, key);
+      QCOMPARE(frame->GetStatusText(), QStringLiteral("Cycle time must be a whole number in the range 30 to 300"));
+      QCOMPARE(view->Controller().GetCurrentRow(), row);  // stays on the refused cell
+      QCOMPARE(view->Controller().GetCurrentColumn(), 2);
+      QCOMPARE(a.CycleTime(), 100);
+    }
     TypeAndPress(view, "0", Qt::Key_Down);
     QCOMPARE(frame->GetStatusText(), QStringLiteral("Cycle time must be in the range 30 to 300 seconds."));
     QCOMPARE(view->Provider().GetCellText(row, 2), std::string("100"));
@@ -151,9 +154,12 @@ private slots:
     QTest::keyClick(view->Editor(), Qt::Key_Escape);
     QCOMPARE(view->Editor()->text(), QStringLiteral("100"));
     QVERIFY(!a.Doc()->IsModified());
-    // A grey field takes no editing (field 55 of card 1).
+    // A grey field takes no editing (field 55 of card 1), and typing into it says why.
     GoTo(view, row, 11);
     QVERIFY(view->Editor()->isReadOnly());
+    QTest::keyClicks(view->Editor(), "7");
+    QCOMPARE(frame->GetStatusText(), QStringLiteral("This field is written from the network and cannot be changed here."));
+    QCOMPARE(view->Provider().GetCellText(row, 11), view->Editor()->text().toStdString());
   }
 
   void onlyNetworkAndFlowGroupHintsRebuildTheDeck() {

@@ -172,10 +172,12 @@ inline void TypeAndPress(CGridView* view, const QString& text, Qt::Key key) {
   QTest::keyClick(view->Editor(), key);
 }
 
-// Moves a grid's current cell with the keys to (row, column), by way of (1, 1).
+// Makes the cell current with a click on it, as a person does (the keys step over cells that
+// cannot be edited), scrolled into view first.
 inline void GoTo(CGridView* view, int row, int column) {
-  QTest::keyClick(view->Editor(), Qt::Key_Home);
-  while (view->Controller().GetCurrentRow() > 1) QTest::keyClick(view->Editor(), Qt::Key_Up);
-  for (int r = 1; r < row; ++r) QTest::keyClick(view->Editor(), Qt::Key_Down);
-  for (int c = 1; c < column; ++c) QTest::keyClick(view->Editor(), Qt::Key_Right);
+  view->scrollTo(view->Model()->index(row - 1, column - 1));
+  const QPoint at = view->CellRectOnViewport(row, column).center();
+  QWidget* target = view->viewport()->childAt(at);
+  if (target == nullptr) target = view->viewport();
+  QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(view->viewport(), at));
 }

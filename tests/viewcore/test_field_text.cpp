@@ -124,7 +124,8 @@ TEST(FieldText, TypedNumbersAreWhatTheTextSaysOrNothing) {
       {"abc", &whole, {}},        {"", &whole, {}},           {"  ", &whole, {}},
       {"12x", &whole, {}},        {"1e9", &whole, {}},        {"5,5", &whole, {}},
       {"7.5", &whole, {}},        {"-", &whole, {}},          {"99999999999", &whole, {}},
-      {"2.37", &tenths, 23},      {"5", &tenths, 50},         {".5", &tenths, 5},
+      {"2.37", &tenths, 24},      {"5", &tenths, 50},         {".5", &tenths, 5},
+      {"2.34", &tenths, 23},      {"-2.35", &tenths, -24},    {"9.96", &tenths, 100},
       {"7.", &tenths, 70},        {"-0.5", &tenths, -5},      {"1e1", &tenths, {}},
       {"5,5", &tenths, {}},       {"1.2.3", &tenths, {}},     {"", &tenths, {}},
       {"9999999999", &tenths, {}}, {"abc", &tenths, {}},
@@ -141,7 +142,28 @@ TEST(FieldText, TypedNumbersAreWhatTheTextSaysOrNothing) {
   EXPECT_EQ(ReadTypedDecimal("1,25", scale), std::nullopt);
 }
 
+// Every field that keeps fixed places takes more decimals the same way: rounded to its places,
+// halves away from zero, on the digits as typed (no binary fraction tips 2.555 down).
+TEST(FieldText, DecimalsBeyondAFieldsPlacesAreRoundedAndTheFieldSaysSo) {
+  const CNumberRule pcu = CNumberRule::Scaled(2, 1, 10);
+  const CNumberRule scale = CNumberRule::Decimal(2, 0.1, 5);
+  EXPECT_EQ(ReadTypedNumber("5.755", pcu), 576);
+  EXPECT_EQ(ReadTypedNumber("5.754999", pcu), 575);
+  EXPECT_EQ(ReadTypedNumber("5.75", pcu), 575);
+  EXPECT_EQ(ReadTypedDecimal("2.555", scale), 2.56);
+  EXPECT_EQ(ReadTypedDecimal("2.554", scale), 2.55);
+  EXPECT_EQ(ReadTypedDecimal("1.005", scale), 1.01);
+  EXPECT_EQ(ReadTypedDecimal("-0.125", scale), -0.13);
+  EXPECT_EQ(ReadTypedDecimal("2.5", scale), 2.5);
+  EXPECT_EQ(DecimalPlacesNote(pcu), "Kept to 2 decimal places: more are rounded");
+  EXPECT_EQ(DecimalPlacesNote(CNumberRule::Scaled(1, 1, 100)), "Kept to 1 decimal place: more are rounded");
+  EXPECT_EQ(DecimalPlacesNote(CNumberRule::Whole(0, 9)), "");
+}
+
 TEST(FieldText, RefusalsNameTheFieldAndItsRange) {
+  // A cyclic value takes any whole number into its cycle, and its refusal says so.
+  EXPECT_EQ(TypedNumberRefusal("Offset", CNumberRule::Whole(0, 300).Cyclic()),
+            "Offset must be a whole number, taken within the cycle");
   EXPECT_EQ(TypedNumberRefusal("Link Length", CNumberRule::Whole(0, 2000)),
             "Link Length must be a whole number in the range 0 to 2000");
   EXPECT_EQ(TypedNumberRefusal("&PCU Length (m):", CNumberRule::Scaled(2, 1, 10)),
@@ -152,4 +174,31 @@ TEST(FieldText, RefusalsNameTheFieldAndItsRange) {
             "Increment (s) must be a whole number of at least 1");
   EXPECT_EQ(FieldNameOfLabel("Flow Group Number :"), "Flow Group Number");
   EXPECT_EQ(FieldNameOfLabel("Save && Close"), "Save & Close");
+}
+
+// What a free-text field cannot take, said with the field's name and the reason.
+TEST(FieldText, TextsAFieldCannotHoldAreRefusedWithTheReason) {
+  const CTextRule label = CTextRule::AtMost(50);
+  EXPECT_EQ(TextEditRefusal("Label Text", label, u"x", 51, 50), "Label Text holds at most 50 characters");
+  EXPECT_EQ(TextEditRefusal("Label Text", label, u"x", 50, 49), "");
+  // A text already longer (from an older file) may still be shortened.
+  EXPECT_EQ(TextEditRefusal("Label Text", label, u"", 60, 61), "");
+  EXPECT_EQ(TextEditRefusal("Report Title", CTextRule::AnyLength(), std::u16string(1 << 20, u'a'), 1 << 20, 0), "");
+  EXPECT_EQ(TextEditRefusal("Report Title:", CTextRule::AnyLength(), u"a\nb", 3, 0),
+            "Report Title holds one line: a line break cannot be kept in it");
+  EXPECT_EQ(TextEditRefusal("Notes", CTextRule::Lines(), u"a\nb", 3, 0), "");
+  // Western European letters, the euro sign and the dashes are kept; other scripts are not.
+  EXPECT_EQ(TextEditRefusal("Title", CTextRule::AnyLength(), u"Z\u00FCrich Stra\u00DFe \u20AC \u2013 \u00C6r\u00F8", 20, 0), "");
+  EXPECT_EQ(TextEditRefusal("Title", CTextRule::AnyLength(), u"\u0141\u00F3d\u017A", 4, 0),
+            "Title cannot hold \"\xC5\x81\": a document keeps only the characters of Windows-1252 (Western European)");
+  EXPECT_EQ(TextEditRefusal("", CTextRule::AnyLength(), u"\U0001F6A6", 2, 0),
+            "This field cannot hold \"\xF0\x9F\x9A\xA6\": a document keeps only the characters of Windows-1252 "
+            "(Western European)");
+  EXPECT_EQ(TextEditRefusal("Title", CTextRule::AnyLength(), u"a\u0007", 2, 0),
+            "Title cannot hold a control character: a document keeps only the characters of Windows-1252 "
+            "(Western European)");
+  // A path is no document text: any script.
+  EXPECT_EQ(TextEditRefusal("Folder", CTextRule::Setting(), u"/home/\u0141\u00F3d\u017A", 10, 0), "");
+  EXPECT_EQ(TextLimitNote(label), "At most 50 characters");
+  EXPECT_EQ(TextLimitNote(CTextRule::AnyLength()), "");
 }

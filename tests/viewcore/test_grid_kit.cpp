@@ -366,11 +366,25 @@ TEST(GridEditController, NavigationTable) {
     EXPECT_EQ(to.row, c.toRow) << int(c.move) << " from " << c.row << "," << c.column;
     EXPECT_EQ(to.column, c.toColumn) << int(c.move) << " from " << c.row << "," << c.column;
   }
-  // The editor's keys: Enter goes down a row and Shift+Enter up one, as in a spreadsheet.
+  // Round the grid: Shift+Tab back along the rows, Enter down the columns and on to the next
+  // one, Shift+Enter up.
+  const Case round[] = {
+      {EGridMove::Previous, 2, 1, 1, 3}, {EGridMove::Previous, 1, 1, 4, 3}, {EGridMove::NextDown, 2, 2, 3, 2},
+      {EGridMove::NextDown, 4, 2, 1, 3}, {EGridMove::NextDown, 4, 3, 1, 1}, {EGridMove::PreviousUp, 1, 2, 4, 1},
+      {EGridMove::PreviousUp, 1, 1, 4, 3},
+  };
+  for (const Case& c : round) {
+    const CGridCurrentCell to = GridMoveTarget(c.move, c.row, c.column, 4, 3);
+    EXPECT_EQ(to.row, c.toRow) << int(c.move) << " from " << c.row << "," << c.column;
+    EXPECT_EQ(to.column, c.toColumn) << int(c.move) << " from " << c.row << "," << c.column;
+  }
+  // The editor's keys: Enter goes down the column and Shift+Enter up, as in a spreadsheet.
   const std::pair<EGridKey, EGridMove> keys[] = {
-      {EGridKey::Up, EGridMove::Up},     {EGridKey::Down, EGridMove::Down},  {EGridKey::Left, EGridMove::Left},
-      {EGridKey::Right, EGridMove::Right}, {EGridKey::Tab, EGridMove::Next}, {EGridKey::Home, EGridMove::Home},
-      {EGridKey::End, EGridMove::End},   {EGridKey::Enter, EGridMove::Down}, {EGridKey::ShiftEnter, EGridMove::Up},
+      {EGridKey::Up, EGridMove::Up},       {EGridKey::Down, EGridMove::Down},
+      {EGridKey::Left, EGridMove::Left},   {EGridKey::Right, EGridMove::Right},
+      {EGridKey::Tab, EGridMove::Next},    {EGridKey::ShiftTab, EGridMove::Previous},
+      {EGridKey::Home, EGridMove::Home},   {EGridKey::End, EGridMove::End},
+      {EGridKey::Enter, EGridMove::NextDown}, {EGridKey::ShiftEnter, EGridMove::PreviousUp},
   };
   for (const auto& [key, move] : keys) EXPECT_EQ(GridKeyMove(key), move) << int(key);
   // Through the controller: each move places the editor on the new cell with its text.
@@ -385,11 +399,55 @@ TEST(GridEditController, NavigationTable) {
   EXPECT_TRUE(rig.provider.sets.empty());  // nothing was typed, nothing committed
 }
 
+// The keys reach only cells that can be edited: a link intergreen grid's black diagonal is
+// stepped over, by every key, and where no editable cell lies that way an arrow stays put.
+TEST(GridEditController, KeysMoveOnlyBetweenEditableCells) {
+  const auto editable = [](int r, int c) { return r != c; };  // the diagonal read-only
+  const struct {
+    EGridMove move;
+    int row, column, toRow, toColumn;
+  } cases[] = {
+      {EGridMove::Down, 1, 2, 3, 2},       {EGridMove::Right, 2, 1, 2, 3},      {EGridMove::Left, 2, 3, 2, 1},
+      {EGridMove::Up, 3, 2, 1, 2},         {EGridMove::Down, 2, 3, 2, 3},       {EGridMove::Right, 3, 2, 3, 2},
+      {EGridMove::Next, 1, 3, 2, 1},       {EGridMove::Next, 2, 1, 2, 3},       {EGridMove::Next, 3, 2, 1, 2},
+      {EGridMove::Previous, 1, 2, 3, 2},   {EGridMove::NextDown, 1, 2, 3, 2},   {EGridMove::NextDown, 3, 2, 1, 3},
+      {EGridMove::NextDown, 2, 3, 2, 1},   {EGridMove::PreviousUp, 2, 1, 2, 3}, {EGridMove::Home, 1, 3, 1, 2},
+      {EGridMove::End, 3, 1, 3, 2},
+  };
+  for (const auto& c : cases) {
+    const CGridCurrentCell to = GridMoveTarget(c.move, c.row, c.column, 3, 3, editable);
+    EXPECT_EQ(to.row, c.toRow) << int(c.move) << " from " << c.row << "," << c.column;
+    EXPECT_EQ(to.column, c.toColumn) << int(c.move) << " from " << c.row << "," << c.column;
+  }
+  // One link: nothing to go to, the cell stays.
+  EXPECT_EQ(GridMoveTarget(EGridMove::Next, 1, 1, 1, 1, editable).column, 1);
+
+  // Through the controller on two links: the first cell is the first that can be edited, and
+  // Enter after its value goes straight to the other one, not onto the diagonal. Typing into a
+  // read-only cell a click chose says why in the status line; leaving it forgets that.
+  CEditRig rig(2, 2);
+  rig.provider.readOnly = {{1, 1}, {2, 2}};
+  rig.cache.Clear();
+  rig.controller.Initialise();
+  EXPECT_EQ(rig.Where(), (CPoint{2, 1}));
+  rig.Type("5");
+  EXPECT_TRUE(rig.controller.Key(EGridKey::Enter));
+  EXPECT_EQ(rig.Where(), (CPoint{1, 2}));
+  EXPECT_TRUE(rig.controller.Press(Middle(2, 2)));
+  EXPECT_TRUE(rig.host.editorReadOnly);
+  rig.controller.TypedIntoReadOnlyCell();
+  EXPECT_EQ(rig.host.status, "This cell cannot be edited.");
+  EXPECT_TRUE(rig.controller.Key(EGridKey::Up));
+  EXPECT_EQ(rig.Where(), (CPoint{2, 1}));
+  EXPECT_EQ(rig.host.status, "");
+}
+
 TEST(GridEditController, CommitsChangedTextOnlyIntoEditableCells) {
   CEditRig rig(3, 3);
   rig.provider.readOnly = {{2, 1}};
   // The same text, or one differing only in how it was reached: no checkpoint, no SetCellText.
-  rig.controller.Move(EGridMove::Down);
+  // A read-only cell is reached by a click only.
+  EXPECT_TRUE(rig.controller.Press(Middle(2, 1)));
   EXPECT_TRUE(rig.host.editorReadOnly);
   rig.Type("changed");  // a read-only cell is never committed, whatever its editor holds
   rig.controller.Move(EGridMove::Right);

@@ -157,13 +157,14 @@ TEST_F(LinkIntergreenProviderTest, TypedTextSetsOrRemovesTheIntergreenOfRowToCol
   EXPECT_EQ(control->GetLinkIntergreens().GetCount(), 4);
 }
 
+// The refusal names the cell and the range TRANSYT takes, and how to say none.
 TEST_F(LinkIntergreenProviderTest, TextThatIsNoWholeNumberIsRefused) {
-  for (const char* text : {"abc", "7abc", "1.5", "--3", "- 3", "99999999999", "+"}) {
+  for (const char* text : {"abc", "7abc", "1.5", "--3", "- 3", "99999999999", "+", "5,5", "1e2"}) {
     try {
       Set(1, 2, text);
       ADD_FAILURE() << '"' << text << "\" was taken";
-    } catch (const std::exception& e) {
-      EXPECT_STREQ(e.what(), "Enter a whole number of seconds, or - for none.");
+    } catch (const std::range_error& e) {
+      EXPECT_STREQ(e.what(), "Link Intergreen must be a whole number in the range 0 to 30, or - for none");
     }
     EXPECT_EQ(Ig(l11, l12), 5) << text;
   }

@@ -123,6 +123,20 @@ TEST_F(PhaseConversionTest, PhaseConversionProvider) {
     EXPECT_STREQ(e.what(), "One or more phase names are not valid for this node");
   }
   EXPECT_EQ(provider.GetCellText(2, 1), "A") << "a refused text changes nothing";
+  // A text that names no phase at all is refused with its reason, not taken as none.
+  for (const char* text : {"1", " 1 ", "5,5", "-"}) {
+    try {
+      provider.SetCellText(CPoint{1, 2}, text);
+      ADD_FAILURE() << text << " accepted";
+    } catch (const std::range_error& e) {
+      EXPECT_NE(std::string(e.what()).find("names no phase"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(provider.GetCellText(2, 1), "A") << text;
+  }
+  // Only an empty cell runs the link in none.
+  EXPECT_TRUE(provider.SetCellText(CPoint{1, 2}, "  "));
+  EXPECT_EQ(provider.GetCellText(2, 1), "");
+  Run(l12, {1});
   EXPECT_TRUE(provider.SetCellText(CPoint{1, 2}, ""));
   EXPECT_EQ(provider.GetCellText(2, 1), "");
   EXPECT_FALSE(provider.SetCellText(CPoint{2, 2}, "A"));
@@ -191,7 +205,13 @@ TEST_F(PhaseConversionTest, PhaseIntergreenGrid) {
   EXPECT_EQ(provider.GetCellBackColour(1, 2), kWhite);
   EXPECT_EQ(provider.GetCellBackColour(2, 1), kGreen) << "only A -> B has an intergreen";
   EXPECT_FALSE(provider.SetCellText(CPoint{2, 1}, "6"));
-  EXPECT_THROW(provider.SetCellText(CPoint{2, 1}, "six"), std::invalid_argument);
+  try {
+    provider.SetCellText(CPoint{2, 1}, "six");
+    ADD_FAILURE() << "six was taken";
+  } catch (const std::range_error& e) {
+    EXPECT_STREQ(e.what(), "Phase Intergreen must be a whole number in the range 0 to 30, or - for none");
+  }
+  EXPECT_EQ(provider.GetReadOnlyReason(2, 2), "A phase has no intergreen to itself.");
   EXPECT_EQ(provider.GetCellText(1, 2), "6");
   EXPECT_TRUE(provider.SetCellText(CPoint{2, 1}, "-"));
   EXPECT_EQ(provider.GetCellText(1, 2), "-");

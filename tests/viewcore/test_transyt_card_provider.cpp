@@ -184,29 +184,54 @@ struct TransytCardWriteBack : ::testing::Test {
 
 }  // namespace
 
-TEST_F(TransytCardWriteBack, TypedTextAsItIsRead) {
+// What is typed into a field is the whole number it says or refused with the field's name and
+// range: nothing of it is dropped ("45x" is no cycle time of 45 s).
+TEST_F(TransytCardWriteBack, TypedTextIsTheNumberItSaysOrRefusedWithTheCellsNameAndRange) {
   const int row = Row(1);
   ASSERT_EQ(CycleTime(), 100);
   const struct {
     const char* text;
     int value;
-  } accepted[] = {{"  96  ", 96}, {"98abc", 98}, {"+94", 94}};
+  } accepted[] = {{"  96  ", 96}, {"+94", 94}};
   for (const auto& c : accepted) {
     EXPECT_TRUE(Set(row, 10, c.text)) << c.text;
     EXPECT_EQ(CycleTime(), c.value) << c.text;
     EXPECT_EQ(Text(row, 10), std::to_string(c.value)) << c.text;
   }
-  // No leading number, or a number wider than five columns: refused before the card changes.
-  for (const char* text : {"abc", "-", "100000", "-10000", "9999999999999"}) {
+  EXPECT_EQ(provider.GetCellName(row, 2), "Cycle time");
+  for (const char* text : {"45x", "98abc", "50 s", "12x", "5,5", "0.5", "1e2", "abc", "-", "100000", "-10000",
+                           "9999999999999"}) {
     try {
       Set(row, 10, text);
       ADD_FAILURE() << text << " was taken";
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(e.what(), CTransytCardGridDataProvider::kNotANumberMessage) << text;
+    } catch (const std::range_error& e) {
+      EXPECT_STREQ(e.what(), "Cycle time must be a whole number in the range 30 to 300") << text;
     }
     EXPECT_EQ(Text(row, 10), "94") << text;
     EXPECT_EQ(CycleTime(), 94) << text;
   }
+  // A flow in pcu/h, and a field the network checks otherwise (a node of the node list), each with
+  // its own range.
+  const int link = Row(32);
+  ASSERT_GT(link, 0);
+  try {
+    Set(link, 15, "800 pcu");
+    ADD_FAILURE() << "800 pcu was taken";
+  } catch (const std::range_error& e) {
+    EXPECT_EQ(std::string(e.what()), provider.GetCellName(link, 3) + " must be a whole number in the range 10 to 15000");
+  }
+  EXPECT_THROW(Set(Row(2), 10, "1x"), std::range_error);
+  EXPECT_EQ(TransytFieldRule(2, 10).low, CTransytCardGridDataProvider::kMinimumValue);
+  EXPECT_EQ(TransytFieldRule(2, 10).high, CTransytCardGridDataProvider::kMaximumValue);
+  // Every editable cell says what it takes, and a read-only one why it cannot be edited.
+  const std::optional<CGridCellEntry> entry = provider.GetCellEntry(row, 2);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->kind, "Card 1, columns 6-10");
+  EXPECT_EQ(entry->name, "Cycle time");
+  ASSERT_TRUE(entry->number);
+  EXPECT_EQ(entry->number->low, 30);
+  EXPECT_FALSE(provider.GetCellEntry(row, 1));
+  EXPECT_EQ(provider.GetReadOnlyReason(row, 1), "The card number cannot be changed.");
 }
 
 TEST_F(TransytCardWriteBack, AValueTheModelRefusesPutsTheCardBack) {
