@@ -26,6 +26,6 @@ status=0
   ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 1800 \
     --output-junit "$build/ctest-results.xml" --test-output-size-passed 4194304) || status=$?
 python3 "$root/tests/check_skips.py" "$build/ctest-results.xml" || status=1
-sanitizer_report_check "$reports" || status=1
+sanitizer_report_check "$reports" "$build/ctest-results.xml" || status=1
 echo "run-sanitized-tests: exit status $status"
 exit "$status"

@@ -47,7 +47,7 @@ sanitized_status=0
 (sanitizer_export "$reports" &&
   run_ctest "$sanitize" -R '^(model_random_edits|load_arena_sanitized|qtest_window_lifetime|(Targets/)?Fuzz[A-Za-z]*\..*)$' \
     --output-on-failure --timeout 600) || sanitized_status=$?
-sanitizer_report_check "$reports" || sanitized_status=1
+sanitizer_report_check "$reports" "$sanitize/ctest-results.xml" || sanitized_status=1
 [ "$sanitized_status" -eq 0 ] || exit "$sanitized_status"
 
 run_ctest "$build" --output-on-failure --parallel "${KELVOR_JOBS:-$(nproc)}" --timeout 600

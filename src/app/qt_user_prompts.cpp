@@ -56,27 +56,21 @@ bool CQtUserPrompts::AskOkCancelDefaultCancel(const std::string& text) {
          QMessageBox::Ok;
 }
 
+namespace {
+CUserPrompts::Answer AnswerOf(int button) {
+  return button == QMessageBox::Yes  ? CUserPrompts::Answer::Yes
+         : button == QMessageBox::No ? CUserPrompts::Answer::No
+                                     : CUserPrompts::Answer::Cancel;
+}
+}  // namespace
+
 CUserPrompts::Answer CQtUserPrompts::AskYesNoCancel(const std::string& text) {
-  switch (Ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes:
-      return Answer::Yes;
-    case QMessageBox::No:
-      return Answer::No;
-    default:
-      return Answer::Cancel;
-  }
+  return AnswerOf(Ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
 }
 
 CUserPrompts::Answer CQtUserPrompts::AskYesNoCancelDefaultCancel(const std::string& text) {
-  switch (Ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-              QMessageBox::Cancel)) {
-    case QMessageBox::Yes:
-      return Answer::Yes;
-    case QMessageBox::No:
-      return Answer::No;
-    default:
-      return Answer::Cancel;
-  }
+  return AnswerOf(
+      Ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel));
 }
 
 std::optional<std::string> CQtUserPrompts::AskOpenFileName(const std::string& title,
