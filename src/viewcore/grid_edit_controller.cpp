@@ -50,9 +50,24 @@ CGridCurrentCell GridMoveTarget(EGridMove move, int row, int column, int rows, i
       }
     }
   };
+  // Up and Down go on down (up) the column; where the column holds no editable cell further on,
+  // they go to the next row that has one, to its editable cell nearest the column (the left one
+  // of two as near), so that rows shaped differently (the cards) never leave the keys stuck.
+  const auto vertical = [&](int dr) {
+    walk(dr, 0, false, false);
+    if (to.row != row) return;
+    for (int r = row + dr; r >= 1 && r <= rows; r += dr)
+      for (int d = 1; d < columns; ++d)
+        for (int c : {column - d, column + d})
+          if (c >= 1 && c <= columns && canEdit(r, c)) {
+            to.row = r;
+            to.column = c;
+            return;
+          }
+  };
   switch (move) {
-    case EGridMove::Up: walk(-1, 0, false, false); break;
-    case EGridMove::Down: walk(1, 0, false, false); break;
+    case EGridMove::Up: vertical(-1); break;
+    case EGridMove::Down: vertical(1); break;
     case EGridMove::Left: walk(0, -1, false, false); break;
     case EGridMove::Right: walk(0, 1, false, false); break;
     case EGridMove::Next: walk(0, 1, true, false); break;

@@ -408,7 +408,7 @@ TEST(GridEditController, KeysMoveOnlyBetweenEditableCells) {
     int row, column, toRow, toColumn;
   } cases[] = {
       {EGridMove::Down, 1, 2, 3, 2},       {EGridMove::Right, 2, 1, 2, 3},      {EGridMove::Left, 2, 3, 2, 1},
-      {EGridMove::Up, 3, 2, 1, 2},         {EGridMove::Down, 2, 3, 2, 3},       {EGridMove::Right, 3, 2, 3, 2},
+      {EGridMove::Up, 3, 2, 1, 2},         {EGridMove::Down, 2, 3, 3, 2},       {EGridMove::Right, 3, 2, 3, 2},
       {EGridMove::Next, 1, 3, 2, 1},       {EGridMove::Next, 2, 1, 2, 3},       {EGridMove::Next, 3, 2, 1, 2},
       {EGridMove::Previous, 1, 2, 3, 2},   {EGridMove::NextDown, 1, 2, 3, 2},   {EGridMove::NextDown, 3, 2, 1, 3},
       {EGridMove::NextDown, 2, 3, 2, 1},   {EGridMove::PreviousUp, 2, 1, 2, 3}, {EGridMove::Home, 1, 3, 1, 2},
@@ -416,6 +416,20 @@ TEST(GridEditController, KeysMoveOnlyBetweenEditableCells) {
   };
   for (const auto& c : cases) {
     const CGridCurrentCell to = GridMoveTarget(c.move, c.row, c.column, 3, 3, editable);
+    EXPECT_EQ(to.row, c.toRow) << int(c.move) << " from " << c.row << "," << c.column;
+    EXPECT_EQ(to.column, c.toColumn) << int(c.move) << " from " << c.row << "," << c.column;
+  }
+  // Rows of different shapes (the cards): where the column holds nothing editable further down,
+  // Down goes to the next row that has an editable cell, to the one nearest the column; at the
+  // last such row the cell stays.
+  const auto cards = [](int r, int c) { return r == 1 ? c <= 2 : r == 2 ? c == 4 : r == 3 ? c >= 3 : false; };
+  const struct {
+    EGridMove move;
+    int row, column, toRow, toColumn;
+  } shaped[] = {{EGridMove::Down, 1, 2, 2, 4}, {EGridMove::Down, 2, 4, 3, 4}, {EGridMove::Up, 3, 3, 2, 4},
+                {EGridMove::Up, 2, 4, 1, 2},   {EGridMove::Down, 3, 4, 3, 4}};
+  for (const auto& c : shaped) {
+    const CGridCurrentCell to = GridMoveTarget(c.move, c.row, c.column, 4, 4, cards);
     EXPECT_EQ(to.row, c.toRow) << int(c.move) << " from " << c.row << "," << c.column;
     EXPECT_EQ(to.column, c.toColumn) << int(c.move) << " from " << c.row << "," << c.column;
   }
