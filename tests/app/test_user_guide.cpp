@@ -100,7 +100,8 @@ TEST(UserGuide, AGuideThatNoProgramOpensIsNotCalledMissing) {
   OpenUserGuide(p, prompts, shell, folder.string());
   EXPECT_TRUE(prompts.questions.empty());
   ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0], "The User Guide could not be opened:\n" + (folder / "Kelvor V2 User Guide.pdf").string() +
-                                     "\n\nA program for PDF files is needed to read it.");
+  EXPECT_EQ(prompts.messages[0], "The User Guide could not be opened: a program for PDF files is needed to read it.\n\n"
+                                 "The file:\n" + (folder / "Kelvor V2 User Guide.pdf").string() +
+                                     "\n\nIn the folder:\n" + folder.string());
   std::filesystem::remove_all(folder);
 }
