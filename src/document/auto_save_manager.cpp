@@ -29,7 +29,39 @@ CAutoSaveManager::CAutoSaveManager(Clock clock) : m_clock(std::move(clock)) {
   m_nextSaveTime = m_clock();
 }
 
-CAutoSaveManager::~CAutoSaveManager() { CloseLock(); }
+CAutoSaveManager::~CAutoSaveManager() {
+  EndWriting(true, false);
+  CloseLock();
+}
+
+void CAutoSaveManager::SetRecoveryWriter(Writer writer) {
+  EndWriting(true, true);
+  m_writer = std::move(writer);
+}
+
+void CAutoSaveManager::StartWriting(const std::string& path, std::string bytes) {
+  m_writing = std::make_unique<CWriting>();
+  CWriting* writing = m_writing.get();
+  Writer write = m_writer ? m_writer : Writer([](const std::string& to, const std::string& what) {
+    return kelvor::WriteFileAtomically(to, what);
+  });
+  writing->thread = std::thread([writing, write = std::move(write), path, bytes = std::move(bytes)] {
+    errno = 0;
+    if (!write(path, bytes)) writing->error = errno != 0 ? errno : EIO;
+    writing->done.store(true, std::memory_order_release);
+  });
+}
+
+void CAutoSaveManager::EndWriting(bool wait, bool tell) {
+  if (!m_writing) return;
+  if (!wait && !m_writing->done.load(std::memory_order_acquire)) return;
+  m_writing->thread.join();
+  const int error = m_writing->error;
+  m_writing.reset();
+  if (tell) RecoveryOutcome(error == 0 ? std::string() : std::string(std::strerror(error)));
+}
+
+void CAutoSaveManager::FinishRecoveryCopy() { EndWriting(true, true); }
 
 void CAutoSaveManager::SetClock(Clock clock) {
   if (clock) m_clock = std::move(clock);
@@ -44,9 +76,12 @@ std::string CAutoSaveManager::Folder() const {
 std::string CAutoSaveManager::GetSearchPattern() const { return Folder() + GetBaseName() + "*." + GetExtension(); }
 
 void CAutoSaveManager::Tick(CAutoSaveDocument* document) {
+  EndWriting(false, true);
   if (!document) return;
   const auto now = m_clock();
   if (!(now > m_nextSaveTime)) return;
+  // Never two copies at once: the next tick tries again.
+  if (m_writing) return;
   if (document->IsModified()) {
     // A name that could not be had is looked for again at every try (the folder may be back).
     if (m_bNameChosen && m_fileName.empty()) m_bNameChosen = false;
@@ -62,6 +97,12 @@ void CAutoSaveManager::Tick(CAutoSaveDocument* document) {
       } else {
         try {
           errno = 0;
+          if (std::optional<std::string> bytes = document->TakeRecoveryCopy()) {
+            // Written aside; its outcome is told at a later tick.
+            StartWriting(name, std::move(*bytes));
+            m_nextSaveTime = now + kSaveInterval;
+            return;
+          }
           if (!document->WriteRecoveryCopy(name)) reason = errno != 0 ? std::strerror(errno) : "the write failed";
         } catch (const std::exception& e) {
           reason = *e.what() ? e.what() : "the write failed";
@@ -240,6 +281,8 @@ bool CAutoSaveManager::OfferRecovery(std::string& fileToOpen, const std::functio
 }
 
 void CAutoSaveManager::DeleteRecoveryFile() {
+  // A copy still being written would put the file back after it was deleted.
+  EndWriting(true, false);
   if (!m_fileName.empty()) {
     LockFile();
     // Only while this run holds the name: otherwise the file may be another run's by now.

@@ -1,5 +1,6 @@
 #include "document/document_with_undo.h"
 
+#include <algorithm>
 #include <iterator>
 
 CDocumentWithUndo::CUndoCheckpoint::CUndoCheckpoint(CDocumentWithUndo* owner, std::string description,
@@ -19,8 +20,11 @@ CDocumentWithUndo::~CDocumentWithUndo() {
 // label stays in the list) but marks it unwritten, so that its Undo is refused rather than
 // reloading half a document.
 std::unique_ptr<CDocumentWithUndo::CUndoCheckpoint> CDocumentWithUndo::TakeSnapshot(const std::string& description) {
+  FixNewestChanges();
   auto checkpoint =
       std::make_unique<CUndoCheckpoint>(this, description, CUndoCheckpoint::Clock::now(), GetStateTag());
+  checkpoint->m_mark = GetChangeMark();
+  m_lastMark = checkpoint->m_mark;
   try {
     checkpoint->m_bWritten = SaveState(checkpoint->m_snapshot);
   } catch (...) {
@@ -75,6 +79,41 @@ void CDocumentWithUndo::CompactOlder() {
     CompactSnapshot(checkpoint->m_snapshot);
     checkpoint->m_bCompacted = true;
   }
+}
+
+// The newest entry's edit is over once the next snapshot is taken: what was noted since its own
+// snapshot is what it changed (told again at every snapshot, so that a change made without a
+// checkpoint counts too). Only while the document holds the newest state (no redo side).
+void CDocumentWithUndo::FixNewestChanges() {
+  if (m_checkpoints.empty() || m_current != m_checkpoints.begin()) return;
+  CUndoCheckpoint& newest = *m_checkpoints.front();
+  newest.m_bChangesFixed = true;
+  newest.m_changes.reset();
+  std::vector<CGeometryChange> changes;
+  if (newest.m_mark && GetChangesSince(*newest.m_mark, changes)) {
+    std::sort(changes.begin(), changes.end(), [](const CGeometryChange& a, const CGeometryChange& b) {
+      return a.kind != b.kind ? a.kind < b.kind : a.id < b.id;
+    });
+    changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
+    newest.m_changes = std::move(changes);
+  }
+}
+
+std::optional<std::vector<CGeometryChange>> CDocumentWithUndo::ChangesBetween(Position newer, Position older) const {
+  std::vector<CGeometryChange> changes;
+  // Anything noted since the last snapshot or restore (a change no checkpoint came before).
+  if (!m_lastMark || !GetChangesSince(*m_lastMark, changes)) return std::nullopt;
+  for (Position at = newer; at != older;) {
+    ++at;
+    if (at == m_checkpoints.end()) return std::nullopt;
+    const CUndoCheckpoint& entry = **at;
+    // Items are named as the network they were noted on names them: only one whose notes the
+    // present network carries on (the same serial) names them alike.
+    if (!entry.m_bChangesFixed || !entry.m_changes || !entry.m_mark || entry.m_mark->serial != m_lastMark->serial)
+      return std::nullopt;
+    changes.insert(changes.end(), entry.m_changes->begin(), entry.m_changes->end());
+  }
+  return changes;
 }
 
 void CDocumentWithUndo::AddCheckpoint(const std::string& description) {
@@ -140,9 +179,16 @@ bool CDocumentWithUndo::Step(int count) {
   if (chosen != m_checkpoints.end()) {
     const CUndoCheckpoint& checkpoint = **chosen;
     if (checkpoint.IsWritten()) {
+      // The items that differ: between the entry whose state the document holds (the one in
+      // front of current) and the one restored, the newer first.
+      const Position held = std::prev(before);
+      const std::optional<std::vector<CGeometryChange>> changes =
+          count > 0 ? ChangesBetween(held, chosen) : ChangesBetween(chosen, held);
       // The position moves first: the restore's broadcast shows the views the list as it will be.
       m_current = newCurrent;
-      restored = RestoreState(checkpoint.GetSnapshot(), checkpoint.GetStateTag());
+      restored = RestoreStateWithChanges(checkpoint.GetSnapshot(), checkpoint.GetStateTag(),
+                                         changes ? &*changes : nullptr);
+      if (restored) m_lastMark = GetChangeMark();
     } else {
       OnUndoFailed();
     }

@@ -13,11 +13,28 @@
 // CancelCheckpoint. There is one pending slot and no nesting.
 //
 // No Qt here: the document supplies how snapshots are written and read, as plain bytes.
+//
+// What each edit changed in the diagram is kept with its checkpoint: the document tells where its
+// notes of changed items stand when a snapshot is taken (GetChangeMark), and at the next snapshot
+// the items noted since then are the edit's (GetChangesSince). A restore is handed the items that
+// differ between the state it leaves and the one it restores, so that what follows the diagram
+// (the layout view's index of where items lie) follows them instead of looking at every item.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "model/geometry_changes.h"
+
+// Where a document's notes of changed items stood: the network's serial and the place in its notes.
+struct CChangeMark {
+  std::uint64_t serial = 0;
+  std::uint64_t place = 0;
+};
 
 class CDocumentWithUndo {
 public:
@@ -43,6 +60,11 @@ public:
     CDocumentWithUndo* m_pOwner;
     std::string m_description;
     std::string m_snapshot;
+    // Where the change notes stood at the snapshot, and the items the edit after it changed
+    // (fixed at the next snapshot; nullopt once fixed when they could not be told).
+    std::optional<CChangeMark> m_mark;
+    std::optional<std::vector<CGeometryChange>> m_changes;
+    bool m_bChangesFixed = false;
     Clock::time_point m_created;
     int m_nStateTag;
     bool m_bWritten = false;
@@ -94,6 +116,21 @@ public:
   // Reloads the document from a snapshot taken with `stateTag`; false, with the document as it
   // was, when the snapshot cannot be read (the document tells the user itself).
   virtual bool RestoreState(const std::string& snapshot, int stateTag) = 0;
+  // The same, told the items that differ between the present state and the restored one (null
+  // when they are not known).
+  virtual bool RestoreStateWithChanges(const std::string& snapshot, int stateTag,
+                                       const std::vector<CGeometryChange>* changes) {
+    (void)changes;
+    return RestoreState(snapshot, stateTag);
+  }
+  // Where the document's change notes stand now; nullopt when it keeps none.
+  virtual std::optional<CChangeMark> GetChangeMark() const { return std::nullopt; }
+  // The items noted since mark, appended to changes; false when they can no longer be told (the
+  // network was replaced, or the notes no longer reach back so far).
+  virtual bool GetChangesSince(const CChangeMark& mark, std::vector<CGeometryChange>& changes) const {
+    (void)mark, (void)changes;
+    return false;
+  }
   // The most checkpoints kept, the present state included; negative for no limit.
   virtual int GetMaxCheckpoints() const { return -1; }
   // The most bytes all snapshots may take; 0 for no limit. Beyond it the oldest go first, but
@@ -121,8 +158,16 @@ private:
   void Trim();
   void RemoveFront();
   void CompactOlder();
+  // Fixes the items the newest edit changed, before the next snapshot is taken.
+  void FixNewestChanges();
+  // The items that differ between the states of two entries, the newer first in the list: the
+  // changes of every entry after `newer` up to `older` and what was noted since the last mark;
+  // nullopt when any of them is unknown.
+  std::optional<std::vector<CGeometryChange>> ChangesBetween(Position newer, Position older) const;
 
   CheckpointList m_checkpoints;
   Position m_current = m_checkpoints.end();
   std::unique_ptr<CUndoCheckpoint> m_pPending;
+  // Where the notes stood at the last snapshot or restore.
+  std::optional<CChangeMark> m_lastMark;
 };

@@ -150,7 +150,14 @@ CDocumentFileChoice* CKelvorDoc::FileChoice() { return dynamic_cast<CDocumentFil
 
 CKelvorDoc::~CKelvorDoc() {
   // Its print pages tell the document's data of their removal while it is whole.
+  if (m_tearDown.joinable()) m_tearDown.join();
   m_replacedContent.reset();
+}
+
+void CKelvorDoc::TearDownAside(std::unique_ptr<CKelvorDocContent> content) {
+  if (!content) return;
+  if (m_tearDown.joinable()) m_tearDown.join();
+  m_tearDown = std::thread([going = std::move(content)]() mutable { going.reset(); });
 }
 
 void CKelvorDoc::ShowMessage(const std::string& text) {
@@ -401,11 +408,52 @@ std::string_view UnpackSnapshot(const std::string& snapshot, std::string& expand
 // The snapshot is read into fresh content that replaces the document's only when the whole
 // read succeeded, so a snapshot that cannot be read leaves the document as it was.
 bool CKelvorDoc::RestoreState(const std::string& snapshot, int stateTag) {
+  return RestoreStateWithChanges(snapshot, stateTag, nullptr);
+}
+
+namespace {
+// Whether every link and node of the two networks has the same id in both (a network read back
+// numbers its items in the order the file holds them, which need not be the order they were made
+// in): only then do notes of items by id mean the same items in both. A walk of the numbers, far
+// cheaper than filing every item again.
+bool HaveTheSameIds(const CKelvorNetwork& a, const CKelvorNetwork& b) {
+  const CKelvorLinks* linksA = a.GetLinks();
+  const CKelvorLinks* linksB = b.GetLinks();
+  const CKelvorNodes* nodesA = a.GetNodes();
+  const CKelvorNodes* nodesB = b.GetNodes();
+  if (!linksA || !linksB || !nodesA || !nodesB) return false;
+  if (linksA->GetCount() != linksB->GetCount() || nodesA->GetCount() != nodesB->GetCount()) return false;
+  CKelvorLinks::CLinkIter la(*linksA), lb(*linksB);
+  for (CKelvorLink *x = la.First(), *y = lb.First(); x || y; x = la.Next(), y = lb.Next())
+    if (!x || !y || x->GetNumber() != y->GetNumber() || x->GetId() != y->GetId()) return false;
+  CKelvorNodes::CNodeIter na(*nodesA), nb(*nodesB);
+  for (CKelvorNode *x = na.First(), *y = nb.First(); x || y; x = na.Next(), y = nb.Next())
+    if (!x || !y || x->GetNumber() != y->GetNumber() || x->GetId() != y->GetId()) return false;
+  return true;
+}
+}  // namespace
+
+std::optional<CChangeMark> CKelvorDoc::GetChangeMark() const {
+  const CGeometryChanges& notes = m_data.GetNetwork().GetGeometryChanges();
+  return CChangeMark{notes.Serial(), notes.End()};
+}
+
+bool CKelvorDoc::GetChangesSince(const CChangeMark& mark, std::vector<CGeometryChange>& changes) const {
+  const CGeometryChanges& notes = m_data.GetNetwork().GetGeometryChanges();
+  const CGeometryChange* first = nullptr;
+  std::size_t count = 0;
+  if (notes.Serial() != mark.serial || !notes.Since(mark.place, first, count)) return false;
+  changes.insert(changes.end(), first, first + count);
+  return true;
+}
+
+bool CKelvorDoc::RestoreStateWithChanges(const std::string& snapshot, int stateTag,
+                                         const std::vector<CGeometryChange>* changes) {
   CScopedWaitCursor wait;
   std::string expanded;
   const std::string_view cards = UnpackSnapshot(snapshot, expanded);
   // Never two networks kept: the one an earlier step replaced goes now if it is still here.
-  m_replacedContent.reset();
+  TearDownAside(std::move(m_replacedContent));
   m_data.SaveSelection();
   try {
     if (cards.empty()) throw std::runtime_error("not an undo snapshot");
@@ -414,13 +462,15 @@ bool CKelvorDoc::RestoreState(const std::string& snapshot, int stateTag) {
     ShowMessage("Cannot Undo\n");
     return false;
   }
+  if (changes != nullptr && m_replacedContent && HaveTheSameIds(m_replacedContent->GetNetwork(), GetNetwork()))
+    GetNetwork().ContinueGeometryChanges(m_replacedContent->GetNetwork(), *changes);
   m_data.ClearSelectionState();
   m_data.RestoreSelection();
   if (stateTag == 1 && Preferences().RunTransytAfterUndo) RunTransytQuietly();
   // The broadcast validates the reloaded network (its hint carries the network-data bit).
   UpdateAllViewsWithHint(nullptr, HintUndoRefresh);
   // Queued behind the views' repaints, which the broadcast asked for.
-  if (m_replacedContent) QTimer::singleShot(0, this, [this] { m_replacedContent.reset(); });
+  if (m_replacedContent) QTimer::singleShot(0, this, [this] { TearDownAside(std::move(m_replacedContent)); });
   return true;
 }
 
@@ -632,6 +682,11 @@ bool CKelvorDoc::WriteRecoveryCopy(const std::string& path) {
   // A failure's reason goes to the auto-save, which tells the user: errno, or the exception.
   CFileDataErrors warnings;
   return m_files->SaveDocument(*this, path, SaveCurrentSchema, false, warnings);
+}
+
+std::string CKelvorDoc::TakeRecoveryCopy() {
+  CFileDataErrors warnings;
+  return m_files->WriteDocument(*this, SaveCurrentSchema, false, warnings);
 }
 
 void CKelvorDoc::ReopenSavedViews() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "document/change_hints.h"
 #include "document/document_with_undo.h"
@@ -105,6 +106,12 @@ public:
   // RunTransytAfterUndo setting, TRANSYT runs again when the snapshot was taken with results.
   // False, after "Cannot Undo\n", with the document as it was, when the snapshot cannot be read.
   bool RestoreState(const std::string& snapshot, int stateTag) override;
+  // The restored network takes over the replaced one's change notes with the items that differ,
+  // so that the layout view's index follows them instead of filing every item again.
+  bool RestoreStateWithChanges(const std::string& snapshot, int stateTag,
+                               const std::vector<CGeometryChange>* changes) override;
+  std::optional<CChangeMark> GetChangeMark() const override;
+  bool GetChangesSince(const CChangeMark& mark, std::vector<CGeometryChange>& changes) const override;
   // What a restore replaced (the network before the Undo or Redo), freed once the views have been
   // drawn again, at the next restore or with the document, whichever comes first: a large
   // network's teardown does not hold up the step.
@@ -184,6 +191,8 @@ public:
   // atomically and without a word to the user; path, title and modified flag stay as they are.
   // A failure returns false with errno set, or throws with the reason.
   bool WriteRecoveryCopy(const std::string& path);
+  // The same copy's bytes, made in memory for the auto-save to write aside.
+  std::string TakeRecoveryCopy();
   // The windows a document file kept, held from the read until the open's first window is made;
   // ReopenSavedViews opens them and forgets them.
   void SetSavedViews(std::vector<CViewPlacement> views) { m_savedViews = std::move(views); }
@@ -227,6 +236,10 @@ private:
   CKelvorDocData m_data;
   // Owned by m_data's print pages through their owner: declared after it, so freed before it.
   std::unique_ptr<CKelvorDocContent> m_replacedContent;
+  // A replaced network is torn down on a thread of its own, one at a time: a large one takes tens
+  // of milliseconds that the window need not wait for.
+  void TearDownAside(std::unique_ptr<CKelvorDocContent> content);
+  std::thread m_tearDown;
   std::vector<CViewPlacement> m_savedViews;
   bool m_bLockingEnabled = false;
   // While the broadcast's status bar update runs, just after its validation refresh.

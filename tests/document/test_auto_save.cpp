@@ -9,7 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <csignal>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -180,6 +185,119 @@ TEST_F(AutoSave, FailuresAreToldWithTheirReasonUntilACopyIsWrittenAgain) {
   // Nothing to tell while copies are written.
   tick();
   EXPECT_EQ(manager.events.size(), 5u);
+}
+
+// A document that hands its copy's bytes over: they are taken on the tick and written aside, one
+// copy at a time, the outcome told afterwards; the exit waits for a copy under way.
+class HandingDocument : public FakeDocument {
+public:
+  std::optional<std::string> TakeRecoveryCopy() override {
+    ++taken;
+    if (fails) throw std::runtime_error("out of memory");
+    return "taken " + std::to_string(taken);
+  }
+  int taken = 0;
+};
+
+// A writer held until the test lets it go.
+struct CHeldWriter {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool open = false;
+  int error = 0;
+  int writes = 0;
+  CAutoSaveManager::Writer Writer() {
+    return [this](const std::string& path, const std::string& bytes) {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [this] { return open; });
+      ++writes;
+      if (error != 0) {
+        errno = error;
+        return false;
+      }
+      return kelvor::WriteFileAtomically(path, bytes);
+    };
+  }
+  void Open() {
+    std::lock_guard lock(mutex);
+    open = true;
+    changed.notify_all();
+  }
+};
+
+TEST_F(AutoSave, CopiesHandedOverAreWrittenAsideOneAtATimeAndTheirOutcomeToldLater) {
+  struct Told : TestAutoSave {
+    using TestAutoSave::TestAutoSave;
+    void OnRecoveryCopyFailed(const std::string& message, bool) override { events.push_back(message); }
+    void OnRecoveryCopyWritten() override { events.push_back("written"); }
+    std::vector<std::string> events;
+  } manager(m_folder, &m_now);
+  CHeldWriter writer;
+  manager.SetRecoveryWriter(writer.Writer());
+  HandingDocument doc;
+  doc.modified = true;
+  m_now += 11s;
+  manager.Tick(&doc);
+  // Taken at once; the file waits for the writer, the tick did not.
+  EXPECT_EQ(doc.taken, 1);
+  EXPECT_TRUE(doc.writes.empty());
+  EXPECT_TRUE(manager.IsRecoveryCopyUnderWay());
+  EXPECT_FALSE(kelvor::FileExists(Copy(0)));
+  // Due again while the first is under way: nothing is taken, the next tick tries again.
+  m_now += 11s;
+  manager.Tick(&doc);
+  EXPECT_EQ(doc.taken, 1);
+  writer.Open();
+  manager.FinishRecoveryCopy();
+  EXPECT_FALSE(manager.IsRecoveryCopyUnderWay());
+  EXPECT_EQ(ReadFile(Copy(0)), "taken 1");
+  m_now += 1s;
+  manager.Tick(&doc);
+  EXPECT_EQ(doc.taken, 2);
+  manager.FinishRecoveryCopy();
+  EXPECT_EQ(ReadFile(Copy(0)), "taken 2");
+  EXPECT_TRUE(manager.events.empty());
+
+  // A write that fails aside is told with its reason once it has ended, and so is the next copy
+  // written; bytes that cannot be taken are told at once.
+  writer.error = ENOSPC;
+  m_now += 11s;
+  manager.Tick(&doc);
+  manager.FinishRecoveryCopy();
+  ASSERT_EQ(manager.events.size(), 1u);
+  EXPECT_EQ(manager.events[0], CAutoSaveManager::RecoveryFailureMessage(m_folder, std::strerror(ENOSPC)));
+  EXPECT_EQ(ReadFile(Copy(0)), "taken 2");
+  EXPECT_TRUE(manager.IsRecoveryFailing());
+  writer.error = 0;
+  m_now += 11s;
+  manager.Tick(&doc);
+  // Told by the first tick after the copy is written.
+  while (manager.IsRecoveryCopyUnderWay()) manager.Tick(nullptr);
+  EXPECT_EQ(manager.events.back(), "written");
+  doc.fails = true;
+  m_now += 11s;
+  manager.Tick(&doc);
+  EXPECT_FALSE(manager.IsRecoveryCopyUnderWay());
+  EXPECT_EQ(manager.events.back(), CAutoSaveManager::RecoveryFailureMessage(m_folder, "out of memory"));
+  EXPECT_EQ(writer.writes, 4);
+}
+
+TEST_F(AutoSave, TheExitWaitsForACopyUnderWayBeforeItDeletesTheFile) {
+  TestAutoSave manager(m_folder, &m_now);
+  CHeldWriter writer;
+  manager.SetRecoveryWriter(writer.Writer());
+  HandingDocument doc;
+  doc.modified = true;
+  m_now += 11s;
+  manager.Tick(&doc);
+  ASSERT_TRUE(manager.IsRecoveryCopyUnderWay());
+  std::thread exiting([&] { manager.DeleteRecoveryFile(); });
+  writer.Open();
+  exiting.join();
+  EXPECT_EQ(writer.writes, 1);
+  EXPECT_FALSE(kelvor::FileExists(Copy(0)));
+  EXPECT_FALSE(kelvor::FileExists(CAutoSaveManager::LockFileName(Copy(0))));
+  EXPECT_FALSE(manager.IsRecoveryCopyUnderWay());
 }
 
 TEST_F(AutoSave, NameSkipsHeldLocksExistingCopiesAndIsReservedByItsLock) {

@@ -1,6 +1,10 @@
 // The undo list's rules on a fake document whose whole state is a short text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -272,4 +276,107 @@ TEST(UndoCheckpoints, OlderSnapshotsAreCompactedOnceAndStillRestore) {
   EXPECT_TRUE(doc.Step(-5));
   EXPECT_EQ(doc.state, "6");
   EXPECT_EQ(doc.compactions, 4);  // Undo and Redo compact nothing
+}
+
+namespace {
+
+// A document of a few numbered items that notes every item it changes, as the network notes what
+// moved; a restore reads the items into new notes that take over the old ones with the items it
+// was told differ, as the program's document does.
+class NotingDocument : public CDocumentWithUndo {
+public:
+  bool SaveState(std::string& snapshot) override {
+    std::ostringstream out;
+    for (const auto& [item, value] : items) out << item << ' ' << value << ' ';
+    snapshot = out.str();
+    return true;
+  }
+  bool RestoreState(const std::string&, int) override { return false; }
+  bool RestoreStateWithChanges(const std::string& snapshot, int, const std::vector<CGeometryChange>* changes) override {
+    items.clear();
+    std::istringstream in(snapshot);
+    for (int item = 0, value = 0; in >> item >> value;) items[item] = value;
+    auto restored = std::make_unique<CGeometryChanges>();
+    handed.emplace_back();
+    if (changes) {
+      std::vector<int> ids;
+      for (const CGeometryChange& c : *changes) ids.push_back(int(c.id));
+      std::sort(ids.begin(), ids.end());
+      ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+      handed.back() = ids;
+      restored->Continue(*notes, *changes);
+    }
+    notes = std::move(restored);
+    return true;
+  }
+  std::optional<CChangeMark> GetChangeMark() const override { return CChangeMark{notes->Serial(), notes->End()}; }
+  bool GetChangesSince(const CChangeMark& mark, std::vector<CGeometryChange>& changes) const override {
+    const CGeometryChange* first = nullptr;
+    std::size_t count = 0;
+    if (mark.serial != notes->Serial() || !notes->Since(mark.place, first, count)) return false;
+    changes.insert(changes.end(), first, first + count);
+    return true;
+  }
+  void Set(int item, int value) {
+    items[item] = value;
+    notes->Note(CGeometryChange::Node, item);
+  }
+  void Edit(std::initializer_list<int> changed, int value) {
+    AddCheckpoint("Move");
+    for (int item : changed) Set(item, value);
+  }
+
+  std::map<int, int> items;
+  std::unique_ptr<CGeometryChanges> notes = std::make_unique<CGeometryChanges>();
+  std::vector<std::optional<std::vector<int>>> handed;  // what each restore was told, sorted
+};
+
+using Ids = std::optional<std::vector<int>>;
+Ids Told(std::vector<int> ids) { return ids; }
+
+}  // namespace
+
+// Each restore is told the items that differ between the state it leaves and the one it brings
+// back: one edit's for a step, several edits' for several steps, a change made without a
+// checkpoint too, and nothing when the notes no longer reach back.
+TEST(UndoCheckpoints, RestoresAreToldTheItemsThatDiffer) {
+  NotingDocument doc;
+  doc.Edit({1}, 10);
+  doc.Edit({2}, 20);
+  doc.Edit({3, 4, 3}, 30);
+  ASSERT_TRUE(doc.Step(1));
+  EXPECT_EQ(doc.handed.back(), Told({3, 4}));
+  ASSERT_TRUE(doc.Step(1));
+  EXPECT_EQ(doc.handed.back(), Told({2}));
+  ASSERT_TRUE(doc.Step(-1));
+  EXPECT_EQ(doc.handed.back(), Told({2}));
+  ASSERT_TRUE(doc.Step(-1));
+  EXPECT_EQ(doc.handed.back(), Told({3, 4}));
+  EXPECT_EQ(doc.items[3], 30);
+  ASSERT_TRUE(doc.Step(3));
+  EXPECT_EQ(doc.handed.back(), Told({1, 2, 3, 4}));
+  EXPECT_TRUE(doc.items.empty());
+  ASSERT_TRUE(doc.Step(-2));
+  EXPECT_EQ(doc.handed.back(), Told({1, 2}));
+  // Changed with no checkpoint before it: counted with the step that leaves that state.
+  doc.Set(7, 70);
+  ASSERT_TRUE(doc.Step(1));
+  EXPECT_EQ(doc.handed.back(), Told({2, 7}));
+
+  // More notes than are kept: not told.
+  NotingDocument big;
+  big.Edit({1}, 1);
+  big.AddCheckpoint("Lay Out Everything");
+  for (int i = 0; i <= int(CGeometryChanges::kKept); ++i) big.Set(100 + i, i);
+  ASSERT_TRUE(big.Step(1));
+  EXPECT_EQ(big.handed.back(), Ids());
+  // The network read then names its items afresh: what the earlier edit noted on the one that
+  // went is not told either; an edit made on the new one is.
+  ASSERT_TRUE(big.Step(1));
+  EXPECT_EQ(big.handed.back(), Ids());
+  big.Edit({5}, 50);
+  ASSERT_TRUE(big.Step(1));
+  EXPECT_EQ(big.handed.back(), Told({5}));
+  ASSERT_TRUE(big.Step(-1));
+  EXPECT_EQ(big.handed.back(), Told({5}));
 }
