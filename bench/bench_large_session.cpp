@@ -130,7 +130,21 @@ void Measure(benchmark::State& state, Prepare prepare, Step step) {
 }
 
 void DragRelease(benchmark::State& state) {
-  Measure(state, [](CSession& s) { s.PressAndMove(); }, [](CSession& s) { s.Release(); });
+  int moved = 0;
+  CDblPoint before{};
+  Measure(
+      state,
+      [&](CSession& s) {
+        before = s.Node()->GetGraphics().GetCentre();
+        s.PressAndMove();
+      },
+      [&](CSession& s) {
+        s.Release();
+        const CDblPoint after = s.Node()->GetGraphics().GetCentre();
+        if (after.x != before.x || after.y != before.y) ++moved;
+      });
+  // 1 when every drag moved the node (the press found it).
+  state.counters["moved_per_drag"] = double(moved) / double(std::max<std::int64_t>(1, state.iterations()));
 }
 
 void Undo(benchmark::State& state) {
