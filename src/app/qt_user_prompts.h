@@ -48,7 +48,7 @@ private:
 class CQtShellOpener : public CShellOpener {
 public:
   static constexpr const char* kOpener = "xdg-open";
-  static constexpr int kAnswerTimeMs = 5000;
+  static constexpr int kAnswerTimeMs = 10000;
 
   CQtShellOpener();
   ~CQtShellOpener() override;
