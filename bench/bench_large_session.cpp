@@ -11,7 +11,8 @@
 //
 // Times are the processor time of the window's thread (the main thread) a step. Reported:
 // "ms" and "x_budget", the time over the budget: 50 ms at 32,000 links (a step that does not hold
-// the window), 8 ms at 2,000 (half a frame).
+// the window), 8 ms at 2,000 (half a frame); "index_rebuilds", how often a step filed every item of
+// the layout view's index anew.
 #include <benchmark/benchmark.h>
 
 #include <QMdiSubWindow>
@@ -116,13 +117,18 @@ void Measure(benchmark::State& state, Prepare prepare, Step step) {
     return;
   }
   double seconds = 0.0;
+  std::uint64_t rebuilds = 0;
   for (auto _ : state) {
     prepare(s);
+    const std::uint64_t filed = s.view->CurrentIndex()->Rebuilds();
     const double start = ThreadSeconds();
     step(s);
     grid_program::Settle();
     seconds += ThreadSeconds() - start;
+    rebuilds += s.view->CurrentIndex()->Rebuilds() - filed;
   }
+  // How often a step filed every item of the view's index anew (0: it followed what changed).
+  state.counters["index_rebuilds"] = double(rebuilds) / double(std::max<std::int64_t>(1, state.iterations()));
   const double perStep = seconds / double(std::max<std::int64_t>(1, state.iterations()));
   state.counters["ms"] = perStep * 1000.0;
   state.counters["x_budget"] = perStep / BudgetSeconds(int(state.range(0)));

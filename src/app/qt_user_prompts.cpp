@@ -127,7 +127,7 @@ std::string WhyOpenerFailed(const QString& file, int status) {
     case 3:
       return "no program to show " + FilesOfKind(file) + " is set up on this desktop";
     case 4:
-      return "the program this desktop has for " + FilesOfKind(file) + " could not show it";
+      return "the program this desktop chose for the file could not show it";
     default:
       return opener + " failed (status " + std::to_string(status) + ")";
   }
