@@ -5,7 +5,13 @@
 //   DragRelease: a node dragged by the mouse (press and moves untimed) and let go: the release
 //     and everything the program does before it is idle again (posted events, repaints);
 //   Undo, Redo: Ctrl+Z (the first Undo after that drag) and Ctrl+Y on the layout window, with
-//     everything until the program is idle again;
+//     everything until the program is idle again. Before each, untimed, a person's pause: the
+//     event loop runs until the document has read ahead, on the undo list's thread, what the step
+//     restores (at most 3 s; a person takes about a second between letting go of a node and
+//     reaching for Ctrl+Z or Ctrl+Y, and the reading at 32,000 links takes some 0.2 s of a loaded
+//     machine). "prepared" is the share of steps whose state was ready at the key, "pause_ms"
+//     how long the pause took; a step that is not ready waits for it or reads it itself, and
+//     "wall_ms" (the step's time on the clock) shows what that costs;
 //   RecoveryCopy: the auto-save's tick once a recovery copy is due on the modified document: its
 //     time on the window's thread (the writing of the file is waited for untimed).
 //
@@ -15,6 +21,7 @@
 // the layout view's index anew.
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTest>
@@ -98,6 +105,16 @@ struct CSession {
     view->setFocus();
     QTest::keyClick(view, Qt::Key(key), Qt::ControlModifier);
   }
+  // A person's pause before the next step (see the top); the ms it took.
+  double Pause() {
+    QElapsedTimer pause;
+    pause.start();
+    while (!doc->IsPreparationIdle() && pause.elapsed() < 3000) QTest::qWait(5);
+    const double ms = double(pause.nsecsElapsed()) / 1e6;
+    // Nothing is left to wait for: this only hands what was read to its entry.
+    doc->WaitForPreparations();
+    return ms;
+  }
 };
 
 CSession& Session(int links) {
@@ -116,17 +133,22 @@ void Measure(benchmark::State& state, Prepare prepare, Step step) {
     state.SkipWithError("the grid did not open in its layout window");
     return;
   }
-  double seconds = 0.0;
+  double seconds = 0.0, wallSeconds = 0.0;
   std::uint64_t rebuilds = 0;
   for (auto _ : state) {
     prepare(s);
     const std::uint64_t filed = s.view->CurrentIndex()->Rebuilds();
+    QElapsedTimer wall;
+    wall.start();
     const double start = ThreadSeconds();
     step(s);
     grid_program::Settle();
     seconds += ThreadSeconds() - start;
+    wallSeconds += double(wall.nsecsElapsed()) / 1e9;
     rebuilds += s.view->CurrentIndex()->Rebuilds() - filed;
   }
+  state.counters["wall_ms"] = wallSeconds * 1000.0 / double(std::max<std::int64_t>(1, state.iterations()));
+  state.counters["rss_MB"] = grid_program::ResidentMegabytes();
   // How often a step filed every item of the view's index anew (0: it followed what changed).
   state.counters["index_rebuilds"] = double(rebuilds) / double(std::max<std::int64_t>(1, state.iterations()));
   const double perStep = seconds / double(std::max<std::int64_t>(1, state.iterations()));
@@ -153,19 +175,47 @@ void DragRelease(benchmark::State& state) {
   state.counters["moved_per_drag"] = double(moved) / double(std::max<std::int64_t>(1, state.iterations()));
 }
 
+// What the pauses before the steps saw.
+struct CPauses {
+  int ready = 0;
+  double ms = 0.0;
+  void Count(CSession& s, const CDocumentWithUndo::CUndoCheckpoint* (CDocumentWithUndo::*target)() const) {
+    ms += s.Pause();
+    const CDocumentWithUndo::CUndoCheckpoint* entry = (s.doc->*target)();
+    if (entry && entry->IsPrepared()) ++ready;
+  }
+  void Report(benchmark::State& state) const {
+    const double steps = double(std::max<std::int64_t>(1, state.iterations()));
+    state.counters["prepared"] = double(ready) / steps;
+    state.counters["pause_ms"] = ms / steps;
+  }
+};
+
 void Undo(benchmark::State& state) {
-  Measure(state, [](CSession& s) { s.Drag(); }, [](CSession& s) { s.Key(Qt::Key_Z); });
+  CPauses pauses;
+  Measure(
+      state,
+      [&](CSession& s) {
+        s.Drag();
+        pauses.Count(s, &CDocumentWithUndo::GetCurrentCheckpoint);
+      },
+      [](CSession& s) { s.Key(Qt::Key_Z); });
+  pauses.Report(state);
 }
 
 void Redo(benchmark::State& state) {
+  CPauses pauses;
   Measure(
       state,
-      [](CSession& s) {
+      [&](CSession& s) {
         s.Drag();
         s.Key(Qt::Key_Z);
         grid_program::Settle();
+        // The Redo restores the newest entry: the state before that Undo.
+        pauses.Count(s, &CDocumentWithUndo::GetFirstRedoCheckpoint);
       },
       [](CSession& s) { s.Key(Qt::Key_Y); });
+  pauses.Report(state);
 }
 
 // The tick that writes the copy: the clock moved past the interval, the document modified. The

@@ -40,6 +40,16 @@ inline bool WriteStreetGrid(int links, const std::string& path) {
   return true;
 }
 
+// The process's resident memory, MB.
+inline double ResidentMegabytes() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 // Lets the program do what is waiting for it: posted events, timers due, repaints.
 inline void Settle() {
   for (int i = 0; i < 3; ++i) {

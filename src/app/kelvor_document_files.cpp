@@ -85,6 +85,14 @@ public:
   void ReadSnapshot(CKelvorDoc& doc, std::string_view snapshot) override {
     doc.KeepReplacedContent(RestoreKelvorSnapshotKeepingPrevious(snapshot, doc.GetDocData().GetContent()));
   }
+  bool HandlesSnapshotsApart() const override { return true; }
+  std::unique_ptr<CKelvorDocContent> ReadSnapshotApart(std::string_view snapshot) override {
+    return ReadKelvorSnapshotApart(snapshot);
+  }
+  bool AppendSnapshotOf(CKelvorDocContent& content, std::string& out) override {
+    AppendKelvorSnapshot(content, CKelvorAppBase::GetProgramVersion(), out);
+    return true;
+  }
 
 private:
   static void WriteCards(CKelvorDoc& doc, CCardOutput& output, int schema, bool embedResults,

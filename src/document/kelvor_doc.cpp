@@ -149,15 +149,37 @@ void CKelvorDoc::SetDefaultDocumentFiles(DocumentFilesFactory factory) { Default
 CDocumentFileChoice* CKelvorDoc::FileChoice() { return dynamic_cast<CDocumentFileChoice*>(CMultiViewApp::Instance()); }
 
 CKelvorDoc::~CKelvorDoc() {
-  // Its print pages tell the document's data of their removal while it is whole.
-  if (m_tearDown.joinable()) m_tearDown.join();
+  // Nothing runs aside once the document starts going; its print pages tell the document's data
+  // of their removal while it is whole.
+  StopPreparing();
   m_replacedContent.reset();
 }
 
+namespace {
+// Content read or kept aside from the document: a snapshot read ahead of a step (validated or
+// not), or the state a step replaced until its snapshot is written. The settings are those the
+// reading or writing works under; `kept` marks the document's own former state.
+class CKelvorPreparedState : public CDocumentWithUndo::CPreparedState {
+public:
+  CKelvorPreparedState(std::shared_ptr<CDocumentFiles> files, const CPreferences& settings)
+      : files(std::move(files)), settings(settings) {}
+  bool WriteSnapshot(std::string& snapshot) override;
+
+  std::shared_ptr<CDocumentFiles> files;
+  CPreferences settings;
+  std::unique_ptr<CKelvorDocContent> content;
+  bool validated = false;
+  bool kept = false;
+};
+}  // namespace
+
 void CKelvorDoc::TearDownAside(std::unique_ptr<CKelvorDocContent> content) {
   if (!content) return;
-  if (m_tearDown.joinable()) m_tearDown.join();
-  m_tearDown = std::thread([going = std::move(content)]() mutable { going.reset(); });
+  // No longer the document's: its pages' going is nobody's business.
+  content->GetPrintPages().SetOwner(nullptr);
+  auto going = std::make_unique<CKelvorPreparedState>(nullptr, CPreferences{});
+  going->content = std::move(content);
+  DisposeAside(std::move(going));
 }
 
 void CKelvorDoc::ShowMessage(const std::string& text) {
@@ -178,7 +200,8 @@ void CKelvorDoc::UpdateAllViewsWithHint(QWidget* sender, unsigned hint) {
   const bool refreshed = (hint & (HintNetworkData | HintFlowGroups)) != 0;
   // The refresh validates only a list that is out of date (after an Undo or Open, always).
   const bool validated =
-      refreshed && !GetNetwork().GetValidationErrors().GetErrors(GetNetwork().GetCurrentFlowGroupId())->m_upToDate;
+      refreshed && (m_bValidatedAside ||
+                    !GetNetwork().GetValidationErrors().GetErrors(GetNetwork().GetCurrentFlowGroupId())->m_upToDate);
   if (refreshed) RefreshValidation();
   if ((hint & HintNetworkData) && !(hint & (HintFlowGroups | HintTransytResults)))
     GetNetwork().InvalidateResults((hint & HintCurrentFlowGroupOnly) ? GetNetwork().GetCurrentFlowGroupId() : -1);
@@ -356,15 +379,33 @@ bool IsLoose(const std::string& snapshot) {
 }
 }  // namespace
 
+namespace {
 // The cards are written straight behind the head, whose length is filled in afterwards.
-bool CKelvorDoc::SaveState(std::string& snapshot) {
+template <class Append>
+bool WriteLooseSnapshot(std::string& snapshot, Append append) {
   snapshot.assign(kLooseMark, sizeof kLooseMark);
   snapshot.append(kLooseHead - sizeof kLooseMark, '\0');
-  m_files->AppendSnapshot(*this, snapshot);
+  if (!append(snapshot)) return false;
   const std::uint64_t length = snapshot.size() - kLooseHead;
   if (length == 0) return false;
   for (std::size_t i = 0; i < 8; ++i) snapshot[sizeof kLooseMark + i] = char((length >> (56 - 8 * i)) & 0xFF);
   return true;
+}
+}  // namespace
+
+bool CKelvorDoc::SaveState(std::string& snapshot) {
+  return WriteLooseSnapshot(snapshot, [this](std::string& out) {
+    m_files->AppendSnapshot(*this, out);
+    return true;
+  });
+}
+
+// What SaveState wrote of the document while it held the content, under the settings then.
+bool CKelvorPreparedState::WriteSnapshot(std::string& snapshot) {
+  if (!files || !content) return false;
+  CPreferences working = settings;
+  CPreferencesOnThisThread use(working);
+  return WriteLooseSnapshot(snapshot, [this](std::string& out) { return files->AppendSnapshotOf(*content, out); });
 }
 
 void CKelvorDoc::CompactSnapshot(std::string& snapshot) {
@@ -462,15 +503,90 @@ bool CKelvorDoc::RestoreStateWithChanges(const std::string& snapshot, int stateT
     ShowMessage("Cannot Undo\n");
     return false;
   }
+  FinishRestore(stateTag, changes, false);
+  return true;
+}
+
+void CKelvorDoc::FinishRestore(int stateTag, const std::vector<CGeometryChange>* changes, bool validatedAside) {
   if (changes != nullptr && m_replacedContent && HaveTheSameIds(m_replacedContent->GetNetwork(), GetNetwork()))
     GetNetwork().ContinueGeometryChanges(m_replacedContent->GetNetwork(), *changes);
   m_data.ClearSelectionState();
   m_data.RestoreSelection();
-  if (stateTag == 1 && Preferences().RunTransytAfterUndo) RunTransytQuietly();
-  // The broadcast validates the reloaded network (its hint carries the network-data bit).
+  if (stateTag == 1 && Preferences().RunTransytAfterUndo) {
+    RunTransytQuietly();
+    // The run changed the network: the broadcast judges it afresh, as after any restore.
+    validatedAside = false;
+  }
+  // The broadcast validates the reloaded network (its hint carries the network-data bit), unless
+  // it came validated.
+  m_bValidatedAside = validatedAside;
   UpdateAllViewsWithHint(nullptr, HintUndoRefresh);
+  m_bValidatedAside = false;
   // Queued behind the views' repaints, which the broadcast asked for.
   if (m_replacedContent) QTimer::singleShot(0, this, [this] { TearDownAside(std::move(m_replacedContent)); });
+}
+
+CDocumentWithUndo::Preparation CKelvorDoc::MakePreparation() {
+  if (!m_files->HandlesSnapshotsApart()) return {};
+  // A test's validator is the test's: it validates at the step, on the window's thread.
+  const bool validate = !Validator();
+  return [files = m_files, settings = Preferences(), validate](const std::string& snapshot) -> PreparedState {
+    auto state = std::make_unique<CKelvorPreparedState>(files, settings);
+    CPreferences working = settings;
+    CPreferencesOnThisThread use(working);
+    std::string expanded;
+    const std::string_view cards = UnpackSnapshot(snapshot, expanded);
+    if (cards.empty()) return nullptr;
+    state->content = files->ReadSnapshotApart(cards);
+    if (!state->content) return nullptr;
+    if (validate) {
+      // As the broadcast's refresh validates the reloaded network's current flow group.
+      CKelvorNetwork& network = state->content->GetNetwork();
+      const int flowGroupId = network.GetCurrentFlowGroupId();
+      CNetworkValidationErrors* errors = network.GetValidationErrors().GetErrors(flowGroupId);
+      errors->Clear();
+      network.Validate(flowGroupId);
+      errors->m_upToDate = true;
+      state->validated = true;
+    }
+    return state;
+  };
+}
+
+bool CKelvorDoc::WritesStateAside() const { return m_files->HandlesSnapshotsApart(); }
+
+CDocumentWithUndo::PreparedState CKelvorDoc::TakeReplacedState() {
+  if (!m_replacedContent) return nullptr;
+  auto state = std::make_unique<CKelvorPreparedState>(m_files, Preferences());
+  m_replacedContent->GetPrintPages().SetOwner(nullptr);
+  state->content = std::move(m_replacedContent);
+  state->kept = true;
+  return state;
+}
+
+// The read content takes the document's report objects and print page owner, then is swapped
+// in as the card loader swaps a snapshot read at the step.
+bool CKelvorDoc::RestorePreparedState(PreparedState& state, int stateTag, const std::vector<CGeometryChange>* changes) {
+  auto* prepared = dynamic_cast<CKelvorPreparedState*>(state.get());
+  if (!prepared || !prepared->content) return false;
+  const bool sameSettings = prepared->settings == Preferences();
+  if (!prepared->kept && !sameSettings) return false;
+  CKelvorDocContent& fresh = *prepared->content;
+  CKelvorDocContent& content = m_data.GetContent();
+  if (!fresh.TakeReportBlockKindOf(content)) return false;
+  CScopedWaitCursor wait;
+  TearDownAside(std::move(m_replacedContent));
+  m_data.SaveSelection();
+  fresh.GetPrintPages().SetOwner(content.GetPrintPages().GetOwner());
+  fresh.Selection = content.Selection;
+  content.SwapContent(fresh);
+  KeepReplacedContent(std::move(prepared->content));
+  if (prepared->kept) {
+    // The document's own former state: judged afresh, as a read one would be.
+    CNetworkValidationErrors* errors = GetNetwork().GetValidationErrors().GetErrors(GetNetwork().GetCurrentFlowGroupId());
+    errors->m_upToDate = false;
+  }
+  FinishRestore(stateTag, changes, prepared->validated && sameSettings && !prepared->kept && !Validator());
   return true;
 }
 

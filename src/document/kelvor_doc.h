@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "document/change_hints.h"
 #include "document/document_with_undo.h"
@@ -117,6 +116,16 @@ public:
   // network's teardown does not hold up the step.
   void KeepReplacedContent(std::unique_ptr<CKelvorDocContent> replaced);
   bool HoldsReplacedContent() const { return m_replacedContent != nullptr; }
+  // Undo and Redo made ready ahead: the snapshots the next steps restore are read, and the
+  // current flow group validated, on the undo list's thread under a copy of the settings; the
+  // step swaps the read content in. A reading done under other settings than those in force at
+  // the step is read again (the settings give a read network its defaults and the validation its
+  // rules); a test's validator validates at the step. The present state of the first Undo after
+  // an edit is written from the content the restore replaced, on the same thread.
+  Preparation MakePreparation() override;
+  bool RestorePreparedState(PreparedState& state, int stateTag, const std::vector<CGeometryChange>* changes) override;
+  bool WritesStateAside() const override;
+  PreparedState TakeReplacedState() override;
   // The newest snapshots stay loose (written, not compressed); older ones are compressed.
   int GetLooseSnapshots() const override { return kLooseUndoSnapshots; }
   void CompactSnapshot(std::string& snapshot) override;
@@ -236,14 +245,19 @@ private:
   CKelvorDocData m_data;
   // Owned by m_data's print pages through their owner: declared after it, so freed before it.
   std::unique_ptr<CKelvorDocContent> m_replacedContent;
-  // A replaced network is torn down on a thread of its own, one at a time: a large one takes tens
-  // of milliseconds that the window need not wait for.
+  // A replaced network is torn down on the undo list's thread: a large one takes tens of
+  // milliseconds that the window need not wait for.
   void TearDownAside(std::unique_ptr<CKelvorDocContent> content);
-  std::thread m_tearDown;
+  // What every restore does once the content is in: the change notes, the selection, TRANSYT
+  // again if asked, the broadcast. validatedAside: the current flow group's list was made with
+  // the content under the settings in force.
+  void FinishRestore(int stateTag, const std::vector<CGeometryChange>* changes, bool validatedAside);
   std::vector<CViewPlacement> m_savedViews;
   bool m_bLockingEnabled = false;
   // While the broadcast's status bar update runs, just after its validation refresh.
   bool m_bValidationRefreshed = false;
+  // While a restore's broadcast runs whose content came validated.
+  bool m_bValidatedAside = false;
 };
 
 // The open document of the program, or null.
