@@ -82,7 +82,8 @@ void CAutoSaveManager::Tick(CAutoSaveDocument* document) {
   if (!(now > m_nextSaveTime)) return;
   // Never two copies at once: the next tick tries again.
   if (m_writing) return;
-  if (document->IsModified()) {
+  const std::uint64_t stamp = document->GetChangeStamp();
+  if (document->IsModified() && HasSomethingToSave(document)) {
     // A name that could not be had is looked for again at every try (the folder may be back).
     if (m_bNameChosen && m_fileName.empty()) m_bNameChosen = false;
     const std::string name = GetFileName();
@@ -98,12 +99,16 @@ void CAutoSaveManager::Tick(CAutoSaveDocument* document) {
         try {
           errno = 0;
           if (std::optional<std::string> bytes = document->TakeRecoveryCopy()) {
-            // Written aside; its outcome is told at a later tick.
+            // Written aside; its outcome is told at a later tick (a failure writes again).
             StartWriting(name, std::move(*bytes));
+            m_copiedStamp = stamp;
             m_nextSaveTime = now + kSaveInterval;
             return;
           }
-          if (!document->WriteRecoveryCopy(name)) reason = errno != 0 ? std::strerror(errno) : "the write failed";
+          if (!document->WriteRecoveryCopy(name))
+            reason = errno != 0 ? std::strerror(errno) : "the write failed";
+          else
+            m_copiedStamp = stamp;
         } catch (const std::exception& e) {
           reason = *e.what() ? e.what() : "the write failed";
         } catch (...) {
@@ -114,6 +119,13 @@ void CAutoSaveManager::Tick(CAutoSaveDocument* document) {
     RecoveryOutcome(reason);
   }
   m_nextSaveTime = now + kSaveInterval;
+}
+
+bool CAutoSaveManager::HasSomethingToSave(const CAutoSaveDocument* document) const {
+  if (m_writing) return true;
+  if (!document || !document->IsModified()) return false;
+  const std::uint64_t stamp = document->GetChangeStamp();
+  return stamp == 0 || stamp != m_copiedStamp || !m_failure.empty();
 }
 
 void CAutoSaveManager::RecoveryOutcome(const std::string& reason) {

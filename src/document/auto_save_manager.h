@@ -27,6 +27,7 @@
 // deletes the file, so that no copy is left behind.
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -48,6 +49,9 @@ public:
   // when the document cannot hand them over (WriteRecoveryCopy is used then). An exception (its
   // text the reason) when they could not be made.
   virtual std::optional<std::string> TakeRecoveryCopy() { return std::nullopt; }
+  // A number that a change of the document makes new (unique in the process); 0 when the
+  // document keeps none (a copy is then written at every interval while it is modified).
+  virtual std::uint64_t GetChangeStamp() const { return 0; }
 };
 
 // A document class with IsModified and WriteRecoveryCopy as the auto-save sees it.
@@ -62,6 +66,12 @@ public:
       return m_document.TakeRecoveryCopy();
     else
       return std::nullopt;
+  }
+  std::uint64_t GetChangeStamp() const override {
+    if constexpr (requires(const Document& d) { d.GetChangeStamp(); })
+      return m_document.GetChangeStamp();
+    else
+      return 0;
   }
 
 private:
@@ -97,6 +107,10 @@ public:
   void Tick(CAutoSaveDocument* document);
   // A copy's bytes are being written aside.
   bool IsRecoveryCopyUnderWay() const { return m_writing != nullptr; }
+  // Whether ticks have anything to do for the document (or null): a copy under way, or the
+  // document modified since its last copy (or its last copy failed). A modified document whose
+  // copy holds its last change is not written again.
+  bool HasSomethingToSave(const CAutoSaveDocument* document) const;
   // Waits until a copy under way is written (or has failed) and tells its outcome; nothing when
   // none is under way.
   void FinishRecoveryCopy();
@@ -185,6 +199,8 @@ private:
   // Ends a finished writing (or waits for it) and tells its outcome when asked to.
   void EndWriting(bool wait, bool tell);
   std::unique_ptr<CWriting> m_writing;
+  // The change stamp of the document's state the last copy holds (0: none).
+  std::uint64_t m_copiedStamp = 0;
   Writer m_writer;
 
   Clock m_clock;

@@ -69,6 +69,8 @@ public:
   // Opens a file as the document, replacing the open one; null, with the open document
   // kept as it was, when that fails.
   virtual CMultiViewDocument* OpenDocumentFile(const std::string& path);
+  // A document was changed (its modified flag set), on the window's thread.
+  virtual void OnDocumentChanged(CMultiViewDocument* doc) { (void)doc; }
   // A new untitled document; null when that fails.
   CMultiViewDocument* NewDocument();
 
