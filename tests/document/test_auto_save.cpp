@@ -3,6 +3,8 @@
 // and moves an injected clock.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <cstdint>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,6 +36,7 @@ using TestAutoSave = CFolderAutoSave;
 class FakeDocument : public CAutoSaveDocument {
 public:
   bool IsModified() const override { return modified; }
+  std::uint64_t GetChangeStamp() const override { return stamp; }
   bool WriteRecoveryCopy(const std::string& path) override {
     writes.push_back(path);
     if (fails) throw std::runtime_error("disk full");
@@ -41,6 +44,7 @@ public:
   }
   bool modified = false;
   bool fails = false;
+  std::uint64_t stamp = 0;  // 0: the document keeps no change stamps
   std::vector<std::string> writes;
 };
 
@@ -101,6 +105,42 @@ TEST_F(AutoSave, UnmodifiedDocumentIsNeverWrittenAndTheNextTimeStillMovesOn) {
   manager.Tick(nullptr);
   manager.Tick(&doc);
   EXPECT_EQ(doc.writes.size(), 2u);
+}
+
+// A document that tells its changes apart is copied once a change: a modified document whose copy
+// holds its last change leaves the ticks nothing to do (the program's tick then sleeps), a failed
+// copy is tried again, and the next change is copied again.
+TEST_F(AutoSave, CopyHoldingTheLastChangeIsNotWrittenAgain) {
+  TestAutoSave manager(m_folder, &m_now);
+  FakeDocument doc;
+  doc.modified = true;
+  doc.stamp = 7;
+  EXPECT_TRUE(manager.HasSomethingToSave(&doc));
+  m_now += 11s;
+  manager.Tick(&doc);
+  EXPECT_EQ(doc.writes.size(), 1u);
+  EXPECT_FALSE(manager.HasSomethingToSave(&doc));
+  m_now += 11s;
+  manager.Tick(&doc);
+  EXPECT_EQ(doc.writes.size(), 1u);
+
+  doc.stamp = 8;  // changed
+  EXPECT_TRUE(manager.HasSomethingToSave(&doc));
+  doc.fails = true;
+  m_now += 11s;
+  manager.Tick(&doc);
+  EXPECT_EQ(doc.writes.size(), 2u);
+  EXPECT_TRUE(manager.HasSomethingToSave(&doc));  // failed: tried again
+  doc.fails = false;
+  m_now += 11s;
+  manager.Tick(&doc);
+  EXPECT_EQ(doc.writes.size(), 3u);
+  EXPECT_FALSE(manager.HasSomethingToSave(&doc));
+
+  doc.modified = false;
+  doc.stamp = 9;
+  EXPECT_FALSE(manager.HasSomethingToSave(&doc));
+  EXPECT_FALSE(manager.HasSomethingToSave(nullptr));
 }
 
 TEST_F(AutoSave, CopiesAreAtLeastTheIntervalApartIntoOneFile) {
