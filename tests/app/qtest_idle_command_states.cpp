@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app/main_frame.h"
+#include "app/status_panes.h"
 #include "document/auto_save_manager.h"
 #include "document/command_router.h"
 #include "model/preferences.h"
@@ -85,23 +86,47 @@ private slots:
     QTRY_VERIFY(router.IsUpdatePending());
   }
 
-  // A recovery copy that cannot be written keeps the tick running, so that it is tried again.
-  void failingRecoveryCopyKeepsTheTickRunning() {
+  // A recovery copy that cannot be written: the status bar says so at once, with no input, and
+  // the tick keeps running so that it is tried again; once a copy is written the notice goes, and
+  // the tick after it, with nothing left to save, stops.
+  void failingRecoveryCopyIsShownAndTriedAgain() {
     UndoApp a;
     QVERIFY(a.app->NewDocument());
-    a.app->SetRecoveryWriter([](const std::string&, const std::string&) {
+    bool fail = true;
+    int writes = 0;
+    a.app->SetRecoveryWriter([&](const std::string&, const std::string&) {
+      ++writes;
+      if (!fail) return true;
       errno = ENOSPC;
       return false;
     });
-    std::chrono::steady_clock::time_point now{};
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
     a.app->SetClock([&now] { return now; });
+    CKelvorStatusBar* bar = a.app->MainFrame()->KelvorStatusBar();
+    QVERIFY(bar);
+    const auto notice = [bar] { return bar->PaneText(CKelvorStatusBar::kMessagePane); };
+    const auto copyDue = [&] {
+      now += CAutoSaveManager::kSaveInterval + std::chrono::seconds(1);
+      a.app->OnIdle();
+      a.app->FinishRecoveryCopy();
+    };
     a.SetCycleTime("Edit Cycle Time", 90);
-    now += CAutoSaveManager::kSaveInterval + std::chrono::seconds(1);
-    a.app->OnIdle();
-    a.app->FinishRecoveryCopy();
+    QVERIFY(a.app->IsIdleTickRunning());
+    copyDue();
+    QCOMPARE(writes, 1);
+    QVERIFY2(notice().startsWith(QStringLiteral("Recovery copies cannot be written: ")), qPrintable(notice()));
+    QCOMPARE(a.Prompts().messages.size(), size_t(1));
     QVERIFY(a.app->IsIdleTickRunning());
     a.app->OnIdle();
     QVERIFY(a.app->IsIdleTickRunning());
+
+    fail = false;
+    copyDue();
+    QCOMPARE(writes, 2);
+    QCOMPARE(notice(), QStringLiteral("Ready"));
+    a.app->OnIdle();
+    QVERIFY(!a.app->IsIdleTickRunning());
+    QCOMPARE(writes, 2);
   }
 };
 
