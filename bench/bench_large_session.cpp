@@ -12,6 +12,8 @@
 //     machine). "prepared" is the share of steps whose state was ready at the key, "pause_ms"
 //     how long the pause took; a step that is not ready waits for it or reads it itself, and
 //     "wall_ms" (the step's time on the clock) shows what that costs;
+//   UndoAtOnce: Ctrl+Z at once after the release, with no pause: what a step costs when its state
+//     is not ready yet (no budget: not a person's pace);
 //   RecoveryCopy: the auto-save's tick once a recovery copy is due on the modified document: its
 //     time on the window's thread (the writing of the file is waited for untimed).
 //
@@ -203,6 +205,25 @@ void Undo(benchmark::State& state) {
   pauses.Report(state);
 }
 
+// Ctrl+Z at once after the drag's release, before the undo list's thread has read ahead what it
+// restores: the step waits for that reading (or reads itself). Not a person's pace, so it has no
+// budget of its own ("ms" and "wall_ms" only): it shows what the reading ahead saves.
+void UndoAtOnce(benchmark::State& state) {
+  int ready = 0;
+  Measure(
+      state,
+      [&](CSession& s) {
+        s.Pause();  // the previous step's readings done, so that each step starts alike
+        s.Drag();
+        const CDocumentWithUndo::CUndoCheckpoint* entry = s.doc->GetCurrentCheckpoint();
+        if (entry && entry->IsPrepared()) ++ready;
+      },
+      [](CSession& s) { s.Key(Qt::Key_Z); });
+  state.counters.erase("x_budget");
+  state.counters.erase("budget_ms");
+  state.counters["prepared"] = double(ready) / double(std::max<std::int64_t>(1, state.iterations()));
+}
+
 void Redo(benchmark::State& state) {
   CPauses pauses;
   Measure(
@@ -244,6 +265,7 @@ void RecoveryCopy(benchmark::State& state) {
 BENCHMARK(DragRelease)->KELVOR_SESSION_SIZES;
 BENCHMARK(Undo)->KELVOR_SESSION_SIZES;
 BENCHMARK(Redo)->KELVOR_SESSION_SIZES;
+BENCHMARK(UndoAtOnce)->KELVOR_SESSION_SIZES;
 BENCHMARK(RecoveryCopy)->KELVOR_SESSION_SIZES;
 
 int main(int argc, char** argv) { return RunQtWidgetsBenchmarks(argc, argv); }
