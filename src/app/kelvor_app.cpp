@@ -266,16 +266,12 @@ void CKelvorAppBase::OnIdle() {
   if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
   auto* doc = dynamic_cast<CKelvorDoc*>(GetDocument());
   if (doc && doc->IsLockingEnabled()) return;
-  if (!doc) {
-    Tick(nullptr);
-  } else {
-    TAutoSaveDocument<CKelvorDoc> recovery(*doc);
-    Tick(&recovery);
-  }
-  // Nothing left to save: the program sleeps until the next change.
   std::optional<TAutoSaveDocument<CKelvorDoc>> recovery;
   if (doc) recovery.emplace(*doc);
-  if (!HasSomethingToSave(recovery ? &*recovery : nullptr)) idleTimer_->stop();
+  CAutoSaveDocument* saved = recovery ? &*recovery : nullptr;
+  Tick(saved);
+  // Nothing left to save: the program sleeps until the next change.
+  if (!HasSomethingToSave(saved)) idleTimer_->stop();
 }
 
 void CKelvorAppBase::OnDocumentChanged(CMultiViewDocument*) {
