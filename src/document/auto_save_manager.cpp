@@ -45,9 +45,10 @@ void CAutoSaveManager::StartWriting(const std::string& path, std::string bytes) 
   Writer write = m_writer ? m_writer : Writer([](const std::string& to, const std::string& what) {
     return kelvor::WriteFileAtomically(to, what);
   });
-  writing->thread = std::thread([writing, write = std::move(write), path, bytes = std::move(bytes)] {
+  writing->bytes = std::move(bytes);
+  writing->thread = std::thread([writing, write = std::move(write), path] {
     errno = 0;
-    if (!write(path, bytes)) writing->error = errno != 0 ? errno : EIO;
+    if (!write(path, writing->bytes)) writing->error = errno != 0 ? errno : EIO;
     writing->done.store(true, std::memory_order_release);
   });
 }
@@ -57,6 +58,14 @@ void CAutoSaveManager::EndWriting(bool wait, bool tell) {
   if (!wait && !m_writing->done.load(std::memory_order_acquire)) return;
   m_writing->thread.join();
   const int error = m_writing->error;
+  // Kept for the next copy, unless it is far larger than this one needed (the last document was).
+  std::string& bytes = m_writing->bytes;
+  if (bytes.capacity() <= 2 * bytes.size() + 65536) {
+    m_room = std::move(bytes);
+    m_room.clear();
+  } else {
+    m_room = std::string();
+  }
   m_writing.reset();
   if (tell) RecoveryOutcome(error == 0 ? std::string() : std::string(std::strerror(error)));
 }
@@ -98,7 +107,7 @@ void CAutoSaveManager::Tick(CAutoSaveDocument* document) {
       } else {
         try {
           errno = 0;
-          if (std::optional<std::string> bytes = document->TakeRecoveryCopy()) {
+          if (std::optional<std::string> bytes = document->TakeRecoveryCopy(std::move(m_room))) {
             // Written aside; its outcome is told at a later tick (a failure writes again).
             StartWriting(name, std::move(*bytes));
             m_copiedStamp = stamp;

@@ -24,7 +24,10 @@
 // (atomically, as every save), so that the window never waits for the disk. One copy is written at
 // a time: a tick that finds the last one still under way tries again at the next tick. The outcome
 // is told at the first tick after the writing ended; the exit waits for a copy under way before it
-// deletes the file, so that no copy is left behind.
+// deletes the file, so that no copy is left behind. The memory of the last copy written is
+// handed to the document for the next one (cleared, its size kept): a large document's copy
+// (12 MB at 32,000 links) written into fresh memory costs the window more for the memory than
+// for the writing.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -47,8 +50,12 @@ public:
   virtual bool WriteRecoveryCopy(const std::string& path) = 0;
   // The bytes WriteRecoveryCopy would write, taken now, for the file to be written aside; nullopt
   // when the document cannot hand them over (WriteRecoveryCopy is used then). An exception (its
-  // text the reason) when they could not be made.
-  virtual std::optional<std::string> TakeRecoveryCopy() { return std::nullopt; }
+  // text the reason) when they could not be made. `room` is the last copy's memory, empty, to
+  // write them into.
+  virtual std::optional<std::string> TakeRecoveryCopy(std::string room) {
+    (void)room;
+    return std::nullopt;
+  }
   // A number that a change of the document makes new (unique in the process); 0 when the
   // document keeps none (a copy is then written at every interval while it is modified).
   virtual std::uint64_t GetChangeStamp() const { return 0; }
@@ -61,9 +68,9 @@ public:
   explicit TAutoSaveDocument(Document& document) : m_document(document) {}
   bool IsModified() const override { return m_document.IsModified(); }
   bool WriteRecoveryCopy(const std::string& path) override { return m_document.WriteRecoveryCopy(path); }
-  std::optional<std::string> TakeRecoveryCopy() override {
-    if constexpr (requires(Document& d) { d.TakeRecoveryCopy(); })
-      return m_document.TakeRecoveryCopy();
+  std::optional<std::string> TakeRecoveryCopy(std::string room) override {
+    if constexpr (requires(Document& d, std::string r) { d.TakeRecoveryCopy(std::move(r)); })
+      return m_document.TakeRecoveryCopy(std::move(room));
     else
       return std::nullopt;
   }
@@ -194,11 +201,14 @@ private:
     std::thread thread;
     std::atomic<bool> done{false};
     int error = 0;
+    std::string bytes;
   };
   void StartWriting(const std::string& path, std::string bytes);
   // Ends a finished writing (or waits for it) and tells its outcome when asked to.
   void EndWriting(bool wait, bool tell);
   std::unique_ptr<CWriting> m_writing;
+  // The memory of the last copy written, for the next (see the top).
+  std::string m_room;
   // The change stamp of the document's state the last copy holds (0: none).
   std::uint64_t m_copiedStamp = 0;
   Writer m_writer;

@@ -28,6 +28,12 @@ public:
   // The bytes of the document file: schema 3 the current one ("2.13"), 2 the older ("2.9").
   // Values written changed (clamped to their fields) are recorded in warnings.
   virtual std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults, CFileDataErrors& warnings) = 0;
+  // The same, written into `room` (empty; its memory used when the format writes in place).
+  virtual std::string WriteDocumentInto(CKelvorDoc& doc, int schema, bool embedResults, CFileDataErrors& warnings,
+                                        std::string room) {
+    (void)room;
+    return WriteDocument(doc, schema, embedResults, warnings);
+  }
   // Saves the document file to `path` atomically: the bytes WriteDocument makes. Throws what
   // WriteDocument throws (nothing is written then); returns false with errno set when the file
   // cannot be written or replaced. In both cases an earlier file of that name is untouched and

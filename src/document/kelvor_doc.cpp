@@ -800,9 +800,9 @@ bool CKelvorDoc::WriteRecoveryCopy(const std::string& path) {
   return m_files->SaveDocument(*this, path, SaveCurrentSchema, false, warnings);
 }
 
-std::string CKelvorDoc::TakeRecoveryCopy() {
+std::string CKelvorDoc::TakeRecoveryCopy(std::string room) {
   CFileDataErrors warnings;
-  return m_files->WriteDocument(*this, SaveCurrentSchema, false, warnings);
+  return m_files->WriteDocumentInto(*this, SaveCurrentSchema, false, warnings, std::move(room));
 }
 
 void CKelvorDoc::ReopenSavedViews() {

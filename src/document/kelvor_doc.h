@@ -200,8 +200,8 @@ public:
   // atomically and without a word to the user; path, title and modified flag stay as they are.
   // A failure returns false with errno set, or throws with the reason.
   bool WriteRecoveryCopy(const std::string& path);
-  // The same copy's bytes, made in memory for the auto-save to write aside.
-  std::string TakeRecoveryCopy();
+  // The same copy's bytes, made in memory for the auto-save to write aside (into `room`'s memory).
+  std::string TakeRecoveryCopy(std::string room = std::string());
   // The windows a document file kept, held from the read until the open's first window is made;
   // ReopenSavedViews opens them and forgets them.
   void SetSavedViews(std::vector<CViewPlacement> views) { m_savedViews = std::move(views); }

@@ -231,12 +231,14 @@ TEST_F(AutoSave, FailuresAreToldWithTheirReasonUntilACopyIsWrittenAgain) {
 // copy at a time, the outcome told afterwards; the exit waits for a copy under way.
 class HandingDocument : public FakeDocument {
 public:
-  std::optional<std::string> TakeRecoveryCopy() override {
+  std::optional<std::string> TakeRecoveryCopy(std::string room) override {
+    rooms.push_back(room.capacity());
     ++taken;
     if (fails) throw std::runtime_error("out of memory");
     return "taken " + std::to_string(taken);
   }
   int taken = 0;
+  std::vector<std::size_t> rooms;  // the capacity of the memory each take was handed
 };
 
 // A writer held until the test lets it go.
@@ -320,6 +322,40 @@ TEST_F(AutoSave, CopiesHandedOverAreWrittenAsideOneAtATimeAndTheirOutcomeToldLat
   EXPECT_FALSE(manager.IsRecoveryCopyUnderWay());
   EXPECT_EQ(manager.events.back(), CAutoSaveManager::RecoveryFailureMessage(m_folder, "out of memory"));
   EXPECT_EQ(writer.writes, 4);
+}
+
+// The memory of a copy written is handed to the document for the next copy, so that a large
+// document's copy is not written into fresh memory each time; memory far larger than the last
+// copy needed is let go.
+TEST_F(AutoSave, TheLastCopysMemoryIsHandedToTheNext) {
+  struct SizedDocument : FakeDocument {
+    std::optional<std::string> TakeRecoveryCopy(std::string room) override {
+      rooms.push_back(room.capacity());
+      room.assign(size, 'c');
+      return room;
+    }
+    std::size_t size = 0;
+    std::vector<std::size_t> rooms;
+  } doc;
+  TestAutoSave manager(m_folder, &m_now);
+  doc.modified = true;
+  const auto copy = [&](std::size_t size) {
+    doc.size = size;
+    ++doc.stamp;
+    m_now += 11s;
+    manager.Tick(&doc);
+    manager.FinishRecoveryCopy();
+    EXPECT_EQ(ReadFile(Copy(0)).size(), size);
+  };
+  copy(1 << 20);
+  copy((1 << 20) - 100);
+  copy(1000);  // the document shrank: its copy still had the room, which then goes
+  copy(1000);
+  ASSERT_EQ(doc.rooms.size(), 4u);
+  EXPECT_LT(doc.rooms[0], 1000u);
+  EXPECT_GE(doc.rooms[1], std::size_t(1) << 20);
+  EXPECT_GE(doc.rooms[2], std::size_t(1) << 20);
+  EXPECT_LT(doc.rooms[3], std::size_t(1) << 20);
 }
 
 TEST_F(AutoSave, TheExitWaitsForACopyUnderWayBeforeItDeletesTheFile) {
