@@ -166,7 +166,7 @@ public:
   // a document calls it before it starts going (the base calls it too).
   bool IsPreparationIdle() const;
   void WaitForPreparations();
-  void DiscardPreparedStates();
+  void DiscardPreparedStates();  // kept: for a change a prepared state cannot tell at its step (none yet)
   void StopPreparing();
   // Frees a state on the preparation thread (at once once it is stopped).
   void DisposeAside(PreparedState state);
