@@ -6,7 +6,13 @@
 // Redo step 8 ms, half a frame). The checkpoint benchmark also reports the bytes one hundred
 // snapshots hold. BM_FirstUndoAfterCheckpoints times the first Undo after an edit with the list
 // full (100 checkpoints), which also stores the present state for Redo.
+//
+// The document reads the next steps ahead on its undo list's thread: a step taken at once after
+// the last one waits for that reading, which the window's thread's time does not count. The
+// steps' time on the clock ("undo_wall_ms", "redo_wall_ms", "wall_ms") counts it.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -74,7 +80,7 @@ BENCHMARK(BM_AddCheckpoint)->Unit(benchmark::kMillisecond);
 void BM_UndoThenRedo(benchmark::State& state) {
   CKelvorDoc& doc = *Large().doc;
   doc.AddCheckpoint("Move Node");
-  double undo = 0.0, redo = 0.0, firstUndo = 0.0;
+  double undo = 0.0, redo = 0.0, firstUndo = 0.0, undoWall = 0.0, redoWall = 0.0;
   {
     const double start = ThreadSeconds();
     doc.Step(1);
@@ -83,11 +89,15 @@ void BM_UndoThenRedo(benchmark::State& state) {
   }
   for (auto _ : state) {
     double start = ThreadSeconds();
+    auto wall = std::chrono::steady_clock::now();
     doc.Step(1);
     undo += ThreadSeconds() - start;
+    undoWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
     start = ThreadSeconds();
+    wall = std::chrono::steady_clock::now();
     doc.Step(-1);
     redo += ThreadSeconds() - start;
+    redoWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
   }
   Report(state, undo + redo, 2 * kStepBudgetMs);  // per step
   const double n = double(state.iterations());
@@ -96,6 +106,8 @@ void BM_UndoThenRedo(benchmark::State& state) {
   state.counters["first_undo_ms"] = firstUndo * 1000.0;
   state.counters["undo_x_budget"] = undo / n * 1000.0 / kStepBudgetMs;
   state.counters["redo_x_budget"] = redo / n * 1000.0 / kStepBudgetMs;
+  state.counters["undo_wall_ms"] = undoWall / n * 1000.0;
+  state.counters["redo_wall_ms"] = redoWall / n * 1000.0;
 }
 BENCHMARK(BM_UndoThenRedo)->Unit(benchmark::kMillisecond);
 
@@ -117,7 +129,7 @@ void TakeCheckpointsOfMoves(CKelvorDoc& doc, int& moved) {
 // step, inside the time.
 void BM_FirstUndoAfterCheckpoints(benchmark::State& state) {
   CKelvorDoc& doc = *Large().doc;
-  double total = 0.0;
+  double total = 0.0, wallTotal = 0.0;
   int moved = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -125,10 +137,13 @@ void BM_FirstUndoAfterCheckpoints(benchmark::State& state) {
     TakeCheckpointsOfMoves(doc, moved);
     state.ResumeTiming();
     const double start = ThreadSeconds();
+    const auto wall = std::chrono::steady_clock::now();
     doc.Step(1);
     total += ThreadSeconds() - start;
+    wallTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
   }
   Report(state, total, kStepBudgetMs);
+  state.counters["wall_ms"] = wallTotal / double(state.iterations()) * 1000.0;
   state.counters["checkpoints"] = double(doc.GetCheckpoints().size());
 }
 BENCHMARK(BM_FirstUndoAfterCheckpoints)->Iterations(10)->Unit(benchmark::kMillisecond);

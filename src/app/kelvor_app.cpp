@@ -6,6 +6,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QTimer>
+#include <optional>
 
 #include "app/app_paths.h"
 #include "app/dialog_title_width.h"
@@ -214,6 +215,7 @@ bool CKelvorAppBase::InitInstance(const QStringList& arguments) {
     if (!NewDocument()) return false;
   }
   StartupComplete();
+  idleTicks_ = true;
   idleTimer_->start();
   // Only where a notice location is set up; nothing is fetched from a network.
   updateChecker_.StartupCheck(UpdateVersionSource(), *updatePrompts_);
@@ -234,6 +236,7 @@ void CKelvorAppBase::OnCheckForProgramUpdates() {
 
 int CKelvorAppBase::ExitInstance(int exitCode) {
   SaveSettings();
+  idleTicks_ = false;
   idleTimer_->stop();
   DeleteRecoveryFile();
   RemoveTransytInstanceFolders();
@@ -262,11 +265,20 @@ void CKelvorAppBase::OnIdle() {
   // optimisation's worker works on the document.
   if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
   auto* doc = dynamic_cast<CKelvorDoc*>(GetDocument());
-  if (!doc) return Tick(nullptr);
-  if (doc->IsLockingEnabled()) return;
-  TAutoSaveDocument<CKelvorDoc> recovery(*doc);
-  Tick(&recovery);
+  if (doc && doc->IsLockingEnabled()) return;
+  std::optional<TAutoSaveDocument<CKelvorDoc>> recovery;
+  if (doc) recovery.emplace(*doc);
+  CAutoSaveDocument* saved = recovery ? &*recovery : nullptr;
+  Tick(saved);
+  // Nothing left to save: the program sleeps until the next change.
+  if (!HasSomethingToSave(saved)) idleTimer_->stop();
 }
+
+void CKelvorAppBase::OnDocumentChanged(CMultiViewDocument*) {
+  if (idleTicks_ && !idleTimer_->isActive()) idleTimer_->start();
+}
+
+bool CKelvorAppBase::IsIdleTickRunning() const { return idleTimer_->isActive(); }
 
 std::optional<std::string> CKelvorAppBase::DoPromptFileName(const std::string& title, bool open,
                                                             CMultiViewDocument* doc,

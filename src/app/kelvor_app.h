@@ -47,7 +47,11 @@ public:
   // Saves the settings and deletes this run's recovery copy; returns the exit code to use.
   int ExitInstance(int exitCode);
   // The idle timer's work: the auto-save tick with the open document, between commands only.
+  // The timer runs only while there is something to save (HasSomethingToSave): a change starts
+  // it, and a tick that finds nothing left to save stops it.
   void OnIdle();
+  void OnDocumentChanged(CMultiViewDocument* doc) override;
+  bool IsIdleTickRunning() const;
 
   // Recovery copies go to the AutoSaveDirectory setting, else the private cache folder.
   std::string GetDirectory() const override;
@@ -139,6 +143,8 @@ private:
   CUpdateNotificationChecker updateChecker_;
   std::unique_ptr<CUpdateNotificationPrompts> updatePrompts_;
   QTimer* idleTimer_;
+  // Set once start-up is complete, cleared at exit: the idle tick may run.
+  bool idleTicks_ = false;
 };
 
 class CKelvorApp : public CKelvorAppBase {

@@ -56,9 +56,18 @@ public:
     ReadCards(content, bytes, problems, nullptr);
   }
   std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults, CFileDataErrors& warnings) override {
-    std::string bytes;
+    return WriteDocumentInto(doc, schema, embedResults, warnings, std::string());
+  }
+  // Room for about what the last one took is made at once: a large document's bytes (12 MB at
+  // 32,000 links) grown by appending are copied and their fresh memory touched about twice over.
+  std::string WriteDocumentInto(CKelvorDoc& doc, int schema, bool embedResults, CFileDataErrors& warnings,
+                                std::string room) override {
+    std::string bytes = std::move(room);
+    bytes.clear();
+    bytes.reserve(m_lastDocumentBytes + m_lastDocumentBytes / 16);
     CCardOutputMemory output(bytes);
     WriteCards(doc, output, schema, embedResults, warnings);
+    m_lastDocumentBytes = bytes.size();
     return bytes;
   }
   // The cards go straight into the temporary file, block by block, as SaveKelvorFile writes them.
@@ -85,8 +94,18 @@ public:
   void ReadSnapshot(CKelvorDoc& doc, std::string_view snapshot) override {
     doc.KeepReplacedContent(RestoreKelvorSnapshotKeepingPrevious(snapshot, doc.GetDocData().GetContent()));
   }
+  bool HandlesSnapshotsApart() const override { return true; }
+  std::unique_ptr<CKelvorDocContent> ReadSnapshotApart(std::string_view snapshot) override {
+    return ReadKelvorSnapshotApart(snapshot);
+  }
+  bool AppendSnapshotOf(CKelvorDocContent& content, std::string& out) override {
+    AppendKelvorSnapshot(content, CKelvorAppBase::GetProgramVersion(), out);
+    return true;
+  }
 
 private:
+  // The size of the last document written to memory (the recovery copies).
+  std::size_t m_lastDocumentBytes = 0;
   static void WriteCards(CKelvorDoc& doc, CCardOutput& output, int schema, bool embedResults,
                          CFileDataErrors& warnings) {
     output.Warnings = &warnings;

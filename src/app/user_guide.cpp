@@ -7,6 +7,7 @@
 
 namespace {
 const char kDefaultGuide[] = "Kelvor V2 User Guide.pdf";
+const char kWhat[] = "The User Guide";
 
 std::string WithoutTrailingSlash(std::string folder) {
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
@@ -25,14 +26,18 @@ std::string UserGuideFullName(const CPreferences& prefs, const std::string& exeF
 void OpenUserGuide(CPreferences& prefs, CUserPrompts& prompts, CShellOpener& shell,
                    const std::string& exeFolder) {
   const std::string fullName = UserGuideFullName(prefs, exeFolder);
-  if (shell.OpenWithRegisteredProgram(fullName)) return;
+  // The desktop's answer may come later (no program for PDF files, no answer at all): the user is
+  // told then, with where the guide is.
+  const auto notShown = [&prompts](const std::string& file) {
+    return [&prompts, file](const std::string& why) { prompts.ShowMessage(FileNotShownMessage(kWhat, file, why)); };
+  };
+  if (shell.OpenWatched(fullName, notShown(fullName))) return;
   // The guide is there but the desktop has no program for PDF files: saying it cannot be found
   // would send the user looking for a file they have.
   std::error_code error;
   if (std::filesystem::is_regular_file(fullName, error)) {
     const std::string why = shell.WhyNotOpened();
-    prompts.ShowMessage("The User Guide could not be opened:\n" + fullName + "\n\n" +
-                        (why.empty() ? std::string("A program for PDF files is needed to read it.") : why));
+    notShown(fullName)(why.empty() ? std::string("a program for PDF files is needed to read it") : why);
     return;
   }
   if (!prompts.AskYesNo("The User Guide could not be found at:\n" + fullName + "\n\n" +
@@ -41,7 +46,7 @@ void OpenUserGuide(CPreferences& prefs, CUserPrompts& prompts, CShellOpener& she
   const auto chosen =
       prompts.AskOpenFileName("Find User Guide", "PDF Documents (*.pdf)", ".pdf");
   if (!chosen) return;
-  if (!shell.OpenWithRegisteredProgram(*chosen)) {
+  if (!shell.OpenWatched(*chosen, notShown(*chosen))) {
     prompts.ShowMessage("The User Guide could not be opened.");
     return;
   }

@@ -435,6 +435,13 @@ void CKelvorCardLoader::CLoad::CheckIntegrity() {
 }
 
 void CKelvorCardLoader::Load(CCardStream* source, bool undoMode) {
+  std::unique_ptr<CKelvorDocContent> made = LoadApart(source, undoMode);
+  m_document.SwapContent(*made);
+  // `made` now holds what the document held before.
+  m_previous = std::move(made);
+}
+
+std::unique_ptr<CKelvorDocContent> CKelvorCardLoader::LoadApart(CCardStream* source, bool undoMode) {
   // The new document's objects are handed out in the order they are read.
   kelvor::CLoadArenaScope arena;
   m_views.clear();
@@ -491,9 +498,7 @@ void CKelvorCardLoader::Load(CCardStream* source, bool undoMode) {
     throw errCorruptCardData(error.what());
   }
   if (readNotes) readNotes->RecordInto(m_errors);
-  m_document.SwapContent(fresh);
-  // `made` now holds what the document held before.
-  m_previous = std::move(made);
+  return made;
 }
 
 void OpenKelvorFile(const std::string& path, CKelvorDocContent& document, CFileDataErrors* problems,
@@ -526,4 +531,11 @@ std::unique_ptr<CKelvorDocContent> RestoreKelvorSnapshotKeepingPrevious(std::str
   CKelvorFileReader reader(document, stream);
   reader.Read(true);
   return reader.TakePreviousContent();
+}
+
+std::unique_ptr<CKelvorDocContent> ReadKelvorSnapshotApart(std::string_view snapshot) {
+  CKelvorDocContent model(nullptr, CKelvorDocContent::ReportsAsLines{});
+  CCardStreamMemory stream(snapshot);
+  CKelvorCardLoader reader(model);
+  return reader.LoadApart(&stream, true);
 }

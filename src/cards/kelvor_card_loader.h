@@ -61,6 +61,10 @@ public:
   // Reads the whole deck into a fresh document and swaps it in. In undo mode the selection of
   // nodes and links stays as it is, and no view positions or stored results are read.
   void Load(CCardStream* stream, bool undoMode);
+  // The same without the swap: the fresh document, its print pages reporting to the given
+  // document's owner and its report block of the same kind. Nothing of the given document
+  // changes, so another thread may read into content while nobody else touches `document`.
+  std::unique_ptr<CKelvorDocContent> LoadApart(CCardStream* stream, bool undoMode);
 
   // Records a tolerable problem (kind 0, an error that blocks Accept in the card-error review).
   void AddFileDataError(const std::string& message, int cardNumber, int key);
@@ -113,3 +117,7 @@ void RestoreKelvorSnapshot(std::string_view snapshot, CKelvorDocContent& documen
 // large network's teardown need not hold up the views).
 std::unique_ptr<CKelvorDocContent> RestoreKelvorSnapshotKeepingPrevious(std::string_view snapshot,
                                                                          CKelvorDocContent& document);
+// An undo snapshot read into content of its own that belongs to no document (print pages without
+// an owner, the report block as stored lines, no selection): what a thread reads ahead of an
+// Undo or Redo. Throws as Load does.
+std::unique_ptr<CKelvorDocContent> ReadKelvorSnapshotApart(std::string_view snapshot);

@@ -56,6 +56,13 @@ CKelvorDocContent::CKelvorDocContent(CPrintableDocument* printPagesOwner)
       m_printPages(std::make_unique<CPrintPages>(printPagesOwner)),
       m_reports(MakeReportBlock()) {}
 
+CKelvorDocContent::CKelvorDocContent(CPrintableDocument* printPagesOwner, ReportsAsLines)
+    : m_network(std::make_unique<CKelvorNetwork>(true)),
+      m_labels(std::make_unique<CLabels>()),
+      m_linkTextKey(std::make_unique<CLinkTextKeyGraphics>()),
+      m_printPages(std::make_unique<CPrintPages>(printPagesOwner)),
+      m_reports(std::make_unique<CStoredReportDefinitionBlock>()) {}
+
 CKelvorDocContent::~CKelvorDocContent() {
   // Reports, labels, pages and the key refer to nothing in the network; the network goes last.
   m_reports.reset();
@@ -90,6 +97,15 @@ void CKelvorDocContent::SwapContent(CKelvorDocContent& other) {
 }
 
 void CKelvorDocContent::MatchReportBlock(const CKelvorDocContent& model) { m_reports = model.m_reports->MakeEmpty(); }
+
+bool CKelvorDocContent::TakeReportBlockKindOf(const CKelvorDocContent& model) {
+  auto* lines = dynamic_cast<CStoredReportDefinitionBlock*>(m_reports.get());
+  if (!lines || dynamic_cast<const CStoredReportDefinitionBlock*>(model.m_reports.get())) return true;
+  std::unique_ptr<CReportDefinitionBlock> block = model.m_reports->MakeEmpty();
+  if (!block->SetRecords(lines->records, *m_network)) return false;
+  m_reports = std::move(block);
+  return true;
+}
 
 std::vector<std::string>& CKelvorDocContent::GetStoredReportLines() const {
   auto* stored = dynamic_cast<CStoredReportDefinitionBlock*>(m_reports.get());

@@ -83,6 +83,10 @@ public:
   // A new, empty document: a network with the defaults of the settings and no flow groups.
   // The print pages report to `printPagesOwner` (may be null).
   explicit CKelvorDocContent(CPrintableDocument* printPagesOwner = nullptr);
+  // The same with the report block as stored lines whatever the program installed: content read
+  // aside from the window's thread, where no report objects are made (TakeReportBlockKindOf later).
+  struct ReportsAsLines {};
+  CKelvorDocContent(CPrintableDocument* printPagesOwner, ReportsAsLines);
   CKelvorDocContent(const CKelvorDocContent&) = delete;
   CKelvorDocContent& operator=(const CKelvorDocContent&) = delete;
   virtual ~CKelvorDocContent();
@@ -99,6 +103,9 @@ public:
   // Gives this fresh content an empty report block of the same kind as `model`'s (the loader,
   // before it reads into it). Never on a content whose reports were handed out.
   void MatchReportBlock(const CKelvorDocContent& model);
+  // Gives content read with its reports as lines a block of `model`'s kind holding those reports;
+  // false, with the block as it was, when they are no valid report definitions.
+  bool TakeReportBlockKindOf(const CKelvorDocContent& model);
 
   bool ShowLinkTextKey = false;   // show the link text key on the network diagram
   int SelectedResultSet = 0;      // the selected TRANSYT result set

@@ -29,7 +29,48 @@ CAutoSaveManager::CAutoSaveManager(Clock clock) : m_clock(std::move(clock)) {
   m_nextSaveTime = m_clock();
 }
 
-CAutoSaveManager::~CAutoSaveManager() { CloseLock(); }
+CAutoSaveManager::~CAutoSaveManager() {
+  EndWriting(true, false);
+  CloseLock();
+}
+
+void CAutoSaveManager::SetRecoveryWriter(Writer writer) {
+  EndWriting(true, true);
+  m_writer = std::move(writer);
+}
+
+void CAutoSaveManager::StartWriting(const std::string& path, std::string bytes) {
+  m_writing = std::make_unique<CWriting>();
+  CWriting* writing = m_writing.get();
+  Writer write = m_writer ? m_writer : Writer([](const std::string& to, const std::string& what) {
+    return kelvor::WriteFileAtomically(to, what);
+  });
+  writing->bytes = std::move(bytes);
+  writing->thread = std::thread([writing, write = std::move(write), path] {
+    errno = 0;
+    if (!write(path, writing->bytes)) writing->error = errno != 0 ? errno : EIO;
+    writing->done.store(true, std::memory_order_release);
+  });
+}
+
+void CAutoSaveManager::EndWriting(bool wait, bool tell) {
+  if (!m_writing) return;
+  if (!wait && !m_writing->done.load(std::memory_order_acquire)) return;
+  m_writing->thread.join();
+  const int error = m_writing->error;
+  // Kept for the next copy, unless it is far larger than this one needed (the last document was).
+  std::string& bytes = m_writing->bytes;
+  if (bytes.capacity() <= 2 * bytes.size() + 65536) {
+    m_room = std::move(bytes);
+    m_room.clear();
+  } else {
+    m_room = std::string();
+  }
+  m_writing.reset();
+  if (tell) RecoveryOutcome(error == 0 ? std::string() : std::string(std::strerror(error)));
+}
+
+void CAutoSaveManager::FinishRecoveryCopy() { EndWriting(true, true); }
 
 void CAutoSaveManager::SetClock(Clock clock) {
   if (clock) m_clock = std::move(clock);
@@ -44,17 +85,22 @@ std::string CAutoSaveManager::Folder() const {
 std::string CAutoSaveManager::GetSearchPattern() const { return Folder() + GetBaseName() + "*." + GetExtension(); }
 
 void CAutoSaveManager::Tick(CAutoSaveDocument* document) {
+  EndWriting(false, true);
   if (!document) return;
   const auto now = m_clock();
   if (!(now > m_nextSaveTime)) return;
+  // Never two copies at once: the next tick tries again.
+  if (m_writing) return;
   // The recovery folder was changed (Program Options): the copy moves there. The old one goes
   // with its lock; the next copy takes a name in the new folder.
   if (m_bNameChosen && !m_fileName.empty() && m_fileName.compare(0, m_fileName.rfind('/') + 1, Folder()) != 0) {
     DeleteRecoveryFile();
     m_fileName.clear();
     m_bNameChosen = false;
+    m_copiedStamp = 0;  // the new folder holds no copy yet
   }
-  if (document->IsModified()) {
+  const std::uint64_t stamp = document->GetChangeStamp();
+  if (document->IsModified() && HasSomethingToSave(document)) {
     // A name that could not be had is looked for again at every try (the folder may be back).
     if (m_bNameChosen && m_fileName.empty()) m_bNameChosen = false;
     const std::string name = GetFileName();
@@ -69,7 +115,17 @@ void CAutoSaveManager::Tick(CAutoSaveDocument* document) {
       } else {
         try {
           errno = 0;
-          if (!document->WriteRecoveryCopy(name)) reason = errno != 0 ? std::strerror(errno) : "the write failed";
+          if (std::optional<std::string> bytes = document->TakeRecoveryCopy(std::move(m_room))) {
+            // Written aside; its outcome is told at a later tick (a failure writes again).
+            StartWriting(name, std::move(*bytes));
+            m_copiedStamp = stamp;
+            m_nextSaveTime = now + kSaveInterval;
+            return;
+          }
+          if (!document->WriteRecoveryCopy(name))
+            reason = errno != 0 ? std::strerror(errno) : "the write failed";
+          else
+            m_copiedStamp = stamp;
         } catch (const std::exception& e) {
           reason = *e.what() ? e.what() : "the write failed";
         } catch (...) {
@@ -80,6 +136,13 @@ void CAutoSaveManager::Tick(CAutoSaveDocument* document) {
     RecoveryOutcome(reason);
   }
   m_nextSaveTime = now + kSaveInterval;
+}
+
+bool CAutoSaveManager::HasSomethingToSave(const CAutoSaveDocument* document) const {
+  if (m_writing) return true;
+  if (!document || !document->IsModified()) return false;
+  const std::uint64_t stamp = document->GetChangeStamp();
+  return stamp == 0 || stamp != m_copiedStamp || !m_failure.empty();
 }
 
 void CAutoSaveManager::RecoveryOutcome(const std::string& reason) {
@@ -269,6 +332,8 @@ bool CAutoSaveManager::OfferRecovery(std::string& fileToOpen, const std::functio
 }
 
 void CAutoSaveManager::DeleteRecoveryFile() {
+  // A copy still being written would put the file back after it was deleted.
+  EndWriting(true, false);
   if (!m_fileName.empty()) {
     LockFile();
     // Only while this run holds the name: otherwise the file may be another run's by now.

@@ -18,11 +18,25 @@
 // The application is the manager (a second base): it supplies the folder, base name and
 // extension and drives it from start-up (OfferRecovery, StartupComplete), its idle timer (Tick)
 // and exit (DeleteRecoveryFile). No Qt here, so the logic is tested without a display.
+//
+// A document that can hand over its copy's bytes (TakeRecoveryCopy) is written in two halves: the
+// bytes are taken on the window's thread, at once, and a thread of its own writes them to the file
+// (atomically, as every save), so that the window never waits for the disk. One copy is written at
+// a time: a tick that finds the last one still under way tries again at the next tick. The outcome
+// is told at the first tick after the writing ended; the exit waits for a copy under way before it
+// deletes the file, so that no copy is left behind. The memory of the last copy written is
+// handed to the document for the next one (cleared, its size kept): a large document's copy
+// (12 MB at 32,000 links) written into fresh memory costs the window more for the memory than
+// for the writing.
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 // What a recovery save needs of the document.
 class CAutoSaveDocument {
@@ -34,6 +48,17 @@ public:
   // (errno holding the reason) or an exception (its text the reason) when it could not be
   // written.
   virtual bool WriteRecoveryCopy(const std::string& path) = 0;
+  // The bytes WriteRecoveryCopy would write, taken now, for the file to be written aside; nullopt
+  // when the document cannot hand them over (WriteRecoveryCopy is used then). An exception (its
+  // text the reason) when they could not be made. `room` is the last copy's memory, empty, to
+  // write them into.
+  virtual std::optional<std::string> TakeRecoveryCopy(std::string room) {
+    (void)room;
+    return std::nullopt;
+  }
+  // A number that a change of the document makes new (unique in the process); 0 when the
+  // document keeps none (a copy is then written at every interval while it is modified).
+  virtual std::uint64_t GetChangeStamp() const { return 0; }
 };
 
 // A document class with IsModified and WriteRecoveryCopy as the auto-save sees it.
@@ -43,6 +68,18 @@ public:
   explicit TAutoSaveDocument(Document& document) : m_document(document) {}
   bool IsModified() const override { return m_document.IsModified(); }
   bool WriteRecoveryCopy(const std::string& path) override { return m_document.WriteRecoveryCopy(path); }
+  std::optional<std::string> TakeRecoveryCopy(std::string room) override {
+    if constexpr (requires(Document& d, std::string r) { d.TakeRecoveryCopy(std::move(r)); })
+      return m_document.TakeRecoveryCopy(std::move(room));
+    else
+      return std::nullopt;
+  }
+  std::uint64_t GetChangeStamp() const override {
+    if constexpr (requires(const Document& d) { d.GetChangeStamp(); })
+      return m_document.GetChangeStamp();
+    else
+      return 0;
+  }
 
 private:
   Document& m_document;
@@ -58,7 +95,8 @@ public:
   explicit CAutoSaveManager(Clock clock = {});
   CAutoSaveManager(const CAutoSaveManager&) = delete;
   CAutoSaveManager& operator=(const CAutoSaveManager&) = delete;
-  // Gives up the lock; the recovery file stays (only DeleteRecoveryFile removes it).
+  // Waits for a copy under way, then gives up the lock; the recovery file stays (only
+  // DeleteRecoveryFile removes it).
   virtual ~CAutoSaveManager();
 
   // The recovery folder (with or without a trailing '/'), the base name and the extension
@@ -74,6 +112,15 @@ public:
   // announced: OnRecoveryCopyFailed at each failure, OnRecoveryCopyWritten once one is written
   // again.
   void Tick(CAutoSaveDocument* document);
+  // A copy's bytes are being written aside.
+  bool IsRecoveryCopyUnderWay() const { return m_writing != nullptr; }
+  // Whether ticks have anything to do for the document (or null): a copy under way, or the
+  // document modified since its last copy (or its last copy failed). A modified document whose
+  // copy holds its last change is not written again.
+  bool HasSomethingToSave(const CAutoSaveDocument* document) const;
+  // Waits until a copy under way is written (or has failed) and tells its outcome; nothing when
+  // none is under way.
+  void FinishRecoveryCopy();
 
   // Told of every failed recovery save: message says what failed and why, first is true for the
   // first failure since a copy was last written (or since the start).
@@ -140,6 +187,31 @@ private:
 
   // Records the outcome of one recovery save: empty reason for a copy written.
   void RecoveryOutcome(const std::string& reason);
+
+public:
+  // What writes a copy's bytes to a path on the writing thread: false with errno set when it
+  // failed. Atomic, so that the file is the old copy or the new one, never part of one
+  // (kelvor::WriteFileAtomically unless a test puts its own).
+  using Writer = std::function<bool(const std::string& path, const std::string& bytes)>;
+  void SetRecoveryWriter(Writer writer);
+
+private:
+  // A copy being written aside; done is set by the writing thread as its last act.
+  struct CWriting {
+    std::thread thread;
+    std::atomic<bool> done{false};
+    int error = 0;
+    std::string bytes;
+  };
+  void StartWriting(const std::string& path, std::string bytes);
+  // Ends a finished writing (or waits for it) and tells its outcome when asked to.
+  void EndWriting(bool wait, bool tell);
+  std::unique_ptr<CWriting> m_writing;
+  // The memory of the last copy written, for the next (see the top).
+  std::string m_room;
+  // The change stamp of the document's state the last copy holds (0: none).
+  std::uint64_t m_copiedStamp = 0;
+  Writer m_writer;
 
   Clock m_clock;
   std::chrono::steady_clock::time_point m_nextSaveTime;

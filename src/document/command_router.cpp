@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,8 +22,34 @@
 namespace {
 CCommandRouter* g_router = nullptr;
 
-// Toolbar buttons follow the state of their commands this often while the program is idle.
-constexpr int kToolBarUpdateMs = 250;
+// Toolbar buttons follow the state of their commands this soon after something happened that
+// may change it (several events in a row are one update); nothing is looked at while nothing
+// happens, so an idle program never wakes for them.
+constexpr int kToolBarUpdateMs = 40;
+
+// Events after which a command's state may differ: the user's input, focus and activation, and
+// windows and bars coming or going.
+bool MayChangeCommandStates(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Close:
+    case QEvent::Drop:
+    case QEvent::ApplicationStateChange:
+      return true;
+    default:
+      return false;
+  }
+}
 
 void AddTarget(std::vector<CCommandTarget*>& chain, CCommandTarget* target) {
   if (target && std::find(chain.begin(), chain.end(), target) == chain.end()) chain.push_back(target);
@@ -33,14 +61,29 @@ CCommandTarget* TargetOf(QWidget* view) { return dynamic_cast<CCommandTarget*>(v
 CCommandRouter::CCommandRouter(CMultiViewMainFrame& mainFrame)
     : QObject(&mainFrame), main_(mainFrame), idleTimer_(new QTimer(this)) {
   idleTimer_->setInterval(kToolBarUpdateMs);
+  idleTimer_->setSingleShot(true);
   connect(idleTimer_, &QTimer::timeout, this, [this] { UpdateToolBars(); });
+  if (QClipboard* clipboard = QGuiApplication::clipboard())
+    connect(clipboard, &QClipboard::dataChanged, this, [this] { RequestUpdate(); });
   if (!g_router) g_router = this;
   qApp->installEventFilter(this);
   for (const CCommandInfo& command : CommandTable())
     if (command.keys) Action(command.id);
 }
 
+void CCommandRouter::RequestUpdate() {
+  if (!toolBars_.empty() || !buttons_.empty())
+    if (!idleTimer_->isActive()) idleTimer_->start();
+}
+
+void CCommandRouter::StatesMayHaveChanged() {
+  if (g_router) g_router->RequestUpdate();
+}
+
+bool CCommandRouter::IsUpdatePending() const { return idleTimer_->isActive(); }
+
 bool CCommandRouter::eventFilter(QObject* watched, QEvent* event) {
+  if (MayChangeCommandStates(event->type())) RequestUpdate();
   // A key on its way to the shortcuts (offered to the focus first): the shortcuts' actions are
   // made to answer for the present state, since Qt runs only enabled ones.
   if (event->type() == QEvent::ShortcutOverride && watched == QApplication::focusObject())
@@ -139,8 +182,10 @@ bool CCommandRouter::Run(int id) {
   if (!target || !update.IsEnabled()) return false;
   target->OnCommand(id);
   // The command may have closed the main window and this router with it.
-  if (g_router == this)
+  if (g_router == this) {
     if (QAction* action = FindAction(id)) Apply(action, id);
+    RequestUpdate();
+  }
   return true;
 }
 
@@ -215,15 +260,15 @@ void CCommandRouter::WatchToolBar(QToolBar* toolBar) {
   if (!toolBar) return;
   toolBars_.emplace_back(toolBar);
   UpdateActions(toolBar->actions());
-  if (!idleTimer_->isActive()) idleTimer_->start();
+  RequestUpdate();
 }
 
 void CCommandRouter::AttachButton(QAbstractButton* button, int id) {
   if (!button) return;
   buttons_.emplace_back(button, id);
   connect(button, &QAbstractButton::clicked, this, [this, id] { Run(id); });
-  // Its window is still being made: the next idle update gives the button its state.
-  if (!idleTimer_->isActive()) idleTimer_->start();
+  // Its window is still being made: the next update gives the button its state.
+  RequestUpdate();
 }
 
 void CCommandRouter::ConnectButton(QAbstractButton* button, int id, const std::function<void()>& run) {

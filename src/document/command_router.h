@@ -15,9 +15,12 @@
 // handles still reaches the views of the document's other windows. A command that no target
 // handles is disabled in every menu and toolbar.
 //
-// The update step runs for a menu's actions just before it opens (WatchMenu), and on a light
-// idle timer for the actions of visible toolbars (WatchToolBar) and for the buttons of the windows'
-// own bars that carry a command (AttachButton); running a command updates its state first, so a
+// The update step runs for a menu's actions just before it opens (WatchMenu), and for the
+// actions of visible toolbars (WatchToolBar) and the buttons of the windows' own bars that carry
+// a command (AttachButton) shortly after anything that may change a command's state: the user's
+// input, focus and activation, windows shown or hidden, a command run, a document's change or
+// broadcast (StatesMayHaveChanged), the clipboard. Nothing polls, so an idle program does not
+// wake for them. Running a command updates its state first, so a
 // stale action never runs a disabled command. The actions with shortcuts are brought up to date
 // as a key goes to the shortcuts, so a shortcut works whether or not its menu or button was shown
 // since the last change. Before any command runs, CommandStarting lets work in progress (a new
@@ -71,6 +74,13 @@ public:
   // Runs the command; false when no target handles it or its handler has it disabled.
   bool Run(int id);
 
+  // The toolbars' and bar buttons' update, soon (several requests in a row are one update).
+  void RequestUpdate();
+  // The same on the program's router, if any: whatever changed a command's state without input
+  // (a document's change, a run that ended, a timer of the program's) says so.
+  static void StatesMayHaveChanged();
+  // Whether an update was requested and has not run yet (tests).
+  bool IsUpdatePending() const;
   // The update step of one command, of a list of actions, of every action.
   void Update(int id);
   void UpdateActions(const QList<QAction*>& actions);

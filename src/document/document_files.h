@@ -28,6 +28,12 @@ public:
   // The bytes of the document file: schema 3 the current one ("2.13"), 2 the older ("2.9").
   // Values written changed (clamped to their fields) are recorded in warnings.
   virtual std::string WriteDocument(CKelvorDoc& doc, int schema, bool embedResults, CFileDataErrors& warnings) = 0;
+  // The same, written into `room` (empty; its memory used when the format writes in place).
+  virtual std::string WriteDocumentInto(CKelvorDoc& doc, int schema, bool embedResults, CFileDataErrors& warnings,
+                                        std::string room) {
+    (void)room;
+    return WriteDocument(doc, schema, embedResults, warnings);
+  }
   // Saves the document file to `path` atomically: the bytes WriteDocument makes. Throws what
   // WriteDocument throws (nothing is written then); returns false with errno set when the file
   // cannot be written or replaced. In both cases an earlier file of that name is untouched and
@@ -45,6 +51,21 @@ public:
   // The snapshot appended to `out`, where the document keeps it: a format may write it there
   // straight away rather than through a copy.
   virtual void AppendSnapshot(CKelvorDoc& doc, std::string& out) { out += WriteSnapshot(doc); }
+  // The same snapshots apart from any document, on a thread of their own: a snapshot read into
+  // content that no document holds yet (print pages without an owner, the reports as stored
+  // lines: CKelvorDocContent::TakeReportBlockKindOf), and the snapshot of content that no
+  // document holds any longer appended to `out`. Neither touches the document or anything the
+  // window's thread may change. HandlesSnapshotsApart says whether the format can; a read that
+  // fails throws.
+  virtual bool HandlesSnapshotsApart() const { return false; }
+  virtual std::unique_ptr<CKelvorDocContent> ReadSnapshotApart(std::string_view snapshot) {
+    (void)snapshot;
+    return nullptr;
+  }
+  virtual bool AppendSnapshotOf(CKelvorDocContent& content, std::string& out) {
+    (void)content, (void)out;
+    return false;
+  }
   // Reads a second file into content of its own that no document shows (the coordinates
   // import): a document file (transytFile false) through the card reader, a TRANSYT or
   // version-1 data file through the import without the card-error review.

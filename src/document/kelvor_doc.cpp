@@ -149,8 +149,37 @@ void CKelvorDoc::SetDefaultDocumentFiles(DocumentFilesFactory factory) { Default
 CDocumentFileChoice* CKelvorDoc::FileChoice() { return dynamic_cast<CDocumentFileChoice*>(CMultiViewApp::Instance()); }
 
 CKelvorDoc::~CKelvorDoc() {
-  // Its print pages tell the document's data of their removal while it is whole.
+  // Nothing runs aside once the document starts going; its print pages tell the document's data
+  // of their removal while it is whole.
+  StopPreparing();
   m_replacedContent.reset();
+}
+
+namespace {
+// Content read or kept aside from the document: a snapshot read ahead of a step (validated or
+// not), or the state a step replaced until its snapshot is written. The settings are those the
+// reading or writing works under; `kept` marks the document's own former state.
+class CKelvorPreparedState : public CDocumentWithUndo::CPreparedState {
+public:
+  CKelvorPreparedState(std::shared_ptr<CDocumentFiles> files, const CPreferences& settings)
+      : files(std::move(files)), settings(settings) {}
+  bool WriteSnapshot(std::string& snapshot) override;
+
+  std::shared_ptr<CDocumentFiles> files;
+  CPreferences settings;
+  std::unique_ptr<CKelvorDocContent> content;
+  bool validated = false;
+  bool kept = false;
+};
+}  // namespace
+
+void CKelvorDoc::TearDownAside(std::unique_ptr<CKelvorDocContent> content) {
+  if (!content) return;
+  // No longer the document's: its pages' going is nobody's business.
+  content->GetPrintPages().SetOwner(nullptr);
+  auto going = std::make_unique<CKelvorPreparedState>(nullptr, CPreferences{});
+  going->content = std::move(content);
+  DisposeAside(std::move(going));
 }
 
 void CKelvorDoc::ShowMessage(const std::string& text) {
@@ -171,7 +200,8 @@ void CKelvorDoc::UpdateAllViewsWithHint(QWidget* sender, unsigned hint) {
   const bool refreshed = (hint & (HintNetworkData | HintFlowGroups)) != 0;
   // The refresh validates only a list that is out of date (after an Undo or Open, always).
   const bool validated =
-      refreshed && !GetNetwork().GetValidationErrors().GetErrors(GetNetwork().GetCurrentFlowGroupId())->m_upToDate;
+      refreshed && (m_bValidatedAside ||
+                    !GetNetwork().GetValidationErrors().GetErrors(GetNetwork().GetCurrentFlowGroupId())->m_upToDate);
   if (refreshed) RefreshValidation();
   if ((hint & HintNetworkData) && !(hint & (HintFlowGroups | HintTransytResults)))
     GetNetwork().InvalidateResults((hint & HintCurrentFlowGroupOnly) ? GetNetwork().GetCurrentFlowGroupId() : -1);
@@ -349,15 +379,33 @@ bool IsLoose(const std::string& snapshot) {
 }
 }  // namespace
 
+namespace {
 // The cards are written straight behind the head, whose length is filled in afterwards.
-bool CKelvorDoc::SaveState(std::string& snapshot) {
+template <class Append>
+bool WriteLooseSnapshot(std::string& snapshot, Append append) {
   snapshot.assign(kLooseMark, sizeof kLooseMark);
   snapshot.append(kLooseHead - sizeof kLooseMark, '\0');
-  m_files->AppendSnapshot(*this, snapshot);
+  if (!append(snapshot)) return false;
   const std::uint64_t length = snapshot.size() - kLooseHead;
   if (length == 0) return false;
   for (std::size_t i = 0; i < 8; ++i) snapshot[sizeof kLooseMark + i] = char((length >> (56 - 8 * i)) & 0xFF);
   return true;
+}
+}  // namespace
+
+bool CKelvorDoc::SaveState(std::string& snapshot) {
+  return WriteLooseSnapshot(snapshot, [this](std::string& out) {
+    m_files->AppendSnapshot(*this, out);
+    return true;
+  });
+}
+
+// What SaveState wrote of the document while it held the content, under the settings then.
+bool CKelvorPreparedState::WriteSnapshot(std::string& snapshot) {
+  if (!files || !content) return false;
+  CPreferences working = settings;
+  CPreferencesOnThisThread use(working);
+  return WriteLooseSnapshot(snapshot, [this](std::string& out) { return files->AppendSnapshotOf(*content, out); });
 }
 
 void CKelvorDoc::CompactSnapshot(std::string& snapshot) {
@@ -401,11 +449,52 @@ std::string_view UnpackSnapshot(const std::string& snapshot, std::string& expand
 // The snapshot is read into fresh content that replaces the document's only when the whole
 // read succeeded, so a snapshot that cannot be read leaves the document as it was.
 bool CKelvorDoc::RestoreState(const std::string& snapshot, int stateTag) {
+  return RestoreStateWithChanges(snapshot, stateTag, nullptr);
+}
+
+namespace {
+// Whether every link and node of the two networks has the same id in both (a network read back
+// numbers its items in the order the file holds them, which need not be the order they were made
+// in): only then do notes of items by id mean the same items in both. A walk of the numbers, far
+// cheaper than filing every item again.
+bool HaveTheSameIds(const CKelvorNetwork& a, const CKelvorNetwork& b) {
+  const CKelvorLinks* linksA = a.GetLinks();
+  const CKelvorLinks* linksB = b.GetLinks();
+  const CKelvorNodes* nodesA = a.GetNodes();
+  const CKelvorNodes* nodesB = b.GetNodes();
+  if (!linksA || !linksB || !nodesA || !nodesB) return false;
+  if (linksA->GetCount() != linksB->GetCount() || nodesA->GetCount() != nodesB->GetCount()) return false;
+  CKelvorLinks::CLinkIter la(*linksA), lb(*linksB);
+  for (CKelvorLink *x = la.First(), *y = lb.First(); x || y; x = la.Next(), y = lb.Next())
+    if (!x || !y || x->GetNumber() != y->GetNumber() || x->GetId() != y->GetId()) return false;
+  CKelvorNodes::CNodeIter na(*nodesA), nb(*nodesB);
+  for (CKelvorNode *x = na.First(), *y = nb.First(); x || y; x = na.Next(), y = nb.Next())
+    if (!x || !y || x->GetNumber() != y->GetNumber() || x->GetId() != y->GetId()) return false;
+  return true;
+}
+}  // namespace
+
+std::optional<CChangeMark> CKelvorDoc::GetChangeMark() const {
+  const CGeometryChanges& notes = m_data.GetNetwork().GetGeometryChanges();
+  return CChangeMark{notes.Serial(), notes.End()};
+}
+
+bool CKelvorDoc::GetChangesSince(const CChangeMark& mark, std::vector<CGeometryChange>& changes) const {
+  const CGeometryChanges& notes = m_data.GetNetwork().GetGeometryChanges();
+  const CGeometryChange* first = nullptr;
+  std::size_t count = 0;
+  if (notes.Serial() != mark.serial || !notes.Since(mark.place, first, count)) return false;
+  changes.insert(changes.end(), first, first + count);
+  return true;
+}
+
+bool CKelvorDoc::RestoreStateWithChanges(const std::string& snapshot, int stateTag,
+                                         const std::vector<CGeometryChange>* changes) {
   CScopedWaitCursor wait;
   std::string expanded;
   const std::string_view cards = UnpackSnapshot(snapshot, expanded);
   // Never two networks kept: the one an earlier step replaced goes now if it is still here.
-  m_replacedContent.reset();
+  TearDownAside(std::move(m_replacedContent));
   m_data.SaveSelection();
   try {
     if (cards.empty()) throw std::runtime_error("not an undo snapshot");
@@ -414,13 +503,90 @@ bool CKelvorDoc::RestoreState(const std::string& snapshot, int stateTag) {
     ShowMessage("Cannot Undo\n");
     return false;
   }
+  FinishRestore(stateTag, changes, false);
+  return true;
+}
+
+void CKelvorDoc::FinishRestore(int stateTag, const std::vector<CGeometryChange>* changes, bool validatedAside) {
+  if (changes != nullptr && m_replacedContent && HaveTheSameIds(m_replacedContent->GetNetwork(), GetNetwork()))
+    GetNetwork().ContinueGeometryChanges(m_replacedContent->GetNetwork(), *changes);
   m_data.ClearSelectionState();
   m_data.RestoreSelection();
-  if (stateTag == 1 && Preferences().RunTransytAfterUndo) RunTransytQuietly();
-  // The broadcast validates the reloaded network (its hint carries the network-data bit).
+  if (stateTag == 1 && Preferences().RunTransytAfterUndo) {
+    RunTransytQuietly();
+    // The run changed the network: the broadcast judges it afresh, as after any restore.
+    validatedAside = false;
+  }
+  // The broadcast validates the reloaded network (its hint carries the network-data bit), unless
+  // it came validated.
+  m_bValidatedAside = validatedAside;
   UpdateAllViewsWithHint(nullptr, HintUndoRefresh);
+  m_bValidatedAside = false;
   // Queued behind the views' repaints, which the broadcast asked for.
-  if (m_replacedContent) QTimer::singleShot(0, this, [this] { m_replacedContent.reset(); });
+  if (m_replacedContent) QTimer::singleShot(0, this, [this] { TearDownAside(std::move(m_replacedContent)); });
+}
+
+CDocumentWithUndo::Preparation CKelvorDoc::MakePreparation() {
+  if (!m_files->HandlesSnapshotsApart()) return {};
+  // A test's validator is the test's: it validates at the step, on the window's thread.
+  const bool validate = !Validator();
+  return [files = m_files, settings = Preferences(), validate](const std::string& snapshot) -> PreparedState {
+    auto state = std::make_unique<CKelvorPreparedState>(files, settings);
+    CPreferences working = settings;
+    CPreferencesOnThisThread use(working);
+    std::string expanded;
+    const std::string_view cards = UnpackSnapshot(snapshot, expanded);
+    if (cards.empty()) return nullptr;
+    state->content = files->ReadSnapshotApart(cards);
+    if (!state->content) return nullptr;
+    if (validate) {
+      // As the broadcast's refresh validates the reloaded network's current flow group.
+      CKelvorNetwork& network = state->content->GetNetwork();
+      const int flowGroupId = network.GetCurrentFlowGroupId();
+      CNetworkValidationErrors* errors = network.GetValidationErrors().GetErrors(flowGroupId);
+      errors->Clear();
+      network.Validate(flowGroupId);
+      errors->m_upToDate = true;
+      state->validated = true;
+    }
+    return state;
+  };
+}
+
+bool CKelvorDoc::WritesStateAside() const { return m_files->HandlesSnapshotsApart(); }
+
+CDocumentWithUndo::PreparedState CKelvorDoc::TakeReplacedState() {
+  if (!m_replacedContent) return nullptr;
+  auto state = std::make_unique<CKelvorPreparedState>(m_files, Preferences());
+  m_replacedContent->GetPrintPages().SetOwner(nullptr);
+  state->content = std::move(m_replacedContent);
+  state->kept = true;
+  return state;
+}
+
+// The read content takes the document's report objects and print page owner, then is swapped
+// in as the card loader swaps a snapshot read at the step.
+bool CKelvorDoc::RestorePreparedState(PreparedState& state, int stateTag, const std::vector<CGeometryChange>* changes) {
+  auto* prepared = dynamic_cast<CKelvorPreparedState*>(state.get());
+  if (!prepared || !prepared->content) return false;
+  const bool sameSettings = prepared->settings == Preferences();
+  if (!prepared->kept && !sameSettings) return false;
+  CKelvorDocContent& fresh = *prepared->content;
+  CKelvorDocContent& content = m_data.GetContent();
+  if (!fresh.TakeReportBlockKindOf(content)) return false;
+  CScopedWaitCursor wait;
+  TearDownAside(std::move(m_replacedContent));
+  m_data.SaveSelection();
+  fresh.GetPrintPages().SetOwner(content.GetPrintPages().GetOwner());
+  fresh.Selection = content.Selection;
+  content.SwapContent(fresh);
+  KeepReplacedContent(std::move(prepared->content));
+  if (prepared->kept) {
+    // The document's own former state: judged afresh, as a read one would be.
+    CNetworkValidationErrors* errors = GetNetwork().GetValidationErrors().GetErrors(GetNetwork().GetCurrentFlowGroupId());
+    errors->m_upToDate = false;
+  }
+  FinishRestore(stateTag, changes, prepared->validated && sameSettings && !prepared->kept && !Validator());
   return true;
 }
 
@@ -647,6 +813,11 @@ bool CKelvorDoc::WriteRecoveryCopy(const std::string& path) {
   // A failure's reason goes to the auto-save, which tells the user: errno, or the exception.
   CFileDataErrors warnings;
   return m_files->SaveDocument(*this, path, SaveCurrentSchema, false, warnings);
+}
+
+std::string CKelvorDoc::TakeRecoveryCopy(std::string room) {
+  CFileDataErrors warnings;
+  return m_files->WriteDocumentInto(*this, SaveCurrentSchema, false, warnings, std::move(room));
 }
 
 void CKelvorDoc::ReopenSavedViews() {

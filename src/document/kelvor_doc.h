@@ -105,11 +105,27 @@ public:
   // RunTransytAfterUndo setting, TRANSYT runs again when the snapshot was taken with results.
   // False, after "Cannot Undo\n", with the document as it was, when the snapshot cannot be read.
   bool RestoreState(const std::string& snapshot, int stateTag) override;
+  // The restored network takes over the replaced one's change notes with the items that differ,
+  // so that the layout view's index follows them instead of filing every item again.
+  bool RestoreStateWithChanges(const std::string& snapshot, int stateTag,
+                               const std::vector<CGeometryChange>* changes) override;
+  std::optional<CChangeMark> GetChangeMark() const override;
+  bool GetChangesSince(const CChangeMark& mark, std::vector<CGeometryChange>& changes) const override;
   // What a restore replaced (the network before the Undo or Redo), freed once the views have been
   // drawn again, at the next restore or with the document, whichever comes first: a large
   // network's teardown does not hold up the step.
   void KeepReplacedContent(std::unique_ptr<CKelvorDocContent> replaced);
   bool HoldsReplacedContent() const { return m_replacedContent != nullptr; }
+  // Undo and Redo made ready ahead: the snapshots the next steps restore are read, and the
+  // current flow group validated, on the undo list's thread under a copy of the settings; the
+  // step swaps the read content in. A reading done under other settings than those in force at
+  // the step is read again (the settings give a read network its defaults and the validation its
+  // rules); a test's validator validates at the step. The present state of the first Undo after
+  // an edit is written from the content the restore replaced, on the same thread.
+  Preparation MakePreparation() override;
+  bool RestorePreparedState(PreparedState& state, int stateTag, const std::vector<CGeometryChange>* changes) override;
+  bool WritesStateAside() const override;
+  PreparedState TakeReplacedState() override;
   // The newest snapshots stay loose (written, not compressed); older ones are compressed.
   int GetLooseSnapshots() const override { return kLooseUndoSnapshots; }
   void CompactSnapshot(std::string& snapshot) override;
@@ -186,6 +202,8 @@ public:
   // atomically and without a word to the user; path, title and modified flag stay as they are.
   // A failure returns false with errno set, or throws with the reason.
   bool WriteRecoveryCopy(const std::string& path);
+  // The same copy's bytes, made in memory for the auto-save to write aside (into `room`'s memory).
+  std::string TakeRecoveryCopy(std::string room = std::string());
   // The windows a document file kept, held from the read until the open's first window is made;
   // ReopenSavedViews opens them and forgets them.
   void SetSavedViews(std::vector<CViewPlacement> views) { m_savedViews = std::move(views); }
@@ -232,10 +250,19 @@ private:
   CKelvorDocData m_data;
   // Owned by m_data's print pages through their owner: declared after it, so freed before it.
   std::unique_ptr<CKelvorDocContent> m_replacedContent;
+  // A replaced network is torn down on the undo list's thread: a large one takes tens of
+  // milliseconds that the window need not wait for.
+  void TearDownAside(std::unique_ptr<CKelvorDocContent> content);
+  // What every restore does once the content is in: the change notes, the selection, TRANSYT
+  // again if asked, the broadcast. validatedAside: the current flow group's list was made with
+  // the content under the settings in force.
+  void FinishRestore(int stateTag, const std::vector<CGeometryChange>* changes, bool validatedAside);
   std::vector<CViewPlacement> m_savedViews;
   bool m_bLockingEnabled = false;
   // While the broadcast's status bar update runs, just after its validation refresh.
   bool m_bValidationRefreshed = false;
+  // While a restore's broadcast runs whose content came validated.
+  bool m_bValidatedAside = false;
 };
 
 // The open document of the program, or null.

@@ -1,5 +1,7 @@
 #include "document/multi_view.h"
 
+#include "document/command_router.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
@@ -113,6 +115,19 @@ void CMultiViewDocument::UpdateAllViews(QWidget* sender, unsigned hint) {
     if (v != sender)
       if (CGenericResizeableView* part = ViewPart(v)) part->OnUpdate(sender, hint);
   UpdateStatusBar();
+  // What the commands may do follows the document.
+  CCommandRouter::StatesMayHaveChanged();
+}
+
+void CMultiViewDocument::SetModifiedFlag(bool modified) {
+  const bool changed = modified_ != modified;
+  modified_ = modified;
+  if (changed) CCommandRouter::StatesMayHaveChanged();
+  if (modified) {
+    static std::uint64_t stamps = 0;
+    changeStamp_ = ++stamps;
+    if (CMultiViewApp* app = CMultiViewApp::Instance()) app->OnDocumentChanged(this);
+  }
 }
 
 std::vector<QMdiSubWindow*> CMultiViewDocument::GetFrames() const {

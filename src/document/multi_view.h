@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -127,7 +128,10 @@ public:
   const std::string& GetExportName() const { return path_.empty() ? title_ : path_; }
   void SetTitle(const std::string& title);
   bool IsModified() const { return modified_; }
-  void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+  // A change sets it (the application hears of every change: OnDocumentChanged); a save clears it.
+  void SetModifiedFlag(bool modified = true);
+  // New at every change (unique in the process): what the recovery copy holds is told by it.
+  std::uint64_t GetChangeStamp() const { return changeStamp_; }
 
   // What the program's document fills in.
   virtual bool OnNewDocument() { return true; }
@@ -158,6 +162,7 @@ private:
   std::string path_, title_;
   kelvor::CFileStamp diskStamp_;
   bool modified_ = false;
+  std::uint64_t changeStamp_ = 0;
 };
 
 // MDI child frame of a view; null when the view is not inside one.

@@ -73,6 +73,8 @@ public:
   virtual CMultiViewDocument* OpenDocumentFile(const std::string& path);
   // The question before opening a document another copy holds (user, machine, since when).
   static std::string HeldQuestion(const std::string& path, const kelvor::CDocumentHolder& holder, bool otherMachine);
+  // A document was changed (its modified flag set), on the window's thread.
+  virtual void OnDocumentChanged(CMultiViewDocument* doc) { (void)doc; }
   // A new untitled document; null when that fails.
   CMultiViewDocument* NewDocument();
 

@@ -1,6 +1,7 @@
 #pragma once
 // Questions and messages to the user, and the hand-over of files to other programs,
 // behind small interfaces so that the code behind them is testable without a display.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -57,4 +58,25 @@ public:
   // Why the last OpenWithRegisteredProgram failed, in words for the user (the missing file, the
   // missing opener); empty when the opener cannot tell.
   virtual std::string WhyNotOpened() const { return {}; }
+
+  // The same hand-over, also told the desktop's answer. False at once as above; otherwise the
+  // opener runs while the window goes on, and when it fails or gives no answer in time `failed`
+  // is called later, on the window's thread, with what went wrong in words for the user ("no
+  // program to show PDF files is set up on this desktop"). A success calls nothing. Openers that
+  // know the outcome at once answer through the result alone.
+  using FailureReport = std::function<void(const std::string& why)>;
+  virtual bool OpenWatched(const std::string& path, FailureReport failed) {
+    (void)failed;
+    return OpenWithRegisteredProgram(path);
+  }
 };
+
+// What the user reads when a file handed to the desktop is not shown: what the file is, why, the
+// file's full path and its folder, so that it can be opened by hand.
+inline std::string FileNotShownMessage(const std::string& what, const std::string& path, const std::string& why) {
+  const std::string::size_type slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+  std::string text = what + " could not be opened";
+  if (!why.empty()) text += ": " + why + (why.back() == '.' ? "" : ".");
+  return text + "\n\nThe file:\n" + path + "\n\nIn the folder:\n" + folder;
+}

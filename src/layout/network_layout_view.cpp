@@ -325,6 +325,13 @@ void CNetworkLayoutView::GetDiagramBounds(CRect& bounds) {
   MeasureDiagram([&](CNetworkLayoutRenderer& renderer, CDeviceContext& dc) { renderer.Render(&dc, &bounds); });
 }
 
+bool CNetworkLayoutView::HasDiagram() const {
+  if (Doc() == nullptr) return false;
+  CNetworkLayoutRenderer renderer(nullptr, nullptr, nullptr, nullptr);
+  PrepareRendererWithoutHover(renderer, false);
+  return renderer.DrawsAnything();
+}
+
 bool CNetworkLayoutView::IsWheelZoomReversed() { return Preferences().IsMouseWheelZoomBackwards != 0; }
 
 // --- Painting ---

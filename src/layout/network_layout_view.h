@@ -96,6 +96,7 @@ public:
   void OnUpdate(QWidget* sender, unsigned hint) override;
   void OnDraw(CDeviceContext& dc) override;
   void GetDiagramBounds(CRect& bounds) override;
+  bool HasDiagram() const override;
   bool IsWheelZoomReversed() override;
 
   // What the view shows now, for the window and the tests.
@@ -110,6 +111,9 @@ public:
   // How many times the diagram was drawn into the pixmap (the tests check that a plain mouse
   // move does not draw it again).
   int GetDiagramRenderCount() const { return m_renderCount; }
+  // The index of where items lie, brought up to date (tests and benchmarks compare it with the
+  // network and count how often it filed every item anew).
+  const CLayoutSpatialIndex* CurrentIndex() { return Index(); }
   // How many of those drew only the part a move changed (a drag step).
   int GetDiagramPartRenderCount() const { return m_partRenderCount; }
 

@@ -39,6 +39,18 @@ public:
     m_notes.push_back(change);
   }
 
+  // This network takes the place of `replaced` (an Undo or a Redo put it there) and differs from
+  // it in the items `differences` names: a reader that followed the replaced network to its end
+  // follows this one by those notes instead of looking at everything. False, with nothing taken
+  // over, when there are more differences than notes are kept.
+  bool Continue(const CGeometryChanges& replaced, const std::vector<CGeometryChange>& differences) {
+    if (differences.size() > kKept) return false;
+    m_serial = replaced.m_serial;
+    m_first = replaced.End();
+    m_notes = differences;
+    return true;
+  }
+
   std::uint64_t Serial() const { return m_serial; }
   // The place after the last note: where a reader that has seen everything stands.
   std::uint64_t End() const { return m_first + m_notes.size(); }

@@ -39,8 +39,9 @@ CNetworkFlowGroup::CNetworkFlowGroup()
 
 const CNetworkFlowGroup* CNetworkFlowGroups::Get(int flowGroupId) const {
   if (const CNetworkFlowGroup* record = Find(flowGroupId)) return record;
-  // The shared default follows the settings as they stand now.
-  static CNetworkFlowGroup defaults;
+  // The shared default follows the settings as they stand now (one a thread: a network may be
+  // checked aside from the window's thread).
+  static thread_local CNetworkFlowGroup defaults;
   defaults.m_cycleTime = Preferences().DefCycleTime;
   defaults.m_numberOfSteps = Preferences().DefNumSteps;
   return &defaults;

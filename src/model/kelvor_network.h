@@ -36,6 +36,10 @@ public:
   // connector added or taken away (model/geometry_changes.h).
   const CGeometryChanges& GetGeometryChanges() const { return m_geometryChanges; }
   void NoteGeometryChange(CGeometryChange::EKind kind, std::int64_t id) { m_geometryChanges.Note(kind, id); }
+  // This network replaced `replaced` and differs from it in these items (CGeometryChanges::Continue).
+  bool ContinueGeometryChanges(const CNetwork& replaced, const std::vector<CGeometryChange>& differences) {
+    return m_geometryChanges.Continue(replaced.m_geometryChanges, differences);
+  }
 
   // True while the whole network is being destroyed: its links, nodes and connectors then go
   // without taking themselves out of one another's lists and indexes, which go with them, so

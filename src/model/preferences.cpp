@@ -21,10 +21,21 @@ std::string CPreferences::LineThicknessError(int tenths) {
   return tenths < 0 || tenths > 1000 ? "Line thickness must be in the range 0 to 100mm" : std::string();
 }
 
+namespace {
+thread_local CPreferences* t_threadSettings = nullptr;
+}
+
 CPreferences& Preferences() {
+  if (t_threadSettings) return *t_threadSettings;
   static CPreferences prefs;
   return prefs;
 }
+
+CPreferencesOnThisThread::CPreferencesOnThisThread(CPreferences& settings) : m_previous(t_threadSettings) {
+  t_threadSettings = &settings;
+}
+
+CPreferencesOnThisThread::~CPreferencesOnThisThread() { t_threadSettings = m_previous; }
 
 namespace {
 

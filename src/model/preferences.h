@@ -200,10 +200,27 @@ public:
   // a failure is reported through the sink as the full save reports it.
   void SaveSection(kelvor::CSettingsStore& user, const std::string& section,
                    const SettingsMessageSink& report) const;
+
+  bool operator==(const CPreferences&) const = default;
 };
 
-// The process-wide settings object.
+// The process-wide settings object; on a thread that works on a copy of the settings
+// (CPreferencesOnThisThread), that copy.
 CPreferences& Preferences();
+
+// For its lifetime, Preferences() on this thread is `settings`: a thread that reads or checks a
+// network aside from the window's thread works under a copy taken when the work was handed over,
+// never reading the object the window's thread may change meanwhile.
+class CPreferencesOnThisThread {
+public:
+  explicit CPreferencesOnThisThread(CPreferences& settings);
+  ~CPreferencesOnThisThread();
+  CPreferencesOnThisThread(const CPreferencesOnThisThread&) = delete;
+  CPreferencesOnThisThread& operator=(const CPreferencesOnThisThread&) = delete;
+
+private:
+  CPreferences* m_previous;
+};
 
 // Section of the machine-wide store that holds the TRANSYT folders and version.
 inline constexpr const char* kMachineTransytSection = "Kelvor/Transyt";

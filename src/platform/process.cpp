@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
@@ -161,6 +163,65 @@ void CChildProcess::Kill() {
   int status = 0;
   if (WaitPidNoIntr(m_pid, &status, 0) == m_pid) Reaped(status);
   m_pid = -1;
+}
+
+namespace {
+
+// A small file of /proc read whole; empty when it cannot be read.
+std::string ReadProcFile(const std::string& path) {
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || text.size() > (1u << 20)) break;
+    text.append(buffer, std::size_t(n));
+  }
+  close(fd);
+  return text;
+}
+
+// The process group from /proc/<pid>/stat: the fifth field, counted after the name in
+// parentheses (which may hold blanks and parentheses itself).
+pid_t GroupOf(const std::string& stat) {
+  const std::string::size_type close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  const char* p = stat.c_str() + close + 1;
+  char* end = nullptr;
+  for (int field = 0; field < 2; ++field) {  // state, parent
+    while (*p == ' ') ++p;
+    while (*p != ' ' && *p != '\0') ++p;
+  }
+  const long group = std::strtol(p, &end, 10);
+  return end == p ? -1 : pid_t(group);
+}
+
+}  // namespace
+
+bool ProcessGroupRunsWith(pid_t group, const std::string& argument) {
+  if (group <= 0 || argument.empty()) return false;
+  const std::string leader = ReadProcFile("/proc/" + std::to_string(group) + "/cmdline");
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(proc)) {
+    const char* name = entry->d_name;
+    if (*name < '0' || *name > '9') continue;
+    const std::string folder = std::string("/proc/") + name;
+    if (GroupOf(ReadProcFile(folder + "/stat")) != group) continue;
+    const std::string line = ReadProcFile(folder + "/cmdline");
+    if (line.empty() || line == leader) continue;
+    for (std::string::size_type at = 0; at < line.size();) {
+      const std::string::size_type end = std::min(line.find('\0', at), line.size());
+      if (line.compare(at, end - at, argument) == 0) found = true;
+      at = end + 1;
+    }
+    if (found) break;
+  }
+  closedir(proc);
+  return found;
 }
 
 }  // namespace kelvor

@@ -53,4 +53,10 @@ private:
   int m_termSignal = 0;
 };
 
+// Whether a process of the process group `group` was started with `argument` among its
+// arguments and is not a copy of the group's leader (a shell's subshells share its command
+// line): a program that the leader started for that file, such as the viewer a desktop's opener
+// runs and waits for. Reads /proc; false where it cannot be read.
+bool ProcessGroupRunsWith(pid_t group, const std::string& argument);
+
 }  // namespace kelvor

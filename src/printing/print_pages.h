@@ -23,6 +23,8 @@ public:
 
   // The document that owns the list; it is told before a page is deleted.
   CPrintableDocument* GetOwner() const { return m_owner; }
+  // A list read apart from any document is given to one when the document takes it over.
+  void SetOwner(CPrintableDocument* owner) { m_owner = owner; }
   int GetCount() const { return int(m_pages.size()); }
   // The page at a position 1..count, or null.
   CPrintPage* GetPage(int position) const;

@@ -30,12 +30,19 @@ namespace {
 
 // Why the report did not open, as the desktop's opener tells it (without a reason, that no viewer
 // is installed), and where the file stays, so that the user can open it by hand.
+// The report's file and its folder, so that it can be opened by hand.
+std::string WrittenTo(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of('/');
+  return "\n\nThe report has been written to:\n" + path +
+         (slash == std::string::npos ? std::string() : "\n\nIn the folder:\n" + path.substr(0, slash));
+}
+
 std::string NoViewerMessage(const std::string& path, const std::string& why) {
   if (why.empty())
     return "An RTF compatible viewer, such as LibreOffice Writer, is required to view reports.  An appropriate "
-           "viewer is not currently installed.\n\nThe report has been written to:\n" +
-           path;
-  return "The report could not be opened: " + why + "\n\nThe report has been written to:\n" + path +
+           "viewer is not currently installed." +
+           WrittenTo(path);
+  return "The report could not be opened: " + why + (why.back() == '.' ? "" : ".") + WrittenTo(path) +
          "\n\nOpen it with an RTF compatible viewer, such as LibreOffice Writer.";
 }
 
@@ -451,7 +458,10 @@ void CReportBuilderView::OnViewReport() {
   }
   CMultiViewApp* app = CMultiViewApp::Instance();
   if (!app) return;
-  if (!app->Shell().OpenWithRegisteredProgram(path)) ShowMessage(NoViewerMessage(path, app->Shell().WhyNotOpened()));
+  // The desktop answers later when its opener fails or says nothing: the message then comes from
+  // there, whatever window is active by then.
+  if (!app->Shell().OpenWatched(path, [path](const std::string& why) { ShowMessage(NoViewerMessage(path, why)); }))
+    ShowMessage(NoViewerMessage(path, app->Shell().WhyNotOpened()));
 }
 
 void CReportBuilderView::OnSaveReport() {

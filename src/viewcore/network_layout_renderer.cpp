@@ -190,6 +190,14 @@ void CNetworkLayoutRenderer::Render(CDeviceContext* dc, CRect* bounds) {
   if (m_bDrawHover) DrawHover(dc, bounds);
 }
 
+bool CNetworkLayoutRenderer::DrawsAnything() const {
+  const CKelvorNodes* nodes = m_pNetwork != nullptr ? m_pNetwork->GetNodes() : nullptr;
+  if (nodes != nullptr && nodes->GetCount() > 0) return true;
+  if (m_bDrawLabels && m_pLabels != nullptr && m_pLabels->GetCount() > 0) return true;
+  if (m_bDrawPrintZones && m_pPrintPages != nullptr && m_pPrintPages->GetCount() > 0) return true;
+  return m_bDrawLinkTextKey && m_pLinkTextKey != nullptr;
+}
+
 bool CNetworkLayoutRenderer::IndexServes() const {
   if (m_pIndex == nullptr || m_pNetwork == nullptr || !m_pIndex->IsCurrent(*m_pNetwork)) return false;
   // A band may reach far beyond its line: with bands every item is looked at.

@@ -70,6 +70,10 @@ public:
   // without it (the clipboard, DXF and report recordings, whose device is no window) draws all.
   // Texts it draws lie along lines: values of at most 24 characters, or descriptions.
   void Render(CDeviceContext* dc, CRect* bounds);
+  // Whether Render would draw anything but the background and grid (what Zoom To Fit fits): nodes
+  // (every link belongs to one), labels, print zones or the key. Answered from counts alone, so
+  // that asking costs the same for any network.
+  bool DrawsAnything() const;
 
   // Where each item lies, as a fingerprint of its geometry, without measuring anything: while only
   // geometry changes, an item whose fingerprint is the same is drawn as before. Without

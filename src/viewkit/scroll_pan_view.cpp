@@ -68,10 +68,11 @@ void CScrollPanView::ZoomAboutPoint(CPoint client, double factor) {
   update();
 }
 
+// Asked at every idle tick for the toolbar: Zoom To Fit is offered when the view has something to
+// fit, which the view tells without measuring its diagram; the command itself measures it.
 bool CScrollPanView::IsZoomCommandEnabled(int id) {
-  CRect bounds;
-  if (id == kelvor::cmd::ZoomToFit) GetDiagramBounds(bounds);
-  return m_zoomPan.IsCommandEnabled(id, bounds);
+  if (id == kelvor::cmd::ZoomToFit) return HasDiagram();
+  return m_zoomPan.IsCommandEnabled(id, CRect{});
 }
 
 void CScrollPanView::OnZoomCommand(int id) {

@@ -26,6 +26,8 @@ public:
   virtual void OnZoomChanged(double zoom) { (void)zoom; }
   // The extent of the drawing (logical units) for Zoom To Fit; empty here.
   virtual void GetDiagramBounds(CRect& bounds) { bounds = CRect{}; }
+  // Whether there is a drawing to fit, told without measuring it (asked while idle); none here.
+  virtual bool HasDiagram() const { return false; }
   // True when turning the wheel away from the user zooms out.
   virtual bool IsWheelZoomReversed() { return true; }
 

@@ -317,6 +317,8 @@ private slots:
     QVERIFY(kelvor::RemoveFile(blocker));
     now += std::chrono::seconds(11);
     s.app->OnIdle();
+    // Written aside: its outcome is told once the writing has ended.
+    s.app->FinishRecoveryCopy();
     QVERIFY(!s.app->IsRecoveryFailing());
     QVERIFY(kelvor::IsRegularFile(blocker + "/recovery/KelvorAutoRecover0.kvr"));
     QCOMPARE(bar->PaneText(CKelvorStatusBar::kMessagePane), QStringLiteral("Ready"));

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 #include "../cards/document_fixture.h"
 #include "app/kelvor_document_files.h"
@@ -84,6 +85,33 @@ std::string Snapshot(CKelvorDoc* doc) {
   return snapshot;
 }
 
+// The program's file formats with nothing read or written aside: every step reads its snapshot
+// and writes the present state itself, as a document without preparations does.
+class FilesWithoutPreparation : public FailingFiles {};
+
+// Everything a step gives the user: the saved document, the items' ids in order, the selection,
+// the flow group, the menu's texts, the modified flag and the current flow group's validation list
+// as the step's broadcast left it (read without validating again).
+std::string StepOutcome(CKelvorDoc& doc) {
+  std::string text = Saved(doc, false);
+  CKelvorNetwork& net = doc.GetNetwork();
+  CKelvorLinks::CLinkIter links(*net.GetLinks());
+  for (CKelvorLink* link = links.First(); link; link = links.Next())
+    text += " L" + std::to_string(link->GetNumber()) + ":" + std::to_string(link->GetId());
+  CKelvorNodes::CNodeIter nodes(*net.GetNodes());
+  for (CKelvorNode* node = nodes.First(); node; node = nodes.Next())
+    text += " N" + std::to_string(node->GetNumber()) + ":" + std::to_string(node->GetId());
+  CKelvorDocData& data = doc.GetDocData();
+  text += "\nselected " + std::to_string(data.GetSelectedNodeNumber()) + "/" +
+          std::to_string(data.GetSelectedLinkNumber()) + " flow group " + std::to_string(net.GetCurrentFlowGroupId()) +
+          "\n" + doc.GetUndoCommandText() + " | " + doc.GetRedoCommandText() + " | modified " +
+          std::to_string(doc.IsModified());
+  const CNetworkValidationErrors* errors = net.GetValidationErrors().GetErrors(net.GetCurrentFlowGroupId());
+  for (int i = 0; i < errors->GetCount(); ++i)
+    text += "\n" + std::to_string(errors->GetError(i)->GetSeverity()) + " " + errors->GetError(i)->GetText();
+  return text;
+}
+
 }  // namespace
 
 class TestUndo : public QObject {
@@ -152,7 +180,7 @@ private slots:
   }
 
   // The network an Undo or Redo replaced is freed when the program next idles (after the views'
-  // repaints), never two are kept, and a document closed before then frees it with itself; the
+  // repaints) or written for Redo by the first Undo after an edit, never two are kept, and a document closed before then frees it with itself; the
   // replaced print pages' going leaves the restored document's current page alone.
   void replacedNetworkIsFreedWhenTheProgramIdles() {
     UndoApp a;
@@ -174,7 +202,8 @@ private slots:
     QVERIFY(!doc->HoldsReplacedContent());
 
     doc->OnEditUndo();
-    QVERIFY(doc->HoldsReplacedContent());
+    // The first Undo after an edit hands the network it replaced over, to be written for Redo.
+    QVERIFY(!doc->HoldsReplacedContent());
     QVERIFY(isPresentPage(data.GetCurrentPrintPage()));
     // A second step at once frees the first one's before it replaces the network again.
     doc->OnEditUndo();
@@ -249,6 +278,66 @@ private slots:
     }
   }
 
+  // Steps made ready on the undo list's thread give exactly the document a step that reads its
+  // snapshot gives: the same edits and steps on the rich fixture, once with every step's entry read
+  // ahead (and its flow group validated there) and once without, agree after every step, in a
+  // burst of Undo, Redo, Undo after Redo and a new edit after Undo. A setting changed between the
+  // reading and the step (the TRANSYT version, which validation follows) has the step read again.
+  void preparedStepsGiveTheSameDocument() {
+    std::string bytes;
+    QVERIFY(kelvor::ReadWholeFile(KELVOR_TEST_DATA "/cards/rich_2_13.kvr", bytes));
+    CKelvorDoc ahead{std::shared_ptr<CDocumentFiles>(MakeDocumentFiles())};
+    CKelvorDoc plain{std::make_shared<FilesWithoutPreparation>()};
+    for (CKelvorDoc* doc : {&ahead, &plain}) {
+      CFileDataErrors problems;
+      MakeDocumentFiles()->ReadDocument(*doc, bytes, problems);
+      doc->UpdateAllViewsWithHint(nullptr, HintNetworkData);
+      doc->GetDocData().SetSelectedNodeNumber(doc->GetNetwork().GetNodes()->GetCount() > 1 ? 2 : 1);
+    }
+    const auto edit = [](CKelvorDoc& doc, int n) {
+      doc.AddCheckpoint("Move Node");
+      CKelvorNodes::CNodeIter nodes(*doc.GetNetwork().GetNodes());
+      CKelvorNode* node = nodes.First();
+      for (int i = 0; i < n % 3; ++i)
+        if (CKelvorNode* next = nodes.Next()) node = next;
+      const CDblPoint centre = node->GetGraphics().GetCentre();
+      node->GetGraphics().SetCentre(centre.x + 10 * n, centre.y - 5);
+      if (n % 2 == 0)
+        doc.GetNetwork().SetCycleTime(doc.GetNetwork().GetCurrentFlowGroupId(), 60 + 2 * n, false);
+      doc.UpdateAllViewsWithHint(nullptr, HintNetworkData);
+    };
+    // e: an edit; u: Undo; r: Redo; v: the TRANSYT version changed after the reading.
+    const std::string script = "e e e e u u u r r u e u r u u u r r r v u v r";
+    int edits = 0;
+    for (char step : script) {
+      if (step == ' ') continue;
+      ahead.WaitForPreparations();
+      if (step == 'e') {
+        ++edits;
+        edit(ahead, edits);
+        edit(plain, edits);
+      } else if (step == 'v') {
+        Preferences().TranVersion = Preferences().TranVersion == 2 ? 0 : 2;
+        continue;
+      } else {
+        // The entry the step restores was read ahead: the current one for Undo, the one in front
+        // of the entry the document holds for Redo.
+        const CDocumentWithUndo::CUndoCheckpoint* target = ahead.GetCurrentCheckpoint();
+        if (step == 'r') {
+          std::vector<const CDocumentWithUndo::CUndoCheckpoint*> redo;
+          for (auto* c = ahead.GetFirstRedoCheckpoint(); c; c = ahead.GetNextRedoCheckpoint(c)) redo.push_back(c);
+          QVERIFY(redo.size() >= 2);
+          target = redo[redo.size() - 2];
+        }
+        QVERIFY(target && target->IsPrepared());
+        QVERIFY(step == 'u' ? ahead.Step(1) : ahead.Step(-1));
+        QVERIFY(step == 'u' ? plain.Step(1) : plain.Step(-1));
+      }
+      const std::string a = StepOutcome(ahead), p = StepOutcome(plain);
+      QVERIFY2(a == p, (std::string("after ") + step + ": ").c_str() + Difference(a, p));
+    }
+  }
+
   // A snapshot that cannot be read leaves the document, the list and the menu as they were; a
   // writer that fails never stops the edit, and that step's Undo is refused.
   void failedSnapshotsKeepTheDocumentAndTheList() {
@@ -298,11 +387,8 @@ private slots:
   void transytRunsAgainOnlyForSnapshotsWithResults() {
     UndoApp a;  // (its start-up reads the settings)
     QTemporaryDir temp;
+    UseStandInTransyt(temp.path().toStdString());
     CPreferences& prefs = Preferences();
-    const std::string standIn = std::string(KELVOR_BINARY_DIR) + "/transyt/";
-    prefs.TranV11Dir = prefs.TranV12Dir = standIn;
-    prefs.TranV11ExeName = prefs.TranV12ExeName = "transyt.exe";
-    prefs.TranV11TempDir = prefs.TranV12TempDir = temp.path().toStdString() + "/";
     prefs.RunTransytAfterUndo = 1;
     // The rich fixture covers every card but does not pass validation: a small network that does.
     QVERIFY(a.app->NewDocument());

@@ -809,8 +809,9 @@ void TestUserGuideWalkthrough::windowsOfTheExample() {
   const guide::CPassage chapter = guideText.Section(QStringLiteral("3. The windows"));
   Key(Qt::Key_S, Qt::ControlModifier);
   QVERIFY(!Doc()->IsModified());
-  // The guide names it from the source's top folder.
-  const QString example = QFileInfo(kGuideFolder + QStringLiteral("/../../") + chapter.Codes().value(0)).canonicalFilePath();
+  // The guide names it in the guide's own folder, where the build puts the guide beside the program.
+  const QString example =
+      QFileInfo(QStringLiteral(KELVOR_BINARY_DIR "/src/app/") + chapter.Codes().value(0)).canonicalFilePath();
   QVERIFY2(QFileInfo::exists(example), qPrintable(example));
   auto typed = std::make_shared<bool>(false);
   WhenShown([example, typed](QWidget* dialog) { *typed = TypeFileName(dialog, example); });

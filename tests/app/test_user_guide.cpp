@@ -89,6 +89,23 @@ TEST(UserGuide, TheBuildPutsTheGuideWhereHelpLooksForIt) {
   EXPECT_GE(count(std::regex("/Subtype\\s*/Image")), 8);
 }
 
+// The example network the guide's pictures show sits beside the built guide, as the guide says,
+// the same as the one in the source.
+TEST(UserGuide, TheExampleNetworkSitsBesideTheGuide) {
+  const auto read = [](const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  };
+  const std::filesystem::path source = std::filesystem::path(KELVOR_TEST_DATA) / "../../docs/user-guide";
+  const std::filesystem::path besideGuide = std::filesystem::path(KELVOR_BINARY_DIR) / "src/app/example/small-town.kvr";
+  ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(KELVOR_BINARY_DIR) / "src/app/Kelvor V2 User Guide.pdf"));
+  ASSERT_TRUE(std::filesystem::is_regular_file(besideGuide)) << besideGuide << " is missing";
+  const std::string example = read(besideGuide);
+  EXPECT_GT(example.size(), 1000u);
+  EXPECT_EQ(example, read(source / "example/small-town.kvr"));
+  EXPECT_NE(read(source / "user-guide.md").find("`example/small-town.kvr` in the folder of this guide"), std::string::npos);
+}
+
 // A guide that is there but that no program opens is not reported missing.
 TEST(UserGuide, AGuideThatNoProgramOpensIsNotCalledMissing) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kelvor-user-guide-test";
@@ -100,7 +117,8 @@ TEST(UserGuide, AGuideThatNoProgramOpensIsNotCalledMissing) {
   OpenUserGuide(p, prompts, shell, folder.string());
   EXPECT_TRUE(prompts.questions.empty());
   ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0], "The User Guide could not be opened:\n" + (folder / "Kelvor V2 User Guide.pdf").string() +
-                                     "\n\nA program for PDF files is needed to read it.");
+  EXPECT_EQ(prompts.messages[0], "The User Guide could not be opened: a program for PDF files is needed to read it.\n\n"
+                                 "The file:\n" + (folder / "Kelvor V2 User Guide.pdf").string() +
+                                     "\n\nIn the folder:\n" + folder.string());
   std::filesystem::remove_all(folder);
 }

@@ -12,6 +12,7 @@
 #include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "document/kelvor_doc.h"
+#include "model/preferences.h"
 
 struct UndoApp {
   TestServices t = MakeTestServices();
@@ -52,3 +53,12 @@ struct UndoApp {
     return nullptr;
   }
 };
+
+// The settings point TRANSYT 11 and 12 at the build's stand-in, running in `workFolder`.
+inline void UseStandInTransyt(const std::string& workFolder) {
+  CPreferences& prefs = Preferences();
+  const std::string standIn = std::string(KELVOR_BINARY_DIR) + "/transyt/";
+  prefs.TranV11Dir = prefs.TranV12Dir = standIn;
+  prefs.TranV11ExeName = prefs.TranV12ExeName = "transyt.exe";
+  prefs.TranV11TempDir = prefs.TranV12TempDir = workFolder + "/";
+}

@@ -3,14 +3,21 @@
 // and moves an injected clock.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <cstdint>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -30,6 +37,7 @@ using TestAutoSave = CFolderAutoSave;
 class FakeDocument : public CAutoSaveDocument {
 public:
   bool IsModified() const override { return modified; }
+  std::uint64_t GetChangeStamp() const override { return stamp; }
   bool WriteRecoveryCopy(const std::string& path) override {
     writes.push_back(path);
     if (fails) throw std::runtime_error("disk full");
@@ -37,6 +45,7 @@ public:
   }
   bool modified = false;
   bool fails = false;
+  std::uint64_t stamp = 0;  // 0: the document keeps no change stamps
   std::vector<std::string> writes;
 };
 
@@ -97,6 +106,42 @@ TEST_F(AutoSave, UnmodifiedDocumentIsNeverWrittenAndTheNextTimeStillMovesOn) {
   manager.Tick(nullptr);
   manager.Tick(&doc);
   EXPECT_EQ(doc.writes.size(), 2u);
+}
+
+// A document that tells its changes apart is copied once a change: a modified document whose copy
+// holds its last change leaves the ticks nothing to do (the program's tick then sleeps), a failed
+// copy is tried again, and the next change is copied again.
+TEST_F(AutoSave, CopyHoldingTheLastChangeIsNotWrittenAgain) {
+  TestAutoSave manager(m_folder, &m_now);
+  FakeDocument doc;
+  doc.modified = true;
+  doc.stamp = 7;
+  EXPECT_TRUE(manager.HasSomethingToSave(&doc));
+  m_now += 11s;
+  manager.Tick(&doc);
+  EXPECT_EQ(doc.writes.size(), 1u);
+  EXPECT_FALSE(manager.HasSomethingToSave(&doc));
+  m_now += 11s;
+  manager.Tick(&doc);
+  EXPECT_EQ(doc.writes.size(), 1u);
+
+  doc.stamp = 8;  // changed
+  EXPECT_TRUE(manager.HasSomethingToSave(&doc));
+  doc.fails = true;
+  m_now += 11s;
+  manager.Tick(&doc);
+  EXPECT_EQ(doc.writes.size(), 2u);
+  EXPECT_TRUE(manager.HasSomethingToSave(&doc));  // failed: tried again
+  doc.fails = false;
+  m_now += 11s;
+  manager.Tick(&doc);
+  EXPECT_EQ(doc.writes.size(), 3u);
+  EXPECT_FALSE(manager.HasSomethingToSave(&doc));
+
+  doc.modified = false;
+  doc.stamp = 9;
+  EXPECT_FALSE(manager.HasSomethingToSave(&doc));
+  EXPECT_FALSE(manager.HasSomethingToSave(nullptr));
 }
 
 TEST_F(AutoSave, CopiesAreAtLeastTheIntervalApartIntoOneFile) {
@@ -181,6 +226,155 @@ TEST_F(AutoSave, FailuresAreToldWithTheirReasonUntilACopyIsWrittenAgain) {
   // Nothing to tell while copies are written.
   tick();
   EXPECT_EQ(manager.events.size(), 5u);
+}
+
+// A document that hands its copy's bytes over: they are taken on the tick and written aside, one
+// copy at a time, the outcome told afterwards; the exit waits for a copy under way.
+class HandingDocument : public FakeDocument {
+public:
+  std::optional<std::string> TakeRecoveryCopy(std::string room) override {
+    rooms.push_back(room.capacity());
+    ++taken;
+    if (fails) throw std::runtime_error("out of memory");
+    return "taken " + std::to_string(taken);
+  }
+  int taken = 0;
+  std::vector<std::size_t> rooms;  // the capacity of the memory each take was handed
+};
+
+// A writer held until the test lets it go.
+struct CHeldWriter {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool open = false;
+  int error = 0;
+  int writes = 0;
+  CAutoSaveManager::Writer Writer() {
+    return [this](const std::string& path, const std::string& bytes) {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [this] { return open; });
+      ++writes;
+      if (error != 0) {
+        errno = error;
+        return false;
+      }
+      return kelvor::WriteFileAtomically(path, bytes);
+    };
+  }
+  void Open() {
+    std::lock_guard lock(mutex);
+    open = true;
+    changed.notify_all();
+  }
+};
+
+TEST_F(AutoSave, CopiesHandedOverAreWrittenAsideOneAtATimeAndTheirOutcomeToldLater) {
+  struct Told : TestAutoSave {
+    using TestAutoSave::TestAutoSave;
+    void OnRecoveryCopyFailed(const std::string& message, bool) override { events.push_back(message); }
+    void OnRecoveryCopyWritten() override { events.push_back("written"); }
+    std::vector<std::string> events;
+  } manager(m_folder, &m_now);
+  CHeldWriter writer;
+  manager.SetRecoveryWriter(writer.Writer());
+  HandingDocument doc;
+  doc.modified = true;
+  m_now += 11s;
+  manager.Tick(&doc);
+  // Taken at once; the file waits for the writer, the tick did not.
+  EXPECT_EQ(doc.taken, 1);
+  EXPECT_TRUE(doc.writes.empty());
+  EXPECT_TRUE(manager.IsRecoveryCopyUnderWay());
+  EXPECT_FALSE(kelvor::FileExists(Copy(0)));
+  // Due again while the first is under way: nothing is taken, the next tick tries again.
+  m_now += 11s;
+  manager.Tick(&doc);
+  EXPECT_EQ(doc.taken, 1);
+  writer.Open();
+  manager.FinishRecoveryCopy();
+  EXPECT_FALSE(manager.IsRecoveryCopyUnderWay());
+  EXPECT_EQ(ReadFile(Copy(0)), "taken 1");
+  m_now += 1s;
+  manager.Tick(&doc);
+  EXPECT_EQ(doc.taken, 2);
+  manager.FinishRecoveryCopy();
+  EXPECT_EQ(ReadFile(Copy(0)), "taken 2");
+  EXPECT_TRUE(manager.events.empty());
+
+  // A write that fails aside is told with its reason once it has ended, and so is the next copy
+  // written; bytes that cannot be taken are told at once.
+  writer.error = ENOSPC;
+  m_now += 11s;
+  manager.Tick(&doc);
+  manager.FinishRecoveryCopy();
+  ASSERT_EQ(manager.events.size(), 1u);
+  EXPECT_EQ(manager.events[0], CAutoSaveManager::RecoveryFailureMessage(m_folder, std::strerror(ENOSPC)));
+  EXPECT_EQ(ReadFile(Copy(0)), "taken 2");
+  EXPECT_TRUE(manager.IsRecoveryFailing());
+  writer.error = 0;
+  m_now += 11s;
+  manager.Tick(&doc);
+  // Told by the first tick after the copy is written.
+  while (manager.IsRecoveryCopyUnderWay()) manager.Tick(nullptr);
+  EXPECT_EQ(manager.events.back(), "written");
+  doc.fails = true;
+  m_now += 11s;
+  manager.Tick(&doc);
+  EXPECT_FALSE(manager.IsRecoveryCopyUnderWay());
+  EXPECT_EQ(manager.events.back(), CAutoSaveManager::RecoveryFailureMessage(m_folder, "out of memory"));
+  EXPECT_EQ(writer.writes, 4);
+}
+
+// The memory of a copy written is handed to the document for the next copy, so that a large
+// document's copy is not written into fresh memory each time; memory far larger than the last
+// copy needed is let go.
+TEST_F(AutoSave, TheLastCopysMemoryIsHandedToTheNext) {
+  struct SizedDocument : FakeDocument {
+    std::optional<std::string> TakeRecoveryCopy(std::string room) override {
+      rooms.push_back(room.capacity());
+      room.assign(size, 'c');
+      return room;
+    }
+    std::size_t size = 0;
+    std::vector<std::size_t> rooms;
+  } doc;
+  TestAutoSave manager(m_folder, &m_now);
+  doc.modified = true;
+  const auto copy = [&](std::size_t size) {
+    doc.size = size;
+    ++doc.stamp;
+    m_now += 11s;
+    manager.Tick(&doc);
+    manager.FinishRecoveryCopy();
+    EXPECT_EQ(ReadFile(Copy(0)).size(), size);
+  };
+  copy(1 << 20);
+  copy((1 << 20) - 100);
+  copy(1000);  // the document shrank: its copy still had the room, which then goes
+  copy(1000);
+  ASSERT_EQ(doc.rooms.size(), 4u);
+  EXPECT_LT(doc.rooms[0], 1000u);
+  EXPECT_GE(doc.rooms[1], std::size_t(1) << 20);
+  EXPECT_GE(doc.rooms[2], std::size_t(1) << 20);
+  EXPECT_LT(doc.rooms[3], std::size_t(1) << 20);
+}
+
+TEST_F(AutoSave, TheExitWaitsForACopyUnderWayBeforeItDeletesTheFile) {
+  TestAutoSave manager(m_folder, &m_now);
+  CHeldWriter writer;
+  manager.SetRecoveryWriter(writer.Writer());
+  HandingDocument doc;
+  doc.modified = true;
+  m_now += 11s;
+  manager.Tick(&doc);
+  ASSERT_TRUE(manager.IsRecoveryCopyUnderWay());
+  std::thread exiting([&] { manager.DeleteRecoveryFile(); });
+  writer.Open();
+  exiting.join();
+  EXPECT_EQ(writer.writes, 1);
+  EXPECT_FALSE(kelvor::FileExists(Copy(0)));
+  EXPECT_FALSE(kelvor::FileExists(CAutoSaveManager::LockFileName(Copy(0))));
+  EXPECT_FALSE(manager.IsRecoveryCopyUnderWay());
 }
 
 TEST_F(AutoSave, NameSkipsHeldLocksExistingCopiesAndIsReservedByItsLock) {

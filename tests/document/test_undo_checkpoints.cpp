@@ -1,6 +1,17 @@
 // The undo list's rules on a fake document whose whole state is a short text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <tuple>
+#include <utility>
+#include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -68,10 +79,11 @@ public:
 //   e<x>  edit to x (AddCheckpoint "Set x")    b<x>  BeginCheckpoint "Set x", then the change to x
 //   c     CommitCheckpoint                     x     CancelCheckpoint (and the change taken back)
 //   u<n>  Step(n)    r<n>  Step(-n)    F  the next restores fail    W  the next snapshot write throws
-void RunScript(FakeDocument& doc, const std::string& script) {
+void RunScript(FakeDocument& doc, const std::string& script, const std::function<void()>& afterEach = {}) {
   std::istringstream in(script);
   std::string step, before;
   while (in >> step) {
+    if (afterEach) afterEach();
     const std::string arg = step.substr(1);
     switch (step[0]) {
       case 'e': doc.Edit(arg); break;
@@ -273,3 +285,360 @@ TEST(UndoCheckpoints, OlderSnapshotsAreCompactedOnceAndStillRestore) {
   EXPECT_EQ(doc.state, "6");
   EXPECT_EQ(doc.compactions, 4);  // Undo and Redo compact nothing
 }
+
+namespace {
+
+// A document of a few numbered items that notes every item it changes, as the network notes what
+// moved; a restore reads the items into new notes that take over the old ones with the items it
+// was told differ, as the program's document does.
+class NotingDocument : public CDocumentWithUndo {
+public:
+  bool SaveState(std::string& snapshot) override {
+    std::ostringstream out;
+    for (const auto& [item, value] : items) out << item << ' ' << value << ' ';
+    snapshot = out.str();
+    return true;
+  }
+  bool RestoreState(const std::string&, int) override { return false; }
+  bool RestoreStateWithChanges(const std::string& snapshot, int, const std::vector<CGeometryChange>* changes) override {
+    items.clear();
+    std::istringstream in(snapshot);
+    for (int item = 0, value = 0; in >> item >> value;) items[item] = value;
+    auto restored = std::make_unique<CGeometryChanges>();
+    handed.emplace_back();
+    if (changes) {
+      std::vector<int> ids;
+      for (const CGeometryChange& c : *changes) ids.push_back(int(c.id));
+      std::sort(ids.begin(), ids.end());
+      ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+      handed.back() = ids;
+      restored->Continue(*notes, *changes);
+    }
+    notes = std::move(restored);
+    return true;
+  }
+  std::optional<CChangeMark> GetChangeMark() const override { return CChangeMark{notes->Serial(), notes->End()}; }
+  bool GetChangesSince(const CChangeMark& mark, std::vector<CGeometryChange>& changes) const override {
+    const CGeometryChange* first = nullptr;
+    std::size_t count = 0;
+    if (mark.serial != notes->Serial() || !notes->Since(mark.place, first, count)) return false;
+    changes.insert(changes.end(), first, first + count);
+    return true;
+  }
+  void Set(int item, int value) {
+    items[item] = value;
+    notes->Note(CGeometryChange::Node, item);
+  }
+  void Edit(std::initializer_list<int> changed, int value) {
+    AddCheckpoint("Move");
+    for (int item : changed) Set(item, value);
+  }
+
+  std::map<int, int> items;
+  std::unique_ptr<CGeometryChanges> notes = std::make_unique<CGeometryChanges>();
+  std::vector<std::optional<std::vector<int>>> handed;  // what each restore was told, sorted
+};
+
+using Ids = std::optional<std::vector<int>>;
+Ids Told(std::vector<int> ids) { return ids; }
+
+}  // namespace
+
+// Each restore is told the items that differ between the state it leaves and the one it brings
+// back: one edit's for a step, several edits' for several steps, a change made without a
+// checkpoint too, and nothing when the notes no longer reach back.
+TEST(UndoCheckpoints, RestoresAreToldTheItemsThatDiffer) {
+  NotingDocument doc;
+  doc.Edit({1}, 10);
+  doc.Edit({2}, 20);
+  doc.Edit({3, 4, 3}, 30);
+  ASSERT_TRUE(doc.Step(1));
+  EXPECT_EQ(doc.handed.back(), Told({3, 4}));
+  ASSERT_TRUE(doc.Step(1));
+  EXPECT_EQ(doc.handed.back(), Told({2}));
+  ASSERT_TRUE(doc.Step(-1));
+  EXPECT_EQ(doc.handed.back(), Told({2}));
+  ASSERT_TRUE(doc.Step(-1));
+  EXPECT_EQ(doc.handed.back(), Told({3, 4}));
+  EXPECT_EQ(doc.items[3], 30);
+  ASSERT_TRUE(doc.Step(3));
+  EXPECT_EQ(doc.handed.back(), Told({1, 2, 3, 4}));
+  EXPECT_TRUE(doc.items.empty());
+  ASSERT_TRUE(doc.Step(-2));
+  EXPECT_EQ(doc.handed.back(), Told({1, 2}));
+  // Changed with no checkpoint before it: counted with the step that leaves that state.
+  doc.Set(7, 70);
+  ASSERT_TRUE(doc.Step(1));
+  EXPECT_EQ(doc.handed.back(), Told({2, 7}));
+
+  // More notes than are kept: not told.
+  NotingDocument big;
+  big.Edit({1}, 1);
+  big.AddCheckpoint("Lay Out Everything");
+  for (int i = 0; i <= int(CGeometryChanges::kKept); ++i) big.Set(100 + i, i);
+  ASSERT_TRUE(big.Step(1));
+  EXPECT_EQ(big.handed.back(), Ids());
+  // The network read then names its items afresh: what the earlier edit noted on the one that
+  // went is not told either; an edit made on the new one is.
+  ASSERT_TRUE(big.Step(1));
+  EXPECT_EQ(big.handed.back(), Ids());
+  big.Edit({5}, 50);
+  ASSERT_TRUE(big.Step(1));
+  EXPECT_EQ(big.handed.back(), Told({5}));
+  ASSERT_TRUE(big.Step(-1));
+  EXPECT_EQ(big.handed.back(), Told({5}));
+}
+
+// Steps made ready ahead: the same fake document, whose snapshots are also read ahead on the
+// list's thread and whose present state is written there from what a restore replaced.
+namespace {
+
+// Holds a reading at its start until the test lets it go.
+struct Gate {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool closed = false, entered = false;
+  void Pass() {
+    std::unique_lock<std::mutex> hold(lock);
+    entered = true;
+    changed.notify_all();
+    changed.wait(hold, [this] { return !closed; });
+  }
+  void Close() {
+    std::lock_guard<std::mutex> hold(lock);
+    closed = true;
+    entered = false;
+  }
+  void Open() {
+    std::lock_guard<std::mutex> hold(lock);
+    closed = false;
+    changed.notify_all();
+  }
+  void WaitUntilEntered() {
+    std::unique_lock<std::mutex> hold(lock);
+    changed.wait(hold, [this] { return entered; });
+  }
+};
+
+std::atomic<int> g_liveStates{0};
+
+struct FakeState : CDocumentWithUndo::CPreparedState {
+  FakeState(std::string value, std::string padding, bool failWrite)
+      : value(std::move(value)), padding(std::move(padding)), failWrite(failWrite) {
+    ++g_liveStates;
+  }
+  ~FakeState() override { --g_liveStates; }
+  bool WriteSnapshot(std::string& snapshot) override {
+    if (failWrite) return false;
+    snapshot = value + padding;
+    return true;
+  }
+  std::string value, padding;
+  bool failWrite;
+  bool kept = false;
+};
+
+class PreparingDocument : public FakeDocument {
+public:
+  ~PreparingDocument() override { StopPreparing(); }
+  Preparation MakePreparation() override {
+    return [gate = gate, padding = padding, reads = reads](const std::string& snapshot) -> PreparedState {
+      gate->Pass();
+      ++*reads;
+      const std::string loose = !snapshot.empty() && snapshot[0] == 'z' ? snapshot.substr(1) : snapshot;
+      return std::make_unique<FakeState>(loose.substr(0, loose.size() - padding.size()), padding, false);
+    };
+  }
+  bool RestorePreparedState(PreparedState& prepared, int stateTag, const std::vector<CGeometryChange>*) override {
+    auto* s = dynamic_cast<FakeState*>(prepared.get());
+    if (failRestore || refusePrepared || !s) return false;
+    replaced = state;
+    state = s->value;
+    (s->kept ? keptRestores : preparedRestores)++;
+    restoredTags.push_back(stateTag);
+    labelsDuringRestore.push_back(GetUndoDescription() + "|" + GetRedoDescription());
+    return true;
+  }
+  bool RestoreState(const std::string& snapshot, int stateTag) override {
+    const std::string before = state;
+    if (!FakeDocument::RestoreState(snapshot, stateTag)) return false;
+    replaced = before;
+    ++snapshotRestores;
+    return true;
+  }
+  bool WritesStateAside() const override { return true; }
+  PreparedState TakeReplacedState() override {
+    auto s = std::make_unique<FakeState>(replaced, padding, std::exchange(throwOnSave, false));
+    s->kept = true;
+    return s;
+  }
+  void OnAwaitingPreparation() override {
+    ++waits;
+    if (onAwaiting) onAwaiting();
+  }
+
+  std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+  std::shared_ptr<std::atomic<int>> reads = std::make_shared<std::atomic<int>>(0);
+  std::function<void()> onAwaiting;
+  std::string replaced;
+  bool refusePrepared = false;
+  int preparedRestores = 0, keptRestores = 0, snapshotRestores = 0, waits = 0;
+};
+
+// Every script gives what it gives without preparation, whether the thread is ahead of the steps
+// (waited for after each) or not (the steps wait or read themselves). The present state's
+// writing failure is the thread's, not the step's: its own test below.
+class PreparedUndoScript : public testing::TestWithParam<std::tuple<ScriptCase, bool>> {};
+
+TEST_P(PreparedUndoScript, ListFollowsTheSameRules) {
+  const auto& [c, waitAhead] = GetParam();
+  PreparingDocument doc;
+  // Every step is read ahead when it goes one entry and the thread is ahead.
+  bool readAhead = waitAhead;
+  std::istringstream in(c.script);
+  std::string step;
+  while (in >> step) {
+    if (step == "F" || ((step[0] == 'u' || step[0] == 'r') && step != "u1" && step != "r1")) readAhead = false;
+  }
+  RunScript(doc, c.script, [&] {
+    if (waitAhead) doc.WaitForPreparations();
+  });
+  EXPECT_EQ(doc.state, c.state);
+  EXPECT_EQ(static_cast<int>(doc.GetCheckpoints().size()), c.entries);
+  EXPECT_EQ(doc.CountRedoEntries(), c.redoEntries);
+  EXPECT_EQ(doc.GetUndoDescription(), c.undoLabel);
+  EXPECT_EQ(doc.GetRedoDescription(), c.redoLabel);
+  if (readAhead) {
+    EXPECT_EQ(doc.snapshotRestores, 0);
+  }
+}
+
+std::vector<ScriptCase> ScriptsWithoutPresentWriteFailures() {
+  std::vector<ScriptCase> cases;
+  for (const ScriptCase& c : kScripts)
+    if (std::string(c.name) != "UnwrittenPresentStateRefusesTheUndo") cases.push_back(c);
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(UndoCheckpoints, PreparedUndoScript,
+                         testing::Combine(testing::ValuesIn(ScriptsWithoutPresentWriteFailures()), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<ScriptCase, bool>>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "_ThreadAhead" : "_StepsAtOnce");
+                         });
+
+// An Undo pressed while its entry is being read waits for that reading and takes it; the Redo
+// after it takes the present state the thread wrote and read.
+TEST(PreparedUndo, StepDuringItsPreparationWaitsAndTakesIt) {
+  PreparingDocument doc;
+  doc.gate->Close();
+  doc.Edit("1");
+  doc.gate->WaitUntilEntered();  // "Set 1" (state "0") is being read
+  doc.onAwaiting = [&] { doc.gate->Open(); };
+  EXPECT_TRUE(doc.Step(1));
+  EXPECT_EQ(doc.state, "0");
+  EXPECT_EQ(doc.waits, 1);
+  EXPECT_EQ(doc.preparedRestores, 1);
+  EXPECT_EQ(doc.snapshotRestores, 0);
+  EXPECT_EQ(doc.saves, 1);  // the present state was not written at the step
+  EXPECT_TRUE(doc.Step(-1));
+  EXPECT_EQ(doc.state, "1");
+  EXPECT_EQ(doc.preparedRestores, 2);
+  EXPECT_EQ(doc.snapshotRestores, 0);
+}
+
+// A checkpoint taken while the thread reads for the step before it: what was being read is never
+// taken (the next Undo takes the new edit's entry) and is freed; at most the next Undo's and Redo's
+// entries stay read.
+TEST(PreparedUndo, CheckpointDuringAPreparationThrowsItAway) {
+  {
+    PreparingDocument doc;
+    doc.Edit("1");
+    doc.WaitForPreparations();
+    doc.gate->Close();
+    doc.Edit("2");
+    doc.gate->WaitUntilEntered();  // "Set 2" being read
+    doc.Edit("3");                 // cancels it
+    doc.gate->Open();
+    doc.WaitForPreparations();
+    EXPECT_TRUE(doc.GetCheckpoints().front()->IsPrepared());
+    EXPECT_EQ(g_liveStates.load(), 1);
+    EXPECT_TRUE(doc.Step(1));
+    EXPECT_EQ(doc.state, "2");
+    EXPECT_EQ(doc.preparedRestores, 1);
+    doc.WaitForPreparations();
+    // Read ahead: "Set 2" for Undo and the present state for Redo; nothing else.
+    EXPECT_EQ(g_liveStates.load(), 2);
+    doc.Edit("4");  // drops the redo side
+    doc.WaitForPreparations();
+    EXPECT_EQ(g_liveStates.load(), 1);
+  }
+  EXPECT_EQ(g_liveStates.load(), 0);
+}
+
+// A prepared state the document refuses (it no longer fits) is read again from the snapshot.
+TEST(PreparedUndo, RefusedPreparationIsReadFromTheSnapshot) {
+  PreparingDocument doc;
+  RunScript(doc, "e1 e2");
+  doc.WaitForPreparations();
+  doc.refusePrepared = true;
+  EXPECT_TRUE(doc.Step(1));
+  EXPECT_EQ(doc.state, "1");
+  EXPECT_EQ(doc.snapshotRestores, 1);
+  EXPECT_EQ(doc.preparedRestores, 0);
+}
+
+// The present state that cannot be written on the thread is kept whole, and Redo restores it; it
+// is written once a later step replaces it again.
+TEST(PreparedUndo, PresentStateThatCannotBeWrittenIsKeptForRedo) {
+  PreparingDocument doc;
+  RunScript(doc, "e1 e2 W u1");
+  doc.WaitForPreparations();
+  EXPECT_EQ(doc.state, "1");
+  EXPECT_FALSE(doc.GetCheckpoints().front()->IsWritten());
+  EXPECT_TRUE(doc.Step(-1));
+  EXPECT_EQ(doc.state, "2");
+  EXPECT_EQ(doc.keptRestores, 1);
+  EXPECT_TRUE(doc.Step(1));
+  doc.WaitForPreparations();
+  EXPECT_TRUE(doc.GetCheckpoints().front()->IsWritten());
+  EXPECT_EQ(doc.GetCheckpoints().front()->GetSnapshot(), "2");
+  EXPECT_TRUE(doc.Step(-1));
+  EXPECT_EQ(doc.state, "2");
+}
+
+// Closing while the thread reads: the close waits for the reading under way, which touches
+// nothing of the document, and frees what it made.
+TEST(PreparedUndo, CloseDuringAPreparationIsSafe) {
+  auto doc = std::make_unique<PreparingDocument>();
+  auto gate = doc->gate;
+  gate->Close();
+  doc->Edit("1");
+  gate->WaitUntilEntered();
+  std::thread opener([gate] { gate->Open(); });
+  doc.reset();
+  opener.join();
+  EXPECT_EQ(g_liveStates.load(), 0);
+}
+
+// A burst of Undo: each step has the next one's entry read behind it, down to the oldest.
+TEST(PreparedUndo, BurstOfUndoTakesPreparedStatesAllTheWay) {
+  PreparingDocument doc;
+  doc.loose = 2;
+  for (int i = 1; i <= 6; ++i) doc.Edit(std::to_string(i));
+  for (int i = 5; i >= 0; --i) {
+    doc.WaitForPreparations();
+    ASSERT_TRUE(doc.Step(1));
+    EXPECT_EQ(doc.state, std::to_string(i));
+  }
+  EXPECT_EQ(doc.preparedRestores, 6);
+  EXPECT_EQ(doc.snapshotRestores, 0);
+  for (int i = 1; i <= 6; ++i) {
+    doc.WaitForPreparations();
+    ASSERT_TRUE(doc.Step(-1));
+    EXPECT_EQ(doc.state, std::to_string(i));
+  }
+  EXPECT_EQ(doc.snapshotRestores, 0);
+}
+
+}  // namespace

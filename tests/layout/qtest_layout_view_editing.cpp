@@ -6,6 +6,7 @@
 // Repositioning question, undo in the middle of a drag, and the hover tool tip. The picture, with a
 // link hovered and its tool tip shown, is kept in build/test-artefacts/layout_view_editing.png.
 #include <QApplication>
+#include <algorithm>
 #include <QImage>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -21,6 +22,7 @@
 #include "model/master_link.h"
 #include "model/preferences.h"
 #include "printing/print_pages.h"
+#include "viewcore/layout_spatial_index.h"
 #include "viewcore/network_layout_renderer.h"
 
 using namespace layout_fixtures;
@@ -512,6 +514,74 @@ private slots:
     bed.doc->OnEditRedo();
     QCOMPARE(bed.Node(6)->GetGraphics().GetCentre().x, after.x);
     QCOMPARE(bed.Node(6)->GetGraphics().GetCentre().y, after.y);
+  }
+
+  // Undo and Redo reload the network from a snapshot: the view's index of where items lie follows
+  // the items the step changed instead of filing every item again, and finds what an index built
+  // afresh finds. The town was built in another order than a file holds it, so a network read back
+  // numbers its items apart from it and the first Undo files everything; from then on every
+  // network Undo and Redo read numbers them alike and none does.
+  void undoAndRedoFollowTheIndexByWhatChanged() {
+    CLayoutBed bed;
+    const auto drag = [&](int node, QPoint by) {
+      const QPoint from = bed.At(bed.Node(node)->GetGraphics().GetCentre());
+      Drag(bed.view, from, from + by);
+    };
+    const auto same = [&]() -> bool {
+      const CLayoutSpatialIndex* index = bed.view->CurrentIndex();
+      CLayoutSpatialIndex fresh;
+      fresh.Refresh(bed.Net());
+      for (const auto kind : {CLayoutSpatialIndex::EKind::Link, CLayoutSpatialIndex::EKind::Node,
+                              CLayoutSpatialIndex::EKind::Connector}) {
+        if (index->Count(kind) != fresh.Count(kind)) return false;
+        // Squares of 100 units over the town and round it.
+        for (int x = -600; x < 2600; x += 100)
+          for (int y = -600; y < 2600; y += 100) {
+            std::vector<std::int64_t> a, b;
+            index->Find(kind, CRect{x, y, x + 100, y + 100}, a);
+            fresh.Find(kind, CRect{x, y, x + 100, y + 100}, b);
+            std::sort(a.begin(), a.end());
+            std::sort(b.begin(), b.end());
+            if (a != b) return false;
+          }
+      }
+      return true;
+    };
+    drag(6, {30, 30});
+    bed.doc->OnEditUndo();
+    QVERIFY(same());
+    // The network is now numbered as a file holds it, and so is every one Undo and Redo read.
+    drag(6, {30, 30});
+    const std::uint64_t rebuilds = bed.view->CurrentIndex()->Rebuilds();
+    bed.doc->OnEditUndo();
+    QVERIFY(same());
+    const CDblPoint before = bed.Node(6)->GetGraphics().GetCentre();
+    bed.doc->OnEditRedo();
+    QVERIFY(bed.Node(6)->GetGraphics().GetCentre().x != before.x);
+    QVERIFY(same());
+    bed.doc->OnEditUndo();
+    QVERIFY(same());
+    // Two drags, both undone in one go and made again one by one.
+    drag(3, {-40, 20});
+    drag(6, {25, -35});
+    bed.doc->Step(2);
+    QVERIFY(same());
+    bed.doc->OnEditRedo();
+    QVERIFY(same());
+    bed.doc->OnEditRedo();
+    QVERIFY(same());
+    QCOMPARE(bed.view->CurrentIndex()->Rebuilds(), rebuilds);
+    // A node added and the step undone and made again: the index follows what came and went.
+    bed.doc->AddCheckpoint("Add Node");
+    QVERIFY(bed.Net().GetNodes()->AddNode(90, 1) != nullptr);
+    bed.doc->UpdateAllViewsWithHint(nullptr, HintNetworkData);
+    QVERIFY(same());
+    bed.doc->OnEditUndo();
+    QVERIFY(bed.Node(90) == nullptr);
+    QVERIFY(same());
+    bed.doc->OnEditRedo();
+    QVERIFY(bed.Node(90) != nullptr);
+    QVERIFY(same());
   }
 
   void undoInTheMiddleOfADragEndsIt() {

@@ -119,7 +119,8 @@ private slots:
     QCOMPARE(ModeOf(folder), mode_t(0700));
     QCOMPARE(ModeOf(viewed), mode_t(0600));
     // The fake opener opens nothing: the message names the file, which is kept for the user.
-    QCOMPARE(a.Prompts().messages.back(), std::string(kNoViewer) + viewed);
+    QCOMPARE(a.Prompts().messages.back(), std::string(kNoViewer) + viewed + "\n\nIn the folder:\n" +
+                                              folder.substr(0, folder.size() - 1));
     QVERIFY(kelvor::FileExists(viewed));
     // An opener that can tell why: the message gives its reason and the file.
     a.t.shell->why = "No program that opens files for the desktop is installed: xdg-open (of the package "
@@ -127,7 +128,8 @@ private slots:
     a.Click(V::IdViewReport);
     QCOMPARE(a.Prompts().messages.back(),
              "The report could not be opened: " + a.t.shell->why + "\n\nThe report has been written to:\n" +
-                 a.t.shell->opened.back() + "\n\nOpen it with an RTF compatible viewer, such as LibreOffice Writer.");
+                 a.t.shell->opened.back() + "\n\nIn the folder:\n" + folder.substr(0, folder.size() - 1) +
+                 "\n\nOpen it with an RTF compatible viewer, such as LibreOffice Writer.");
     a.t.shell->why.clear();
     a.t.shell->opened.pop_back();
     a.t.shell->existing.clear();

@@ -26,9 +26,11 @@ public:
   CNetworkTestView() : m_renderer(12, {25600, 1000}) {}
   void OnDraw(CDeviceContext& dc) override { m_renderer.DrawInto(dc); }
   void GetDiagramBounds(CRect& bounds) override {
+    ++measured;
     if (m_bHasDrawing) m_renderer.GetBounds(bounds);
     else bounds = CRect{};
   }
+  bool HasDiagram() const override { return m_bHasDrawing; }
   bool IsWheelZoomReversed() override { return m_bReversed; }
   void OnZoomChanged(double zoom) override { zoomChanges.push_back(zoom); }
 
@@ -48,6 +50,7 @@ public:
   CSampleNetworkRenderer m_renderer;
   bool m_bHasDrawing = true;
   bool m_bReversed = true;
+  int measured = 0;  // times the drawing was measured
   std::vector<double> zoomChanges;
 };
 
@@ -152,6 +155,19 @@ private slots:
 
     view.m_bHasDrawing = false;
     QVERIFY(!w.Enabled(kelvor::cmd::ZoomToFit));
+  }
+
+  // The toolbars ask for the commands' state four times a second while the program is idle: the
+  // answer for Zoom To Fit never measures the drawing (which costs as much as drawing it); the
+  // command itself does.
+  void askingWhetherZoomToFitIsOfferedMeasuresNothing() {
+    CViewWindow w;
+    CNetworkTestView& view = *w.view;
+    const int before = view.measured;
+    for (int i = 0; i < 10; ++i) QVERIFY(w.Enabled(kelvor::cmd::ZoomToFit));
+    QCOMPARE(view.measured, before);
+    w.Run(kelvor::cmd::ZoomToFit);
+    QCOMPARE(view.measured, before + 1);
   }
 
   void commandsAreDisabledWithoutTheView() {
