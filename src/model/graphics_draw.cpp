@@ -11,6 +11,7 @@
 #include "model/link_graphics.h"
 #include "model/link_text_formats.h"
 #include "model/link_text_key_graphics.h"
+#include "model/master_link.h"
 #include "model/node_graphics.h"
 #include "model/preferences.h"
 #include "platform/device_context.h"

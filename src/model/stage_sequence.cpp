@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"

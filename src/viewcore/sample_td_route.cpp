@@ -1,5 +1,6 @@
 #include "viewcore/sample_td_route.h"
 
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
 #include "model/signal_node_control.h"
 #include "model/stage_sequence.h"

@@ -19,9 +19,11 @@
 #include "menu_test_support.h"
 #include "document/kelvor_doc.h"
 #include "document/transyt_run_progress.h"
+#include "model/flow_groups.h"
 #include "model/preferences.h"
 #include "model/transyt_results.h"
 #include "platform/file_system.h"
+#include "run_timings_test_support.h"
 #include "standin_test_support.h"
 #include "timing/flow_groups_view.h"
 

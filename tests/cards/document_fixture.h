@@ -13,6 +13,8 @@
 #include "model/labels.h"
 #include "model/link_controls.h"
 #include "model/link_text_key_graphics.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 #include "model/td_routes.h"
 #include "model/transyt_results.h"

@@ -10,6 +10,8 @@
 #include "cards/kelvor_card_loader.h"
 #include "cards/kelvor_file_writer.h"
 #include "document_fixture.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 
 namespace {

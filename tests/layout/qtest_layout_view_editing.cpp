@@ -19,6 +19,7 @@
 #include "document/change_hints.h"
 #include "layout/network_layout_view.h"
 #include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "printing/print_pages.h"
 #include "viewcore/network_layout_renderer.h"

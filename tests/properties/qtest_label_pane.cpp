@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "model/flow_groups.h"
 #include "model/labels.h"
 #include "properties/label_properties_view.h"
 #include "properties/property_dialogs.h"

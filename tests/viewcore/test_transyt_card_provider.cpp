@@ -7,6 +7,7 @@
 
 #include "../cards/document_fixture.h"
 #include "model/graph_plot_pages.h"
+#include "model/master_link.h"
 #include "model/preferences.h"
 #include "transyt/transyt_file_data.h"
 #include "viewcore/transyt_card_grid_data_provider.h"
