@@ -17,6 +17,7 @@
 #include "document/kelvor_doc.h"
 #include "document_fixture.h"
 #include "model/flow_groups.h"
+#include "model/kelvor_network.h"
 #include "model/transyt_results.h"
 #include "platform/file_system.h"
 #include "qt_widgets_benchmark_main.h"

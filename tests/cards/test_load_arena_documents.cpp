@@ -13,6 +13,7 @@
 #include "cards/kelvor_file_writer.h"
 #include "document_fixture.h"
 #include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
 #include "model/model_invariants.h"
 #include "platform/load_arena.h"
 
