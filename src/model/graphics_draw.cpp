@@ -13,6 +13,7 @@
 #include "model/link_text_key_graphics.h"
 #include "model/master_link.h"
 #include "model/node_graphics.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "platform/device_context.h"
 #include "platform/drawing_state.h"

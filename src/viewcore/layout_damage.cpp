@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
+#include "model/master_link.h"
 
 namespace {
 
