@@ -6,6 +6,7 @@
 #include "../tests/diagram/layout_fixtures.h"
 #include "bench_budget.h"
 #include "model/auto_link_layout.h"
+#include "model/kelvor_link.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "document/auto_save_manager.h"
 #include "document/kelvor_doc.h"
 #include "document_fixture.h"
+#include "model/flow_groups.h"
 #include "platform/file_system.h"
 #include "qt_benchmark_main.h"
 

@@ -36,6 +36,8 @@
 #include "document_test_support.h"
 #include "layout/network_layout_view.h"
 #include "model/labels.h"
+#include "model/links.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "qt_widgets_benchmark_main.h"
 

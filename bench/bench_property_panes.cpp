@@ -23,6 +23,7 @@
 #include "document_fixture.h"
 #include "document_test_support.h"
 #include "model/graph_plot_pages.h"
+#include "model/kelvor_network.h"
 #include "model/links.h"
 #include "model/master_link.h"
 #include "properties/link_properties_view.h"

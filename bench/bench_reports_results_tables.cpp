@@ -11,6 +11,8 @@
 #include "bench_report_document.h"
 #include "document/kelvor_doc.h"
 #include "document_fixture.h"
+#include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
 #include "model/transyt_results.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
 #include "reportbuilder/results_table_fragments.h"

@@ -52,6 +52,7 @@
 #include <unistd.h>
 
 #include "bench_budget.h"
+#include "model/kelvor_link.h"
 #include "qt_widgets_benchmark_main.h"
 #include "../tests/diagram/layout_fixtures.h"
 #include "app/kelvor_document_files.h"
@@ -62,6 +63,7 @@
 #include "document_fixture.h"
 #include "document_test_support.h"
 #include "layout/network_layout_view.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "model/td_routes.h"
 #include "platform/load_arena.h"

@@ -10,6 +10,7 @@
 
 #include "bench_budget.h"
 #include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 #include "qt_benchmark_main.h"
 #include "viewcore/sample_signal_node.h"

@@ -16,6 +16,8 @@
 #include "grid_image_paint.h"
 #include "document/kelvor_doc.h"
 #include "document_fixture.h"
+#include "model/flow_groups.h"
+#include "model/kelvor_network.h"
 #include "model/transyt_results.h"
 #include "platform/file_system.h"
 #include "qt_widgets_benchmark_main.h"

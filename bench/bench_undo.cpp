@@ -26,6 +26,8 @@
 #include "cards/kelvor_file_writer.h"
 #include "document/kelvor_doc.h"
 #include "document_fixture.h"
+#include "model/kelvor_network.h"
+#include "model/nodes.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "cards/kelvor_doc_content.h"
 #include "cards/kelvor_file_writer.h"
 #include "document_fixture.h"
+#include "model/flow_groups.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "app/kelvor_app.h"
 #include "document/kelvor_doc.h"
 #include "document/user_prompts.h"
+#include "model/kelvor_network.h"
 #include "model/preferences.h"
 
 std::string FolderOfFile(const std::string& path) {

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/kelvor_app.h"
+#include "model/flow_groups.h"
 
 int main(int argc, char* argv[]) {
   QApplication qapp(argc, argv);

@@ -6,7 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <string_view>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "document/command_router.h"
@@ -14,144 +15,28 @@
 #include "document/document_commands.h"
 #include "document/multi_view.h"
 #include "viewcore/command_table.h"
-#include "viewcore/zoom_pan.h"
 
 namespace {
 
-namespace cmd = kelvor::cmd;
-
-// An entry of a menu: a command, a separator, a submenu or one of the places filled while the
-// program runs.
+// What the command table places in a menu: a command, a submenu or a list.
 struct CEntry {
-  enum Kind { Command, Separator, Submenu, RecentFiles, OpenWindows };
-  CEntry(Kind k, int command = 0, const char* name = nullptr, std::vector<CEntry> entries = {})
-      : kind(k), id(command), title(name), items(std::move(entries)) {}
-  Kind kind = Command;
-  int id = 0;
-  const char* title = nullptr;  // a submenu's
-  std::vector<CEntry> items;    // a submenu's
+  CMenuPlace place;
+  int command = 0;                  // a command's id
+  const CMenuInfo* menu = nullptr;  // a submenu or a list
 };
 
-CEntry MenuItem(int id) { return {CEntry::Command, id}; }
-const CEntry kMenuSeparator{CEntry::Separator};
-CEntry MenuSubmenu(const char* title, std::vector<CEntry> items) {
-  return {CEntry::Submenu, 0, title, std::move(items)};
-}
-std::vector<CEntry> MenuItems(std::initializer_list<int> ids) {
-  std::vector<CEntry> items;
-  for (int id : ids) items.push_back(id == 0 ? kMenuSeparator : MenuItem(id));
-  return items;
-}
-
-struct CTopMenu {
-  const char* title;
-  std::vector<CEntry> items;
-  int offeredWith = 0;  // shown only while a target takes this command; 0 always
-};
-
-std::vector<CTopMenu> MenuBar() {
-  std::vector<CEntry> zoom;
-  for (int id : kZoomCommands) zoom.push_back(MenuItem(id));
-  std::vector<CEntry> file = MenuItems({cmd::FileNew,
-                                        cmd::FileOpen,
-                                        cmd::ImportTransytFile,
-                                        0,
-                                        cmd::FileSave,
-                                        cmd::FileSaveAs,
-                                        cmd::SaveWithTransytResults,
-                                        cmd::ExportTransytFile,
-                                        0,
-                                        cmd::FileCopyDiagram,
-                                        cmd::FileDiagramDxfExport,
-                                        0,
-                                        cmd::FilePrint,
-                                        cmd::FilePrintPreview,
-                                        cmd::DraftPrintEntireNetwork,
-                                        cmd::FilePrintSetup,
-                                        0,
-                                        cmd::ProgramOptions,
-                                        cmd::DefaultOptions,
-                                        cmd::GraphicsOptions});
-  // The recent files between two separators, above Exit.
-  file.insert(file.end(), {kMenuSeparator, {CEntry::RecentFiles}, MenuItem(cmd::AppExit)});
-  std::vector<CEntry> view = {MenuItem(cmd::ViewStatusBar), MenuSubmenu("&Zoom", std::move(zoom)),
-                              MenuItem(cmd::ViewToolbars), kMenuSeparator};
-  for (int id : {cmd::ShowNetworkLayoutView, cmd::ShowStageTimingsView, cmd::ShowStageSequenceView, cmd::ShowStageView,
-                 cmd::ShowLinkIntergreensView, cmd::ShowPhaseIntergreenConverter, cmd::ShowTransytCardView,
-                 cmd::ShowFlowGroupsView, cmd::ShowCycleTimeOptView, cmd::ShowTimeDistanceView,
-                 cmd::ShowRouteDefinitionView, cmd::ShowTransytGraphsView, cmd::ShowErrorView, cmd::ShowPrtViewer,
-                 cmd::ShowReportBuilder, cmd::ShowUndoHistoryView, cmd::ShowPrintPageProperties})
-    view.push_back(MenuItem(id));
-  view.insert(
-      view.end(),
-      {kMenuSeparator,
-       MenuSubmenu("Network Diagram &Mode",
-                   MenuItems({cmd::NormalMode, cmd::LinkConnectorMode, cmd::SignalAnimationMode,
-                              cmd::AutoLinkRepositioningMode, cmd::PrintLayoutMode})),
-       MenuSubmenu("Network &Display",
-                   MenuItems({cmd::ShowLinkConnectors, cmd::ShowStoplines, cmd::ShowLinkArrows,
-                              cmd::ShowLinkFlowBandwidth, cmd::ShowLinkConnectorFlowBandwidth,
-                              cmd::ShowLinkMeanMaxQueues, 0, cmd::EnableLinkTooltips, cmd::DisplayGrid, cmd::SnapToGrid,
-                              0, cmd::ShowLinkTextKeyInWindow, cmd::ShowLinkTextKeyOnDiagram})),
-       MenuSubmenu("&Link Text Format",
-                   MenuItems({cmd::FormatLinkNumbers, cmd::FormatTrafficFlows, cmd::FormatGreen1, cmd::FormatGreen2,
-                              cmd::FormatGiveWayLinks, cmd::FormatCapacityResults, cmd::FormatDelayResults,
-                              cmd::FormatPIResults, cmd::FormatResultsSummary, 0, cmd::ManageLinkTextFormats}))});
-  std::vector<CEntry> network = MenuItems({cmd::AddSignalledNode,
-                                           cmd::AddNonSignalledNode,
-                                           cmd::DeleteNode,
-                                           0,
-                                           cmd::AddMajorLink,
-                                           cmd::AddMinorLink,
-                                           cmd::DeleteLink,
-                                           0,
-                                           cmd::AddUpstreamLinkConnector,
-                                           cmd::AddDownstreamLinkConnector,
-                                           cmd::AddLinkConnector,
-                                           cmd::DeleteLinkConnector,
-                                           0,
-                                           cmd::AddLabel,
-                                           cmd::DeleteLabel,
-                                           0,
-                                           cmd::CreatePrintPage,
-                                           cmd::DeletePrintPage,
-                                           0,
-                                           cmd::ShowNetworkParametersView,
-                                           cmd::ShowNetworkCycleTime,
-                                           cmd::ShowNodeList,
-                                           cmd::ShowHillClimbControl,
-                                           cmd::ShowPerformanceIndexOptions,
-                                           cmd::ShowFuelConsumption,
-                                           cmd::ShowGraphLayoutDefinition,
-                                           cmd::ShowNetworkGraphicsSettings,
-                                           cmd::ShowNetworkInformation,
-                                           0,
-                                           cmd::RunTransyt,
-                                           cmd::SelectResultSet});
-  // Answered by an open traffic flow groups window; the main window opens one for them otherwise.
-  network.push_back(MenuSubmenu(
-      "Traffic &Flow Groups",
-      MenuItems({cmd::CopyFlowGroupWithFlows, cmd::CopyFlowGroupTimingsOnly, cmd::EditFlowGroup, cmd::AddFlowGroup,
-                 cmd::InsertFlowGroupAfter, cmd::InsertFlowGroupBefore, cmd::DeleteFlowGroup})));
-  std::vector<CEntry> window = MenuItems({cmd::WindowCascade, cmd::WindowTile, 0, cmd::ShowReportBuilder});
-  window.push_back({CEntry::OpenWindows});
-  return {
-      {"&File", std::move(file)},
-      {"&Edit", MenuItems({cmd::EditUndo, cmd::EditRedo})},
-      {"&View", std::move(view)},
-      {"&Stage",
-       MenuItems(
-           {cmd::AddStage, cmd::InsertStageBefore, cmd::InsertStageAfter, cmd::DeleteStage, cmd::EditStageProperties}),
-       cmd::AddStage},
-      {"Stage Se&quence",
-       MenuItems({cmd::AddStageToSequenceEnd, cmd::InsertSequenceStageBefore, cmd::InsertSequenceStageAfter,
-                  cmd::RemoveSequenceStage, cmd::ClearStageSequence}),
-       cmd::AddStageToSequenceEnd},
-      {"&Network", std::move(network)},
-      {"&Reports", MenuItems({cmd::ShowReportBuilder})},
-      {"&Window", std::move(window)},
-      {"&Help", MenuItems({cmd::HelpUserGuide, cmd::CheckForProgramUpdates, 0, cmd::AppAbout})},
-  };
+// The entries of a menu in their groups' and their own order.
+std::vector<CEntry> EntriesOf(EMenu menu) {
+  std::vector<CEntry> entries;
+  for (const CCommandInfo& command : CommandTable())
+    for (const CMenuPlace& place : {command.in, command.alsoIn[0], command.alsoIn[1]})
+      if (place.menu == menu) entries.push_back({place, command.id});
+  for (const CMenuInfo& info : MenuTable())
+    if (info.in.menu == menu) entries.push_back({info.in, 0, &info});
+  std::sort(entries.begin(), entries.end(), [](const CEntry& a, const CEntry& b) {
+    return std::pair(a.place.group, a.place.order) < std::pair(b.place.group, b.place.order);
+  });
+  return entries;
 }
 
 bool IsViewCommand(int id) { return FindDocumentViewCommand(id) != nullptr; }
@@ -238,47 +123,45 @@ class CMenuBuilder {
 public:
   CMenuBuilder(CCommandRouter& commands, QMdiArea* area) : commands_(commands), area_(area) {}
 
-  void Fill(QMenu* menu, const std::vector<CEntry>& entries) {
+  void Fill(QMenu* menu, EMenu which) {
     std::vector<CPlacedViewItem> viewItems;
-    std::size_t waiting = 0;  // window commands still without their anchor
-    const auto anchorWaiting = [&](QAction* anchor) {
-      for (; waiting < viewItems.size(); ++waiting) viewItems[waiting].anchor = anchor;
+    std::size_t waiting = 0;     // window commands still without their anchor
+    bool recentWaiting = false;  // the recent files still without the item they go in front of
+    // An item that is always there: the anchor of what waits for one.
+    const auto added = [&](QAction* item) {
+      for (; waiting < viewItems.size(); ++waiting) viewItems[waiting].anchor = item;
+      if (recentWaiting && item) places_.recentFiles = item;
+      recentWaiting = false;
     };
-    for (const CEntry& entry : entries) {
-      QAction* added = nullptr;
-      switch (entry.kind) {
-        case CEntry::Command:
-          added = commands_.Action(entry.id);
-          menu->addAction(added);
-          if (IsViewCommand(entry.id)) {
-            viewItems.push_back({added, nullptr});
-            continue;
-          }
-          break;
-        case CEntry::Separator:
-          added = menu->addSeparator();
-          break;
-        case CEntry::Submenu: {
-          QMenu* sub = menu->addMenu(QString::fromUtf8(entry.title));
-          Fill(sub, entry.items);
-          added = sub->menuAction();
-          break;
-        }
-        case CEntry::RecentFiles:
-          added = menu->addSeparator();
-          places_.recentFiles = added;
-          break;
-        case CEntry::OpenWindows: {
-          added = menu->addSeparator();
-          QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, added, area = QPointer<QMdiArea>(area_)] {
-            if (area) ListOpenWindows(menu, added, area);
-          });
-          break;
-        }
+    const std::vector<CEntry> entries = EntriesOf(which);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const CEntry& entry = entries[i];
+      if (i > 0 && entry.place.group != entries[i - 1].place.group) added(menu->addSeparator());
+      if (entry.command) {
+        QAction* item = commands_.Action(entry.command);
+        menu->addAction(item);
+        if (IsViewCommand(entry.command))
+          viewItems.push_back({item, nullptr});
+        else
+          added(item);
+      } else if (entry.menu->list == RecentFilesList) {
+        recentWaiting = true;
+      } else if (entry.menu->list == OpenWindowsList) {
+        // The list follows a separator of its own, shown while it lists any window.
+        QAction* start = menu->actions().isEmpty() ? nullptr : menu->actions().last();
+        if (!start || !start->isSeparator()) added(start = menu->addSeparator());
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, start, area = QPointer<QMdiArea>(area_)] {
+          if (area) ListOpenWindows(menu, start, area);
+        });
+      } else {
+        QMenu* sub = menu->addMenu(QString::fromUtf8(entry.menu->title));
+        Fill(sub, entry.menu->menu);
+        added(sub->menuAction());
       }
-      anchorWaiting(added);
     }
-    anchorWaiting(nullptr);
+    // A list at the menu's foot goes in front of a separator of its own.
+    if (recentWaiting) added(menu->addSeparator());
+    added(nullptr);
     if (viewItems.empty()) return;
     // Placed now and again whenever the menu opens (before the router brings its items up to
     // date), so the items follow the view types registered at that moment.
@@ -298,13 +181,14 @@ private:
 
 CMainMenuPlaces BuildMainMenuBar(CCommandRouter& commands, QMenuBar* bar, QMdiArea* area) {
   CMenuBuilder builder(commands, area);
-  for (const CTopMenu& top : MenuBar()) {
-    QMenu* menu = bar->addMenu(QString::fromUtf8(top.title));
-    builder.Fill(menu, top.items);
-    if (top.title == std::string_view("&File")) builder.Places().file = menu;
-    if (top.title == std::string_view("&Help")) builder.Places().help = menu;
-    if (top.offeredWith == 0) continue;
-    const int id = top.offeredWith;
+  for (const CEntry& entry : EntriesOf(MenuBar)) {
+    if (!entry.menu) continue;
+    QMenu* menu = bar->addMenu(QString::fromUtf8(entry.menu->title));
+    builder.Fill(menu, entry.menu->menu);
+    if (entry.menu->menu == MenuFile) builder.Places().file = menu;
+    if (entry.menu->menu == MenuHelp) builder.Places().help = menu;
+    if (entry.menu->offeredWith == 0) continue;
+    const int id = entry.menu->offeredWith;
     // The router goes before the MDI area closes its windows (and the menu bar may go before it
     // too): the connection ends with the router, and the menu is looked at only while it lives.
     QPointer<QMenu> shown(menu);

@@ -1,6 +1,7 @@
 #pragma once
-// The main window's menu bar, declared in one place (main_menu.cpp): every menu, submenu and item
-// in order, each item a command of the table (viewcore/command_table.h) carried by its shared
+// The main window's menu bar, built from the command table (viewcore/command_table.inc): its
+// menus, submenus and lists are rows of the table, and each command's row gives its place (menu,
+// group and order; a separator between two groups). Each item is carried by the command's shared
 // action, so menus, toolbars and context menus show one command alike.
 //
 // What changes while the program runs:

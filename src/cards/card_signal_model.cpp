@@ -17,6 +17,8 @@
 #include "cards/card_sink.h"
 #include "cards/file_data_errors.h"
 #include "model/kelvor_network.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 
 // ---- applying read cards to the model ----

@@ -31,6 +31,8 @@
 #include "model/link_group_layout.h"
 #include "model/link_controls.h"
 #include "model/link_text_key_graphics.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "platform/file_system.h"
 #include "printing/print_pages.h"
 

@@ -8,6 +8,7 @@
 #include "cards/card_sink.h"
 #include "cards/file_data_errors.h"
 #include "model/kelvor_network.h"
+#include "model/nodes.h"
 
 namespace {
 

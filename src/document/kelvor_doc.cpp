@@ -11,6 +11,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
+#include "model/labels.h"
+#include "model/nodes.h"
 #include "viewcore/command_table.h"
 #include "document/document_files.h"
 #include "document/multi_view_app.h"
@@ -344,6 +348,8 @@ CNetworkValidationErrors* CKelvorDoc::GetValidationErrors(int flowGroupId) {
 void CKelvorDoc::RefreshValidation() {
   GetValidationErrors(GetNetwork().GetCurrentFlowGroupId())->m_upToDate = false;
 }
+
+bool CKelvorDoc::IsValidForExport() { return IsValidForExport(GetNetwork().GetCurrentFlowGroupId()); }
 
 bool CKelvorDoc::IsValidForExport(int flowGroupId) {
   return GetValidationErrors(flowGroupId)->CountBySeverity(SeverityCannotCreateTransytFile) == 0;

@@ -18,7 +18,15 @@
 
 class CDocumentFiles;
 class CFileDataErrors;
+class CKelvorDocContent;
+class CKelvorLink;
+class CKelvorLinkConnector;
+class CKelvorNetwork;
+class CKelvorNode;
+class CLabel;
 class CNetworkValidationErrors;
+class CPrintPage;
+class CTransytResult;
 class CTransytResultSelectDlg;
 
 // The forms a document is saved in (the application's save type).
@@ -87,7 +95,7 @@ public:
   // next query judges it under the settings then in force.
   void RefreshValidation();
   bool IsValidForExport(int flowGroupId);
-  bool IsValidForExport() { return IsValidForExport(GetNetwork().GetCurrentFlowGroupId()); }
+  bool IsValidForExport();
   // Whether the current flow group could be written for the TRANSYT version (TranVersion's
   // numbers): judged by the document's own list under the version in force, else by a validation
   // of its own under that version, which leaves the document's list as it is.

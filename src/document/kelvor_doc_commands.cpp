@@ -9,6 +9,9 @@
 
 #include "cards/file_data_errors.h"
 #include "cards/kelvor_doc_content.h"
+#include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "viewcore/command_table.h"
 #include "document/document_commands.h"
 #include "document/document_files.h"

@@ -5,7 +5,16 @@
 
 #include "document/kelvor_doc.h"
 #include "document/shown_text.h"
+#include "model/cycle_time_opt_display_options.h"
+#include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
+#include "model/labels.h"
+#include "model/link_connectors.h"
+#include "model/link_text_key_graphics.h"
+#include "model/links.h"
+#include "model/nodes.h"
 #include "model/td_routes.h"
+#include "model/transyt_results.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -20,7 +29,10 @@ std::pair<int, int> DefaultScale(int graphType) {
 }
 }  // namespace
 
-CKelvorDocData::CKelvorDocData(CKelvorDoc* owner) : m_pDocument(owner), m_content(this) { Reset(); }
+CKelvorDocData::CKelvorDocData(CKelvorDoc* owner)
+    : m_pDocument(owner), m_content(this), m_cycleTimeOptDisplayOptions(std::make_unique<CCycleTimeOptDisplayOptions>()) {
+  Reset();
+}
 
 CKelvorDocData::~CKelvorDocData() {
   // Pages tell their owner when they go; the owner must not be half destroyed by then.
@@ -37,7 +49,13 @@ void CKelvorDocData::Reset() {
   m_clickedGraphPage = -1;
   m_clickedGraphSlot = 0;
   m_nDisplayedTransytGraphType = 0;
-  m_cycleTimeOptDisplayOptions.ResetDisplayedNodes();
+  m_cycleTimeOptDisplayOptions->ResetDisplayedNodes();
+}
+
+CTransytResults& CKelvorDocData::GetTransytResults() const { return m_content.GetNetwork().GetTransytResults(); }
+
+CTransytResult* CKelvorDocData::GetTransytResult(int flowGroupId) const {
+  return GetTransytResults().FindResult(flowGroupId);
 }
 
 CReportDefinitions& CKelvorDocData::GetReportDefinitions() {

@@ -8,21 +8,34 @@
 //
 // What the document file holds lives in the card files' document content, which a load
 // replaces as a whole: hold no reference to the network or its objects across a load.
+//
+// The model's classes are only named here; a user of one includes its header.
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "cards/kelvor_doc_content.h"
-#include "model/cycle_time_opt_display_options.h"
-#include "model/kelvor_network.h"
-#include "model/labels.h"
-#include "model/link_text_key_graphics.h"
-#include "model/transyt_results.h"
 #include "printing/printable_document.h"
 
+class CCycleTimeOptDisplayOptions;
 class CKelvorDoc;
+class CKelvorLink;
+class CKelvorLinkConnector;
+class CKelvorNetwork;
+class CKelvorNode;
+class CLabel;
+class CLabels;
+class CLink;
+class CLinkConnector;
+class CLinkTextKeyGraphics;
+class CNode;
 class CReportDefinitions;
 class CTDRoute;
-
+class CTransytResult;
+class CTransytResults;
+// As model/link_connectors.h has it (a second declaration of another type would not compile).
+using LinkConnectorKey = std::int64_t;
 
 class CKelvorDocData : public CPrintableDocument {
 public:
@@ -42,8 +55,8 @@ public:
   CLinkTextKeyGraphics& GetLinkTextKey() { return m_content.GetLinkTextKey(); }
   CPrintPages& GetPrintPages() const override { return m_content.GetPrintPages(); }
   // The TRANSYT results of every flow group; a flow group's result comes and goes with it.
-  CTransytResults& GetTransytResults() const { return m_content.GetNetwork().GetTransytResults(); }
-  CTransytResult* GetTransytResult(int flowGroupId) const { return GetTransytResults().FindResult(flowGroupId); }
+  CTransytResults& GetTransytResults() const;
+  CTransytResult* GetTransytResult(int flowGroupId) const;
 
   // The current print page (GetCurrentPrintPage, SetCurrentPrintPage) is the printable
   // document's. Height of the print-zone labels on the diagram:
@@ -134,8 +147,8 @@ public:
   int GetAnimationPeriod() const { return m_nAnimationSpeed > 0 ? 100000 / m_nAnimationSpeed : 100; }
 
   // What the cycle-time graph shows; a reset draws the network total alone of the nodes again.
-  CCycleTimeOptDisplayOptions& GetCycleTimeOptDisplayOptions() { return m_cycleTimeOptDisplayOptions; }
-  const CCycleTimeOptDisplayOptions& GetCycleTimeOptDisplayOptions() const { return m_cycleTimeOptDisplayOptions; }
+  CCycleTimeOptDisplayOptions& GetCycleTimeOptDisplayOptions() { return *m_cycleTimeOptDisplayOptions; }
+  const CCycleTimeOptDisplayOptions& GetCycleTimeOptDisplayOptions() const { return *m_cycleTimeOptDisplayOptions; }
 
 private:
   void SetSelection(int node, int link, LinkConnectorKey connector, int label);
@@ -153,7 +166,7 @@ private:
   int m_clickedGraphSlot = 0;
   int m_highlightStart = -1;
   int m_highlightEnd = -1;
-  CCycleTimeOptDisplayOptions m_cycleTimeOptDisplayOptions;
+  std::unique_ptr<CCycleTimeOptDisplayOptions> m_cycleTimeOptDisplayOptions;
 
   // Selection kept across a reload.
   struct SavedSelection {

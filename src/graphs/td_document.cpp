@@ -1,6 +1,7 @@
 #include "graphs/td_document.h"
 
 #include "document/kelvor_doc.h"
+#include "model/kelvor_network.h"
 
 CTDRoutes* GetDocumentTDRoutes(CKelvorDoc* doc) { return doc != nullptr ? &doc->GetNetwork().GetRoutes() : nullptr; }
 

@@ -16,6 +16,7 @@
 #include "document/kelvor_doc.h"
 #include "graphs/td_document.h"
 #include "model/kelvor_network.h"
+#include "model/links.h"
 #include "model/preferences.h"
 #include "model/td_routes.h"
 #include "properties/property_dialogs.h"

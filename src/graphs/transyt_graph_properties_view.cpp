@@ -14,6 +14,7 @@
 #include "graphs/transyt_graph_view.h"
 #include "model/graph_plot_pages.h"
 #include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
 #include "model/preferences.h"
 #include "properties/current_flow_group_box.h"
 #include "properties/page_layout.h"

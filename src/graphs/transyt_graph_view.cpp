@@ -8,6 +8,7 @@
 #include "graphs/transyt_graph_properties_view.h"
 #include "model/graph_plot_pages.h"
 #include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
 #include "model/preferences.h"
 #include "platform/draw_text.h"
 #include "viewcore/transyt_graph_view_logic.h"

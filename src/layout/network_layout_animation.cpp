@@ -8,6 +8,7 @@
 #include "document/change_hints.h"
 #include "document/kelvor_doc.h"
 #include "layout/network_layout_dialog_bar.h"
+#include "model/kelvor_network.h"
 #include "properties/typed_fields.h"
 #include "viewcore/signal_animation.h"
 

@@ -17,6 +17,7 @@
 #include "document/kelvor_doc.h"
 #include "document/multi_view_app.h"
 #include "model/auto_link_layout.h"
+#include "model/kelvor_network.h"
 #include "model/labels.h"
 #include "model/link_connectors.h"
 #include "model/link_text_key_graphics.h"

@@ -6,6 +6,7 @@
 
 #include "model/kelvor_network.h"
 #include "model/link_controls.h"
+#include "model/master_link.h"
 #include "model/nodes.h"
 
 namespace {

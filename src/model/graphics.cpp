@@ -7,8 +7,10 @@
 #include "model/link_group_layout.h"
 #include "model/link_graphics.h"
 #include "model/link_text_key_graphics.h"
+#include "model/master_link.h"
 #include "model/network_graphics.h"
 #include "model/node_graphics.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 
 // --- Node ---

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "model/kelvor_link.h"
+#include "model/link_connectors.h"
+#include "model/links.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"
 
@@ -74,6 +79,12 @@ void CKelvorNetwork::BuildCollections() {
   m_links = new CKelvorLinks(this);
   m_nodes = new CKelvorNodes(this);
   m_linkConnectors = new CKelvorLinkConnectors(this);
+}
+
+CKelvorLinks* CKelvorNetwork::GetLinks() const { return static_cast<CKelvorLinks*>(m_links); }
+CKelvorNodes* CKelvorNetwork::GetNodes() const { return static_cast<CKelvorNodes*>(m_nodes); }
+CKelvorLinkConnectors* CKelvorNetwork::GetLinkConnectors() const {
+  return static_cast<CKelvorLinkConnectors*>(m_linkConnectors);
 }
 
 CKelvorNetwork::~CKelvorNetwork() {

@@ -1,6 +1,9 @@
 #pragma once
 // The network root: the node, link and connector collections, the flow groups and every
-// network-wide value, and the operations that act across collections.
+// network-wide value, and the operations that act across collections. The collections' own
+// headers are not included here: a user of the links includes model/links.h (and
+// model/kelvor_link.h, model/master_link.h), of the nodes model/nodes.h, of the connectors
+// model/link_connectors.h.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,16 +13,21 @@
 #include "model/flow_groups.h"
 #include "model/geometry_changes.h"
 #include "model/graph_plot_pages.h"
-#include "model/kelvor_link.h"
-#include "model/link_connectors.h"
-#include "model/links.h"
-#include "model/master_link.h"
 #include "model/network_graphics.h"
 #include "model/node_list.h"
-#include "model/nodes.h"
 #include "model/td_routes.h"
 #include "model/transyt_results.h"
 #include "model/validation_errors.h"
+
+class CKelvorLink;
+class CKelvorLinkConnectors;
+class CKelvorLinks;
+class CKelvorNode;
+class CKelvorNodes;
+class CLinkConnectors;
+class CLinks;
+class CNodes;
+class CSignalNodeControl;
 
 class CNetwork {
 public:
@@ -100,9 +108,9 @@ public:
 
   void ResetToDefaults();
 
-  CKelvorLinks* GetLinks() const { return static_cast<CKelvorLinks*>(m_links); }
-  CKelvorNodes* GetNodes() const { return static_cast<CKelvorNodes*>(m_nodes); }
-  CKelvorLinkConnectors* GetLinkConnectors() const { return static_cast<CKelvorLinkConnectors*>(m_linkConnectors); }
+  CKelvorLinks* GetLinks() const;
+  CKelvorNodes* GetNodes() const;
+  CKelvorLinkConnectors* GetLinkConnectors() const;
 
   CNetworkInformation& GetInformation() { return m_information; }
   const CNetworkInformation& GetInformation() const { return m_information; }

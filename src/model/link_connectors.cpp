@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
 
 LinkConnectorKey CLinkConnector::MakeKey(const CLink* in, const CLink* out) {

@@ -1,6 +1,8 @@
 #include "model/link_intergreens.h"
 
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 
 std::string CLinkIntergreens::ValueError(int seconds) {

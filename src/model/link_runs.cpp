@@ -4,6 +4,8 @@
 
 #include "model/kelvor_network.h"
 #include "model/link_controls.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "model/kelvor_network.h"
 #include "model/link_controls.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 
 bool CChildLinks::AddChildLink(CChildLink* child) {

@@ -5,6 +5,8 @@
 #include <set>
 
 #include "model/kelvor_network.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 
 namespace {

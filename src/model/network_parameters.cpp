@@ -1,4 +1,5 @@
 // The validating setters of the network parameters, with their ranges by TRANSYT version.
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
 #include "model/link_connectors.h"
 #include "model/preferences.h"

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"
 #include "model/transyt_executable.h"

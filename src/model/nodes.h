@@ -3,6 +3,7 @@
 // program's node with its diagram part and its node control (signal data or none).
 #include "model/keyed_table.h"
 #include "model/model_common.h"
+#include "model/node_control.h"
 #include "model/node_graphics.h"
 
 class CNetwork;
@@ -72,24 +73,6 @@ protected:
   CKeyedTable<CNode> m_byNumber;  // owns the nodes
   CKeyedTable<CNode> m_byId;
   int m_nextId = 1001;
-};
-
-// What a node's type decides: a signalled node's signal data, or nothing for other nodes.
-class CNodeControl {
-public:
-  explicit CNodeControl(CKelvorNode* node) : m_node(node) {}
-  CNodeControl(const CNodeControl&) = delete;
-  CNodeControl& operator=(const CNodeControl&) = delete;
-  virtual ~CNodeControl() = default;
-  CKelvorNode* GetNode() const { return m_node; }
-
-protected:
-  CKelvorNode* m_node;
-};
-
-class CNonSignalNodeControl : public CNodeControl {
-public:
-  using CNodeControl::CNodeControl;
 };
 
 enum ENodeType { NodeTypeSignalled = 0, NodeTypeNotSignalled = 1, NodeTypeUnset = 2 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
+#include "model/nodes.h"
 
 CSignalNodeControl::CSignalNodeControl(CKelvorNode* node)
     : CNodeControl(node),

@@ -4,7 +4,7 @@
 // conversion tool; and the questions stage sequences and link runs ask of a node.
 #include "model/link_delays.h"
 #include "model/link_intergreens.h"
-#include "model/nodes.h"
+#include "model/node_control.h"
 #include "model/phases.h"
 #include "model/stage_sequence.h"
 #include "model/stages.h"

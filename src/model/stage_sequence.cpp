@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"
 

@@ -1,6 +1,8 @@
 // The signal questions of a route element, answered from the stage sequence of its link's node
 // for the element's flow group (the network's current one unless it was made for another).
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 #include "model/td_routes.h"
 

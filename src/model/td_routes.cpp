@@ -7,6 +7,7 @@
 #include "model/kelvor_link.h"
 #include "model/link_connectors.h"
 #include "model/model_common.h"
+#include "model/nodes.h"
 
 CTDRoute::~CTDRoute() {
   for (CTDLink* l : m_links) delete l;

@@ -13,6 +13,7 @@
 #include "document/change_hints.h"
 #include "document/kelvor_doc.h"
 #include "model/flow_groups.h"
+#include "model/kelvor_network.h"
 #include "properties/property_dialogs.h"
 #include "properties/typed_fields.h"
 

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "document/multi_view_app.h"
+#include "model/flow_groups.h"
 #include "properties/typed_fields.h"
 #include "viewcore/field_text.h"
 

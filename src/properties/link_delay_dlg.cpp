@@ -14,6 +14,7 @@
 #include "document/user_prompts.h"
 #include "model/kelvor_network.h"
 #include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 #include "properties/property_dialogs.h"
 #include "properties/typed_fields.h"

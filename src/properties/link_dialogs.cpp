@@ -15,6 +15,7 @@
 #include "model/kelvor_network.h"
 #include "model/link_connectors.h"
 #include "model/master_link.h"
+#include "model/nodes.h"
 #include "properties/property_dialogs.h"
 #include "properties/typed_fields.h"
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "model/nodes.h"
 #include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "document/kelvor_doc.h"

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "properties/link_dialogs.h"
 #include "properties/property_dialogs.h"
 #include "properties/typed_fields.h"

@@ -18,8 +18,10 @@
 
 #include "model/graph_plot_pages.h"
 #include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
 #include "model/links.h"
 #include "model/node_list.h"
+#include "model/nodes.h"
 #include "properties/typed_fields.h"
 #include "viewcore/field_text.h"
 #include "viewcore/list_page_rules.h"

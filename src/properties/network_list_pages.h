@@ -10,6 +10,7 @@
 
 #include "properties/network_property_pages.h"
 
+class CGraphPlotPage;
 class QLineEdit;
 class QListWidget;
 class QTreeWidget;

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "model/kelvor_network.h"
 #include "properties/convert_speed_times_dlg.h"
 #include "properties/typed_fields.h"
 #include "properties/current_flow_group_box.h"

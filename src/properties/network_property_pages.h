@@ -2,10 +2,10 @@
 // The value pages of the network parameters sheet: the network's TRANSYT run parameters, the
 // cycle time of the current flow group, the fuel coefficients, the performance index options,
 // the diagram sizes and the project information. Each looks the network up on every call.
-#include "model/kelvor_network.h"
 #include "properties/kelvor_property_page.h"
 
 class CCurrentFlowGroupBox;
+class CKelvorNetwork;
 class QAbstractButton;
 class QLabel;
 class QPushButton;

@@ -17,7 +17,9 @@
 
 #include "document/multi_view_app.h"
 #include "document/user_prompts.h"
+#include "model/kelvor_network.h"
 #include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 #include "properties/link_delay_dlg.h"
 #include "properties/property_dialogs.h"

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 #include "model/stages.h"
 #include "properties/property_dialogs.h"

@@ -1,4 +1,5 @@
 #include "properties/node_properties_view.h"
+#include "model/nodes.h"
 
 CNodePropertySheet::CNodePropertySheet(CKelvorPropertiesView* pane) : CKelvorPropertySheet(pane) {
   using P = EPropertiesPage;

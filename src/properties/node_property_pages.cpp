@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 #include "properties/current_flow_group_box.h"
 #include "properties/node_dialogs.h"

@@ -3,10 +3,10 @@
 // node or, when a link is selected, the link's node; it looks the node up on every call and
 // keeps no model pointers. Every page carries "<< Prev" and "Next >>", which step the selection
 // through the nodes in number order.
-#include "model/kelvor_network.h"
 #include "properties/kelvor_property_page.h"
 
 class CCurrentFlowGroupBox;
+class CKelvorNode;
 class CSignalNodeControl;
 class CStageTimingData;
 class QDialog;

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "model/flow_groups.h"
 #include "properties/typed_fields.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
 #include "model/preferences.h"
 #include "properties/property_dialogs.h"

@@ -7,6 +7,7 @@
 
 #include "cards/card.h"
 #include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "reportbuilder/fragment_option_cards_kinds.h"
 #include "reportbuilder/header_footer_fragment.h"

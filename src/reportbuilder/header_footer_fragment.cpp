@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "document/kelvor_doc.h"
+#include "model/flow_groups.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
 #include "reportbuilder/options_flow_layout.h"
 #include "reportbuilder/report_fragment_options_components.h"

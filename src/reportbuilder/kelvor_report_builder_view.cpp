@@ -4,6 +4,7 @@
 
 #include "document/kelvor_doc.h"
 #include "document/multi_view_app.h"
+#include "model/flow_groups.h"
 #include "reportbuilder/fragment_option_cards.h"
 #include "reportbuilder/header_footer_fragment.h"
 #include "reportbuilder/intergreen_table_fragments.h"

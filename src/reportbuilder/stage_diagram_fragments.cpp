@@ -18,6 +18,7 @@
 #include "model/flow_groups.h"
 #include "model/kelvor_network.h"
 #include "model/network_graphics.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"
 #include "model/stage_sequence.h"

@@ -8,6 +8,7 @@
 
 #include "document/kelvor_doc.h"
 #include "model/flow_groups.h"
+#include "model/kelvor_network.h"
 #include "model/transyt_results.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
 #include "reports/report_document.h"

@@ -9,6 +9,7 @@
 #include "document/multi_view_app.h"
 #include "document/user_prompts.h"
 #include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "printing/renderer_to_dxf.h"
 #include "viewcore/node_stage_view_logic.h"
 #include "viewkit/qt_save_file_dialog.h"

@@ -15,6 +15,7 @@
 #include "document/user_prompts.h"
 #include "model/flow_groups.h"
 #include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"
 #include "model/stage_sequence.h"

@@ -17,6 +17,7 @@
 #include "document/multi_view_app.h"
 #include "document/user_prompts.h"
 #include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "model/phases.h"
 #include "model/signal_node_control.h"
 #include "platform/pen_ext.h"

@@ -5,6 +5,8 @@
 
 #include "document/change_hints.h"
 #include "document/kelvor_doc.h"
+#include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "viewcore/node_stage_view_logic.h"
 
 void CSelectableNodeDialogBarComponent::AttachCombo(QComboBox* combo, const QObject* receiver,

@@ -11,6 +11,7 @@
 
 #include "document/change_hints.h"
 #include "document/command_router.h"
+#include "model/nodes.h"
 #include "viewcore/command_table.h"
 #include "document/kelvor_doc.h"
 #include "document/multi_view_app.h"

@@ -20,6 +20,8 @@
 #include "document/multi_view_app.h"
 #include "document/user_prompts.h"
 #include "model/kelvor_network.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"
 #include "model/stages.h"

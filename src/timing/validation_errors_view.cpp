@@ -14,6 +14,8 @@
 
 #include "document/change_hints.h"
 #include "document/command_router.h"
+#include "model/kelvor_link.h"
+#include "model/nodes.h"
 #include "viewcore/command_table.h"
 #include "document/kelvor_doc.h"
 #include "model/flow_groups.h"

@@ -1,6 +1,7 @@
 #include "transyt/cycle_time_opt_network.h"
 
 #include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 #include "model/stage_sequence.h"
 

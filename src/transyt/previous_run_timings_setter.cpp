@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"
 #include "transyt/transyt_run_network.h"

@@ -8,6 +8,8 @@
 
 #include "model/kelvor_network.h"
 #include "model/link_controls.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "platform/text_encoding.h"
 #include "transyt/transyt_file_data.h"

@@ -5,6 +5,8 @@
 
 #include "model/kelvor_network.h"
 #include "model/link_runs.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 #include "transyt/transyt_card.h"
 #include "transyt/transyt_deck_builder.h"

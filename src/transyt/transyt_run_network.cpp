@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "cards/transyt_result_cards.h"
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 #include "transyt/print_file_parser.h"
 

@@ -7,6 +7,7 @@
 #include "model/cycle_time_opt_display_options.h"
 #include "model/kelvor_network.h"
 #include "model/model_common.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 #include "model/stage_sequence.h"
 

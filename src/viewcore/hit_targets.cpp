@@ -6,6 +6,8 @@
 #include "model/kelvor_network.h"
 #include "model/labels.h"
 #include "model/link_text_key_graphics.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "platform/device_context.h"
 #include "platform/diagram_line.h"
 #include "printing/print_pages.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/kelvor_network.h"
+#include "model/master_link.h"
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
+#include "model/nodes.h"
 
 namespace {
 

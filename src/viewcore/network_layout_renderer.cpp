@@ -10,6 +10,8 @@
 #include "model/link_info.h"
 #include "model/link_text_formats.h"
 #include "model/link_text_key_graphics.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "model/transyt_results.h"
 #include "platform/device_context.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/flow_groups.h"
 #include "model/nodes.h"
 #include "model/stage_sequence.h"
 #include "viewcore/signal_timings_renderer.h"

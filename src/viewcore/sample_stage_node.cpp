@@ -6,6 +6,7 @@
 #include "model/kelvor_network.h"
 #include "model/links.h"
 #include "model/master_link.h"
+#include "model/nodes.h"
 #include "platform/diagram_line.h"
 
 void LayOutSampleJunction(CKelvorNode& node, double centreX, double centreY, double armLength) {

@@ -1,6 +1,8 @@
 #include "viewcore/sample_td_route.h"
 
 #include "model/kelvor_network.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 #include "model/stage_sequence.h"
 #include "model/td_routes.h"

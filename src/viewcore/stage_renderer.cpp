@@ -8,6 +8,7 @@
 #include "model/links.h"
 #include "model/master_link.h"
 #include "model/node_graphics.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "model/stages.h"
 #include "platform/diagram_line.h"

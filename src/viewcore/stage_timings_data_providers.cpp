@@ -5,6 +5,7 @@
 #include "model/kelvor_link.h"
 #include "model/links.h"
 #include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 
 // ---- the colour rule ----

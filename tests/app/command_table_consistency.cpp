@@ -1,9 +1,11 @@
 // The command table holds each command once, and the running program keeps to it: no two
 // commands share an id or a name, no two actions of one window answer the same key (Qt then runs
-// neither), and a menu item that shows a shortcut shows its action's own. The windows are the
-// real ones, every kind open, so a shortcut set by hand outside the table is caught too.
+// neither), a menu item that shows a shortcut shows its action's own, and every command with menu
+// text stands on a menu. The windows are the real ones, every kind open, so a shortcut set by
+// hand outside the table is caught too.
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +20,8 @@
 #include "../layout/layout_app_fixture.h"
 #include "app/main_frame.h"
 #include "document/command_router.h"
+#include "document/document_commands.h"
+#include "menu_test_support.h"
 #include "viewcore/command_table.h"
 
 namespace {
@@ -123,6 +127,62 @@ void CheckMenuTexts(QMenu* menu, QStringList& wrong) {
   }
 }
 
+// The menu bar as the user sees it, a line an item: its text with the access key's mark, its
+// shortcut, whether it is ticked or can be, hidden or disabled, its command; submenus indented.
+void DescribeMenu(QMenu* menu, int depth, QStringList& lines) {
+  emit menu->aboutToShow();
+  for (QAction* action : menu->actions()) {
+    QString line(depth * 2, QLatin1Char(' '));
+    if (action->isSeparator()) {
+      line += QStringLiteral("----");
+    } else {
+      line += action->text();
+      if (!action->shortcut().isEmpty()) line += QStringLiteral("  [%1]").arg(action->shortcut().toString());
+      if (action->isCheckable())
+        line += action->isChecked() ? QStringLiteral("  (ticked)") : QStringLiteral("  (tick)");
+      if (!action->isEnabled()) line += QStringLiteral("  (disabled)");
+      if (!action->data().isNull()) line += QStringLiteral("  #") + action->data().toString();
+    }
+    if (!action->isVisible()) line += QStringLiteral("  (hidden)");
+    lines << line;
+    if (QMenu* sub = action->menu()) DescribeMenu(sub, depth + 1, lines);
+  }
+  emit menu->aboutToHide();
+}
+
+// Every command id on a menu and its submenus, each brought up to date as when it opens.
+void CollectMenuCommands(QMenu* menu, std::set<int>& ids) {
+  emit menu->aboutToShow();
+  for (QAction* action : menu->actions()) {
+    if (QMenu* sub = action->menu()) CollectMenuCommands(sub, ids);
+    bool ok = false;
+    const int id = action->data().toInt(&ok);
+    if (ok && !action->isSeparator()) ids.insert(id);
+  }
+  emit menu->aboutToHide();
+}
+
+// The names of the commands with menu text that no menu of the bar holds, those that only their
+// window's context menu or bar shows aside.
+QStringList CommandsNoMenuShows(QMenuBar* bar) {
+  std::set<int> shown;
+  for (QAction* top : bar->actions())
+    if (QMenu* menu = top->menu()) CollectMenuCommands(menu, shown);
+  QStringList unshown;
+  for (const CCommandInfo& command : CommandTable())
+    if (command.text && command.in.menu != MenuOfItsWindow && !shown.count(command.id)) unshown << command.name;
+  return unshown;
+}
+
+QString DescribeMenuBar(QMenuBar* bar) {
+  QStringList lines;
+  for (QAction* top : bar->actions()) {
+    lines << top->text() + (top->isVisible() ? QString() : QStringLiteral("  (hidden)"));
+    if (QMenu* menu = top->menu()) DescribeMenu(menu, 1, lines);
+  }
+  return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
 }  // namespace
 
 class TestCommandTable : public QObject {
@@ -182,6 +242,43 @@ private slots:
     QAction* print = main.Commands().FindAction(kelvor::cmd::FilePrint);
     QCOMPARE(print->text(), QStringLiteral("Pr&int..."));
     QVERIFY(!print->shortcut().isEmpty());
+  }
+
+  // Every command with menu text stands in a menu of the menu bar, or in its window's own context
+  // menu or bar where its row says so; the menu bar as the user sees it is kept in
+  // menu_bar.txt.
+  void everyCommandWithMenuTextIsOnAMenu() {
+    LayoutApp a;
+    a.app->RecentFiles().Add("/tmp/one.kvr");
+    emit a.app->RecentFilesChanged();
+    // Every window kind is registered, so every "Show" item is in its menu.
+    for (const CCommandInfo& command : CommandTable())
+      if (const CDocumentViewCommand* view = FindDocumentViewCommand(command.id))
+        QVERIFY2(CMultiViewDocument::GetViewTemplate(view->viewType), command.name);
+    a.Doc()->OpenView(ViewTypeStage, -1, true);
+    QApplication::processEvents();
+    QMenuBar* bar = a.app->MainFrame()->menuBar();
+    const QStringList unshown = CommandsNoMenuShows(bar);
+    QVERIFY2(unshown.isEmpty(), qPrintable(unshown.join(", ")));
+    QFile file(ArtefactFolder() + QStringLiteral("/menu_bar.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(DescribeMenuBar(bar).toUtf8());
+  }
+
+  // The check finds a command taken out of its menu, and each command of a submenu taken out.
+  void menuCheckFindsACommandNoMenuShows() {
+    LayoutApp a;
+    CMainFrame& main = *a.app->MainFrame();
+    QMenu* edit = menu_test::FindItem(main.menuBar()->actions(), QStringLiteral("Edit"))->menu();
+    QAction* redo = main.Commands().FindAction(kelvor::cmd::EditRedo);
+    edit->removeAction(redo);
+    QCOMPARE(CommandsNoMenuShows(main.menuBar()), QStringList{QStringLiteral("EditRedo")});
+    edit->addAction(redo);
+    QVERIFY(CommandsNoMenuShows(main.menuBar()).isEmpty());
+    QMenu* view = menu_test::FindItem(main.menuBar()->actions(), QStringLiteral("View"))->menu();
+    view->removeAction(menu_test::FindItem(view->actions(), QStringLiteral("Zoom")));
+    QCOMPARE(CommandsNoMenuShows(main.menuBar()),
+             (QStringList{"ZoomToFit", "ZoomIn", "ZoomOut", "MaximumZoom", "MinimumZoom"}));
   }
 };
 

@@ -3,9 +3,11 @@
 // stand-in TRANSYT runs, and a way to make a node refuse double cycling.
 #include "../cards/document_fixture.h"
 #include "document/kelvor_doc.h"
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
 #include "model/link_connectors.h"
 #include "model/links.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 #include "model/stage_sequence.h"
 

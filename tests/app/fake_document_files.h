@@ -16,6 +16,10 @@
 #include "document/kelvor_doc.h"
 #include "cards/card_errors.h"
 #include "cards/file_data_errors.h"
+#include "model/kelvor_network.h"
+#include "model/labels.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 
 class FakeDocumentFiles : public CDocumentFiles {

@@ -15,6 +15,7 @@
 #include "app/qt_user_prompts.h"
 #include "document/multi_view.h"
 #include "app_test_support.h"
+#include "model/flow_groups.h"
 #include "model/preferences.h"
 #include "transyt/transyt_runner.h"
 

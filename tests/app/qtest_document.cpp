@@ -12,6 +12,10 @@
 #include "app/main_frame.h"
 #include "app_test_support.h"
 #include "fake_document_files.h"
+#include "model/kelvor_network.h"
+#include "model/labels.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "model/validation_errors.h"
 

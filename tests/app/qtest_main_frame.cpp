@@ -21,6 +21,7 @@
 #include "app/main_frame.h"
 #include "app_test_support.h"
 #include "menu_test_support.h"
+#include "model/flow_groups.h"
 #include "model/preferences.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "app_test_support.h"
 #include "document/committing_edit.h"
 #include "document/multi_view.h"
+#include "model/flow_groups.h"
 #include "model/preferences.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "app/status_panes.h"
 #include "app_test_support.h"
 #include "document/kelvor_doc.h"
+#include "model/kelvor_network.h"
 #include "model/preferences.h"
 #include "platform/file_system.h"
 

@@ -13,6 +13,8 @@
 #include "cards/file_data_errors.h"
 #include "cards/kelvor_file_writer.h"
 #include "document/document_files.h"
+#include "model/kelvor_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "model/transyt_results.h"
 #include "platform/file_system.h"

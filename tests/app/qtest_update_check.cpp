@@ -25,6 +25,7 @@
 #include "app/update_check.h"
 #include "app_test_support.h"
 #include "cards/update_notice.h"
+#include "model/flow_groups.h"
 #include "model/preferences.h"
 
 namespace {

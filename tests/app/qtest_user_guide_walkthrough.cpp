@@ -40,6 +40,8 @@
 #include "app/main_frame.h"
 #include "app/status_panes.h"
 #include "app_test_support.h"
+#include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "document/multi_view_frames.h"

@@ -16,6 +16,7 @@
 #include "document/kelvor_doc.h"
 #include "document/multi_view_frames.h"
 #include "layout/network_layout_view.h"
+#include "model/flow_groups.h"
 #include "model/preferences.h"
 #include "viewcore/sample_network_renderer.h"
 #include "viewkit/scroll_pan_view.h"

@@ -15,6 +15,7 @@
 
 #include "app/main_frame.h"
 #include "app_test_support.h"
+#include "model/flow_groups.h"
 #include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "document/kelvor_doc.h"

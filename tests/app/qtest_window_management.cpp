@@ -34,6 +34,7 @@
 #include "app/roomy_dialogs.h"
 #include "app/status_panes.h"
 #include "app_test_support.h"
+#include "model/flow_groups.h"
 #include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "document/multi_view_frames.h"

@@ -9,6 +9,7 @@
 #include "document/kelvor_doc.h"
 #include "model/graph_plot_pages.h"
 #include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
 #include "model/link_connectors.h"
 #include "model/links.h"
 #include "model/preferences.h"
@@ -61,15 +62,4 @@ inline void PlotFourGoldenLinks(CKelvorNetwork& net) {
   CGraphPlotPage* page = net.GetGraphPlotPages().AddPage();
   const int plotted[4] = {11, 21, 12, 22};
   for (int slot = 0; slot < 4; ++slot) page->SetPlotLink(slot, net.GetLinks()->FindLink(plotted[slot]));
-}
-
-// The offsets of the signalled nodes in the current flow group, in node order: what a run's
-// timings write back.
-inline std::vector<int> Offsets(CKelvorDoc* doc) {
-  CKelvorNetwork& net = doc->GetNetwork();
-  std::vector<int> offsets;
-  for (const auto& [number, node] : net.GetNodes()->ByNumber())
-    if (CSignalNodeControl* control = static_cast<CKelvorNode*>(node)->GetSignalNodeControl())
-      offsets.push_back(control->GetSequence(net.GetCurrentFlowGroupId())->GetOffset());
-  return offsets;
 }

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "app_test_support.h"
+#include "model/flow_groups.h"
 #include "model/preferences.h"
 
 TEST(UserGuide, OpensTheGuideBesideTheProgramByDefault) {

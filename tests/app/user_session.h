@@ -32,6 +32,7 @@
 #include "layout/network_layout_view.h"
 #include "menu_test_support.h"
 #include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
 #include "model/links.h"
 #include "properties/link_connector_properties_view.h"
 #include "properties/link_flow_pages.h"

@@ -10,6 +10,8 @@
 #include "cards/kelvor_card_loader.h"
 #include "cards/kelvor_file_writer.h"
 #include "document_fixture.h"
+#include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
 #include "platform/load_arena.h"
 
 static_assert(KELVOR_ADDRESS_SANITIZER, "built with the address sanitizer only");

@@ -19,7 +19,9 @@
 #include "model/kelvor_network.h"
 #include "model/labels.h"
 #include "model/link_controls.h"
+#include "model/master_link.h"
 #include "model/network_graphics.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"
 

@@ -20,6 +20,7 @@
 #include "cards/kelvor_file_writer.h"
 #include "document_fixture.h"
 #include "kelvor_file_test_support.h"
+#include "model/kelvor_network.h"
 #include "platform/file_system.h"
 
 namespace {

@@ -10,7 +10,12 @@
 #include "cards/kelvor_card_loader.h"
 #include "cards/kelvor_file_writer.h"
 #include "document_fixture.h"
+#include "model/kelvor_network.h"
+#include "model/link_controls.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
+#include "model/signal_node_control.h"
 
 namespace {
 

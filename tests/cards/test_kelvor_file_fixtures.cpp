@@ -17,6 +17,8 @@
 #include "model/labels.h"
 #include "model/link_controls.h"
 #include "model/link_text_key_graphics.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"
 #include "printing/print_pages.h"

@@ -12,6 +12,8 @@
 #include "cards/kelvor_card_loader.h"
 #include "cards/kelvor_file_writer.h"
 #include "document_fixture.h"
+#include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
 #include "model/model_invariants.h"
 #include "platform/load_arena.h"
 

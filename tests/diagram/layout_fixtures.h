@@ -22,6 +22,8 @@
 #include "model/link_controls.h"
 #include "model/link_text_formats.h"
 #include "model/link_text_key_graphics.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"
 #include "platform/file_system.h"

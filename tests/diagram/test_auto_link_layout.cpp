@@ -14,7 +14,9 @@
 #include "layout_fixtures.h"
 #include "model/auto_link_layout.h"
 #include "model/link_controls.h"
+#include "model/master_link.h"
 #include "model/model_invariants.h"
+#include "model/nodes.h"
 #include "transyt/transyt_file_reader.h"
 
 namespace {

@@ -6,6 +6,8 @@
 #include "logging_dc.h"
 #include "model/labels.h"
 #include "model/link_text_key_graphics.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "viewcore/hit_targets.h"
 
 using namespace layout_fixtures;

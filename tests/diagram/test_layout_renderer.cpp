@@ -9,6 +9,8 @@
 
 #include "layout_fixtures.h"
 #include "logging_dc.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "viewcore/link_storage.h"
 #include "viewcore/network_layout_renderer.h"

@@ -13,6 +13,8 @@
 #include "layout_fixtures.h"
 #include "logging_dc.h"
 #include "model/auto_link_layout.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "viewcore/hit_targets.h"
 #include "viewcore/layout_spatial_index.h"

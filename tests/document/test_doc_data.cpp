@@ -5,6 +5,11 @@
 
 #include "document/kelvor_doc_data.h"
 #include "document/shown_text.h"
+#include "model/cycle_time_opt_display_options.h"
+#include "model/kelvor_network.h"
+#include "model/labels.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 
 TEST(DocData, NewDataIsEmpty) {
   CKelvorDocData data(nullptr);

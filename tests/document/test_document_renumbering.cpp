@@ -8,8 +8,10 @@
 
 #include "../transyt/runnable_network.h"
 #include "document/kelvor_doc.h"
+#include "model/kelvor_link.h"
 #include "model/link_connectors.h"
 #include "model/node_list.h"
+#include "model/nodes.h"
 
 namespace {
 

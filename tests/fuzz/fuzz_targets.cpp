@@ -14,6 +14,7 @@
 #include "cards/kelvor_card_loader.h"
 #include "cards/kelvor_doc_content.h"
 #include "cards/kelvor_file_writer.h"
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
 #include "model/model_invariants.h"
 #include "model/transyt_results.h"

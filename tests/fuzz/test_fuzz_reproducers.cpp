@@ -13,6 +13,7 @@
 #include "cards/kelvor_doc_content.h"
 #include "cards/kelvor_file_writer.h"
 #include "fuzz_targets.h"
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
 #include "model/model_invariants.h"
 #include "platform/file_system.h"

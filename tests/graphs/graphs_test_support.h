@@ -17,6 +17,7 @@
 #include "document/document_commands.h"
 #include "graphs/td_graph_view.h"
 #include "graphs/td_route_definition_view.h"
+#include "model/kelvor_network.h"
 #include "model/preferences.h"
 #include "model/stage_sequence.h"
 #include "model/td_routes.h"

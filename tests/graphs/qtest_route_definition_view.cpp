@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include "graphs_test_support.h"
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QSplitter>
 
 #include "graphs_test_support.h"
+#include "model/kelvor_network.h"
 #include "model/nodes.h"
 #include "model/signal_node_control.h"
 

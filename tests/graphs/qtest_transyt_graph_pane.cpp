@@ -206,3 +206,4 @@ private slots:
 
 QTEST_MAIN(TestTransytGraphPane)
 #include "qtest_transyt_graph_pane.moc"
+#include "model/kelvor_network.h"

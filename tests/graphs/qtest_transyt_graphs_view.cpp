@@ -153,3 +153,4 @@ private slots:
 
 QTEST_MAIN(TestTransytGraphsView)
 #include "qtest_transyt_graphs_view.moc"
+#include "model/kelvor_network.h"

@@ -16,6 +16,8 @@
 #include "graphs/transyt_graph_properties_view.h"
 #include "graphs/transyt_graph_view.h"
 #include "model/graph_plot_pages.h"
+#include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
 #include "model/preferences.h"
 #include "model/transyt_results.h"
 #include "viewcore/sample_td_route.h"

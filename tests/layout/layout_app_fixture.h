@@ -8,6 +8,8 @@
 
 #include "../app/undo_test_support.h"
 #include "../diagram/layout_fixtures.h"
+#include "model/kelvor_link.h"
+#include "model/nodes.h"
 #include "properties/node_dialogs.h"
 #include "document/change_hints.h"
 #include "layout/network_layout_frame.h"

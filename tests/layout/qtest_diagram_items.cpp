@@ -14,6 +14,8 @@
 #include "model/link_controls.h"
 #include "model/link_text_formats.h"
 #include "model/link_text_key_graphics.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "platform/diagram_line.h"
 #include "platform/pen_ext.h"

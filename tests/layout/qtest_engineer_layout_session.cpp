@@ -21,6 +21,7 @@
 #include "model/labels.h"
 #include "model/link_connectors.h"
 #include "model/master_link.h"
+#include "model/nodes.h"
 #include "properties/label_properties_view.h"
 #include "properties/link_connector_properties_view.h"
 #include "properties/link_properties_view.h"

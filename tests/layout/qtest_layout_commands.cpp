@@ -32,6 +32,7 @@
 #include "model/link_text_formats.h"
 #include "model/link_text_key_graphics.h"
 #include "model/master_link.h"
+#include "model/nodes.h"
 #include "printing/print_pages.h"
 #include "properties/link_dialogs.h"
 #include "properties/link_text_formats_dlg.h"

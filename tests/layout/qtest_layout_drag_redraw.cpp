@@ -23,6 +23,7 @@
 #include "model/labels.h"
 #include "model/link_text_key_graphics.h"
 #include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "printing/print_pages.h"
 

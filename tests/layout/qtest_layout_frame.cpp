@@ -28,6 +28,7 @@
 #include "../diagram/layout_fixtures.h"
 #include "bar_test_support.h"
 #include "layout_app_fixture.h"
+#include "model/nodes.h"
 #include "viewkit/pane_width.h"
 #include "document/change_hints.h"
 #include "document/multi_view_splitter.h"

@@ -31,6 +31,8 @@
 #include "document/change_hints.h"
 #include "layout/network_layout_frame.h"
 #include "layout/network_layout_view.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "printing/metafile_to_dxf_converter.h"
 #include "printing/print_pages.h"

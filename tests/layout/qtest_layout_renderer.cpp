@@ -8,6 +8,7 @@
 
 #include "../diagram/layout_fixtures.h"
 #include "../viewkit/view_test_support.h"
+#include "model/kelvor_link.h"
 #include "model/preferences.h"
 #include "viewcore/network_layout_renderer.h"
 #include "viewkit/painter_dc.h"

@@ -20,6 +20,7 @@
 #include "document/change_hints.h"
 #include "layout/network_layout_view.h"
 #include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "printing/print_pages.h"
 #include "viewcore/layout_spatial_index.h"

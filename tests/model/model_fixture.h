@@ -8,6 +8,8 @@
 
 #include "model/kelvor_network.h"
 #include "model/link_controls.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 
 // The message a setter refuses a value with, empty when it takes it.

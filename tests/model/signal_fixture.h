@@ -2,6 +2,7 @@
 // A signalled node in one flow group of cycle 60, with helpers to build stages and sequences.
 #include <vector>
 
+#include "model/master_link.h"
 #include "model/signal_node_control.h"
 #include "model_fixture.h"
 

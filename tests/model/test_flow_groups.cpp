@@ -1,3 +1,4 @@
+#include "model/master_link.h"
 #include "model/signal_node_control.h"
 #include "model_fixture.h"
 

@@ -2,6 +2,8 @@
 
 #include "model/labels.h"
 #include "model/link_text_key_graphics.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model_fixture.h"
 
 struct SizeCase {

@@ -6,6 +6,8 @@
 
 #include "../platform/logging_dc.h"
 #include "model/link_text_formats.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model_fixture.h"
 #include "platform/pen_ext.h"
 

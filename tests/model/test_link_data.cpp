@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model_fixture.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "model/link_delays.h"
 #include "model/link_info.h"
 #include "model/link_text_formats.h"
+#include "model/master_link.h"
 #include "model/transyt_results.h"
 #include "signal_fixture.h"
 

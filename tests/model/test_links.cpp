@@ -1,5 +1,7 @@
 #include <memory>
 
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model_fixture.h"
 
 TEST_F(ModelTest, LinksAtNodeWalkFromHighestNumber) {

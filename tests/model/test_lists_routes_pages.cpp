@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "model/master_link.h"
 #include "signal_fixture.h"
 
 namespace {

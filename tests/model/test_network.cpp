@@ -1,5 +1,7 @@
 #include <string>
 
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model_fixture.h"
 
 TEST(NetworkRoot, NewNetworkIsEmptyWithResetParameters) {

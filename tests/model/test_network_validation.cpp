@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "model/master_link.h"
 #include "signal_fixture.h"
 
 namespace {

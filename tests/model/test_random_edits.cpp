@@ -3,6 +3,7 @@
 #include <memory>
 #include <random>
 
+#include "model/master_link.h"
 #include "model/model_invariants.h"
 #include "random_network_editor.h"
 #include "signal_fixture.h"

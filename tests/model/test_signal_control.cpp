@@ -1,3 +1,4 @@
+#include "model/master_link.h"
 #include "signal_fixture.h"
 
 #include <set>

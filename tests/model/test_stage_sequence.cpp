@@ -1,5 +1,6 @@
 #include <random>
 
+#include "model/master_link.h"
 #include "signal_fixture.h"
 
 // --- Fitting to the cycle time ---

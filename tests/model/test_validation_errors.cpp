@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "model/master_link.h"
 #include "model_fixture.h"
 
 TEST_F(ModelTest, ObjectTextsByCategory) {

@@ -5,6 +5,8 @@
 // current) and PM peak (90 s) when the network has the document's first flow group.
 #include "../cards/document_fixture.h"
 #include "model/kelvor_network.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 
 namespace delay_test_network {

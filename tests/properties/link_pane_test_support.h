@@ -9,6 +9,7 @@
 #include "model/kelvor_network.h"
 #include "model/link_connectors.h"
 #include "model/master_link.h"
+#include "model/nodes.h"
 #include "properties/link_properties_view.h"
 #include "property_test_support.h"
 

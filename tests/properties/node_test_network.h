@@ -5,6 +5,8 @@
 // 12 without links or stages, and node 20 whose type is not set.
 #include "../cards/document_fixture.h"
 #include "model/kelvor_network.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 
 namespace node_test_network {

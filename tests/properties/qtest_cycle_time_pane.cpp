@@ -29,6 +29,7 @@
 #include "../app/undo_test_support.h"
 #include "../cards/document_fixture.h"
 #include "model/cycle_time_opt_display_options.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"
 #include "model/stage_sequence.h"

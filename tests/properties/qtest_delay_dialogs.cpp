@@ -6,6 +6,7 @@
 
 #include "delay_test_network.h"
 #include "model/master_link.h"
+#include "model/nodes.h"
 #include "properties/link_delay_dlg.h"
 #include "property_test_support.h"
 

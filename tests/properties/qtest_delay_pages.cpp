@@ -9,6 +9,8 @@
 #include <QTreeWidget>
 
 #include "delay_test_network.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "properties/link_delay_dlg.h"
 #include "properties/node_properties_view.h"
 #include "properties/property_dialogs.h"

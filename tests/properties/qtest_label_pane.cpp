@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include "model/flow_groups.h"
 #include "model/labels.h"
 #include "properties/label_properties_view.h"
 #include "properties/property_dialogs.h"

@@ -17,6 +17,7 @@
 #include "model/kelvor_network.h"
 #include "model/link_text_formats.h"
 #include "model/master_link.h"
+#include "model/nodes.h"
 #include "properties/link_dialogs.h"
 #include "properties/link_text_formats_dlg.h"
 #include "property_test_support.h"

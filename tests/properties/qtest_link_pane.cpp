@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <functional>
 
+#include "model/nodes.h"
 #include "viewcore/command_table.h"
 #include "link_pane_test_support.h"
 #include "properties/link_dialogs.h"

@@ -21,6 +21,7 @@
 
 #include "model/graph_plot_pages.h"
 #include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
 #include "model/links.h"
 #include "model/node_list.h"
 #include "model/nodes.h"

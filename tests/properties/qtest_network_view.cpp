@@ -20,6 +20,9 @@
 #include <string>
 
 #include "../app/undo_test_support.h"
+#include "model/kelvor_network.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "model/preferences.h"

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 
 #include "node_test_network.h"
+#include "model/nodes.h"
 #include "properties/node_dialogs.h"
 #include "property_test_support.h"
 

@@ -9,7 +9,9 @@
 #include <QRadioButton>
 #include <QTabBar>
 
+#include "model/master_link.h"
 #include "node_test_network.h"
+#include "model/nodes.h"
 #include "properties/node_dialogs.h"
 #include "properties/node_properties_view.h"
 #include "properties/property_dialogs.h"

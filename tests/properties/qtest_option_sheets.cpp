@@ -21,6 +21,7 @@
 #include "../app/app_test_support.h"
 #include "app/main_frame.h"
 #include "cards/update_notice.h"
+#include "model/flow_groups.h"
 #include "model/preferences.h"
 #include "model/transyt_results.h"
 #include "properties/option_sheets.h"

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "../app/undo_test_support.h"
+#include "model/flow_groups.h"
 #include "viewcore/command_table.h"
 #include "document/command_router.h"
 #include "document/multi_view_frames.h"

@@ -7,7 +7,9 @@
 #include <QTabBar>
 
 #include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
 #include "model/links.h"
+#include "model/master_link.h"
 #include "model/nodes.h"
 #include "properties/kelvor_properties_view.h"
 #include "properties/kelvor_property_page.h"

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
 #include "model/phases.h"
 #include "model/preferences.h"
 #include "properties/card_value_dlg.h"

@@ -7,6 +7,8 @@
 #include <QPushButton>
 
 #include "../cards/document_fixture.h"
+#include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 #include "model/stage_sequence.h"
 #include "model/stages.h"

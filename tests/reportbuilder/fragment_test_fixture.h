@@ -12,6 +12,7 @@
 #include "../app/standin_test_support.h"
 #include "../app/undo_test_support.h"
 #include "model/flow_groups.h"
+#include "model/kelvor_network.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"
 #include "reports/report_document.h"
 #include "transyt/transyt_file_data.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fragment_test_fixture.h"
+#include "model/master_link.h"
 #include "report_texts.h"
 #include "../app/standin_test_support.h"
 #include "../app/undo_test_support.h"

@@ -22,6 +22,8 @@
 #include "model/link_controls.h"
 #include "model/link_text_formats.h"
 #include "model/links.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "printing/print_pages.h"
 #include "properties/option_sheets.h"
 #include "reportbuilder/intergreen_table_fragments.h"

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
+#include "model/flow_groups.h"
 #include "platform/file_system.h"
 #include "report_builder_test_support.h"
 #include "reportbuilder/header_footer_fragment.h"

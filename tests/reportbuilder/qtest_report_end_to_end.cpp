@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "../reports/libreoffice_convert.h"
+#include "model/flow_groups.h"
 #include "platform/file_system.h"
 #include "report_builder_test_support.h"
 #include "reportbuilder/header_footer_fragment.h"

@@ -194,3 +194,4 @@ private slots:
 
 QTEST_MAIN(TestReportOptionsFit)
 #include "qtest_report_options_fit.moc"
+#include "model/flow_groups.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fragment_options_test_support.h"
+#include "model/kelvor_network.h"
 #include "model/preferences.h"
 #include "reportbuilder/results_options_views.h"
 

@@ -8,6 +8,7 @@
 
 #include "fragment_options_test_support.h"
 #include "model/flow_groups.h"
+#include "model/kelvor_network.h"
 #include "reportbuilder/header_footer_fragment.h"
 #include "reportbuilder/text_fragments.h"
 

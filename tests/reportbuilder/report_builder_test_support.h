@@ -16,6 +16,7 @@
 #include "../app/undo_test_support.h"
 #include "document/multi_view_splitter.h"
 #include "fragment_options_test_support.h"
+#include "model/flow_groups.h"
 #include "reportbuilder/report_builder_frame.h"
 #include "reportbuilder/report_builder_view.h"
 #include "transyt/transyt_file_data.h"

@@ -18,6 +18,7 @@
 #include "../reports/libreoffice_test_support.h"
 #include "../reports/report_test_support.h"
 #include "model/flow_groups.h"
+#include "model/kelvor_network.h"
 #include "model/nodes.h"
 #include "model/signal_node_control.h"
 #include "model/stage_sequence.h"

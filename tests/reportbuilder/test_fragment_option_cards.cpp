@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "model/kelvor_network.h"
+#include "model/link_connectors.h"
 #include "model/link_info.h"
+#include "model/nodes.h"
 #include "model/td_routes.h"
 #include "reportbuilder/fragment_option_cards.h"
 #include "reportbuilder/fragment_option_cards_kinds.h"

@@ -16,6 +16,7 @@
 #include "model/nodes.h"
 #include "model/td_routes.h"
 #include "model/transyt_results.h"
+#include "model/validation_errors.h"
 #include "platform/number_format.h"
 #include "reportbuilder/report_generation.h"
 #include "reportbuilder/results_table_fragments.h"

@@ -16,6 +16,8 @@
 #include "../reports/libreoffice_test_support.h"
 #include "../reports/report_test_support.h"
 #include "model/flow_groups.h"
+#include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "model/transyt_results.h"
 #include "reportbuilder/header_footer_fragment.h"
 #include "reportbuilder/kelvor_report_fragment_factory.h"

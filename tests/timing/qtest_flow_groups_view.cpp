@@ -21,6 +21,7 @@
 #include "document/document_commands.h"
 #include "model/flow_groups.h"
 #include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
 #include "model/links.h"
 #include "model/transyt_results.h"
 #include "timing/flow_group_edit_dialog.h"

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "../cards/document_fixture.h"
+#include "model/kelvor_link.h"
 #include "viewcore/command_table.h"
 #include "model/kelvor_network.h"
 #include "model/link_delays.h"

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QProcess>
 
+#include "model/kelvor_network.h"
 #include "model/master_link.h"
 #include "timing/link_intergreen_view.h"
 #include "timing_test_support.h"

@@ -93,3 +93,4 @@ private slots:
 
 QTEST_MAIN(TestNodeSelector)
 #include "qtest_node_selector.moc"
+#include "model/kelvor_network.h"

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QSplitter>
 
+#include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
 #include "viewcore/command_table.h"
 #include "model/phases.h"
 #include "properties/phase_dialogs.h"

@@ -13,6 +13,7 @@
 #include <QProcess>
 
 #include "timing_test_support.h"
+#include "model/kelvor_network.h"
 #include "viewkit/diagram_export_commands.h"
 #include "viewkit/renderer_clipboard.h"
 

@@ -27,6 +27,7 @@
 #include "timing_test_support.h"
 #include "../cards/document_fixture.h"
 #include "model/kelvor_link.h"
+#include "model/link_controls.h"
 #include "model/links.h"
 #include "model/master_link.h"
 #include "model/preferences.h"

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 
 #include "../cards/document_fixture.h"
+#include "model/master_link.h"
 #include "viewcore/command_table.h"
 #include "model/kelvor_network.h"
 #include "model/link_delays.h"

@@ -12,6 +12,7 @@
 
 #include "../app/app_test_support.h"
 #include "model/flow_groups.h"
+#include "model/kelvor_network.h"
 #include "timing/validation_errors_view.h"
 #include "timing_test_support.h"
 #include "viewkit/widget_ancestors.h"

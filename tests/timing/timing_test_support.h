@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../app/undo_test_support.h"
+#include "model/kelvor_network.h"
 #include "model/nodes.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"

@@ -1,6 +1,8 @@
 // The cycle-time optimisation over a real network: after the runs, whether they finished, were
 // stopped or failed, the document saved with its TRANSYT results is byte for byte the one saved
 // before.
+#include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "transyt/cycle_time_opt_network.h"
 
 #include "../cards/document_fixture.h"

@@ -15,6 +15,8 @@
 #include "cards/card_signal.h"
 #include "model/kelvor_network.h"
 #include "model/link_controls.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"
 #include "platform/process.h"

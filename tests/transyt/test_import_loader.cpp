@@ -8,7 +8,9 @@
 
 #include "cards/card_errors.h"
 #include "cards/kelvor_doc_content.h"
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "model/signal_node_control.h"
 #include "test_import_decks.h"
 #include "transyt/card_error_review.h"

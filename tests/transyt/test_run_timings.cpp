@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "../model/signal_fixture.h"
+#include "model/master_link.h"
 #include "transyt/previous_run_timings_setter.h"
 #include "transyt/transyt_run_command.h"
 #include "transyt/transyt_run_network.h"

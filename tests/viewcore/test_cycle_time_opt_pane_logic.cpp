@@ -1,6 +1,7 @@
 // The cycle-time graph pane's lists without widgets: which nodes may be tested for double cycling
 // under each TRANSYT version, the texts of both node lists, Add All stopping at the limit, the rows
 // of the combination list, and the displayed masks kept to those listed.
+#include "model/nodes.h"
 #include "viewcore/cycle_time_opt_pane_logic.h"
 
 #include <gtest/gtest.h>

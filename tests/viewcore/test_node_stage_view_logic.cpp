@@ -1,5 +1,6 @@
 // The node selector's entries, the stage timings view's titles and interval box, and the hit
 // test and drag step of a stage change.
+#include "model/nodes.h"
 #include "viewcore/node_stage_view_logic.h"
 
 #include <gtest/gtest.h>

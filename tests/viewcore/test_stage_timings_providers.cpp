@@ -1,3 +1,5 @@
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "viewcore/stage_timings_data_providers.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "../cards/document_fixture.h"
+#include "model/flow_groups.h"
 #include "model/graph_plot_pages.h"
+#include "model/master_link.h"
+#include "model/node_list.h"
 #include "model/preferences.h"
 #include "transyt/transyt_file_data.h"
 #include "viewcore/transyt_card_grid_data_provider.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
 #include "model/link_connectors.h"
 #include "model/transyt_results.h"

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "model/graph_plot_pages.h"
+#include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
 #include "model/preferences.h"
 #include "model/transyt_results.h"

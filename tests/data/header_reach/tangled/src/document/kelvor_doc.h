@@ -1,0 +1,2 @@
+#pragma once
+#include "document/kelvor_doc_data.h"

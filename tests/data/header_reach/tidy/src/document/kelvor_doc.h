@@ -1,0 +1,4 @@
+#pragma once
+#include "document/change_hints.h"
+
+class CKelvorNetwork;
