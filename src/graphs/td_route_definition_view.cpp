@@ -236,7 +236,7 @@ void CTDRouteDefinitionView::OnLinkSelectionChanged() {
 }
 
 bool CTDRouteDefinitionView::AskRouteName(std::string& name) {
-  CDlgTDRouteNew dialog(name, this);
+  CDlgTDRouteNew dialog(std::move(name), this);
   if (RunModal(dialog) != QDialog::Accepted) return false;
   name = dialog.GetName();
   return true;
@@ -260,7 +260,8 @@ void CTDRouteDefinitionView::OnRename() {
   CTDRoute* route = GetCurrentRoute();
   if (route == nullptr) return;
   std::string name = route->GetName();
-  if (!AskRouteName(name)) return;
+  // OK on the name as it was changes nothing: no undo step, no mark of a change.
+  if (!AskRouteName(name) || name == GetCurrentRoute()->GetName()) return;
   AddUndoCheckpoint("Rename Route");
   GetCurrentRoute()->SetName(name);
   OnRoutesChanged();
