@@ -32,6 +32,7 @@
 #include "model/link_controls.h"
 #include "model/link_text_key_graphics.h"
 #include "platform/file_system.h"
+#include "platform/large_buffer.h"
 #include "printing/print_pages.h"
 
 std::string SchemaForSaveType(int saveType) {
@@ -257,12 +258,21 @@ namespace {
 // A generous guess at the size of the document's cards: growing a buffer of megabytes step by
 // step costs more than writing the cards.
 std::size_t EstimatedBytes(CKelvorDocContent& document) {
-  const CKelvorNetwork& network = document.GetNetwork();
+  CKelvorNetwork& network = document.GetNetwork();
   const std::size_t flowGroups = std::size_t(network.GetFlowGroups().GetCount());
   const std::size_t lines = 64 + std::size_t(network.GetLinks()->GetCount()) * (8 + flowGroups * 2) +
                             std::size_t(network.GetNodes()->GetCount()) * (12 + flowGroups) +
                             std::size_t(network.GetLinkConnectors()->GetCount()) * (1 + flowGroups);
-  return lines * 48;
+  // The free texts that may run to megabytes, each written on one line: without them a buffer
+  // of such a document would be copied over and over as it grows.
+  std::size_t texts = 0;
+  CFlowGroups::CFlowGroupIter groups(network.GetFlowGroups());
+  for (const CFlowGroup* group = groups.First(); group; group = groups.Next())
+    texts += group->GetTitle().size() + group->GetDescription().size();
+  CTDRoutes::CTDRouteIter routes(network.GetRoutes());
+  for (const CTDRoute* route = routes.First(); route; route = routes.Next()) texts += route->GetName().size();
+  for (const std::string* text : StoredInformationTexts(network.GetInformation())) texts += text->size();
+  return lines * 48 + texts;
 }
 
 }  // namespace
@@ -301,6 +311,7 @@ std::string WriteKelvorSnapshot(CKelvorDocContent& document, std::string_view pr
 
 void AppendKelvorSnapshot(CKelvorDocContent& document, std::string_view programVersion, std::string& bytes) {
   bytes.reserve(bytes.size() + EstimatedBytes(document));
+  kelvor::AdviseLargeBuffer(bytes.data(), bytes.capacity());
   CCardOutputMemory output(bytes);
   CKelvorFileWriterV1 writer(document, output, std::string(programVersion));
   writer.Write(true, false, SaveTypeDocument);
