@@ -146,9 +146,13 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
   for (const std::string* text : StoredInformationTexts(network.GetInformation())) sink.Put(CCardKelvorText(*text));
 
   CFlowGroups::CFlowGroupIter groups(network.GetFlowGroups());
+  // The texts that may run to megabytes are formatted from the model's own strings, not copied
+  // into cards first.
   for (CFlowGroup* group = groups.First(); group; group = groups.Next()) {
-    sink.Put(CCardFlowGroup(*group));
-    sink.Put(CCardFlowGroupDescription(*group));
+    CCardFlowGroup::Format(sink.Lines(), *group);
+    sink.EndCard();
+    CCardTaggedText::Format(sink.Lines(), "FLOGD", group->GetDescription());
+    sink.EndCard();
   }
   for (int id : flowGroups) sink.Put(CCardNetworkFlowGroup(*network.GetNetworkFlowGroup(id)));
 
@@ -234,7 +238,10 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
   for (CLabel* label = labels.First(); label; label = labels.Next()) sink.Put(CCardLabel(*label));
   sink.Put(CCardLinkTextKeyGraphics(doc.GetLinkTextKey()));
   CTDRoutes::CTDRouteIter routes(network.GetRoutes());
-  for (CTDRoute* route = routes.First(); route; route = routes.Next()) sink.Put(CCardRoute(*route));
+  for (CTDRoute* route = routes.First(); route; route = routes.Next()) {
+    CCardRoute::Format(sink.Lines(), *route);
+    sink.EndCard();
+  }
   CPrintPages::CPrintPageIter printPages(doc.GetPrintPages());
   for (CPrintPage* page = printPages.First(); page; page = printPages.Next()) sink.Put(CCardPrintPage(*page));
 
