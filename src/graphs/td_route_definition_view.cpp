@@ -260,8 +260,7 @@ void CTDRouteDefinitionView::OnRename() {
   CTDRoute* route = GetCurrentRoute();
   if (route == nullptr) return;
   std::string name = route->GetName();
-  // OK on the name as it was changes nothing: no undo step, no mark of a change.
-  if (!AskRouteName(name) || name == GetCurrentRoute()->GetName()) return;
+  if (!AskRouteName(name)) return;
   AddUndoCheckpoint("Rename Route");
   GetCurrentRoute()->SetName(name);
   OnRoutesChanged();

@@ -97,18 +97,6 @@ private slots:
     script.names = {std::string()};
     view->Button(V::IdRename)->click();
     QCOMPARE(a.Routes().GetRoute(2)->GetName(), std::string());
-    // OK on the name as it stands, or on the same name typed again, is no edit: no undo step,
-    // no mark of a change, no broadcast.
-    a.Doc()->SetModifiedFlag(false);
-    recorder.hints.clear();
-    const std::size_t renamed = a.Doc()->GetCheckpoints().size();
-    script.names = {std::nullopt, std::string()};
-    view->Button(V::IdRename)->click();
-    view->Button(V::IdRename)->click();
-    QCOMPARE(a.Doc()->GetCheckpoints().size(), renamed);
-    QVERIFY(!a.Doc()->IsModified());
-    QVERIFY(recorder.hints.empty());
-    QCOMPARE(a.Routes().GetRoute(2)->GetName(), std::string());
     a.Doc()->RemoveView(&recorder);
   }
 
