@@ -16,8 +16,9 @@
 //
 //   RouteRenameOpen / RouteRenameIdle / RouteRenameOk: the route definition window's Rename, as
 //     a person uses it: the dialog opened and shown (from the click), left open for 100 ms of
-//     wall time (the processor time it takes meanwhile, against one frame), and OK clicked until
-//     the window shows the name again;
+//     wall time (the processor time it takes meanwhile, against one frame), the name changed to
+//     the other long text (untimed, as if typed), and OK clicked until the window shows the new
+//     name (the rename's undo checkpoint included);
 //   ReportTitleKeystroke: one character typed into the report builder's title, and the builder
 //     laid out and painted (the typing session's first keystroke, which takes the undo
 //     checkpoint, untimed).
@@ -56,6 +57,7 @@
 #include "graphs/td_route_definition_view.h"
 #include "model/td_routes.h"
 #include "properties/property_dialogs.h"
+#include "properties/typed_fields.h"
 #include "reportbuilder/report_builder_view.h"
 #include "reports/report_definitions.h"
 #include "document/shown_text.h"
@@ -179,7 +181,7 @@ struct CRenameTimes {
   double open = 0.0, idle = 0.0, ok = 0.0;
 };
 
-CRenameTimes RenameOnce(QPushButton* rename) {
+CRenameTimes RenameOnce(QPushButton* rename, const std::string& newName) {
   CRenameTimes times;
   double clicked = 0.0;
   SetModalRunner([&](QDialog& dialog) {
@@ -193,6 +195,7 @@ CRenameTimes RenameOnce(QPushButton* rename) {
     QTimer::singleShot(100, &loop, &QEventLoop::quit);
     loop.exec();
     times.idle = ProcessorSeconds() - idleStart;
+    if (auto* field = dialog.findChild<QLineEdit*>()) SetFieldText(field, newName);
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     clicked = ProcessorSeconds();
     if (buttons) QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
@@ -229,8 +232,9 @@ void RouteRename(benchmark::State& state, Pick pick) {
   }
   const double before = PeakResidentMB();
   double seconds = 0.0;
+  std::size_t turn = 0;
   for (auto _ : state) {
-    seconds += pick(RenameOnce(rename));
+    seconds += pick(RenameOnce(rename, texts[++turn % 2]));
     // Untimed: unmodified again, so that no idle recovery copy is timed with the next Rename.
     program.doc->SetModifiedFlag(false);
   }

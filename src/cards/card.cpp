@@ -13,6 +13,7 @@
 #include "cards/card_stream.h"
 #include "cards/file_data_errors.h"
 #include "platform/diagram_line.h"
+#include "platform/large_buffer.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -306,6 +307,7 @@ void CCardLineWriter::Grow(std::size_t bytes) {
   std::size_t capacity = m_capacity < 256 ? 256 : 2 * m_capacity;
   if (capacity - m_size < bytes) capacity = m_size + bytes;
   std::unique_ptr<char[]> data(new char[capacity]);
+  kelvor::AdviseLargeBuffer(data.get(), capacity);
   if (m_size) std::memcpy(data.get(), m_data.get(), m_size);
   m_data = std::move(data);
   m_capacity = capacity;

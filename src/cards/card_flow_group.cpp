@@ -1,9 +1,11 @@
 #include "cards/card_flow_group.h"
 
-void CCardFlowGroup::FormatRecords(CCardLineWriter& writer) const {
-  writer.Begin("FLOWG").Int(m_colour & 0xFF, 5).Int((m_colour >> 8) & 0xFF, 5).Int((m_colour >> 16) & 0xFF, 5);
-  writer.Text(m_title);
+void CCardFlowGroup::Format(CCardLineWriter& writer, std::uint32_t colour, std::string_view title) {
+  writer.Begin("FLOWG").Int(colour & 0xFF, 5).Int((colour >> 8) & 0xFF, 5).Int((colour >> 16) & 0xFF, 5);
+  writer.Text(title);
 }
+
+void CCardFlowGroup::FormatRecords(CCardLineWriter& writer) const { Format(writer, m_colour, m_title); }
 
 void CCardFlowGroup::ParseRecord(const CCardFields& fields) {
   ExpectTag(fields, "FLOWG");

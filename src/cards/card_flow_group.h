@@ -13,6 +13,7 @@
 // Overflow: the colour components always fit; cycle time and steps are clamped with a warning.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "cards/card_tagged_text.h"
 
@@ -24,6 +25,9 @@ public:
   CCardFlowGroup(std::string title, std::uint32_t colour) : m_title(std::move(title)), m_colour(colour) {}
   explicit CCardFlowGroup(CCardStream& stream) { Read(stream); }
   explicit CCardFlowGroup(const CFlowGroup& group);
+  // The flow group's card formatted from its own title, which is not copied (it may run to
+  // megabytes); the writer's EndCard closes it.
+  static void Format(CCardLineWriter& writer, const CFlowGroup& group);
   // Sets the title, then the colour.
   void ApplyTo(CFlowGroup& group) const;
 
@@ -35,6 +39,8 @@ protected:
   void ParseRecord(const CCardFields& fields) override;
 
 private:
+  static void Format(CCardLineWriter& writer, std::uint32_t colour, std::string_view title);
+
   std::string m_title;
   std::uint32_t m_colour = 0;
 };

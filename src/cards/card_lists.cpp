@@ -31,8 +31,13 @@ void CCardHillClimbList::ParseRecord(const CCardFields& fields) {
   for (int i = 0; i < steps; ++i) m_steps.push_back({fields.Int(21 + 10 * i, 5), fields.Int(26 + 10 * i, 5)});
 }
 
+void CCardRoute::Format(CCardLineWriter& writer, int position, int count, const std::vector<int>& linkNumbers,
+                        std::string_view name) {
+  writer.Begin("ROUTE").Int(position, 5).Int(count, 5).IntList(linkNumbers).Text(name);
+}
+
 void CCardRoute::FormatRecords(CCardLineWriter& writer) const {
-  writer.Begin("ROUTE").Int(m_position, 5).Int(m_count, 5).IntList(m_linkNumbers).Text(m_name);
+  Format(writer, m_position, m_count, m_linkNumbers, m_name);
 }
 
 void CCardRoute::ParseRecord(const CCardFields& fields) {

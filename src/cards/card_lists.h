@@ -14,6 +14,7 @@
 // every field is a count, a number other objects are found by, or a flag, so a value too wide
 // is refused.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cards/card.h"
@@ -86,6 +87,9 @@ public:
         m_linkNumbers(std::move(linkNumbers)) {}
   explicit CCardRoute(CCardStream& stream) { Read(stream); }
   explicit CCardRoute(const CTDRoute& route);
+  // The route's card formatted from its own name, which is not copied (it may run to megabytes);
+  // the writer's EndCard closes it.
+  static void Format(CCardLineWriter& writer, const CTDRoute& route);
 
   // The route's 1-based place among the routes.
   int GetPosition() const { return m_position; }
@@ -99,6 +103,9 @@ protected:
   void ParseRecord(const CCardFields& fields) override;
 
 private:
+  static void Format(CCardLineWriter& writer, int position, int count, const std::vector<int>& linkNumbers,
+                     std::string_view name);
+
   int m_position = 0;
   std::string m_name;
   int m_count = 0;

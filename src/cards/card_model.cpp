@@ -65,6 +65,10 @@ void CCardNetworkGraphics::ApplyTo(CNetworkGraphics& g) const {
 
 CCardFlowGroup::CCardFlowGroup(const CFlowGroup& group) : m_title(group.GetTitle()), m_colour(group.GetColour()) {}
 
+void CCardFlowGroup::Format(CCardLineWriter& writer, const CFlowGroup& group) {
+  Format(writer, group.GetColour(), group.GetTitle());
+}
+
 void CCardFlowGroup::ApplyTo(CFlowGroup& group) const {
   group.SetTitle(m_title);
   group.SetColour(m_colour);
@@ -283,6 +287,11 @@ CCardHillClimbList::CCardHillClimbList(const CHillClimbList& list)
     : CCardHillClimbList(StepsOf(list), list.UseDefaultIncrements, list.UseHighestAccuracy) {}
 
 CCardRoute::CCardRoute(const CTDRoute& route) : CCardRoute(route.GetPosition(), route.GetName(), LinkNumbersOf(route)) {}
+
+void CCardRoute::Format(CCardLineWriter& writer, const CTDRoute& route) {
+  const std::vector<int> numbers = LinkNumbersOf(route);
+  Format(writer, route.GetPosition(), int(numbers.size()), numbers, route.GetName());
+}
 
 CCardGraphPage::CCardGraphPage(const CGraphPlotPage& page) {
   for (int place = 0; place < 4; ++place) {

@@ -34,6 +34,7 @@
 #include "model/master_link.h"
 #include "model/nodes.h"
 #include "platform/file_system.h"
+#include "platform/large_buffer.h"
 #include "printing/print_pages.h"
 
 std::string SchemaForSaveType(int saveType) {
@@ -147,9 +148,13 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
   for (const std::string* text : StoredInformationTexts(network.GetInformation())) sink.Put(CCardKelvorText(*text));
 
   CFlowGroups::CFlowGroupIter groups(network.GetFlowGroups());
+  // The texts that may run to megabytes are formatted from the model's own strings, not copied
+  // into cards first.
   for (CFlowGroup* group = groups.First(); group; group = groups.Next()) {
-    sink.Put(CCardFlowGroup(*group));
-    sink.Put(CCardFlowGroupDescription(*group));
+    CCardFlowGroup::Format(sink.Lines(), *group);
+    sink.EndCard();
+    CCardTaggedText::Format(sink.Lines(), "FLOGD", group->GetDescription());
+    sink.EndCard();
   }
   for (int id : flowGroups) sink.Put(CCardNetworkFlowGroup(*network.GetNetworkFlowGroup(id)));
 
@@ -235,7 +240,10 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
   for (CLabel* label = labels.First(); label; label = labels.Next()) sink.Put(CCardLabel(*label));
   sink.Put(CCardLinkTextKeyGraphics(doc.GetLinkTextKey()));
   CTDRoutes::CTDRouteIter routes(network.GetRoutes());
-  for (CTDRoute* route = routes.First(); route; route = routes.Next()) sink.Put(CCardRoute(*route));
+  for (CTDRoute* route = routes.First(); route; route = routes.Next()) {
+    CCardRoute::Format(sink.Lines(), *route);
+    sink.EndCard();
+  }
   CPrintPages::CPrintPageIter printPages(doc.GetPrintPages());
   for (CPrintPage* page = printPages.First(); page; page = printPages.Next()) sink.Put(CCardPrintPage(*page));
 
@@ -259,12 +267,21 @@ namespace {
 // A generous guess at the size of the document's cards: growing a buffer of megabytes step by
 // step costs more than writing the cards.
 std::size_t EstimatedBytes(CKelvorDocContent& document) {
-  const CKelvorNetwork& network = document.GetNetwork();
+  CKelvorNetwork& network = document.GetNetwork();
   const std::size_t flowGroups = std::size_t(network.GetFlowGroups().GetCount());
   const std::size_t lines = 64 + std::size_t(network.GetLinks()->GetCount()) * (8 + flowGroups * 2) +
                             std::size_t(network.GetNodes()->GetCount()) * (12 + flowGroups) +
                             std::size_t(network.GetLinkConnectors()->GetCount()) * (1 + flowGroups);
-  return lines * 48;
+  // The free texts that may run to megabytes, each written on one line: without them a buffer
+  // of such a document would be copied over and over as it grows.
+  std::size_t texts = 0;
+  CFlowGroups::CFlowGroupIter groups(network.GetFlowGroups());
+  for (const CFlowGroup* group = groups.First(); group; group = groups.Next())
+    texts += group->GetTitle().size() + group->GetDescription().size();
+  CTDRoutes::CTDRouteIter routes(network.GetRoutes());
+  for (const CTDRoute* route = routes.First(); route; route = routes.Next()) texts += route->GetName().size();
+  for (const std::string* text : StoredInformationTexts(network.GetInformation())) texts += text->size();
+  return lines * 48 + texts;
 }
 
 }  // namespace
@@ -303,6 +320,7 @@ std::string WriteKelvorSnapshot(CKelvorDocContent& document, std::string_view pr
 
 void AppendKelvorSnapshot(CKelvorDocContent& document, std::string_view programVersion, std::string& bytes) {
   bytes.reserve(bytes.size() + EstimatedBytes(document));
+  kelvor::AdviseLargeBuffer(bytes.data(), bytes.capacity());
   CCardOutputMemory output(bytes);
   CKelvorFileWriterV1 writer(document, output, std::string(programVersion));
   writer.Write(true, false, SaveTypeDocument);

@@ -237,7 +237,7 @@ void CTDRouteDefinitionView::OnLinkSelectionChanged() {
 }
 
 bool CTDRouteDefinitionView::AskRouteName(std::string& name) {
-  CDlgTDRouteNew dialog(name, this);
+  CDlgTDRouteNew dialog(std::move(name), this);
   if (RunModal(dialog) != QDialog::Accepted) return false;
   name = dialog.GetName();
   return true;

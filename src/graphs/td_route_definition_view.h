@@ -113,7 +113,8 @@ private:
   void OnRouteListSelectionChanged();
   void OnLinkSelectionChanged();
   void AddLink(bool downstream);
-  // Asks for a route name starting from the text; false when cancelled.
+  // Asks for a route name starting from the text, which the dialog takes: on OK the name holds
+  // what was entered; false when cancelled (the name is then gone).
   bool AskRouteName(std::string& name);
 
   CTDRouteListModel* m_pModel;

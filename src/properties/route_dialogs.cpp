@@ -18,13 +18,13 @@ namespace {
 const CTextFieldDialog kRouteNameTexts(typeid(CDlgTDRouteNew), "Route Name");
 }  // namespace
 
-CDlgTDRouteNew::CDlgTDRouteNew(const std::string& name, QWidget* parent)
+CDlgTDRouteNew::CDlgTDRouteNew(std::string name, QWidget* parent)
     : QDialog(parent), m_pName(new QLineEdit(this)) {
   setWindowTitle(QStringLiteral("Route Name"));
   m_pName->setObjectName(QString::number(IdName));
   // A name of any length: the field shows the ends of a long one, and OK gives it back whole.
   DeclareFreeTextField(m_pName);
-  SetFieldText(m_pName, name);
+  SetFieldText(m_pName, std::move(name));
   m_pName->setMinimumWidth(fontMetrics().averageCharWidth() * 36);
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;

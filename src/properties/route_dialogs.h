@@ -13,7 +13,8 @@ class CDlgTDRouteNew : public QDialog {
   Q_OBJECT
 public:
   enum { IdName = 1185 };
-  explicit CDlgTDRouteNew(const std::string& name = {}, QWidget* parent = nullptr);
+  // The name is handed to the field, which holds it (a long one is not copied again).
+  explicit CDlgTDRouteNew(std::string name = {}, QWidget* parent = nullptr);
   // The name as typed, unchecked (it may be empty: the opener decides).
   std::string GetName() const;
 

@@ -46,8 +46,7 @@ public:
   }
   const CTextWindow& Window() const { return m_window; }
 
-  void Load(std::string_view utf8) {
-    std::string text(utf8);
+  void Load(std::string text) {
     // A plain text edit keeps its lines apart by line feeds alone: a CR LF or a CR that it shows
     // as one break is held as the break it shows.
     if (Plain() && text.find('\r') != std::string::npos) {
@@ -207,7 +206,7 @@ const kelvor::CTextRule* TextRuleOf(const QWidget* field) {
 
 void SetFieldText(QWidget* field, std::string_view utf8) {
   if (CTextFieldKeeper* keeper = KeeperOf(field)) {
-    keeper->Load(utf8);
+    keeper->Load(std::string(utf8));
   } else if (auto* line = qobject_cast<QLineEdit*>(field)) {
     line->setText(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
     line->setModified(false);
@@ -215,6 +214,11 @@ void SetFieldText(QWidget* field, std::string_view utf8) {
     plain->setPlainText(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
     plain->document()->setModified(false);
   }
+}
+
+void SetFieldText(QWidget* field, std::string&& utf8) {
+  if (CTextFieldKeeper* keeper = KeeperOf(field)) keeper->Load(std::move(utf8));
+  else SetFieldText(field, std::string_view(utf8));
 }
 
 std::string FieldText(const QWidget* field) {

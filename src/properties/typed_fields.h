@@ -39,6 +39,8 @@ const kelvor::CTextRule* TextRuleOf(const QWidget* field);
 // Shows a document's text in the field (a line edit, a kit edit, a combo's edit or a plain text
 // edit), its ends only when it is long. The field's modified mark is cleared.
 void SetFieldText(QWidget* field, std::string_view utf8);
+// The same, the text handed over rather than copied (a long one is held once, by the field).
+void SetFieldText(QWidget* field, std::string&& utf8);
 // The whole text the field holds, edits included.
 std::string FieldText(const QWidget* field);
 // Whether the field shows only the ends of a longer text.

@@ -4,7 +4,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -19,7 +21,11 @@
 #include "model/transyt_results.h"
 #include "platform/file_system.h"
 #include "printing/print_pages.h"
+#include "transyt/transyt_file_data.h"
 #include "transyt/transyt_runner.h"
+#include "transyt/transyt_card.h"
+#include "viewcore/link_intergreen_grid_data_provider.h"
+#include "viewcore/transyt_card_grid_data_provider.h"
 #include "../transyt/runnable_network.h"
 #include "undo_test_support.h"
 #include "viewkit/undo_history_view.h"
@@ -384,6 +390,131 @@ private slots:
     QCOMPARE(a.Prompts().messages, std::vector<std::string>{"Cannot Undo\n"});
     QCOMPARE(a.CycleTime(), original + 30);
     QCOMPARE(doc->GetUndoCommandText(), std::string("Undo Edit Cycle Time"));
+  }
+
+  // The user guide's example through edits as its grids make them (every link intergreen typed
+  // as 0, which refits the node's stage lengths in every flow group, and one field of each kind
+  // of TRANSYT card), as opened and after a TRANSYT run has written its optimised timings into
+  // the stage sequences: each Undo gives back the document as it was before, byte for byte, and
+  // each Redo the document after it.
+  void exampleEditsUndoAndRedoByteForByte_data() {
+    QTest::addColumn<bool>("afterRun");
+    QTest::addColumn<bool>("keepInitial");
+    QTest::newRow("as opened") << false << false;
+    QTest::newRow("after a TRANSYT run") << true << false;
+    QTest::newRow("after a run, its initial timings kept") << true << true;
+  }
+  void exampleEditsUndoAndRedoByteForByte() {
+    QFETCH(bool, afterRun);
+    QFETCH(bool, keepInitial);
+    UndoApp a;
+    QTemporaryDir temp;
+    QVERIFY(a.app->OpenDocumentFile(KELVOR_TEST_DATA "/../../docs/user-guide/example/small-town.kvr"));
+    CKelvorDoc* doc = a.Doc();
+    QVERIFY(doc);
+    CKelvorNetwork& net = doc->GetNetwork();
+    // What Undo and Redo give back: the document as Save writes it; after a run, as its undo
+    // snapshot holds it, without the selected result set. Undo and Redo clear TRANSYT's results
+    // (RunTransytAfterUndo runs it again) and so the set chosen among them, and Save's previous
+    // run's initial timings ("Re-use TRANSYT Initial Timings") with them; the network's own
+    // timings come back whole.
+    const auto State = [&] {
+      if (!afterRun) return Saved(*doc);
+      std::string s = Snapshot(doc);
+      for (const char* tag : {"SELEC", "FITGR"})
+        if (const std::size_t at = s.find(tag); at != std::string::npos) s.erase(at, s.find('\n', at) - at);
+      return s;
+    };
+    if (afterRun) {
+      CPreferences& prefs = Preferences();
+      const std::string standIn = std::string(KELVOR_BINARY_DIR) + "/transyt/";
+      prefs.TranV11Dir = prefs.TranV12Dir = standIn;
+      prefs.TranV11ExeName = prefs.TranV12ExeName = "transyt.exe";
+      prefs.TranV11TempDir = prefs.TranV12TempDir = temp.path().toStdString() + "/";
+      prefs.TranVersion = 1;
+      prefs.KeepTransytInitialSettings = keepInitial;
+      doc->AddCheckpoint("Run TRANSYT");
+      doc->RefreshValidation();  // as Run TRANSYT judges the network
+      QVERIFY2(doc->RunTransytQuietly(), "the stand-in TRANSYT runs on the example");
+      doc->UpdateAllViewsWithHint(nullptr, HintNetworkData | HintTransytResults);
+      QVERIFY(HasResults(doc));
+    }
+    int edits = 0;
+    // One edit as a grid makes it: checkpoint, the cell's text, the broadcast; checked at once.
+    const auto check = [&](CGridDataProvider& grid, int row, int column, const std::string& text,
+                           const std::string& what) {
+      const std::string before = State();
+      doc->BeginCheckpoint(grid.GetUndoDescription(row, column));
+      bool changed = false;
+      try {
+        changed = grid.SetCellText(CPoint(column, row), text);
+      } catch (const std::exception&) {
+      }
+      if (!changed) {
+        doc->CancelCheckpoint();
+        return false;
+      }
+      doc->CommitCheckpoint();
+      doc->UpdateAllViewsWithHint(nullptr, HintNetworkData);
+      const std::string after = State();
+      if (after == before) return false;
+      ++edits;
+      doc->OnEditUndo();
+      const std::string undone = State();
+      if (undone != before) {
+        QTest::qFail(qPrintable("Undo of " + QString::fromStdString(what) + " " + Difference(undone, before)),
+                     __FILE__, __LINE__);
+        return true;
+      }
+      doc->OnEditRedo();
+      const std::string redone = State();
+      if (redone != after)
+        QTest::qFail(qPrintable("Redo of " + QString::fromStdString(what) + " " + Difference(redone, after)),
+                     __FILE__, __LINE__);
+      return true;
+    };
+
+    CLinkIntergreenGridDataProvider intergreens;
+    intergreens.SetNetwork(&net);
+    intergreens.SetMessageBox([](const std::string&) {});
+    CKelvorNodes::CNodeIter nodes(*net.GetNodes());
+    for (CKelvorNode* node = nodes.First(); node; node = nodes.Next()) {
+      if (!node->IsSignalled()) continue;
+      intergreens.SetNode(node);
+      for (int row = 1; row <= intergreens.GetRowCount(); ++row)
+        for (int column = 1; column <= intergreens.GetColumnCount(); ++column)
+          if (!intergreens.IsCellReadOnly(row, column) && intergreens.GetCellText(row, column) != "0")
+            check(intergreens, row, column, "0",
+                  "intergreen " + intergreens.GetRowHeading(row) + " to " + intergreens.GetColumnHeading(column));
+      if (QTest::currentTestFailed()) return;
+    }
+    QVERIFY(edits > 0);
+
+    // A field of each card kind, one up from what it holds, on a deck built as the card view builds it.
+    std::set<int> cardsEdited;
+    for (int row = 1;; ++row) {
+      CTransytFileData deck(&net, net.GetCurrentFlowGroupId(), false);
+      CTransytCardGridDataProvider cards;
+      cards.SetDeck(&deck);
+      cards.SetNetwork(&net);
+      cards.SetFlowGroupId(net.GetCurrentFlowGroupId());
+      if (row > cards.GetRowCount()) break;
+      const CTransytCard* card = cards.GetCard(row);
+      if (cardsEdited.count(card->GetCardNumber())) continue;
+      for (int column = 1; column <= cards.GetColumnCount(); ++column) {
+        if (cards.IsCellReadOnly(row, column)) continue;
+        const std::string text = cards.GetCellText(row, column);
+        int value = 0;
+        if (text.empty() || std::sscanf(text.c_str(), "%d", &value) != 1) continue;
+        if (check(cards, row, column, std::to_string(value + 1),
+                  "card " + std::to_string(card->GetCardNumber()) + " field " + cards.GetColumnHeading(column))) {
+          cardsEdited.insert(card->GetCardNumber());
+          break;
+        }
+      }
+      if (QTest::currentTestFailed()) return;
+    }
+    QVERIFY2(cardsEdited.size() >= 3, qPrintable(QString::number(cardsEdited.size())));
   }
 
   void transytRunsAgainOnlyForSnapshotsWithResults() {
