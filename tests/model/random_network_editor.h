@@ -12,6 +12,9 @@
 
 #include "model/kelvor_network.h"
 #include "model/graph_plot_pages.h"
+#include "model/kelvor_link.h"
+#include "model/master_link.h"
+#include "model/nodes.h"
 #include "model/link_connectors.h"
 #include "model/link_controls.h"
 #include "model/links.h"
