@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include "app_test_support.h"
+#include "model/kelvor_network.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "platform/document_on_disk.h"
 #include "platform/file_system.h"

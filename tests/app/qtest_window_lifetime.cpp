@@ -13,6 +13,7 @@
 #include "app/main_frame.h"
 #include "app_test_support.h"
 #include "menu_test_support.h"
+#include "model/nodes.h"
 #include "properties/node_properties_view.h"
 #include "properties/node_property_pages.h"
 #include "standin_test_support.h"

@@ -8,6 +8,7 @@
 #include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
 #include "model/link_connectors.h"
+#include "model/master_link.h"
 #include "model/transyt_results.h"
 #include "viewcore/transyt_graph_view_logic.h"
 
