@@ -1,5 +1,7 @@
 #include "document/document_with_undo.h"
 
+#include "model/geometry_changes.h"
+
 #include <algorithm>
 #include <iterator>
 

@@ -49,7 +49,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/geometry_changes.h"
+struct CGeometryChange;  // model/geometry_changes.h
 
 // Where a document's notes of changed items stood: the network's serial and the place in its notes.
 struct CChangeMark {

@@ -58,7 +58,7 @@ private:
 
 // The rich fixture opened in the program.
 CKelvorDoc* OpenRichDocument(UndoApp& a) {
-  if (!a.app->OpenDocumentFile(KELVOR_TEST_DATA "/cards/rich_2_13.kvr")) return nullptr;
+  if (!a.app->OpenDocumentFile(PrivateCopyOf(KELVOR_TEST_DATA "/cards/rich_2_13.kvr"))) return nullptr;
   return a.Doc();
 }
 

@@ -130,7 +130,7 @@ private slots:
 
   void editMenuFollowsTheUndoList() {
     UndoApp a;
-    QVERIFY(a.app->OpenDocumentFile(KELVOR_TEST_DATA "/cards/rich_2_13.kvr"));
+    QVERIFY(a.app->OpenDocumentFile(PrivateCopyOf(KELVOR_TEST_DATA "/cards/rich_2_13.kvr")));
     CKelvorDoc* doc = a.Doc();
     QVERIFY(doc);
     // Document commands reach the document through its active window.
@@ -192,7 +192,7 @@ private slots:
   // replaced print pages' going leaves the restored document's current page alone.
   void replacedNetworkIsFreedWhenTheProgramIdles() {
     UndoApp a;
-    QVERIFY(a.app->OpenDocumentFile(KELVOR_TEST_DATA "/cards/rich_2_13.kvr"));
+    QVERIFY(a.app->OpenDocumentFile(PrivateCopyOf(KELVOR_TEST_DATA "/cards/rich_2_13.kvr")));
     CKelvorDoc* doc = a.Doc();
     QVERIFY(doc);
     CKelvorDocData& data = doc->GetDocData();
@@ -352,7 +352,7 @@ private slots:
     UndoApp a;
     auto files = std::make_shared<FailingFiles>();
     a.app->SetDocumentFactory([files] { return std::make_unique<CKelvorDoc>(files); });
-    QVERIFY(a.app->OpenDocumentFile(KELVOR_TEST_DATA "/cards/rich_2_13.kvr"));
+    QVERIFY(a.app->OpenDocumentFile(PrivateCopyOf(KELVOR_TEST_DATA "/cards/rich_2_13.kvr")));
     CKelvorDoc* doc = a.Doc();
     QVERIFY(doc);
     const int original = a.CycleTime();
@@ -409,10 +409,10 @@ private slots:
     QFETCH(bool, keepInitial);
     UndoApp a;
     QTemporaryDir temp;
-    QVERIFY(a.app->OpenDocumentFile(KELVOR_TEST_DATA "/../../docs/user-guide/example/small-town.kvr"));
+    QVERIFY(a.app->OpenDocumentFile(PrivateCopyOf(KELVOR_TEST_DATA "/../../docs/user-guide/example/small-town.kvr")));
     CKelvorDoc* doc = a.Doc();
     QVERIFY(doc);
-    CKelvorNetwork& net = doc->GetNetwork();
+    // Undo and Redo put a network in the document's place: each edit looks it up anew.
     // What Undo and Redo give back: the document as Save writes it; after a run, as its undo
     // snapshot holds it, without the selected result set. Undo and Redo clear TRANSYT's results
     // (RunTransytAfterUndo runs it again) and so the set chosen among them, and Save's previous
@@ -475,17 +475,27 @@ private slots:
     };
 
     CLinkIntergreenGridDataProvider intergreens;
-    intergreens.SetNetwork(&net);
     intergreens.SetMessageBox([](const std::string&) {});
-    CKelvorNodes::CNodeIter nodes(*net.GetNodes());
-    for (CKelvorNode* node = nodes.First(); node; node = nodes.Next()) {
-      if (!node->IsSignalled()) continue;
-      intergreens.SetNode(node);
-      for (int row = 1; row <= intergreens.GetRowCount(); ++row)
-        for (int column = 1; column <= intergreens.GetColumnCount(); ++column)
+    std::vector<int> signalled;
+    {
+      CKelvorNodes::CNodeIter nodes(*doc->GetNetwork().GetNodes());
+      for (CKelvorNode* node = nodes.First(); node; node = nodes.Next())
+        if (node->IsSignalled()) signalled.push_back(node->GetNumber());
+    }
+    const auto onNode = [&](int number) {
+      intergreens.SetNetwork(&doc->GetNetwork());
+      intergreens.SetNode(doc->GetNetwork().GetNodes()->FindNode(number));
+    };
+    for (int number : signalled) {
+      onNode(number);
+      const int rows = intergreens.GetRowCount(), columns = intergreens.GetColumnCount();
+      for (int row = 1; row <= rows; ++row)
+        for (int column = 1; column <= columns; ++column) {
+          onNode(number);
           if (!intergreens.IsCellReadOnly(row, column) && intergreens.GetCellText(row, column) != "0")
             check(intergreens, row, column, "0",
                   "intergreen " + intergreens.GetRowHeading(row) + " to " + intergreens.GetColumnHeading(column));
+        }
       if (QTest::currentTestFailed()) return;
     }
     QVERIFY(edits > 0);
@@ -493,6 +503,7 @@ private slots:
     // A field of each card kind, one up from what it holds, on a deck built as the card view builds it.
     std::set<int> cardsEdited;
     for (int row = 1;; ++row) {
+      CKelvorNetwork& net = doc->GetNetwork();
       CTransytFileData deck(&net, net.GetCurrentFlowGroupId(), false);
       CTransytCardGridDataProvider cards;
       cards.SetDeck(&deck);

@@ -4,6 +4,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,6 +17,26 @@
 #include "document/command_router.h"
 #include "document/kelvor_doc.h"
 #include "model/preferences.h"
+#include "platform/file_system.h"
+
+// A copy of a shared file (the test data, the guide's example) in a folder of this test process's
+// own: the tests run side by side, and a document another running program holds asks before it
+// opens. The folder goes when the process ends.
+inline std::string PrivateCopyOf(const std::string& path) {
+  struct CFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kelvor-test-copies-" + std::to_string(getpid()));
+    CFolder() { std::filesystem::create_directories(path); }
+    ~CFolder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static CFolder folder;
+  const std::string copy = (folder.path / std::filesystem::path(path).filename()).string();
+  if (!kelvor::CopyFile(path, copy)) return path;
+  return copy;
+}
 
 struct UndoApp {
   TestServices t = MakeTestServices();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "document/document_with_undo.h"
+#include "model/geometry_changes.h"
 
 namespace {
 

@@ -119,7 +119,7 @@ TEST_F(ReportDocumentRoundTrip, ReportsSurviveASnapshotAndASchema29Save) {
 
 TEST_F(ReportDocumentRoundTrip, ReportsComeBackWithAnUndo) {
   UndoApp a;
-  ASSERT_TRUE(a.app->OpenDocumentFile(KELVOR_TEST_DATA "/cards/rich_2_13.kvr"));
+  ASSERT_TRUE(a.app->OpenDocumentFile(PrivateCopyOf(KELVOR_TEST_DATA "/cards/rich_2_13.kvr")));
   CKelvorDoc* doc = a.Doc();
   ASSERT_TRUE(doc);
   CReportDefinitions& reports = doc->GetDocData().GetReportDefinitions();
@@ -175,7 +175,7 @@ TEST_F(ReportDocumentRoundTrip, UnreadableReportsFailTheOpenAndLeaveTheDocument)
     file << cases[0].bytes;
   }
   UndoApp a;
-  ASSERT_TRUE(a.app->OpenDocumentFile(KELVOR_TEST_DATA "/cards/rich_2_13.kvr"));
+  ASSERT_TRUE(a.app->OpenDocumentFile(PrivateCopyOf(KELVOR_TEST_DATA "/cards/rich_2_13.kvr")));
   CKelvorDoc* doc = a.Doc();
   CReportDefinitions& reports = doc->GetDocData().GetReportDefinitions();
   const std::string before = Describe(reports);
