@@ -37,7 +37,6 @@
 
 #include "app/main_frame.h"
 #include "app_test_support.h"
-#include "platform/file_system.h"
 #include "menu_test_support.h"
 #include "document/command_router.h"
 #include "document/document_commands.h"
@@ -601,11 +600,7 @@ private slots:
     Main()->resize(1600, 1000);
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main()));
-    // A copy of its own: other tests open the example at the same time, and a document another
-    // running program holds asks before it opens.
-    const std::string copy = (m_temp.path() + "/small-town.kvr").toStdString();
-    QVERIFY(kelvor::CopyFile(kExampleNetwork, copy));
-    QVERIFY(m_app.app->OpenDocumentFile(copy));
+    QVERIFY(m_app.app->OpenDocumentFile(PrivateCopyOf(kExampleNetwork)));
     Settle();
     // Results for the graph windows, from the Network menu.
     Choose({"Network", "Run TRANSYT"});

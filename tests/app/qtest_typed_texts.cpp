@@ -27,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <functional>
@@ -48,7 +47,6 @@
 #include "model/kelvor_network.h"
 #include "model/labels.h"
 #include "model/links.h"
-#include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "printing/print_pages.h"
 #include "properties/kelvor_property_page.h"
@@ -125,7 +123,6 @@ class TypedTextsTest : public QObject {
   Q_OBJECT
 
 private:
-  QTemporaryDir m_temp;
   UndoApp m_app;
   int m_covered = 0;
   std::vector<std::string> m_names;
@@ -460,11 +457,7 @@ private slots:
     Main()->resize(1600, 1000);
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main()));
-    // A copy of its own: other tests open the example at the same time, and a document another
-    // running program holds asks before it opens.
-    const std::string copy = (m_temp.path() + "/small-town.kvr").toStdString();
-    QVERIFY(kelvor::CopyFile(kExampleNetwork, copy));
-    QVERIFY(m_app.app->OpenDocumentFile(copy));
+    QVERIFY(m_app.app->OpenDocumentFile(PrivateCopyOf(kExampleNetwork)));
     Settle();
     Prompts().messages.clear();
   }

@@ -426,13 +426,9 @@ private slots:
       return s;
     };
     if (afterRun) {
-      CPreferences& prefs = Preferences();
-      const std::string standIn = std::string(KELVOR_BINARY_DIR) + "/transyt/";
-      prefs.TranV11Dir = prefs.TranV12Dir = standIn;
-      prefs.TranV11ExeName = prefs.TranV12ExeName = "transyt.exe";
-      prefs.TranV11TempDir = prefs.TranV12TempDir = temp.path().toStdString() + "/";
-      prefs.TranVersion = 1;
-      prefs.KeepTransytInitialSettings = keepInitial;
+      UseStandInTransyt(temp.path().toStdString());
+      Preferences().TranVersion = 1;
+      Preferences().KeepTransytInitialSettings = keepInitial;
       doc->AddCheckpoint("Run TRANSYT");
       doc->RefreshValidation();  // as Run TRANSYT judges the network
       QVERIFY2(doc->RunTransytQuietly(), "the stand-in TRANSYT runs on the example");
