@@ -772,6 +772,54 @@ std::string WithoutSelection(const std::string& snapshot) {
 
 std::string Canonical(const std::string& snapshot) { return SortedLines(StageLinksInOrder(WithoutSelection(snapshot))); }
 
+// Each link's VECT line by link number.
+std::map<int, std::string> LinkLines(const std::string& snapshot) {
+  std::map<int, std::string> lines;
+  int link = -1;
+  for (std::size_t from = 0; from < snapshot.size();) {
+    std::size_t end = snapshot.find('\n', from);
+    end = end == std::string::npos ? snapshot.size() : end + 1;
+    if (snapshot.compare(from, 5, "LINK ") == 0 && end - from >= 10)
+      link = std::atoi(snapshot.substr(from + 5, 5).c_str());
+    else if (snapshot.compare(from, 5, "VECT ") == 0 && link >= 0)
+      lines[link] = snapshot.substr(from, end - from), link = -1;
+    from = end;
+  }
+  return lines;
+}
+
+// A link whose position is not set (automatic layout leaves a link it cannot place so, on its old
+// line) has no line a file keeps: the reader places it where it places a new link. Such a link is
+// compared as read when the reader left it there.
+std::string UnplacedLinksAsRead(const std::string& held, const std::string& read) {
+  const std::map<int, std::string> readLines = LinkLines(read);
+  std::string out;
+  out.reserve(held.size());
+  int link = -1;
+  for (std::size_t from = 0; from < held.size();) {
+    std::size_t end = held.find('\n', from);
+    end = end == std::string::npos ? held.size() : end + 1;
+    std::string line = held.substr(from, end - from);
+    if (line.compare(0, 5, "LINK ") == 0 && line.size() >= 10) {
+      link = std::atoi(line.substr(5, 5).c_str());
+    } else if (line.compare(0, 5, "VECT ") == 0 && line.size() > 10 && std::atoi(line.substr(5, 5).c_str()) == 0) {
+      const auto it = readLines.find(link);
+      if (it != readLines.end()) {
+        const std::string& r = it->second;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        const std::size_t at = r.find("LONG");
+        if (at != std::string::npos && std::sscanf(r.c_str() + at + 4, "%d %d %d %d", &x1, &y1, &x2, &y2) == 4 &&
+            x1 == 500 && y1 == 500 && x2 == 600 && y2 == 600)
+          line = r;
+      }
+      link = -1;
+    }
+    out += line;
+    from = end;
+  }
+  return out;
+}
+
 QString FirstDifference(const std::string& expected, const std::string& actual) {
   std::size_t line = 1, start = 0, i = 0;
   for (; i < expected.size() && i < actual.size() && expected[i] == actual[i]; ++i)
@@ -828,7 +876,7 @@ void CMonkey::Checks(int step, int done, bool last) {
       const std::string thrice = WriteKelvorSnapshot(third, version);
       if (again != thrice)
         Fail(step, QStringLiteral("round trip"), QStringLiteral("a file read back and saved again reads otherwise, ") + FirstDifference(again, thrice));
-      const std::string held = Canonical(Snapshot());
+      const std::string held = Canonical(UnplacedLinksAsRead(Snapshot(), again));
       const std::string read = Canonical(again);
       if (held != read) Fail(step, QStringLiteral("round trip"), QStringLiteral("the network read back differs (cards sorted), ") + FirstDifference(held, read));
       // The selection as it shows: a number that names nothing selects nothing, and is not kept.
@@ -851,7 +899,7 @@ void CMonkey::Checks(int step, int done, bool last) {
       Settle(step);
       if (Doc() != doc) return;
     }
-    const std::string before = Canonical(Snapshot());
+    const std::string beforeSnapshot = Snapshot();
     int undone = 0;
     while (doc->CanUndo() && undone < 2 * CKelvorDoc::kMaxUndoCheckpoints) {
       doc->OnEditUndo();
@@ -869,7 +917,11 @@ void CMonkey::Checks(int step, int done, bool last) {
       Settle(step);
       if (Doc() != doc) return;
     }
-    const std::string after = Canonical(Snapshot());
+    // Undo and Redo go through the document's own file format: a link without a set position
+    // comes back unplaced there too.
+    const std::string afterSnapshot = Snapshot();
+    const std::string before = Canonical(UnplacedLinksAsRead(beforeSnapshot, afterSnapshot));
+    const std::string after = Canonical(afterSnapshot);
     if (after != before) Fail(step, QStringLiteral("redo"), QStringLiteral("Redo after Undo gave another network, ") + FirstDifference(before, after));
   }
   g_heartbeat = NowMs();
