@@ -1,6 +1,7 @@
 #include "viewkit/renderer_clipboard.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QBuffer>
 #include <QClipboard>
@@ -51,7 +52,8 @@ void FillRendererMimeData(CRenderer& renderer, QMimeData& data) {
   // pixels across would take seconds and gigabytes to fill, or not be made at all.
   const int longer = std::max(size.width(), size.height());
   const double scale = longer > kMaxClipboardImagePixels ? double(kMaxClipboardImagePixels) / longer : 1.0;
-  const QSize imageSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale)));
+  const QSize imageSize(std::max(1, int(std::lround(size.width() * scale))),
+                        std::max(1, int(std::lround(size.height() * scale))));
   QImage image(imageSize, QImage::Format_ARGB32);
   image.setDotsPerMeterX(int(3780 * scale + 0.5));
   image.setDotsPerMeterY(int(3780 * scale + 0.5));
@@ -64,7 +66,8 @@ void FillRendererMimeData(CRenderer& renderer, QMimeData& data) {
   QByteArray png;
   QBuffer pngBuffer(&png);
   pngBuffer.open(QIODevice::WriteOnly);
-  image.save(&pngBuffer, "PNG");
+  // Quick compression (zlib level 1): a picture this size is mostly one colour.
+  image.save(&pngBuffer, "PNG", 80);
   data.setData(kPngMimeType, png);
   data.setImageData(image);
 }

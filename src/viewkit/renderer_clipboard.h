@@ -10,7 +10,7 @@ inline constexpr const char* kSvgMimeType = "image/svg+xml";
 inline constexpr const char* kPngMimeType = "image/png";
 
 // The longest side of the PNG image, in pixels.
-inline constexpr int kMaxClipboardImagePixels = 4096;
+inline constexpr int kMaxClipboardImagePixels = 2048;
 
 // Fills the data with the renderer's drawing: the metafile (description "ClipboardMetafile"),
 // and SVG and PNG of the drawing's extent at 96 pixels per inch on white; a drawing larger than
