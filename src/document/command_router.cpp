@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -71,6 +72,21 @@ CCommandRouter::CCommandRouter(CMultiViewMainFrame& mainFrame)
     if (command.keys) Action(command.id);
 }
 
+namespace {
+
+// Whether a key may be an action's shortcut: the same key with the same Ctrl, Alt and Meta (Shift
+// and the keypad are left out, since the shortcuts may match a key with or without them).
+bool MayBeShortcutOf(const QAction& action, const QKeyEvent& key) {
+  constexpr Qt::KeyboardModifiers kCompared = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+  for (const QKeySequence& sequence : action.shortcuts())
+    if (!sequence.isEmpty() && sequence[0].key() == key.key() &&
+        (sequence[0].keyboardModifiers() & kCompared) == (key.modifiers() & kCompared))
+      return true;
+  return false;
+}
+
+}  // namespace
+
 void CCommandRouter::RequestUpdate() {
   if (!toolBars_.empty() || !buttons_.empty())
     if (!idleTimer_->isActive()) idleTimer_->start();
@@ -84,11 +100,14 @@ bool CCommandRouter::IsUpdatePending() const { return idleTimer_->isActive(); }
 
 bool CCommandRouter::eventFilter(QObject* watched, QEvent* event) {
   if (MayChangeCommandStates(event->type())) RequestUpdate();
-  // A key on its way to the shortcuts (offered to the focus first): the shortcuts' actions are
-  // made to answer for the present state, since Qt runs only enabled ones.
-  if (event->type() == QEvent::ShortcutOverride && watched == QApplication::focusObject())
-    for (const auto& [id, action] : actions_)
-      if (!action->shortcuts().isEmpty()) Apply(action, id);
+  // A key on its way to the shortcuts (offered to the focus first): the action it may fire is
+  // made to answer for the present state, since Qt runs only enabled ones. Only that one: each
+  // update walks the command chain, and most keys typed are nobody's shortcut.
+  if (event->type() == QEvent::ShortcutOverride && watched == QApplication::focusObject()) {
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    for (const auto& [id, action] : keyed_)
+      if (MayBeShortcutOf(*action, key)) Apply(action, id);
+  }
   return QObject::eventFilter(watched, event);
 }
 
@@ -105,7 +124,10 @@ QAction* CCommandRouter::Action(int id) {
   if (const CCommandInfo* command = FindCommand(id)) {
     text = QString::fromUtf8(command->text);
     action->setText(text);
-    if (command->keys) action->setShortcut(QKeySequence(QString::fromUtf8(command->keys), QKeySequence::PortableText));
+    if (command->keys) {
+      action->setShortcut(QKeySequence(QString::fromUtf8(command->keys), QKeySequence::PortableText));
+      keyed_.emplace_back(id, action);
+    }
     if (command->tip) action->setToolTip(QString::fromUtf8(command->tip));
     if (command->status) action->setStatusTip(QString::fromUtf8(command->status));
   }

@@ -21,8 +21,9 @@
 // input, focus and activation, windows shown or hidden, a command run, a document's change or
 // broadcast (StatesMayHaveChanged), the clipboard. Nothing polls, so an idle program does not
 // wake for them. Running a command updates its state first, so a
-// stale action never runs a disabled command. The actions with shortcuts are brought up to date
-// as a key goes to the shortcuts, so a shortcut works whether or not its menu or button was shown
+// stale action never runs a disabled command. The action whose shortcut a key may be is brought
+// up to date as the key goes to the shortcuts (that one only: other keys ask no command), so a
+// shortcut works whether or not its menu or button was shown
 // since the last change. Before any command runs, CommandStarting lets work in progress (a new
 // object following the mouse) finish first.
 #include <QObject>
@@ -113,6 +114,7 @@ private:
 
   CMultiViewMainFrame& main_;
   std::map<int, QAction*> actions_;
+  std::vector<std::pair<int, QAction*>> keyed_;  // the actions made with a shortcut
   std::map<int, QString> baseTexts_;
   std::vector<QPointer<QToolBar>> toolBars_;
   std::vector<std::pair<QPointer<QAbstractButton>, int>> buttons_;

@@ -1,5 +1,8 @@
 #include "viewkit/renderer_clipboard.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -44,18 +47,27 @@ void FillRendererMimeData(CRenderer& renderer, QMimeData& data) {
   }
   data.setData(kSvgMimeType, svg);
 
-  QImage image(size, QImage::Format_ARGB32);
-  image.setDotsPerMeterX(3780);
-  image.setDotsPerMeterY(3780);
+  // The picture at most kMaxClipboardImagePixels on its longer side, at a lower resolution when
+  // the drawing is larger (the metafile and SVG keep every detail): a drawing tens of thousands of
+  // pixels across would take seconds and gigabytes to fill, or not be made at all.
+  const int longer = std::max(size.width(), size.height());
+  const double scale = longer > kMaxClipboardImagePixels ? double(kMaxClipboardImagePixels) / longer : 1.0;
+  const QSize imageSize(std::max(1, int(std::lround(size.width() * scale))),
+                        std::max(1, int(std::lround(size.height() * scale))));
+  QImage image(imageSize, QImage::Format_ARGB32);
+  image.setDotsPerMeterX(int(3780 * scale + 0.5));
+  image.setDotsPerMeterY(int(3780 * scale + 0.5));
   image.fill(Qt::white);
   {
     QPainter painter(&image);
+    painter.scale(scale, scale);
     PaintRenderer(renderer, painter, extent);
   }
   QByteArray png;
   QBuffer pngBuffer(&png);
   pngBuffer.open(QIODevice::WriteOnly);
-  image.save(&pngBuffer, "PNG");
+  // Quick compression (zlib level 1): a picture this size is mostly one colour.
+  image.save(&pngBuffer, "PNG", 80);
   data.setData(kPngMimeType, png);
   data.setImageData(image);
 }

@@ -9,9 +9,13 @@ inline constexpr const char* kEmfMimeType = "image/x-emf";
 inline constexpr const char* kSvgMimeType = "image/svg+xml";
 inline constexpr const char* kPngMimeType = "image/png";
 
+// The longest side of the PNG image, in pixels.
+inline constexpr int kMaxClipboardImagePixels = 2048;
+
 // Fills the data with the renderer's drawing: the metafile (description "ClipboardMetafile"),
-// and SVG and PNG of the drawing's extent at 96 pixels per inch on white. The renderer's target
-// context is the same afterwards.
+// and SVG and PNG of the drawing's extent at 96 pixels per inch on white; a drawing larger than
+// kMaxClipboardImagePixels across gives a PNG of that size at a lower resolution (its size on
+// paper stays). The renderer's target context is the same afterwards.
 void FillRendererMimeData(CRenderer& renderer, QMimeData& data);
 
 // Puts the drawing on the system clipboard.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -64,10 +65,20 @@
 #include "document/kelvor_doc.h"
 #include "document/multi_view.h"
 #include "document/multi_view_frames.h"
+#include "layout/network_layout_view.h"
+#include "model/kelvor_link.h"
+#include "model/kelvor_network.h"
+#include "model/labels.h"
+#include "model/link_text_key_graphics.h"
+#include "model/links.h"
 #include "model/model_invariants.h"
+#include "model/nodes.h"
 #include "model/preferences.h"
 #include "monkey_steps.h"
 #include "platform/settings_store.h"
+#include "printing/print_pages.h"
+#include "timing/stage_sequence_view.h"
+#include "timing/stage_view.h"
 #include "viewcore/command_table.h"
 
 namespace monkey {
@@ -218,6 +229,19 @@ void Wheel(QWidget* target, QPoint at, int delta, Qt::KeyboardModifiers keys) {
   QApplication::sendEvent(target, &wheel);
 }
 
+// The right button as the window system gives it: the press, then the context menu event Qt
+// makes of it (unless the press opened a menu already), then the release.
+void RightClick(QWidget* target, QPoint at, Qt::KeyboardModifiers keys = {}) {
+  QPointer<QWidget> guard(target);
+  QTest::mousePress(target, Qt::RightButton, keys, at);
+  if (guard && !QApplication::activePopupWidget() &&
+      (!Blocked() || QApplication::activeModalWidget()->isAncestorOf(target))) {
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, target->mapToGlobal(at), keys);
+    QApplication::sendEvent(target, &menu);
+  }
+  if (guard) QTest::mouseRelease(target, Qt::RightButton, keys, at);
+}
+
 // A drag with a button held, in steps as a hand moves.
 void Drag(QWidget* target, QPoint from, QPoint to, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
   QPointer<QWidget> guard(target);
@@ -317,7 +341,12 @@ private:
       menu->close();
       return;
     }
-    QAction* item = items[static_cast<qsizetype>(Pick(static_cast<std::uint32_t>(items.size())))];
+    // What an errand came for, when the menu offers it, most times.
+    QList<QAction*> wanted;
+    for (QAction* a : items)
+      if (a->isEnabled() && !a->menu() && preferred.count(a->data().toInt())) wanted.push_back(a);
+    QAction* item = !wanted.isEmpty() && Chance(75) ? wanted[static_cast<qsizetype>(Pick(static_cast<std::uint32_t>(wanted.size())))]
+                                                    : items[static_cast<qsizetype>(Pick(static_cast<std::uint32_t>(items.size())))];
     answered << QStringLiteral("popup item \"%1\"").arg(Plain(item->text()));
     NoteCommand(item);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
@@ -328,6 +357,8 @@ private:
 public:
   // Commands chosen from context menus, by id.
   std::set<int> popupCommands;
+  // The commands a step's errand looks for in the context menus it opens.
+  std::set<int> preferred;
 
 private:
   void NoteCommand(QAction* item) {
@@ -543,6 +574,8 @@ private:
   // The routes a person uses.
   QString ChooseMenu(std::uint32_t a, std::uint32_t b, std::uint32_t c);
   QString ChooseById(int id);
+  QStringList MenuPathOf(int id);
+  QString ChooseByPath(const QStringList& path, bool lastBySuffix = false);
   QString PressKeys(int key, Qt::KeyboardModifiers mods);
   QWidget* FocusTarget();
   std::vector<QWidget*> VisibleViews() const;
@@ -555,6 +588,20 @@ private:
   QString Window(const CStep& s);
   QString UndoRedo(const CStep& s);
   QString File(const CStep& s);
+  // Errands: what a person sets out to do, in a few planned moves, where random steps seldom go.
+  QString Errand(const CStep& s);
+  QString StageErrand(const CStep& s, bool sequence);
+  QString DiagramErrand(const CStep& s);
+  QString FlowGroupErrand(const CStep& s);
+  QString ResultsErrand(const CStep& s);
+  QString MenuErrand(const CStep& s);
+  // The view of that type in the active window, shown by its menu command when it is not.
+  QWidget* ShowView(int command, int viewType, QStringList& did);
+  QWidget* ActiveView() const;
+  bool HasSignalledNode() const;
+  // A right click at the point, the context menu's answer preferring those commands; or the
+  // left button there and then one of them from the menu bar.
+  QString PointAndChoose(QWidget* target, QPoint at, const std::vector<int>& commands, std::uint32_t pick);
 
   CRunOptions o_;
   std::unique_ptr<CKelvorApp> app_;
@@ -587,7 +634,12 @@ void CountWarnings(QtMsgType type, const QMessageLogContext& context, const QStr
 
 void CMonkey::Start() {
   CKelvorAppBase::Services services;
-  services.userSettings = std::make_unique<kelvor::CMemorySettingsStore>();
+  auto user = std::make_unique<kelvor::CMemorySettingsStore>();
+  // A notice location of the run's own, so that Help offers Check For Program Updates; the next
+  // scheduled check lies far ahead, so that no start asks about it.
+  user->Write(kUpdateNotifierSection, "UpdateNotificationURL", (scratch_ + QStringLiteral("/notice.txt")).toStdString());
+  user->Write(kUpdateNotifierSection, "NextNotificationTime", "010199000000");
+  services.userSettings = std::move(user);
   services.machineSettings = std::make_unique<kelvor::CMemorySettingsStore>();
   services.environment.tempFolder = (scratch_ + QStringLiteral("/cache/")).toStdString();
   services.environment.transytProgramFolder = std::string(KELVOR_BINARY_DIR) + "/transyt/";
@@ -726,6 +778,54 @@ std::string WithoutSelection(const std::string& snapshot) {
 
 std::string Canonical(const std::string& snapshot) { return SortedLines(StageLinksInOrder(WithoutSelection(snapshot))); }
 
+// Each link's VECT line by link number.
+std::map<int, std::string> LinkLines(const std::string& snapshot) {
+  std::map<int, std::string> lines;
+  int link = -1;
+  for (std::size_t from = 0; from < snapshot.size();) {
+    std::size_t end = snapshot.find('\n', from);
+    end = end == std::string::npos ? snapshot.size() : end + 1;
+    if (snapshot.compare(from, 5, "LINK ") == 0 && end - from >= 10)
+      link = std::atoi(snapshot.substr(from + 5, 5).c_str());
+    else if (snapshot.compare(from, 5, "VECT ") == 0 && link >= 0)
+      lines[link] = snapshot.substr(from, end - from), link = -1;
+    from = end;
+  }
+  return lines;
+}
+
+// A link whose position is not set (automatic layout leaves a link it cannot place so, on its old
+// line) has no line a file keeps: the reader places it where it places a new link. Such a link is
+// compared as read when the reader left it there.
+std::string UnplacedLinksAsRead(const std::string& held, const std::string& read) {
+  const std::map<int, std::string> readLines = LinkLines(read);
+  std::string out;
+  out.reserve(held.size());
+  int link = -1;
+  for (std::size_t from = 0; from < held.size();) {
+    std::size_t end = held.find('\n', from);
+    end = end == std::string::npos ? held.size() : end + 1;
+    std::string line = held.substr(from, end - from);
+    if (line.compare(0, 5, "LINK ") == 0 && line.size() >= 10) {
+      link = std::atoi(line.substr(5, 5).c_str());
+    } else if (line.compare(0, 5, "VECT ") == 0 && line.size() > 10 && std::atoi(line.substr(5, 5).c_str()) == 0) {
+      const auto it = readLines.find(link);
+      if (it != readLines.end()) {
+        const std::string& r = it->second;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        const std::size_t at = r.find("LONG");
+        if (at != std::string::npos && std::sscanf(r.c_str() + at + 4, "%d %d %d %d", &x1, &y1, &x2, &y2) == 4 &&
+            x1 == 500 && y1 == 500 && x2 == 600 && y2 == 600)
+          line = r;
+      }
+      link = -1;
+    }
+    out += line;
+    from = end;
+  }
+  return out;
+}
+
 QString FirstDifference(const std::string& expected, const std::string& actual) {
   std::size_t line = 1, start = 0, i = 0;
   for (; i < expected.size() && i < actual.size() && expected[i] == actual[i]; ++i)
@@ -782,7 +882,7 @@ void CMonkey::Checks(int step, int done, bool last) {
       const std::string thrice = WriteKelvorSnapshot(third, version);
       if (again != thrice)
         Fail(step, QStringLiteral("round trip"), QStringLiteral("a file read back and saved again reads otherwise, ") + FirstDifference(again, thrice));
-      const std::string held = Canonical(Snapshot());
+      const std::string held = Canonical(UnplacedLinksAsRead(Snapshot(), again));
       const std::string read = Canonical(again);
       if (held != read) Fail(step, QStringLiteral("round trip"), QStringLiteral("the network read back differs (cards sorted), ") + FirstDifference(held, read));
       // The selection as it shows: a number that names nothing selects nothing, and is not kept.
@@ -805,7 +905,7 @@ void CMonkey::Checks(int step, int done, bool last) {
       Settle(step);
       if (Doc() != doc) return;
     }
-    const std::string before = Canonical(Snapshot());
+    const std::string beforeSnapshot = Snapshot();
     int undone = 0;
     while (doc->CanUndo() && undone < 2 * CKelvorDoc::kMaxUndoCheckpoints) {
       doc->OnEditUndo();
@@ -823,7 +923,11 @@ void CMonkey::Checks(int step, int done, bool last) {
       Settle(step);
       if (Doc() != doc) return;
     }
-    const std::string after = Canonical(Snapshot());
+    // Undo and Redo go through the document's own file format: a link without a set position
+    // comes back unplaced there too.
+    const std::string afterSnapshot = Snapshot();
+    const std::string before = Canonical(UnplacedLinksAsRead(beforeSnapshot, afterSnapshot));
+    const std::string after = Canonical(afterSnapshot);
     if (after != before) Fail(step, QStringLiteral("redo"), QStringLiteral("Redo after Undo gave another network, ") + FirstDifference(before, after));
   }
   g_heartbeat = NowMs();
@@ -883,48 +987,70 @@ QString CMonkey::ChooseMenu(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
   return QStringLiteral("menu ") + path;
 }
 
-// The menu item of a command, wherever the menus hold it; nothing when none shows it.
-QString CMonkey::ChooseById(int id) {
+// The menu titles and item texts (without their '&' marks) that lead to a command's item in the
+// menu bar; empty when no menu shows it.
+QStringList CMonkey::MenuPathOf(int id) {
   QMenuBar* bar = Main().menuBar();
-  std::function<QAction*(QMenu*, QStringList&)> find = [&](QMenu* menu, QStringList& path) -> QAction* {
+  std::function<bool(QMenu*, QStringList&)> find = [&](QMenu* menu, QStringList& path) -> bool {
     for (QAction* item : menu->actions()) {
       if (item->isSeparator() || !item->isVisible()) continue;
       if (item->menu()) {
         path << Plain(item->text());
-        if (QAction* found = find(item->menu(), path)) return found;
+        if (find(item->menu(), path)) return true;
         path.removeLast();
       } else if (item->data().toInt() == id) {
         path << Plain(item->text());
-        return item;
+        return true;
       }
     }
-    return nullptr;
+    return false;
   };
   for (QAction* title : bar->actions()) {
     if (!title->menu() || !title->isVisible()) continue;
     QStringList path{Plain(title->text())};
-    if (!find(title->menu(), path)) continue;
-    // Opened as a hand opens it: the title, then each submenu, then the item.
-    answerer_->SetDrivenMenu(title->menu());
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
-    QMenu* menu = title->menu();
-    for (qsizetype i = 1; i < path.size() && menu && menu->isVisible(); ++i) {
-      QAction* item = nullptr;
-      for (QAction* a : menu->actions())
-        if (!a->isSeparator() && a->isVisible() && Plain(a->text()) == path[i]) item = a;
-      if (!item) break;
-      QMenu* sub = item->menu();
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-      if (!sub) break;
-      static_cast<void>(QTest::qWaitFor([sub] { return sub->isVisible(); }, 1000));
-      menu = sub;
-    }
-    answerer_->SetDrivenMenu(nullptr);
-    while (QWidget* popup = QApplication::activePopupWidget())
-      if (qobject_cast<QMenu*>(popup)) popup->close(); else break;
-    return QStringLiteral("menu ") + path.join(QStringLiteral(" > "));
+    if (find(title->menu(), path)) return path;
   }
-  return QStringLiteral("no menu item of command %1").arg(id);
+  return {};
+}
+
+// The menu item of a command, wherever the menus hold it; nothing when none shows it.
+QString CMonkey::ChooseById(int id) {
+  const QStringList path = MenuPathOf(id);
+  if (path.isEmpty()) return QStringLiteral("no menu item of command %1").arg(id);
+  return ChooseByPath(path);
+}
+
+// Opened as a hand opens it: a click on the menu's title, then on each submenu, then on the item.
+// The last text may be the end of the item's text (the Window menu numbers its windows).
+QString CMonkey::ChooseByPath(const QStringList& path, bool lastBySuffix) {
+  QMenuBar* bar = Main().menuBar();
+  QAction* title = nullptr;
+  for (QAction* m : bar->actions())
+    if (m->menu() && m->isVisible() && Plain(m->text()) == path.value(0)) title = m;
+  if (!title) return QStringLiteral("no menu \"%1\"").arg(path.value(0));
+  answerer_->SetDrivenMenu(title->menu());
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+  QMenu* menu = title->menu();
+  QStringList went{path[0]};
+  for (qsizetype i = 1; i < path.size() && menu && menu->isVisible(); ++i) {
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator() || !a->isVisible()) continue;
+      const QString text = Plain(a->text());
+      if (text == path[i] || (lastBySuffix && i + 1 == path.size() && text.endsWith(QLatin1Char(' ') + path[i]))) item = a;
+    }
+    if (!item) break;
+    went << Plain(item->text()) + (item->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
+    QMenu* sub = item->menu();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    if (!sub) break;
+    static_cast<void>(QTest::qWaitFor([sub] { return sub->isVisible(); }, 1000));
+    menu = sub;
+  }
+  answerer_->SetDrivenMenu(nullptr);
+  while (QWidget* popup = QApplication::activePopupWidget())
+    if (qobject_cast<QMenu*>(popup)) popup->close(); else break;
+  return QStringLiteral("menu ") + went.join(QStringLiteral(" > "));
 }
 
 QString CMonkey::PressKeys(int key, Qt::KeyboardModifiers mods) {
@@ -965,7 +1091,7 @@ QString CMonkey::MouseOnView(const CStep& s) {
       QTest::mouseDClick(target, Qt::LeftButton, {}, at);
       return QStringLiteral("double click on ") + where;
     case 4: case 5:
-      QTest::mouseClick(target, Qt::RightButton, {}, at);
+      RightClick(target, at);
       return QStringLiteral("right click on ") + where;
     case 6: case 7:
       Drag(target, at, to, Qt::LeftButton, {});
@@ -1073,7 +1199,7 @@ QString CMonkey::Widget(const CStep& s) {
     else if (s.d % 3 == 1)
       QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     else
-      QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
+      RightClick(view->viewport(), at);
     return QStringLiteral("%1 in %2 at %3,%4").arg(s.d % 3 == 0 ? QStringLiteral("double click") : QStringLiteral("click"), name).arg(at.x()).arg(at.y());
   }
   QTest::mouseClick(w, Qt::LeftButton, {}, Within(w, s.b, s.c));
@@ -1146,6 +1272,325 @@ QString CMonkey::File(const CStep& s) {
   }
 }
 
+// ---- Errands ----
+
+QWidget* CMonkey::ActiveView() const {
+  auto* frame = qobject_cast<CMultiViewChildFrame*>(Main().MdiArea()->activeSubWindow());
+  return frame ? frame->GetActiveView() : nullptr;
+}
+
+QWidget* CMonkey::ShowView(int command, int viewType, QStringList& did) {
+  auto typeOf = [](QWidget* v) {
+    auto* view = dynamic_cast<CGenericResizeableView*>(v);
+    return view ? view->GetViewType() : -1;
+  };
+  if (typeOf(ActiveView()) != viewType) {
+    did << ChooseById(command);
+    Settle(g_currentStep);
+  }
+  QWidget* view = ActiveView();
+  return typeOf(view) == viewType && view->isVisible() ? view : nullptr;
+}
+
+bool CMonkey::HasSignalledNode() const {
+  CKelvorDoc* doc = Doc();
+  if (!doc) return false;
+  CKelvorNodes::CNodeIter it(*doc->GetNetwork().GetNodes());
+  for (CKelvorNode* node = it.First(); node; node = it.Next())
+    if (node->IsSignalled()) return true;
+  return false;
+}
+
+QString CMonkey::PointAndChoose(QWidget* target, QPoint at, const std::vector<int>& commands, std::uint32_t pick) {
+  if (commands.empty()) return QStringLiteral("nothing to choose");
+  const int chosen = commands[(pick / 2) % commands.size()];
+  // A command that no menu of the bar holds is found in the context menu only.
+  if (pick % 2 == 0 || MenuPathOf(chosen).isEmpty()) {
+    answerer_->preferred.insert(commands.begin(), commands.end());
+    RightClick(target, at);
+    Settle(g_currentStep);
+    return QStringLiteral("right click at %1,%2").arg(at.x()).arg(at.y());
+  }
+  QTest::mouseClick(target, Qt::LeftButton, {}, at);
+  Settle(g_currentStep);
+  return QStringLiteral("click at %1,%2, then ").arg(at.x()).arg(at.y()) + ChooseById(chosen);
+}
+
+// A stage of a signalled node: its stage (or stage sequence) window opened, the node chosen in
+// the window's "Show:" box, a stage clicked, then a command of the Stage (Stage Sequence) menu or
+// of the stage's context menu.
+QString CMonkey::StageErrand(const CStep& s, bool sequence) {
+  namespace cmd = kelvor::cmd;
+  QStringList did{sequence ? QStringLiteral("errand: a stage of the sequence") : QStringLiteral("errand: a stage")};
+  if (!HasSignalledNode()) {
+    // A network with signalled nodes is opened first, as a person looks for one.
+    did << ChooseById(cmd::FileOpen);
+    Settle(g_currentStep);
+    if (!HasSignalledNode()) return did.join(QStringLiteral(", ")) + QStringLiteral(", no signalled node");
+  }
+  QWidget* view = sequence ? ShowView(cmd::ShowStageSequenceView, ViewTypeStageSequence, did)
+                           : ShowView(cmd::ShowStageView, ViewTypeStage, did);
+  if (!view) return did.join(QStringLiteral(", ")) + QStringLiteral(", no window");
+  // The node picked in the window's own box, by the keyboard.
+  if (QMdiSubWindow* frame = Main().MdiArea()->activeSubWindow())
+    for (QComboBox* combo : VisibleChildren<QComboBox>(frame))
+      if (combo->isEnabled() && combo->count() > 1) {
+        const int downs = static_cast<int>(s.c % static_cast<std::uint32_t>(combo->count()));
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int i = 0; i < downs; ++i) QTest::keyClick(combo, Qt::Key_Down);
+        Settle(g_currentStep);
+        did << QStringLiteral("\"Show:\" entry %1").arg(combo->currentIndex());
+        break;
+      }
+  view = ActiveView();
+  auto selected = [this, sequence] {
+    QWidget* v = ActiveView();
+    if (sequence) {
+      auto* seq = dynamic_cast<CStageSequenceView*>(v);
+      return seq && seq->GetSelectedRun();
+    }
+    auto* stages = dynamic_cast<CStageView*>(v);
+    return stages && stages->GetSelectedStage();
+  };
+  if (!view) return did.join(QStringLiteral(", "));
+  QWidget* target = MouseTarget(view);
+  // Clicks where the boxes are, till one is selected (an empty sequence has none).
+  std::uint32_t x = s.b, y = s.d;
+  QPoint at;
+  for (int tries = 0; tries < 6 && !selected(); ++tries) {
+    at = Within(target, x % 1024, y % 1024 / 2);
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    Settle(g_currentStep);
+    x = x * 7 + 131;
+    y = y * 5 + 97;
+  }
+  if (!selected()) at = Within(target, s.b, s.d);
+  const std::vector<int> commands =
+      sequence ? std::vector<int>{cmd::AddStageToSequenceEnd, cmd::InsertSequenceStageBefore, cmd::InsertSequenceStageAfter,
+                                  cmd::RemoveSequenceStage, cmd::ClearStageSequence}
+               : std::vector<int>{cmd::AddStage, cmd::InsertStageBefore, cmd::InsertStageAfter, cmd::DeleteStage,
+                                  cmd::EditStageProperties};
+  target = MouseTarget(ActiveView() ? ActiveView() : view);
+  did << PointAndChoose(target, at, commands, s.c / 7);
+  return did.join(QStringLiteral(", "));
+}
+
+// An item of the diagram aimed at where it is drawn: a node, a link, a link connector, a label,
+// a print page or the link text key; right-clicked, or selected and its command chosen from the
+// menu bar.
+QString CMonkey::DiagramErrand(const CStep& s) {
+  namespace cmd = kelvor::cmd;
+  QStringList did{QStringLiteral("errand: on the diagram")};
+  QWidget* shown = ShowView(cmd::ShowNetworkLayoutView, ViewTypeNetworkLayout, did);
+  auto* layout = dynamic_cast<CNetworkLayoutView*>(shown);
+  CKelvorDoc* doc = Doc();
+  if (!layout || !doc) return did.join(QStringLiteral(", ")) + QStringLiteral(", no diagram");
+  if (s.d % 3 == 0) {
+    did << ChooseById(cmd::ZoomToFit);
+    Settle(g_currentStep);
+  }
+  // Editing is done in Normal Mode (connectors in their own mode too), print pages in Print
+  // Layout Mode: the person switches first.
+  const int kind = static_cast<int>(s.b % 7);
+  const bool connectorKind = kind == 3;
+  if (kind != 5 && layout->GetMode() != 0 && !(connectorKind && layout->GetMode() == 1)) {
+    did << ChooseById(connectorKind && s.c % 2 ? cmd::LinkConnectorMode : cmd::NormalMode);
+    Settle(g_currentStep);
+    layout = dynamic_cast<CNetworkLayoutView*>(ActiveView());
+    if (!layout || Doc() != doc) return did.join(QStringLiteral(", "));
+  }
+  CKelvorNetwork& net = doc->GetNetwork();
+  CKelvorDocData& data = doc->GetDocData();
+  std::optional<CDblPoint> aim;
+  std::vector<int> commands;
+  auto midpoint = [](const CDiagramLine& l) { return CDblPoint{(l.startX + l.endX) / 2, (l.startY + l.endY) / 2}; };
+  switch (kind) {
+    case 0: {  // a node
+      std::vector<CKelvorNode*> nodes;
+      CKelvorNodes::CNodeIter it(*net.GetNodes());
+      for (CKelvorNode* n = it.First(); n; n = it.Next()) nodes.push_back(n);
+      if (!nodes.empty()) aim = nodes[s.c % nodes.size()]->GetGraphics().GetCentre();
+      commands = {cmd::DeleteNode, cmd::AddMajorLink, cmd::AddSignalledNode, cmd::AddNonSignalledNode};
+      did << QStringLiteral("a node");
+      break;
+    }
+    case 1:
+    case 2: {  // a link
+      std::vector<CKelvorLink*> links;
+      CKelvorLinks::CLinkIter it(*net.GetLinks());
+      for (CKelvorLink* l = it.First(); l; l = it.Next()) links.push_back(l);
+      if (!links.empty()) aim = midpoint(links[s.c % links.size()]->GetGraphics().GetLine());
+      commands = {cmd::DeleteLink, cmd::AddMinorLink, cmd::AddUpstreamLinkConnector, cmd::AddDownstreamLinkConnector,
+                  cmd::AddLinkConnector};
+      did << QStringLiteral("a link");
+      break;
+    }
+    case 3: {  // a link connector, shown first
+      if (!layout->IsShowLinkConnectors()) did << ChooseById(cmd::ShowLinkConnectors);
+      Settle(g_currentStep);
+      if ((layout = dynamic_cast<CNetworkLayoutView*>(ActiveView())) == nullptr || Doc() != doc) break;
+      std::vector<CKelvorLinkConnector*> connectors;
+      CKelvorLinkConnectors::CLinkConnectorIter it(*net.GetLinkConnectors());
+      for (CKelvorLinkConnector* c = it.First(); c; c = it.Next()) connectors.push_back(c);
+      if (!connectors.empty()) aim = midpoint(connectors[s.c % connectors.size()]->GetGraphics().GetLine());
+      commands = {cmd::DeleteLinkConnector};
+      did << QStringLiteral("a link connector");
+      break;
+    }
+    case 4: {  // a label, or a place for one
+      CLabels& labels = data.GetLabels();
+      if (labels.GetCount() > 0) {
+        CLabels::CLabelIter it(labels);
+        std::vector<CLabel*> all;
+        for (CLabel* l = it.First(); l; l = it.Next()) all.push_back(l);
+        aim = midpoint(all[s.c % all.size()]->GetBaseLine());
+        commands = {cmd::DeleteLabel, cmd::AddLabel};
+      } else {
+        commands = {cmd::AddLabel};
+      }
+      did << QStringLiteral("a label");
+      break;
+    }
+    case 5: {  // a print page, in the print layout
+      if (layout->GetMode() != 4) did << ChooseById(cmd::PrintLayoutMode);
+      Settle(g_currentStep);
+      if ((layout = dynamic_cast<CNetworkLayoutView*>(ActiveView())) == nullptr || Doc() != doc) break;
+      CPrintPages& pages = data.GetPrintPages();
+      if (pages.GetCount() > 0) {
+        const CRect r = pages.GetPage(static_cast<int>(s.c % static_cast<std::uint32_t>(pages.GetCount())) + 1)->GetZone().GetRect();
+        aim = CDblPoint{double(r.left + r.right) / 2, double(r.top + r.bottom) / 2};
+      }
+      commands = {cmd::CreatePrintPage, cmd::DeletePrintPage};
+      did << QStringLiteral("a print page");
+      break;
+    }
+    default: {  // the link text key, on the diagram or in its window
+      if (s.c % 2 == 0) {
+        if (!data.GetShowLinkTextKey()) did << ChooseById(cmd::ShowLinkTextKeyOnDiagram);
+        Settle(g_currentStep);
+        if ((layout = dynamic_cast<CNetworkLayoutView*>(ActiveView())) == nullptr || Doc() != doc) break;
+        const CRect r = data.GetLinkTextKey().GetRect();
+        aim = CDblPoint{double(r.left + r.right) / 2, double(r.top + r.bottom) / 2};
+        commands = {cmd::HideThisKey};
+        did << QStringLiteral("the key");
+      } else {
+        did << ChooseById(cmd::ShowLinkTextKeyInWindow);
+        Settle(g_currentStep);
+        for (QWidget* v : VisibleViews())
+          if (auto* view = dynamic_cast<CGenericResizeableView*>(v); view && view->GetViewType() == ViewTypeLinkTextKey) {
+            answerer_->preferred.insert(cmd::HideLinkTextKeyPane);
+            RightClick(MouseTarget(v), Within(MouseTarget(v), s.d, s.c));
+            Settle(g_currentStep);
+            did << QStringLiteral("right click on the key's window");
+            break;
+          }
+        return did.join(QStringLiteral(", "));
+      }
+      break;
+    }
+  }
+  if (!layout || Doc() != doc) return did.join(QStringLiteral(", "));
+  QWidget* target = MouseTarget(layout);
+  QPoint at = Within(target, s.c, s.d);
+  if (aim) {
+    const CPoint c = layout->DiagramToClient({int(std::lround(aim->x)), int(std::lround(aim->y))});
+    if (target->rect().contains(c.x, c.y)) at = {c.x, c.y};
+  }
+  did << PointAndChoose(target, at, commands, s.d / 3);
+  // A placement begun (a label, a print page, a node) is put down where the hand goes next.
+  if (layout && dynamic_cast<CNetworkLayoutView*>(ActiveView()) == layout && layout->GetPlacement() != CNetworkLayoutView::PlaceNone) {
+    const QPoint down = Within(target, (s.c * 3) % 1024, (s.d * 7) % 1024);
+    QTest::mouseMove(target, down);
+    QTest::mouseClick(target, Qt::LeftButton, {}, down);
+    did << QStringLiteral("put down at %1,%2").arg(down.x()).arg(down.y());
+  }
+  return did.join(QStringLiteral(", "));
+}
+
+// A flow group: its row clicked in the flow groups window, then a command of Network > Traffic
+// Flow Groups or of the row's context menu.
+QString CMonkey::FlowGroupErrand(const CStep& s) {
+  namespace cmd = kelvor::cmd;
+  QStringList did{QStringLiteral("errand: a flow group")};
+  QWidget* view = ShowView(cmd::ShowFlowGroupsView, ViewTypeFlowGroups, did);
+  auto* table = qobject_cast<QAbstractItemView*>(view);
+  if (!table || !table->model()) return did.join(QStringLiteral(", ")) + QStringLiteral(", no list");
+  const int rows = table->model()->rowCount();
+  QPoint at = Within(table->viewport(), s.b, s.c);
+  if (rows > 0) {
+    const QRect r = table->visualRect(table->model()->index(static_cast<int>(s.b % static_cast<std::uint32_t>(rows)), 0));
+    if (r.isValid() && table->viewport()->rect().contains(r.center())) at = r.center();
+  }
+  did << PointAndChoose(table->viewport(), at,
+                        {cmd::CopyFlowGroupWithFlows, cmd::CopyFlowGroupTimingsOnly, cmd::EditFlowGroup, cmd::AddFlowGroup,
+                         cmd::InsertFlowGroupAfter, cmd::InsertFlowGroupBefore, cmd::DeleteFlowGroup},
+                        s.d);
+  return did.join(QStringLiteral(", "));
+}
+
+// TRANSYT's results: a run, then a result set chosen, the PRT file saved, or an error's cause shown.
+QString CMonkey::ResultsErrand(const CStep& s) {
+  namespace cmd = kelvor::cmd;
+  QStringList did{QStringLiteral("errand: results")};
+  if (s.b % 3 == 0) {
+    did << ChooseById(cmd::RunTransyt);
+    Settle(g_currentStep);
+  }
+  switch (s.c % 3) {
+    case 0: did << ChooseById(cmd::SelectResultSet); break;
+    case 1: {
+      QWidget* prt = ShowView(cmd::ShowPrtViewer, ViewTypePrtViewer, did);
+      if (!prt) break;
+      if (CCommandRouter* router = CCommandRouter::Current())
+        for (const auto& [button, id] : router->AttachedButtons())
+          if (button && button->isVisible() && id == cmd::SavePrtFile) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            did << QStringLiteral("bar button Save Prt To File%1").arg(button->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
+            break;
+          }
+      break;
+    }
+    default: {
+      QWidget* errors = ShowView(cmd::ShowErrorView, ViewTypeErrors, did);
+      auto* table = qobject_cast<QAbstractItemView*>(errors);
+      if (!table || !table->model()) break;
+      const int rows = table->model()->rowCount();
+      QPoint at = Within(table->viewport(), s.d, s.b);
+      if (rows > 0) {
+        const QRect r = table->visualRect(table->model()->index(static_cast<int>(s.d % static_cast<std::uint32_t>(rows)), 0));
+        if (r.isValid() && table->viewport()->rect().contains(r.center())) at = r.center();
+      }
+      did << PointAndChoose(table->viewport(), at, {cmd::ShowCause}, 0);
+      break;
+    }
+  }
+  return did.join(QStringLiteral(", "));
+}
+
+// A deep menu item a person goes looking for, the diagram's window active for those it needs.
+QString CMonkey::MenuErrand(const CStep& s) {
+  namespace cmd = kelvor::cmd;
+  static const int wanted[] = {cmd::FilePrintPreview, cmd::ManageLinkTextFormats, cmd::CheckForProgramUpdates,
+                               cmd::DraftPrintEntireNetwork, cmd::FileDiagramDxfExport, cmd::FileCopyDiagram};
+  const int id = wanted[s.b % std::size(wanted)];
+  QStringList did{QStringLiteral("errand: a menu item")};
+  if (s.c % 4 != 0) ShowView(cmd::ShowNetworkLayoutView, ViewTypeNetworkLayout, did);
+  did << ChooseById(id);
+  return did.join(QStringLiteral(", "));
+}
+
+QString CMonkey::Errand(const CStep& s) {
+  switch (s.a % 7) {
+    case 0: return StageErrand(s, false);
+    case 1: return StageErrand(s, true);
+    case 2:
+    case 3: return DiagramErrand(s);
+    case 4: return FlowGroupErrand(s);
+    case 5: return ResultsErrand(s);
+    default: return MenuErrand(s);
+  }
+}
+
 void CMonkey::Do(const CStep& s) {
   namespace cmd = kelvor::cmd;
   if (!Main().isActiveWindow()) Main().activateWindow();
@@ -1184,9 +1629,11 @@ void CMonkey::Do(const CStep& s) {
       break;
     }
     case EStepKind::Report: did = ChooseById(cmd::ShowReportBuilder); break;
+    case EStepKind::Errand: did = Errand(s); break;
     case EStepKind::Count: break;
   }
   Settle(s.index);
+  answerer_->preferred.clear();
   // Whatever the step left held is let go, as a hand does.
   if (QWidget* grabbed = QWidget::mouseGrabber()) grabbed->releaseMouse();
   {
@@ -1236,6 +1683,10 @@ int CMonkey::Run() {
   QDir().mkpath(scratch_ + QStringLiteral("/cache"));
   QDir().mkpath(scratch_ + QStringLiteral("/transyt"));
   ::chmod((scratch_ + QStringLiteral("/cache")).toLocal8Bit().constData(), 0700);
+  {
+    QFile notice(scratch_ + QStringLiteral("/notice.txt"));
+    static_cast<void>(notice.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  }
   // Relative names typed anywhere land in the run's folder.
   if (!QDir::setCurrent(scratch_)) return 2;
   // The test networks, copied so that a Save over one changes only the copy.

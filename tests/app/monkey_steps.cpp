@@ -15,12 +15,12 @@ std::uint64_t SplitMix(std::uint64_t& state) {
 }
 
 // How often each kind comes, in the order of EStepKind: mostly the mouse in the views and the
-// menus, as a person's hour goes.
-constexpr int kWeights[] = {20, 9, 10, 24, 9, 9, 10, 6, 3, 5, 3, 2};
+// menus, as a person's hour goes, and now and then an errand.
+constexpr int kWeights[] = {20, 9, 10, 24, 9, 9, 10, 6, 3, 5, 3, 2, 8};
 static_assert(std::size(kWeights) == static_cast<std::size_t>(EStepKind::Count));
 
 constexpr const char* kNames[] = {"menu", "shortcut", "button", "mouse",   "keys",    "type",
-                                  "widget", "window",  "undo",   "file",   "transyt", "report"};
+                                  "widget", "window",  "undo",   "file",   "transyt", "report", "errand"};
 static_assert(std::size(kNames) == static_cast<std::size_t>(EStepKind::Count));
 
 }  // namespace

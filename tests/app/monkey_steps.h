@@ -25,6 +25,8 @@ enum class EStepKind {
   File,        // New, Open, Save, Save As, a recent file, Import
   Transyt,     // Run TRANSYT from the menu or the toolbar
   Report,      // the report builder
+  Errand,      // a short planned route to what random steps seldom make: a stage of a signalled node
+               // clicked, a diagram item right-clicked, results, errors, print pages, a deep menu item
   Count
 };
 

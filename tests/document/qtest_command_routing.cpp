@@ -2,6 +2,7 @@
 // application; commands of views in other windows; unhandled commands disabled in menus and
 // toolbars; the update step's state and text reaching the shared action.
 #include <QAction>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QSplitter>
@@ -17,11 +18,13 @@
 #include "document/multi_view_app.h"
 #include "document/multi_view_frames.h"
 #include "document_test_support.h"
+#include "viewcore/command_table.h"
 
 namespace {
 
 std::vector<std::string> g_asked;  // every target asked, in order
 std::vector<std::string> g_ran;    // every command run: target name
+std::vector<int> g_askedIds;       // the command of every update step asked
 
 // A command target that records every update step it is asked for and handles what it is told to.
 template <class Base>
@@ -31,6 +34,7 @@ public:
   explicit Recording(std::string name, Args&&... args) : Base(std::forward<Args>(args)...), name_(std::move(name)) {}
   bool OnUpdateCommand(int id, CCommandUpdate& update) override {
     g_asked.push_back(name_);
+    g_askedIds.push_back(id);
     return Base::OnUpdateCommand(id, update);
   }
   void Handle(int id, CCommandTarget::UpdateFunction update = {}) {
@@ -221,6 +225,42 @@ private slots:
     delete w.b;
     w.Router().Update(kTextual);
     QVERIFY(!action->isEnabled());
+  }
+
+  // A key on its way to the shortcuts brings up to date only the command whose shortcut it may
+  // be: typed text asks no command at all, Ctrl+Z asks Undo alone, and still finds it in the
+  // state of the moment, whether or not a menu showed it since.
+  void aKeyAsksOnlyTheCommandOfItsShortcut() {
+    Windows w;
+    auto* typed = new QLineEdit(w.b);
+    typed->show();
+    bool undoable = false;
+    w.a->Handle(kelvor::cmd::EditUndo, [&undoable](CCommandUpdate& u) { u.Enable(undoable); });
+    w.a->setFocusPolicy(Qt::StrongFocus);
+    w.main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.main));
+    typed->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), typed);
+    g_asked.clear();
+    g_askedIds.clear();
+    QTest::keyClicks(typed, QStringLiteral("Nosy 12"));
+    QTest::keyClick(typed, Qt::Key_Z);
+    QTest::keyClick(typed, 'P', Qt::ShiftModifier);
+    QCOMPARE(typed->text(), QStringLiteral("Nosy 12zP"));
+    QCOMPARE(g_askedIds.size(), std::size_t(0));
+
+    w.a->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w.a);
+    QTest::keyClick(w.a, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(g_ran.empty());  // Undo was disabled
+    for (const int id : g_askedIds) QCOMPARE(id, kelvor::cmd::EditUndo);
+    // Its update alone, once: the first target handles it.
+    QCOMPARE(g_askedIds.size(), std::size_t(1));
+    undoable = true;
+    g_askedIds.clear();
+    QTest::keyClick(w.a, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(g_ran, std::vector<std::string>{"a"});
+    for (const int id : g_askedIds) QCOMPARE(id, kelvor::cmd::EditUndo);
   }
 };
 

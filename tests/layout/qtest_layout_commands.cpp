@@ -517,7 +517,10 @@ private slots:
     createPage({2000, 3500});
     QAction* printAction = a.Router().FindAction(kelvor::cmd::FilePrint);
     QWidget* printButton = a.app->MainFrame()->ToolBars()[0]->widgetForAction(printAction);
-    QVERIFY(printButton && printButton->isEnabled());
+    QVERIFY(printButton);
+    // The toolbar shows the state on its idle update, as a person sees it before the click (the
+    // keys typed above bring only their own shortcuts' commands up to date).
+    QTRY_VERIFY(printButton->isEnabled());
     QTest::mouseClick(printButton, Qt::LeftButton);
     QCOMPARE(a.View()->GetPlacement(), View::PlaceNone);
     QCOMPARE(pages().GetCount(), 4);

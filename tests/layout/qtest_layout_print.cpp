@@ -584,9 +584,11 @@ private slots:
     QVERIFY(data->data(kSvgMimeType).contains("<svg"));
     QImage png;
     QVERIFY(png.loadFromData(data->data(kPngMimeType), "PNG"));
-    // The town, some 600 by 450 mm, at its true size on 96 pixels per inch.
-    QVERIFY2(png.width() > 2000 && png.width() < 3000 && png.height() > 1500 && png.height() < 2500,
-             qPrintable(QString("%1 x %2").arg(png.width()).arg(png.height())));
+    // The town, some 600 by 450 mm, at its true size: at most 2,048 pixels across, at the
+    // resolution that keeps that size on paper.
+    const double wideMm = 1000.0 * png.width() / png.dotsPerMeterX(), highMm = 1000.0 * png.height() / png.dotsPerMeterY();
+    QVERIFY2(png.width() == kMaxClipboardImagePixels && wideMm > 530 && wideMm < 800 && highMm > 400 && highMm < 660,
+             qPrintable(QString("%1 x %2, %3 x %4 mm").arg(png.width()).arg(png.height()).arg(wideMm).arg(highMm)));
     QVERIFY(png.save(Artefact("layout_clipboard.png")));
 
     // Another window active: the diagram's print and export commands are not the layout's.

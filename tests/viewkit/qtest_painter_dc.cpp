@@ -1,6 +1,8 @@
 // The QPainter device context: the sample drawing rendered offscreen into an image, with checks
 // of a few pixels (dashed lines, turned text, shapes), and the same drawing through SVG, PDF and
 // the clipboard data.
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -54,6 +56,19 @@ class CSampleRenderer : public CRenderer {
 public:
   CSampleRenderer() : CRenderer(CRect{0, 0, sample::kWidth, sample::kHeight}) {}
   void Draw() override { DrawSampleDrawing(*m_pDC); }
+  void GetBounds(CRect& b) override { b = m_area; }
+};
+
+// A drawing three times as wide as the clipboard's picture may be: blue across, a black block in
+// its bottom right corner.
+class CWideRenderer : public CRenderer {
+public:
+  static constexpr int kWidth = 3 * kMaxClipboardImagePixels, kHeight = kWidth / 2;
+  CWideRenderer() : CRenderer(CRect{0, 0, kWidth, kHeight}) {}
+  void Draw() override {
+    m_pDC->FillSolidRect(CRect{0, 0, kWidth, kHeight}, RGB(0, 0, 255));
+    m_pDC->FillSolidRect(CRect{kWidth - 600, kHeight - 600, kWidth, kHeight}, RGB(0, 0, 0));
+  }
   void GetBounds(CRect& b) override { b = m_area; }
 };
 
@@ -554,6 +569,27 @@ private slots:
     QVERIFY(png.loadFromData(data.data(kPngMimeType), "PNG"));
     QVERIFY(png.width() > 500 && png.width() <= sample::kWidth);
     QVERIFY(data.hasImage());
+  }
+
+  // A drawing too large for a picture of its own size (seconds and hundreds of megabytes to fill,
+  // from a copied stage sequence of a far-reaching node): the picture is the whole drawing at a
+  // lower resolution, as long on paper; the vector forms keep the full size.
+  void clipboardPictureOfAHugeDrawing() {
+    CWideRenderer renderer;
+    CMeasureDC screen;
+    renderer.SetDC(&screen);
+    QMimeData data;
+    FillRendererMimeData(renderer, data);
+    QImage png;
+    QVERIFY(png.loadFromData(data.data(kPngMimeType), "PNG"));
+    QCOMPARE(png.width(), kMaxClipboardImagePixels);
+    QVERIFY2(std::abs(png.height() - kMaxClipboardImagePixels / 2) <= 1, qPrintable(QString::number(png.height())));
+    QCOMPARE(png.pixelColor(10, 10), QColor(0, 0, 255));
+    QCOMPARE(png.pixelColor(png.width() - 5, png.height() - 5), QColor(0, 0, 0));
+    QCOMPARE(png.pixelColor(png.width() - 5, png.height() - 400), QColor(0, 0, 255));
+    const double metresWide = png.width() / double(png.dotsPerMeterX());
+    QVERIFY2(std::abs(metresWide - CWideRenderer::kWidth / 3780.0) < 0.01, qPrintable(QString::number(metresWide)));
+    QVERIFY(data.data(kSvgMimeType).contains(QByteArray::number(CWideRenderer::kWidth + 1)));
   }
 };
 
