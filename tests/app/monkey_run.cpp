@@ -905,6 +905,19 @@ void CMonkey::Checks(int step, int done, bool last) {
       Settle(step);
       if (Doc() != doc) return;
     }
+    // The check asks whether the undo list gives back what it saved. With "run TRANSYT again
+    // after Undo or Redo" on, a restore of a state taken with results is followed by a run that
+    // writes its optimised timings into the network, optimised afresh from the restored ones (an
+    // offset of 53 may come back as 55): an edit of its own, which no comparison with the saved
+    // state can expect to match. The check's own steps are taken with the setting off; the
+    // monkey's Ctrl+Z and Ctrl+Y still take theirs with it as the person left it.
+    struct CNoRunAfterUndo {
+      unsigned char kept = Preferences().RunTransytAfterUndo;
+      CNoRunAfterUndo() { Preferences().RunTransytAfterUndo = 0; }
+      ~CNoRunAfterUndo() { Preferences().RunTransytAfterUndo = kept; }
+      CNoRunAfterUndo(const CNoRunAfterUndo&) = delete;
+      CNoRunAfterUndo& operator=(const CNoRunAfterUndo&) = delete;
+    } noRunAfterUndo;
     const std::string beforeSnapshot = Snapshot();
     int undone = 0;
     while (doc->CanUndo() && undone < 2 * CKelvorDoc::kMaxUndoCheckpoints) {
