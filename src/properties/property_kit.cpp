@@ -21,6 +21,8 @@ QMdiSubWindow* GetPropertyFrame(const QWidget* widget) {
   return nullptr;
 }
 
+// Queued on the owner window, which is the owner itself (a page or a form view): an owner that
+// goes before the call runs takes the call with it, and no message is shown.
 void CDmvDialog::PostControlError(int controlId) {
   if (!m_pOwnerWindow) {
     OnControlError(controlId);
@@ -255,9 +257,13 @@ void CDmvPropertyPage::OnControlError(int controlId) {
                                   ? UnreadableFieldRefusal(FindControl(controlId))
                                   : m_pendingError;
   m_pendingError.clear();
-  if (CMultiViewApp* app = CMultiViewApp::Instance()) app->Prompts().ShowMessage(message);
   const bool select = m_bSelectRefusedText;
   m_bSelectRefusedText = false;
+  // The message runs an event loop of its own, in which the page may go (its window closed just
+  // before, the pane's object deleted): nothing of it is touched after that.
+  const QPointer<CDmvPropertyPage> alive(this);
+  if (CMultiViewApp* app = CMultiViewApp::Instance()) app->Prompts().ShowMessage(message);
+  if (!alive) return;
   if (QWidget* control = FindControl(controlId)) {
     control->setFocus(Qt::OtherFocusReason);
     if (auto* combo = qobject_cast<QComboBox*>(control)) control = combo->lineEdit();

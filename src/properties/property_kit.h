@@ -54,7 +54,8 @@ public:
 
   // Set from a refusal until its message has been shown; no field of this owner commits then.
   bool m_bErrorPending = false;
-  // The widget that holds the controls (the page or the form view).
+  // The widget that holds the controls (the page or the form view). It must die with the owner:
+  // the refusal's queued message goes with it.
   QWidget* m_pOwnerWindow = nullptr;
 };
 

@@ -42,9 +42,10 @@ struct PropertyTestBed {
   QLineEdit* other = nullptr;
   CNoticeCounter* counter = nullptr;
 
-  // The document reads and writes through the given file formats, the program's when null.
-  explicit PropertyTestBed(std::shared_ptr<CDocumentFiles> files = nullptr) {
-    auto fake = std::make_unique<FakePrompts>();
+  // The document reads and writes through the given file formats, the program's when null; the
+  // prompts are the given ones, plain fake ones when null.
+  explicit PropertyTestBed(std::shared_ptr<CDocumentFiles> files = nullptr, std::unique_ptr<FakePrompts> fake = nullptr) {
+    if (!fake) fake = std::make_unique<FakePrompts>();
     prompts = fake.get();
     app = std::make_unique<CMultiViewApp>(std::move(fake), std::make_unique<FakeShell>());
     doc = std::make_unique<CKelvorDoc>(files ? std::move(files) : std::shared_ptr<CDocumentFiles>(MakeDocumentFiles()));

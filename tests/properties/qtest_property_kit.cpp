@@ -1,10 +1,14 @@
 // The property sheet kit driven with keys and clicks on a page of real link setters: commits
 // on Tab, refusals drawn red with the model's message afterwards, Esc, page changes refused
-// while a refused value is focused, silent offers to other windows, the page set and combos.
+// while a refused value is focused, silent offers to other windows, a page gone while its
+// refusal waits to be shown, the page set and combos.
 #include <QApplication>
 #include <QDockWidget>
+#include <QEventLoop>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTabBar>
+#include <QTimer>
 
 #include "model/kelvor_link.h"
 #include "model/kelvor_network.h"
@@ -93,7 +97,7 @@ struct KitBed : PropertyTestBed {
   CTestLinkPane* pane = new CTestLinkPane;
   bool shown = false;
 
-  KitBed() {
+  explicit KitBed(std::unique_ptr<FakePrompts> fake = nullptr) : PropertyTestBed(nullptr, std::move(fake)) {
     CKelvorNetwork& net = doc->GetNetwork();
     CKelvorNode* node = net.GetNodes()->AddNode(1, NodeTypeSignalled);
     CMasterLink* link = net.GetLinks()->CreateMajorLink(10);
@@ -108,6 +112,18 @@ struct KitBed : PropertyTestBed {
   QLineEdit* QueueLimit() const { return Page().Edit(IdQueueLimit); }
   QLineEdit* StopWeight() const { return Page().Edit(IdStopWeight); }
   int Tab() const { return pane->sheet->GetActiveIndex(); }
+};
+
+// Shows each message in an event loop of its own, as a message box does: a window closed just
+// before goes (is deleted) while the message is up.
+class CLoopingPrompts : public FakePrompts {
+public:
+  void ShowMessage(const std::string& text) override {
+    FakePrompts::ShowMessage(text);
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
 };
 
 }  // namespace
@@ -167,6 +183,47 @@ private slots:
     QApplication::processEvents();
     QCOMPARE(b.prompts->messages.size(), std::size_t(1));
     QCOMPARE(b.doc->CountUndoSteps(), 0);
+  }
+
+  // A refused value's message is queued; the page may go before it is shown or while it shows.
+  void pageGoneWhileItsRefusalWaits() {
+    struct Case {
+      const char* name;
+      bool deleteOutright;  // the pane deleted at once (no message), else its window closed
+    };
+    for (const Case& c : {Case{"window closed", false}, Case{"pane deleted", true}}) {
+      auto looping = std::make_unique<CLoopingPrompts>();
+      CLoopingPrompts* prompts = looping.get();
+      KitBed b(std::move(looping));
+      QVERIFY2(b.shown, c.name);
+      TypeInto(b.QueueLimit(), "201");
+      QTest::keyClick(b.QueueLimit(), Qt::Key_Tab);
+      QVERIFY2(b.Page().m_bErrorPending, c.name);
+      QVERIFY2(prompts->messages.empty(), c.name);
+      const QPointer<QWidget> page(&b.Page()), frame(b.paneFrame);
+      if (c.deleteOutright) delete b.pane;
+      else b.paneFrame->close();  // deleted later, as the window's close button leaves it
+      QApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QVERIFY2(!page, c.name);
+      if (c.deleteOutright) {
+        QVERIFY2(prompts->messages.empty(), c.name);
+        QVERIFY2(frame, c.name);
+      } else {
+        // Shown while the page stood; it went during the message.
+        QCOMPARE(prompts->messages, std::vector<std::string>{"Queue limit must be in the range 0 to 200"});
+        QVERIFY2(!frame, c.name);
+      }
+      QCOMPARE(b.Link()->GetQueueLimit(), 20);
+      QCOMPARE(b.doc->CountUndoSteps(), 0);
+      QVERIFY2(!b.doc->HasPendingCheckpoint(), c.name);
+
+      // The program goes on: the other window takes the focus and typing.
+      b.area->setActiveSubWindow(b.otherFrame);
+      b.other->setFocus(Qt::MouseFocusReason);
+      QTest::keyClicks(b.other, "ok");
+      QCOMPARE(b.other->text(), QStringLiteral("ok"));
+    }
   }
 
   void equalValueTakesNoStepAndSendsNoNotice() {
