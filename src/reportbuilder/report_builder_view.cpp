@@ -21,6 +21,7 @@
 #include "platform/file_system.h"
 #include "properties/typed_fields.h"
 #include "reportbuilder/report_fragment_options_view.h"
+#include "reportbuilder/typed_text_step.h"
 #include "reports/report_generator.h"
 #include "reports/report_rtf_writer.h"
 #include "viewcore/report_builder_logic.h"
@@ -161,6 +162,8 @@ CReportBuilderView::CReportBuilderView(QWidget* parent) : CResizeableFormView(kF
   connect(m_pSaveTemplate, &QPushButton::clicked, this, [this] { OnSaveAsTemplate(); });
   // The user's choices only: the refresh fills the lists with their signals blocked.
   connect(m_pTitle, &QComboBox::activated, this, [this](int index) { OnTitleSelected(index); });
+  // One undo step for a title typed, ended as the title's editing ends below, or by Undo.
+  m_pTitleStep = new CTypedTextStep(*this, "Edit Report Title", this);
   connect(m_pTitle->lineEdit(), &QLineEdit::textEdited, this, [this] { OnTitleEdited(); });
   connect(m_pTitle, &CReportTitleCombo::popupAboutToShow, this, [this] { EndTitleEditing(); });
   m_pTitle->lineEdit()->installEventFilter(this);
@@ -192,7 +195,10 @@ void CReportBuilderView::OnInitialUpdate() {
   if (CMultiViewDocument* doc = GetDocument()) doc->UpdateAllViews(nullptr, 0);
 }
 
-void CReportBuilderView::OnUpdate(QWidget*, unsigned) { Refresh(); }
+void CReportBuilderView::OnUpdate(QWidget*, unsigned hint) {
+  m_pTitleStep->OnUpdate(hint);
+  Refresh();
+}
 
 void CReportBuilderView::Refresh() {
   m_bRefreshing = true;
@@ -332,10 +338,7 @@ void CReportBuilderView::OnTitleSelected(int index) {
 void CReportBuilderView::OnTitleEdited() {
   CReportDefinition* report = m_data.GetCurrentReport();
   if (m_bRefreshing || !report) return;
-  if (!m_bEditingTitle) {
-    AddUndoCheckpoint("Edit Report Title");
-    m_bEditingTitle = true;
-  }
+  m_pTitleStep->BeforeChange();
   report->m_strTitle = FieldText(m_pTitle->lineEdit());
   // The entry in the list follows, without an update while typing, and quietly: told of the
   // change, the combo would put the entry's shortened text back into the edit.
@@ -346,8 +349,10 @@ void CReportBuilderView::OnTitleEdited() {
   }
 }
 
+bool CReportBuilderView::IsEditingTitle() const { return m_pTitleStep->IsTyping(); }
+
 void CReportBuilderView::EndTitleEditing() {
-  m_bEditingTitle = false;
+  m_pTitleStep->End();
   if (m_bRefreshing) return;
   UpdateViews();
   MarkModified();

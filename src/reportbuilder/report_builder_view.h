@@ -22,6 +22,7 @@ class CCardDerivedReportFragmentAbstractFactory;
 class CKelvorCardReportFragmentFactory;
 class CKelvorNetwork;
 class CReportFragmentOptionsView;
+class CTypedTextStep;
 
 // What the builder asks of the window around it: the options pane on the right.
 class CReportOptionsPane {
@@ -89,7 +90,7 @@ public:
 
   CReportBuilderData& GetBuilderData() { return m_data; }
   const CReportBuilderData& GetBuilderData() const { return m_data; }
-  bool IsEditingTitle() const { return m_bEditingTitle; }
+  bool IsEditingTitle() const;
 
   // The commands, as the controls call them.
   void OnCreateReport();
@@ -132,7 +133,7 @@ private:
   void MoveSelectedFragment(int step, const char* label);
 
   CReportBuilderData m_data;
-  bool m_bEditingTitle = false;  // a checkpoint is taken for the title being typed
+  CTypedTextStep* m_pTitleStep = nullptr;  // the title being typed and its undo step (a child)
   bool m_bRefreshing = false;
   CReportOptionsPane* m_pPane = nullptr;  // not owned
 

@@ -19,6 +19,7 @@
 #include "properties/typed_fields.h"
 #include "reportbuilder/report_builder_data.h"
 #include "reportbuilder/report_fragment_options_components.h"
+#include "reportbuilder/typed_text_step.h"
 
 CReportFragmentOptionsView::CReportFragmentOptionsView(int formId, QWidget* parent) : CResizeableFormView(formId, parent) {
   // The form scrolls inside the view: a pane narrower or lower than the form shows scroll bars
@@ -65,12 +66,19 @@ CReportFragment* CReportFragmentOptionsView::GetViewFragment() const {
   return fragment && ShowsKind(fragment->GetKind()) ? fragment : nullptr;
 }
 
-void CReportFragmentOptionsView::OnUpdate(QWidget*, unsigned) { UpdateControls(); }
+void CReportFragmentOptionsView::OnUpdate(QWidget*, unsigned hint) {
+  if (m_pNameStep) m_pNameStep->OnUpdate(hint);
+  UpdateControls();
+}
 
 void CReportFragmentOptionsView::UpdateControls() {
   CReportFragment* fragment = GetViewFragment();
   if (!fragment) return;
-  if (m_pNameEdit) ShowName(m_pNameEdit, fragment);
+  if (m_pNameEdit) {
+    // Another fragment's name, or this one's put back: what is typed next is an edit of its own.
+    if (m_pNameStep && FieldText(m_pNameEdit) != fragment->m_strName) m_pNameStep->End();
+    ShowName(m_pNameEdit, fragment);
+  }
   if (m_pLandscape && m_pPortrait) SetOrientationButtons(m_pLandscape, m_pPortrait, fragment);
   if (m_pShowName) SetShowNameCheck(m_pShowName, fragment);
 }
@@ -178,6 +186,7 @@ void CReportFragmentOptionsView::OnNameChanged(QLineEdit* edit, CReportFragment*
   if (!fragment) return;
   std::string name = FieldText(edit);
   if (name == fragment->m_strName) return;
+  if (m_pNameStep) m_pNameStep->BeforeChange();
   fragment->m_strName = std::move(name);
   MarkDocumentModified();
   if (CMultiViewDocument* doc = GetDocument()) doc->UpdateAllViews(this, 0);
@@ -215,6 +224,9 @@ void CReportFragmentOptionsView::BuildCommonControls(const CommonControlIds& ids
     row->addWidget(caption);
     row->addWidget(m_pNameEdit, 1);
     common->addLayout(row);
+    // One undo step for a name typed, as long as the typing lasts.
+    m_pNameStep = new CTypedTextStep(*this, "Report: Edit Fragment Name", this);
+    m_pNameStep->Watch(m_pNameEdit);
     // Only the user's edits rename: textChanged also fires when UpdateControls loads the name.
     connect(m_pNameEdit, &QLineEdit::textEdited, this, [this] { OnNameChanged(m_pNameEdit, GetViewFragment()); });
   }

@@ -7,8 +7,8 @@
 // controls as they are.
 //
 // The base holds the controls every kind has: the fragment's name (renamed at every keystroke,
-// with no undo step: the builder's list shows the new name at once), "Show Report Fragment Name"
-// and the "Portrait" and "Landscape" buttons, each click one undo step. A concrete view builds
+// so that the builder's list shows the new name at once, one undo step for a name typed),
+// "Show Report Fragment Name" and the "Portrait" and "Landscape" buttons, each click one undo step. A concrete view builds
 // them with BuildCommonControls, adds its own below them into OptionsLayout, answers ShowsKind
 // and loads its own controls in UpdateControls after calling the base's.
 #include <string>
@@ -26,6 +26,7 @@ class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
 class CReportBuilderData;
+class CTypedTextStep;
 
 class CReportFragmentOptionsView : public CResizeableFormView, public CViewWithUndo {
   Q_OBJECT
@@ -70,7 +71,9 @@ public:
   static void SetOrientationButtons(QAbstractButton* landscape, QAbstractButton* portrait,
                                     const CReportFragment* fragment);
   // The edit's text as the fragment's name when it differs: the document marked modified and
-  // the other views updated with hint 0 (the builder's list shows the name); no undo step.
+  // the other views updated with hint 0 (the builder's list shows the name). The first change
+  // of a name typed takes the undo step "Report: Edit Fragment Name"; the typing ends when the
+  // edit is left or takes Enter, or the name is loaded anew (Undo, another fragment).
   void OnNameChanged(QLineEdit* edit, CReportFragment* fragment);
   // "Report: Show Fragment Name" or "Report: Don't show Fragment Name" as the box now is, then
   // the flag; the document marked modified.
@@ -120,6 +123,7 @@ private:
   QVBoxLayout* m_pForm = nullptr;
   QVBoxLayout* m_pOptions = nullptr;
   QLineEdit* m_pNameEdit = nullptr;
+  CTypedTextStep* m_pNameStep = nullptr;  // the name being typed and its undo step (a child)
   QAbstractButton* m_pShowName = nullptr;
   QAbstractButton* m_pPortrait = nullptr;
   QAbstractButton* m_pLandscape = nullptr;

@@ -109,7 +109,6 @@ struct CPlace {
   QString name;
   bool dialog = false;
   bool document = true;  // the fields edit the document (else settings)
-  bool steps = true;     // an edit is an undo step (a report fragment's name is none)
   bool stepOnOk = false; // every OK is a step, the text changed or not (a route's Rename)
   // How a person leaves the field; Tab when none.
   std::function<void(QWidget*)> leave;
@@ -288,9 +287,7 @@ private:
     QVERIFY2(held == entered || (blanksMayGo && asShown) || (!place.document && asShown),
              qPrintable(where + ": holds " + Q(held.substr(0, 80)) + " (" + QString::number(held.size()) +
                         " bytes) for " + Q(entered.substr(0, 80)) + " (" + QString::number(entered.size()) + ")"));
-    if (place.document)
-      QVERIFY2((Newest() != newest) == place.steps,
-               qPrintable(where + (place.steps ? ": no undo step" : ": an undo step, ") + Q(Doc()->GetUndoDescription())));
+    if (place.document) QVERIFY2(Newest() != newest, qPrintable(where + ": no undo step"));
   }
 
   // The field refused what was entered, saying the words expected, and nothing changed.
@@ -571,10 +568,8 @@ private slots:
       kinds->setCurrentIndex(k);
       QTest::mouseClick(add, Qt::LeftButton);
       Settle();
-      // A fragment's name is no undo step (it follows every keystroke).
       CPlace place{QStringLiteral("Report options: ") + kind, false, true,
                    [frame] { return frame->GetSplitter()->GetShownView(0, 1); }};
-      place.steps = false;
       // Left for the builder's list of fragments, as a person goes on with the report.
       place.leave = [view](QWidget*) {
         view->findChild<QWidget*>(QString::number(CReportBuilderView::IdFragments))->setFocus(Qt::MouseFocusReason);

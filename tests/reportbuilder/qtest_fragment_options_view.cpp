@@ -1,9 +1,10 @@
 // The options views of report fragments, driven with keys and clicks beside a list of the
 // report's fragments that refreshes on every update (as the builder's does): the name renamed
-// at every keystroke with no undo step and the document marked modified; loading the controls
-// marks nothing; a checkpoint on every show-name and orientation click; the blank view's text;
-// a view of another kind, and views without a fragment, leave their controls as they are; and a
-// report generated from the document hands its fragments the program's document.
+// at every keystroke, one undo step for the whole name typed, the document marked modified;
+// loading the controls marks nothing; a checkpoint on every show-name and orientation click; the
+// blank view's text; a view of another kind, and views without a fragment, leave their controls
+// as they are; and a report generated from the document hands its fragments the program's
+// document.
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -159,7 +160,7 @@ class FragmentOptionsViewTest : public QObject {
   };
 
 private slots:
-  void typingRenamesAtEveryKeyWithoutUndo() {
+  void typingRenamesAtEveryKeyAsOneUndoStep() {
     Bed bed;
     QVERIFY(bed.Open());
     QLineEdit* name = bed.network->findChild<QLineEdit*>(QStringLiteral("1345"));
@@ -178,7 +179,7 @@ private slots:
     }
     QCOMPARE(bed.plan->m_strName, std::string("Junction 12 plan"));
     QVERIFY(bed.doc->IsModified());
-    QCOMPARE(bed.doc->CountUndoSteps(), 0);
+    QCOMPARE(UndoLabels(*bed.doc), std::vector<std::string>{"Report: Edit Fragment Name"});
     QCOMPARE(bed.list->lastSender, static_cast<QWidget*>(bed.network));
     QCOMPARE(bed.list->lastHint, 0u);
     QCOMPARE(bed.stageDiagram->m_strName, std::string("Stages Diagram"));

@@ -9,6 +9,7 @@
 
 #include "model/flow_groups.h"
 #include "platform/file_system.h"
+#include "../app/menu_test_support.h"
 #include "report_builder_test_support.h"
 #include "reportbuilder/header_footer_fragment.h"
 #include "reportbuilder/network_diagram_fragment.h"
@@ -40,6 +41,21 @@ void TypeTitle(BuilderApp& a, const QString& text) {
   edit->setFocus(Qt::MouseFocusReason);
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(edit, text);
+}
+
+// Chooses the Edit menu's item whose text begins so ("Undo", "Redo": the text names the step),
+// with a click on the menu bar and one on the item.
+bool ChooseEditItem(BuilderApp& a, const QString& beginning) {
+  QMainWindow& window = *a.app->MainFrame();
+  QMenu* open = menu_test::OpenMenu(window, QStringLiteral("Edit"));
+  QString item;
+  for (QAction* action : open ? open->actions() : QList<QAction*>())
+    if (!action->isSeparator() && menu_test::PlainText(action->text()).startsWith(beginning)) {
+      item = menu_test::PlainText(action->text());
+      break;
+    }
+  menu_test::CloseMenus();
+  return !item.isEmpty() && menu_test::Choose(window, {QStringLiteral("Edit"), item});
 }
 
 }  // namespace
@@ -395,6 +411,104 @@ private slots:
     QCOMPARE(a.Prompts().messages.size(), std::size_t(2));
     a.Doc()->UpdateAllViews(nullptr, 0);  // the builder takes the document's reports again
     QCOMPARE(a.view->GetBuilderData().m_pDefinitions, &a.Reports());
+  }
+
+  // A report's title and a fragment's name typed as a person types them: one undo step each,
+  // which Undo (its key, the Edit menu) takes back whole, the document as it was to the byte, and
+  // Redo makes again. An Undo while the text is still being typed puts the document back too: the
+  // field, left afterwards, writes nothing over it, and what is typed next is a step of its own.
+  void typedTextsAreTakenBackByUndo_data() {
+    QTest::addColumn<bool>("fragmentName");
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("title, Ctrl+Z") << false << false;
+    QTest::newRow("title, Edit menu") << false << true;
+    QTest::newRow("fragment name, Ctrl+Z") << true << false;
+    QTest::newRow("fragment name, Edit menu") << true << true;
+  }
+  void typedTextsAreTakenBackByUndo() {
+    QFETCH(bool, fragmentName);
+    QFETCH(bool, byMenu);
+    BuilderApp a;
+    QVERIFY(a.Open());
+    CreateReports(a, 1);
+    QVERIFY(a.AddFragment("Network Diagram"));
+    // The keys reach the shortcuts of the window in front, as a person's do.
+    // (The list of kinds, chosen from, had its popup in front.)
+    a.app->MainFrame()->activateWindow();
+    QTRY_VERIFY(QGuiApplication::focusWindow() == a.app->MainFrame()->windowHandle());
+    auto* options = dynamic_cast<CReportFragmentOptionsView*>(a.ShownOptions());
+    QVERIFY(options);
+    QLineEdit* field = fragmentName ? options->NameEdit() : a.Titles()->lineEdit();
+    // Looked up anew each time: Undo and Redo put other report definitions in place.
+    const auto stored = [&] {
+      CReportDefinition* report = a.Reports().GetDefinition(1);
+      CReportFragment* fragment = report ? report->m_fragments.GetFragment(1) : nullptr;
+      if (!fragment) return std::string("(none)");
+      return fragmentName ? fragment->m_strName : report->GetTitle();
+    };
+    const auto bytes = [&] {
+      std::string snapshot;
+      a.Doc()->SaveState(snapshot);
+      return snapshot;
+    };
+    const auto step = [&](const char* which) {
+      if (byMenu) {
+        QVERIFY2(ChooseEditItem(a, QString::fromLatin1(which)), which);
+      } else {
+        // From the fragment list, where the focus went when the typing was committed.
+        QTest::keyClick(a.Fragments(), which[0] == 'U' ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
+      }
+      QApplication::processEvents();
+    };
+    const auto type = [&](const QString& text) {
+      field->setFocus(Qt::MouseFocusReason);
+      QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(field, text);
+    };
+    const std::string original = stored();
+    const std::string before = bytes();
+    const int steps = a.Doc()->CountUndoSteps();
+
+    // Typed, then committed with Tab (the name) or by clicking the fragment list (the title).
+    type(QStringLiteral("Ashby Road AM"));
+    if (fragmentName) QTest::keyClick(field, Qt::Key_Tab);
+    a.Fragments()->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(stored(), std::string("Ashby Road AM"));
+    QCOMPARE(a.Doc()->CountUndoSteps(), steps + 1);
+    const std::string typed = bytes();
+    step("Undo");
+    QCOMPARE(stored(), original);
+    QVERIFY2(bytes() == before, "Undo left the document other than before the typing");
+    QCOMPARE(field->text().toStdString(), original);
+    step("Redo");
+    QCOMPARE(stored(), std::string("Ashby Road AM"));
+    QVERIFY2(bytes() == typed, "Redo left the document other than after the typing");
+
+    // Undone while still being typed (the field keeps the focus through the menu), then left.
+    type(QStringLiteral("Ashby Road PM"));
+    QCOMPARE(stored(), std::string("Ashby Road PM"));
+    QVERIFY(ChooseEditItem(a, QStringLiteral("Undo")));
+    QCOMPARE(stored(), std::string("Ashby Road AM"));
+    QCOMPARE(field->text(), QStringLiteral("Ashby Road AM"));
+    a.Fragments()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    QCOMPARE(stored(), std::string("Ashby Road AM"));
+    QVERIFY2(bytes() == typed, "the field wrote over the document Undo put back");
+    // Undone while being typed, and typed on at once: what follows the Undo is a step of its own,
+    // which Undo takes back alone.
+    type(QStringLiteral("Ashby Road PM"));
+    QVERIFY(ChooseEditItem(a, QStringLiteral("Undo")));
+    QCOMPARE(stored(), std::string("Ashby Road AM"));
+    QVERIFY(field->hasFocus() || (!fragmentName && a.Titles()->hasFocus()));
+    QTest::keyClicks(field, QStringLiteral(" late"));
+    a.Fragments()->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(stored(), std::string("Ashby Road AM late"));
+    step("Undo");
+    QCOMPARE(stored(), std::string("Ashby Road AM"));
+    QVERIFY2(bytes() == typed, "the text typed after an Undo was not a step of its own");
+    step("Undo");
+    QCOMPARE(stored(), original);
+    QVERIFY(bytes() == before);
   }
 
   void picture() {
