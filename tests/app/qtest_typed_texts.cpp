@@ -470,7 +470,6 @@ private slots:
   // The panes of the layout window: a label's text (50 characters), a link's description, a print
   // page's title.
   void layoutWindowPanes() {
-    CKelvorNetwork& net = Doc()->GetNetwork();
     QVERIFY(Doc()->GetDocData().GetLabels().GetCount() > 0);
     const CPlace label{QStringLiteral("Label pane"), false, true, [this] {
                          Doc()->SelectLabel(Doc()->GetDocData().GetLabels().GetLabel(1));
@@ -479,7 +478,8 @@ private slots:
                        }};
     DrivePlace(label);
     if (QTest::currentTestFailed()) return;
-    const int linkNumber = net.GetLinks()->ByNumber().begin()->first;
+    // Looked up anew: the label pane's edits and their Undo may put another network in its place.
+    const int linkNumber = Doc()->GetNetwork().GetLinks()->ByNumber().begin()->first;
     const CPlace link{QStringLiteral("Link pane"), false, true, [this, linkNumber] {
                         Doc()->SelectLink(Doc()->GetNetwork().GetLinks()->FindLink(linkNumber));
                         Settle();
