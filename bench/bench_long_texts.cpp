@@ -25,7 +25,9 @@
 //
 // Reported: "x_budget" (processor time of a step over the budget), "budget_ms", and "rss_mb"
 // (how much the process's peak resident memory grew over the timed steps, in MB: the text itself
-// is made before).
+// is made before). RouteRenameOk also reports "window_x_budget": the OK's processor time on the
+// window's thread alone over the budget (x_budget counts every thread of the process, the undo
+// list's reading ahead of the next Undo among them).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -179,11 +181,15 @@ void FlowGroupCaption(benchmark::State& state) {
 // The three steps of one Rename, in processor seconds.
 struct CRenameTimes {
   double open = 0.0, idle = 0.0, ok = 0.0;
+  // The OK's time on the window's thread alone (the undo list reads the next Undo ahead on a
+  // thread of its own meanwhile).
+  double okWindow = 0.0;
 };
 
 CRenameTimes RenameOnce(QPushButton* rename, const std::string& newName) {
   CRenameTimes times;
   double clicked = 0.0;
+  double clickedOnThread = 0.0;
   SetModalRunner([&](QDialog& dialog) {
     dialog.show();
     QApplication::processEvents();
@@ -198,6 +204,7 @@ CRenameTimes RenameOnce(QPushButton* rename, const std::string& newName) {
     if (auto* field = dialog.findChild<QLineEdit*>()) SetFieldText(field, newName);
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     clicked = ProcessorSeconds();
+    clickedOnThread = ThreadSeconds();
     if (buttons) QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     else dialog.accept();
     return dialog.result();
@@ -206,6 +213,7 @@ CRenameTimes RenameOnce(QPushButton* rename, const std::string& newName) {
   QTest::mouseClick(rename, Qt::LeftButton);
   QApplication::processEvents();
   times.ok = ProcessorSeconds() - clicked;
+  times.okWindow = ThreadSeconds() - clickedOnThread;
   SetModalRunner({});
   return times;
 }
@@ -222,7 +230,7 @@ QPushButton* RenameButton(CProgram& program, const std::string& name) {
 }
 
 template <class Pick>
-void RouteRename(benchmark::State& state, Pick pick) {
+void RouteRename(benchmark::State& state, Pick pick, bool okStep = false) {
   const auto texts = LongTexts(state.range(0));
   CProgram program(texts);
   QPushButton* rename = RenameButton(program, texts[0]);
@@ -232,9 +240,12 @@ void RouteRename(benchmark::State& state, Pick pick) {
   }
   const double before = PeakResidentMB();
   double seconds = 0.0;
+  double okWindow = 0.0;
   std::size_t turn = 0;
   for (auto _ : state) {
-    seconds += pick(RenameOnce(rename, texts[++turn % 2]));
+    const CRenameTimes times = RenameOnce(rename, texts[++turn % 2]);
+    seconds += pick(times);
+    okWindow += times.okWindow;
     // Untimed: unmodified again, so that no idle recovery copy is timed with the next Rename.
     program.doc->SetModifiedFlag(false);
   }
@@ -242,11 +253,14 @@ void RouteRename(benchmark::State& state, Pick pick) {
   state.counters["x_budget"] = seconds / iterations / kFrameSeconds;
   state.counters["budget_ms"] = kFrameSeconds * 1000.0;
   state.counters["rss_mb"] = PeakResidentMB() - before;
+  if (okStep) state.counters["window_x_budget"] = okWindow / iterations / kFrameSeconds;
 }
 
 void RouteRenameOpen(benchmark::State& state) { RouteRename(state, [](const CRenameTimes& t) { return t.open; }); }
 void RouteRenameIdle(benchmark::State& state) { RouteRename(state, [](const CRenameTimes& t) { return t.idle; }); }
-void RouteRenameOk(benchmark::State& state) { RouteRename(state, [](const CRenameTimes& t) { return t.ok; }); }
+void RouteRenameOk(benchmark::State& state) {
+  RouteRename(state, [](const CRenameTimes& t) { return t.ok; }, true);
+}
 
 void ReportTitleKeystroke(benchmark::State& state) {
   const auto texts = LongTexts(state.range(0));

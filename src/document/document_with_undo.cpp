@@ -13,6 +13,10 @@ CDocumentWithUndo::CUndoCheckpoint::~CUndoCheckpoint() {
   if (m_pOwner) {
     m_pOwner->DisposeAside(std::move(m_prepared));
     m_pOwner->ReleaseStateTag(m_nStateTag);
+    // Under the lock: the preparation thread may hold the snapshot too, and whichever lets go
+    // last keeps its memory for the next snapshot.
+    std::lock_guard<std::mutex> hold(m_pOwner->m_jobLock);
+    m_pOwner->LetGoOfSnapshotLocked(m_snapshot);
   }
 }
 
@@ -25,6 +29,8 @@ CDocumentWithUndo::~CDocumentWithUndo() {
   StopPreparing();
   m_pPending.reset();
   m_checkpoints.clear();
+  std::lock_guard<std::mutex> hold(m_jobLock);
+  m_spareBuffer = std::string();
 }
 
 // A snapshot of the document now. A failed write keeps the checkpoint (the edit goes on and its
@@ -44,13 +50,38 @@ std::unique_ptr<CDocumentWithUndo::CUndoCheckpoint> CDocumentWithUndo::TakeSnaps
     return checkpoint;
   }
   checkpoint->m_snapshot = std::make_shared<std::string>();
+  {
+    std::lock_guard<std::mutex> hold(m_jobLock);
+    checkpoint->m_snapshot->swap(m_spareBuffer);
+  }
   try {
     checkpoint->m_bWritten = SaveState(*checkpoint->m_snapshot);
   } catch (...) {
     checkpoint->m_bWritten = false;
   }
-  if (!checkpoint->m_bWritten) checkpoint->m_snapshot.reset();
+  if (!checkpoint->m_bWritten) {
+    checkpoint->m_snapshot.reset();
+  } else if (std::string& bytes = *checkpoint->m_snapshot; bytes.capacity() > 2 * bytes.size() + (std::size_t(1) << 20)) {
+    // Spare memory of a far larger document than this one is not carried along.
+    bytes.shrink_to_fit();
+  }
   return checkpoint;
+}
+
+void CDocumentWithUndo::KeepSpareBuffer(std::string&& buffer) {
+  std::lock_guard<std::mutex> hold(m_jobLock);
+  KeepSpareBufferLocked(buffer);
+}
+
+void CDocumentWithUndo::KeepSpareBufferLocked(std::string& buffer) {
+  if (buffer.capacity() <= m_spareBuffer.capacity()) return;
+  m_spareBuffer.swap(buffer);
+  m_spareBuffer.clear();
+}
+
+void CDocumentWithUndo::LetGoOfSnapshotLocked(std::shared_ptr<std::string>& snapshot) {
+  if (snapshot && snapshot.use_count() == 1) KeepSpareBufferLocked(*snapshot);
+  snapshot.reset();
 }
 
 // Drops the redo side, then puts the checkpoint at the front as current.
@@ -342,7 +373,7 @@ void CDocumentWithUndo::RunPreparations() {
     CJobResult result = RunJob(job);
     hold.lock();
     // Given up under the lock: the window's thread tells from the count whether it is still read.
-    job.snapshot.reset();
+    LetGoOfSnapshotLocked(job.snapshot);
     PreparedState stale;
     if (job.kind != CJob::Dispose) {
       // A reading cancelled while it ran is freed here, not on the window's thread.
@@ -501,7 +532,7 @@ void CDocumentWithUndo::CancelPreparations() {
       }
     }
     // The snapshots they held are given up under the lock (see CompactOlder).
-    for (CJob& job : cancelled) job.snapshot.reset();
+    for (CJob& job : cancelled) LetGoOfSnapshotLocked(job.snapshot);
   }
 }
 

@@ -211,6 +211,10 @@ public:
   // 0 leaves every snapshot as written.
   virtual int GetLooseSnapshots() const { return 0; }
   virtual void CompactSnapshot(std::string& snapshot) { (void)snapshot; }
+  // Memory a snapshot no longer needs (a loose snapshot compacted or let go of), kept for the
+  // next snapshot's bytes: memory in use already costs a snapshot of tens of megabytes none of
+  // the page faults and clearing of fresh memory. One buffer is kept, the largest.
+  void KeepSpareBuffer(std::string&& buffer);
 
   // Steps made ready ahead (see the top of this file). Called on the window's thread.
   // A reading of snapshots for the preparation thread, with what it needs of the document copied
@@ -266,6 +270,9 @@ private:
   // Cancels the readings queued or under way (not the writing of states).
   void CancelPreparations();
   CUndoCheckpoint* FindEntry(std::uint64_t serial);
+  // With m_jobLock held: a snapshot's bytes let go of; the last holder's memory is kept spare.
+  void KeepSpareBufferLocked(std::string& buffer);
+  void LetGoOfSnapshotLocked(std::shared_ptr<std::string>& snapshot);
 
   std::unique_ptr<CUndoCheckpoint> TakeSnapshot(const std::string& description, bool write = true);
   void Insert(std::unique_ptr<CUndoCheckpoint> checkpoint);
@@ -297,4 +304,7 @@ private:
   bool m_bStopping = false;
   std::uint64_t m_generation = 0;
   std::thread m_preparer;
+  // KeepSpareBuffer's memory, handed to the next snapshot written on the window's thread.
+  // Guarded by m_jobLock.
+  std::string m_spareBuffer;
 };

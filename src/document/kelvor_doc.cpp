@@ -419,8 +419,10 @@ void CKelvorDoc::CompactSnapshot(std::string& snapshot) {
   const QByteArray packed =
       qCompress(reinterpret_cast<const uchar*>(snapshot.data() + kLooseHead), qsizetype(snapshot.size() - kLooseHead), 1);
   if (packed.isEmpty()) return;
-  snapshot.assign(packed.constData(), std::size_t(packed.size()));
-  snapshot.shrink_to_fit();
+  std::string compacted(packed.constData(), std::size_t(packed.size()));
+  snapshot.swap(compacted);
+  // The loose bytes' memory serves the next snapshot.
+  KeepSpareBuffer(std::move(compacted));
 }
 
 namespace {

@@ -26,12 +26,20 @@ class FakeDocument : public CDocumentWithUndo {
 public:
   bool SaveState(std::string& snapshot) override {
     ++saves;
+    roomOnEntry.push_back(snapshot.capacity());
+    if (!snapshot.empty()) ++handedBytes;
     if (throwOnSave) {
       throwOnSave = false;
       snapshot = "half a docu";
       throw std::runtime_error("writer failed");
     }
-    snapshot = state + padding;
+    if (appendLikeTheWriter) {
+      // As the card writer does: into the memory it is handed.
+      snapshot.append(state);
+      snapshot.append(padding);
+    } else {
+      snapshot = state + padding;
+    }
     return true;
   }
   bool RestoreState(const std::string& snapshot, int stateTag) override {
@@ -72,6 +80,9 @@ public:
   bool throwOnSave = false;
   int saves = 0, failures = 0;
   int loose = 0, compactions = 0;
+  bool appendLikeTheWriter = false;
+  std::vector<std::size_t> roomOnEntry;  // the capacity of the memory each snapshot was handed
+  int handedBytes = 0;                   // snapshots handed memory that was not empty
   std::vector<int> restoredTags, releasedTags;
   std::vector<std::string> labelsDuringRestore;  // what the restore's broadcast shows the views
 };
@@ -620,6 +631,38 @@ TEST(PreparedUndo, CloseDuringAPreparationIsSafe) {
   doc.reset();
   opener.join();
   EXPECT_EQ(g_liveStates.load(), 0);
+}
+
+// The memory of a snapshot the list lets go of is handed to the next snapshot, empty, whether the
+// window's thread lets go of it last (the entry dropped) or the preparation thread (still reading
+// it when it was dropped); the states given back are exactly those written.
+TEST(PreparedUndo, SnapshotMemoryLetGoOfServesTheNextSnapshot) {
+  constexpr std::size_t kPadding = std::size_t(1) << 20;
+  for (const bool readingWhenDropped : {false, true}) {
+    SCOPED_TRACE(readingWhenDropped ? "the thread lets go last" : "the list lets go last");
+    PreparingDocument doc;
+    doc.padding.assign(kPadding, 'p');
+    doc.maxCheckpoints = 2;
+    doc.appendLikeTheWriter = true;
+    if (readingWhenDropped) doc.gate->Close();
+    doc.Edit("1");
+    if (readingWhenDropped) doc.gate->WaitUntilEntered();  // entry "0" is being read
+    doc.Edit("2");
+    doc.Edit("3");  // entry "0" goes
+    doc.gate->Open();
+    doc.WaitForPreparations();
+    doc.Edit("4");
+    ASSERT_EQ(doc.roomOnEntry.size(), 4u);
+    EXPECT_LT(doc.roomOnEntry[0], kPadding);
+    EXPECT_GE(doc.roomOnEntry[3], kPadding);
+    EXPECT_EQ(doc.handedBytes, 0);
+    ASSERT_TRUE(doc.Step(1));
+    EXPECT_EQ(doc.state, "3");
+    doc.WaitForPreparations();
+    ASSERT_TRUE(doc.Step(-1));
+    EXPECT_EQ(doc.state, "4");
+    EXPECT_EQ(doc.handedBytes, 0);
+  }
 }
 
 // A burst of Undo: each step has the next one's entry read behind it, down to the oldest.
