@@ -616,6 +616,7 @@ private:
   // The Undo check: the network as the last open (or New) left it, and whether the undo list
   // has dropped checkpoints since.
   std::string baseline_;
+  std::string baselineRaw_;  // baseline_ as the snapshot had it, before Canonical
   const void* baselineDoc_ = nullptr;
   std::string baselinePath_;
   bool baselineValid_ = false;
@@ -826,6 +827,42 @@ std::string UnplacedLinksAsRead(const std::string& held, const std::string& read
   return out;
 }
 
+// A report fragment whose flow group was never chosen (written as -1) takes the network's current
+// flow group when its options are shown, as the list shows it, without an undo step and without
+// marking the document modified: showing is not an edit, and an Undo gives the -1 back only for
+// the options view to take the current flow group again. Such a card is compared as the opened
+// file held it when nothing else on its line changed.
+std::string FlowGroupsTakenOnShowAsHeld(const std::string& held, const std::string& now) {
+  static const char* const kFlowGroupFirst[] = {"RFNET", "RFSSQ", "RFTRC", "RFPRT", "RFSTM",
+                                                "RFTDD", "RFTGP", "RFNRS", "RFLRS", "RFSRS"};
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t from = 0; from < text.size();) {
+      std::size_t end = text.find('\n', from);
+      end = end == std::string::npos ? text.size() : end + 1;
+      out.push_back(text.substr(from, end - from));
+      from = end;
+    }
+    return out;
+  };
+  const std::vector<std::string> was = lines(held);
+  std::vector<std::string> is = lines(now);
+  if (was.size() != is.size()) return now;
+  std::string out;
+  out.reserve(now.size());
+  for (std::size_t i = 0; i < is.size(); ++i) {
+    const std::string& a = was[i];
+    std::string& b = is[i];
+    const bool flowGroupFirst = std::any_of(std::begin(kFlowGroupFirst), std::end(kFlowGroupFirst),
+                                            [&](const char* tag) { return a.compare(0, 5, tag) == 0; });
+    if (flowGroupFirst && a != b && a.size() >= 10 && b.size() >= 10 && a.compare(0, 5, b, 0, 5) == 0 &&
+        std::atoi(a.substr(5, 5).c_str()) == -1 && a.compare(10, std::string::npos, b, 10, std::string::npos) == 0)
+      b = a;
+    out += b;
+  }
+  return out;
+}
+
 QString FirstDifference(const std::string& expected, const std::string& actual) {
   std::size_t line = 1, start = 0, i = 0;
   for (; i < expected.size() && i < actual.size() && expected[i] == actual[i]; ++i)
@@ -852,7 +889,10 @@ void CMonkey::Checks(int step, int done, bool last) {
     baselinePath_ = doc->GetPathName();
     baselineValid_ = doc->CountUndoSteps() == 0 && !doc->HasPendingCheckpoint();
     overflowed_ = false;
-    if (baselineValid_) baseline_ = Canonical(Snapshot());
+    if (baselineValid_) {
+      baselineRaw_ = Snapshot();
+      baseline_ = Canonical(baselineRaw_);
+    }
   }
   if (doc->CountUndoSteps() >= CKelvorDoc::kMaxUndoCheckpoints - 1) overflowed_ = true;
 
@@ -926,7 +966,7 @@ void CMonkey::Checks(int step, int done, bool last) {
       ++undone;
       if (Doc() != doc) return;
     }
-    const std::string atOpen = Canonical(Snapshot());
+    const std::string atOpen = Canonical(FlowGroupsTakenOnShowAsHeld(baselineRaw_, Snapshot()));
     if (atOpen != baseline_)
       Fail(step, QStringLiteral("undo"), QStringLiteral("%1 Undo steps did not give the opened network back, ").arg(undone) +
                                              FirstDifference(baseline_, atOpen));
