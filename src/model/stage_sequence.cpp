@@ -183,7 +183,11 @@ bool CStageSequence::DeleteStageRun(int position) {
   m_linkRuns.clear();
   delete run;
   Renumber();
-  FitLengthsToCycleTime();
+  // The runs either side of the gap now change from one to the other, which may need a longer
+  // interstage than the run after it has (or more than the cycle holds): the lengths left are
+  // fitted as the loader fits lengths read from a file, so a save reads back as they stand.
+  CStageRunMinimums minimums;
+  FitReadLengths(minimums);
   RebuildLinkRuns();
   return true;
 }

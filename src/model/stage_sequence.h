@@ -112,7 +112,8 @@ public:
   bool EnsureMinimumLengths();
   // Lengths read from a file: FitLengthsToCycleTime, then EnsureMinimumLengths (its result is
   // returned: false when the minimums do not fit the cycle), then ForceLengthsToCycleTime when
-  // the lengths still do not add up to the cycle; each run's minimum worked out once.
+  // the lengths still do not add up to the cycle; each run's minimum worked out once. A deleted
+  // run's sequence is left so too (DeleteStageRun), so that it reads back as it stands.
   bool FitReadLengths(CStageRunMinimums& minimums);
   int GetSumOfRunMinimums() const;
   int GetSumOfLengths() const;

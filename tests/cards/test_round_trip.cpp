@@ -17,7 +17,13 @@
 #include "cards/kelvor_card_loader.h"
 #include "cards/kelvor_doc_content.h"
 #include "cards/kelvor_file_writer.h"
+#include "model/link_controls.h"
+#include "model/link_intergreens.h"
+#include "model/master_link.h"
 #include "model/preferences.h"
+#include "model/signal_node_control.h"
+#include "model/stage_sequence.h"
+#include "model/stages.h"
 #include "platform/diagram_line.h"
 #include "random_network_editor.h"
 
@@ -312,4 +318,52 @@ TEST(RoundTripOfSignalLinks, ALinkWhoseNodeStoppedBeingSignalledSavesAndOpens) {
   CKelvorDocContent opened;
   EXPECT_EQ(Load(opened, before), "The signal data of link 7 was not read: its node is not signalled\n");
   EXPECT_FALSE(opened.GetNetwork().GetLinks()->FindLink(7)->HasSignalControl());
+}
+
+// Delete Stage joins the stages either side of the deleted one's runs. Here stage 3 then follows
+// stage 1, whose link 11 must end 9 s before stage 3's link 13 starts (2 s after link 12 before):
+// the run of stage 3 left at 5 s was written so, and read back as 9 s taken from stage 1's run.
+// The document keeps the lengths it reads back, and the file opens as it was saved.
+TEST(RoundTripOfStageSequences, ASequenceLeftByDeleteStageReadsBackAsItStands) {
+  CKelvorDocContent doc;
+  CKelvorNetwork& net = doc.GetNetwork();
+  CFlowGroup* group = net.SetCurrentFlowGroup(net.GetFlowGroups().InsertFlowGroup(1, -1, true));
+  net.SetCycleTime(group->GetId(), 60, false);
+  CKelvorNode* node = net.GetNodes()->AddNode(4, NodeTypeSignalled);
+  CSignalNodeControl* control = node->GetSignalNodeControl();
+  CMasterLink* links[3] = {};
+  CStage* stages[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    links[i] = net.GetLinks()->CreateMajorLink(11 + i);
+    node->GetLinksAtNode()->AddLink(links[i]);
+    links[i]->SetControlType(ControlSignal, false);
+    links[i]->GetSignalControl()->SetMinimumGreen(0, false);
+    stages[i] = control->GetStages().InsertStage(i + 1);
+    ASSERT_TRUE(stages[i]->AddLink(links[i], false));
+  }
+  CLinkIntergreens& intergreens = control->GetLinkIntergreens();
+  intergreens.SetIntergreen(links[0], links[1], 2, false);
+  intergreens.SetIntergreen(links[1], links[2], 2, false);
+  intergreens.SetIntergreen(links[2], links[0], 2, false);
+  intergreens.SetIntergreen(links[0], links[2], 9, false);
+  CStageSequence& sequence = *control->GetSequence(group->GetId());
+  while (sequence.GetCount() > 0) sequence.DeleteStageRun(1);
+  const int lengths[3] = {40, 15, 5};
+  for (int i = 0; i < 3; ++i) sequence.InsertStageRun(i + 1, stages[i], lengths[i], false);
+  sequence.RebuildLinkRuns();
+  {
+    CKelvorDocContent before;  // the network as built opens without a problem
+    ASSERT_EQ(Load(before, Save(doc, SaveTypeDocument).bytes), "");
+  }
+
+  ASSERT_TRUE(control->GetStages().DeleteStage(2));
+  ASSERT_EQ(sequence.GetCount(), 2);
+  EXPECT_EQ(sequence.GetStageRun(1)->GetLength(), 51);
+  EXPECT_EQ(sequence.GetStageRun(2)->GetLength(), 9);
+  const CSaved saved = Save(doc, SaveTypeDocument);
+  EXPECT_EQ(saved.warnings, "");
+  CKelvorDocContent opened;
+  EXPECT_EQ(Load(opened, saved.bytes), "");
+  const std::string again = Save(opened, SaveTypeDocument).bytes;
+  EXPECT_TRUE(again == saved.bytes) << Differences(saved.bytes, again);
 }

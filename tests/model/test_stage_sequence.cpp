@@ -350,3 +350,79 @@ TEST_F(SignalTest, FittingReadLengthsInOnePassAgreesWithTheThreeSteps) {
     EXPECT_EQ(Lengths(), expected) << "trial " << trial;
   }
 }
+
+// Deleting a stage, or its run from a sequence, changes the stage changes of the runs around it:
+// the run that now follows another stage may need a longer interstage than it has, or the
+// minimums may no longer fit the cycle. The sequence left behind obeys what the loader makes of
+// read lengths (FitReadLengths), so that what the person sees is what a save reads back. Links
+// 11, 12, 13 run in stages a, b, c; 12 and 13 start 2 s after the link before them, 13 after 11 at 9 s.
+class DeletingARun : public SignalTest {
+protected:
+  CStage* a = nullptr;
+  CStage* b = nullptr;
+  CStage* c = nullptr;
+  CMasterLink* links[3] = {};
+  void SetUp() override {
+    SignalTest::SetUp();
+    links[0] = SigLink(11);
+    links[1] = SigLink(12);
+    links[2] = SigLink(13);
+    a = Stage();
+    b = Stage();
+    c = Stage();
+    a->AddLink(links[0], false);
+    b->AddLink(links[1], false);
+    c->AddLink(links[2], false);
+    CLinkIntergreens& intergreens = control->GetLinkIntergreens();
+    intergreens.SetIntergreen(links[0], links[1], 2, false);
+    intergreens.SetIntergreen(links[1], links[2], 2, false);
+    intergreens.SetIntergreen(links[2], links[0], 2, false);
+    intergreens.SetIntergreen(links[0], links[2], 9, false);
+  }
+  // The lengths the loader makes of these runs: they must be the ones the deletion left.
+  std::vector<int> AsRead() {
+    std::vector<CStage*> stages;
+    CStageSequence::CStageRunIter it(Seq());
+    for (CStageRun* r = it.First(); r; r = it.Next()) stages.push_back(r->GetStage());
+    const std::vector<int> left = Lengths();
+    CStageRunMinimums minimums;
+    Runs(stages, left, Seq().GetOffset());
+    Seq().FitReadLengths(minimums);
+    const std::vector<int> read = Lengths();
+    Runs(stages, left, Seq().GetOffset());
+    return read;
+  }
+};
+
+TEST_F(DeletingARun, LeavesTheLengthsTheLoaderReadsBack) {
+  struct {
+    const char* what;
+    int aMinimum;
+    std::vector<int> before;
+    std::vector<int> after;
+  } cases[] = {
+      // c now follows a: its minimum rises from 2 to 9 and it takes the 4 s it lacks from a.
+      {"the run after it needs a longer interstage", 0, {40, 15, 5}, {51, 9}},
+      // a's minimum 55 and c's 9 no longer fit the 60 s cycle: the runs still add up to it.
+      {"the minimums no longer fit the cycle", 55, {55, 3, 2}, {58, 2}},
+  };
+  for (const auto& c0 : cases) {
+    for (const bool wholeStage : {false, true}) {
+      SCOPED_TRACE(std::string(c0.what) + (wholeStage ? ", Delete Stage" : ", run deleted from the sequence"));
+      a->SetMinimum(c0.aMinimum);
+      Runs({a, b, c}, c0.before);
+      if (wholeStage) {
+        ASSERT_TRUE(control->GetStages().DeleteStage(2));
+      } else {
+        ASSERT_TRUE(Seq().DeleteStageRun(2));
+      }
+      EXPECT_EQ(Lengths(), c0.after);
+      EXPECT_EQ(AsRead(), Lengths());
+      if (wholeStage) {
+        // Stage b is gone: put a stage in its place for the next case.
+        b = control->GetStages().InsertStage(2);
+        b->AddLink(links[1], false);
+      }
+    }
+  }
+}
