@@ -967,6 +967,14 @@ void CMonkey::Checks(int step, int done, bool last) {
       if (Doc() != doc) return;
     }
     const std::string atOpen = Canonical(FlowGroupsTakenOnShowAsHeld(baselineRaw_, Snapshot()));
+    if (atOpen != baseline_ && qEnvironmentVariableIsSet("MONKEY_DUMP")) {
+      // Both sides whole, for a replay looked into by hand.
+      QFile expected(qEnvironmentVariable("MONKEY_DUMP") + QStringLiteral(".expected")), found(qEnvironmentVariable("MONKEY_DUMP") + QStringLiteral(".found"));
+      if (expected.open(QIODevice::WriteOnly) && found.open(QIODevice::WriteOnly)) {
+        expected.write(baseline_.data(), qint64(baseline_.size()));
+        found.write(atOpen.data(), qint64(atOpen.size()));
+      }
+    }
     if (atOpen != baseline_)
       Fail(step, QStringLiteral("undo"), QStringLiteral("%1 Undo steps did not give the opened network back, ").arg(undone) +
                                              FirstDifference(baseline_, atOpen));
