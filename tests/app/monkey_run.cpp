@@ -830,8 +830,9 @@ std::string UnplacedLinksAsRead(const std::string& held, const std::string& read
 // A report fragment whose flow group was never chosen (written as -1) takes the network's current
 // flow group when its options are shown, as the list shows it, without an undo step and without
 // marking the document modified: showing is not an edit, and an Undo gives the -1 back only for
-// the options view to take the current flow group again. Such a card is compared as the opened
-// file held it when nothing else on its line changed.
+// the options view to take the current flow group again (and a Redo gives back a state taken
+// before it was shown). Such a card is compared as the earlier state held it when nothing else
+// on its line changed.
 std::string FlowGroupsTakenOnShowAsHeld(const std::string& held, const std::string& now) {
   static const char* const kFlowGroupFirst[] = {"RFNET", "RFSSQ", "RFTRC", "RFPRT", "RFSTM",
                                                 "RFTDD", "RFTGP", "RFNRS", "RFLRS", "RFSRS"};
@@ -988,7 +989,7 @@ void CMonkey::Checks(int step, int done, bool last) {
     // comes back unplaced there too.
     const std::string afterSnapshot = Snapshot();
     const std::string before = Canonical(UnplacedLinksAsRead(beforeSnapshot, afterSnapshot));
-    const std::string after = Canonical(afterSnapshot);
+    const std::string after = Canonical(FlowGroupsTakenOnShowAsHeld(beforeSnapshot, afterSnapshot));
     if (after != before) Fail(step, QStringLiteral("redo"), QStringLiteral("Redo after Undo gave another network, ") + FirstDifference(before, after));
   }
   g_heartbeat = NowMs();
