@@ -201,6 +201,7 @@ void CNetworkLayoutView::AddLayoutCommands() {
 void CNetworkLayoutView::OnAddNode(bool signalled) {
   CKelvorDoc* doc = Doc();
   CKelvorNetwork& net = doc->GetNetwork();
+  TakeFocusBeforeAddition();
   BeginUndoCheckpoint("Add Node");
   m_bDragCheckpointTaken = true;
   int number = net.GetNodes()->GetMaxNodeNumber() + 1;
@@ -249,6 +250,7 @@ void CNetworkLayoutView::OnAddMajorLink() {
   CKelvorNetwork& net = doc->GetNetwork();
   CKelvorNode* node = doc->GetDocData().GetSelectedOrLinkNode();
   if (node == nullptr) return;
+  TakeFocusBeforeAddition();
   BeginUndoCheckpoint("Add Major Link");
   m_bDragCheckpointTaken = true;
   const int number = NextLinkNumber(net, node);
@@ -376,6 +378,7 @@ void CNetworkLayoutView::OnDeleteConnector() {
 void CNetworkLayoutView::OnAddLabel() {
   CKelvorDoc* doc = Doc();
   CLabels& labels = doc->GetDocData().GetLabels();
+  TakeFocusBeforeAddition();
   BeginUndoCheckpoint("Add Label");
   m_bDragCheckpointTaken = true;
   CLabel* label = labels.InsertLabel(labels.GetCount() + 1);
@@ -415,6 +418,7 @@ void CNetworkLayoutView::OnDeleteLabel() {
 void CNetworkLayoutView::OnCreatePrintPage() {
   CKelvorDoc* doc = Doc();
   CPrintPages& pages = PrintPagesInUse();
+  TakeFocusBeforeAddition();
   BeginUndoCheckpoint("Add Print Page");
   m_bDragCheckpointTaken = true;
   CPrintPage* page = pages.AddPage(pages.GetCount() + 1);
@@ -439,6 +443,14 @@ void CNetworkLayoutView::OnDeletePrintPage() {
   pages.RemovePage(page->GetPosition());
   InvalidateDiagram();
   doc->UpdateAllViewsWithHint(nullptr, HintPrintPage);
+}
+
+void CNetworkLayoutView::TakeFocusBeforeAddition() {
+  // A value typed into another window (a grid cell, a field) is taken or refused as its own edit
+  // when that window loses the focus. That happens here, before the addition's checkpoint is
+  // taken, and not while the new object is already in the network: a checkpoint begun meanwhile
+  // would replace the addition's, and the addition would have no undo step.
+  ActivateAndCentreCursor();
 }
 
 void CNetworkLayoutView::RefuseAddition(const char* message) {

@@ -310,6 +310,9 @@ private:
   void OnDeletePrintPage();
   // A flipped program display setting; the view is redrawn when redraw.
   void FlipSetting(unsigned char& setting, bool redraw);
+  // Activates the view before an addition's checkpoint, so that an edit left in another window
+  // ends first, as its own step.
+  void TakeFocusBeforeAddition();
   // A refused addition: the message shown and the checkpoint cancelled.
   void RefuseAddition(const char* message);
   // Placements: the new object (node number, link number, label id or page id) follows the

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -40,6 +41,8 @@
 #include "properties/property_dialogs.h"
 #include "viewkit/print_prompts.h"
 #include "viewcore/layout_commands_logic.h"
+#include "timing/transyt_card_view.h"
+#include "transyt/transyt_card.h"
 
 namespace {
 
@@ -160,6 +163,20 @@ struct CountingPrintPrompts : CPrintPrompts {
   int asked = 0, previews = 0;
   std::pair<int, int> offered;
 };
+
+// A snapshot without its selection card and the integrity card that counts it in: Undo and Redo
+// keep the selection as it is.
+std::string WithoutSelection(const std::string& snapshot) {
+  std::string kept;
+  for (std::size_t from = 0; from < snapshot.size();) {
+    std::size_t end = snapshot.find('\n', from);
+    end = end == std::string::npos ? snapshot.size() : end + 1;
+    if (snapshot.compare(from, 5, "SELEC") != 0 && snapshot.compare(from, 5, "FITGR") != 0)
+      kept.append(snapshot, from, end - from);
+    from = end;
+  }
+  return kept;
+}
 
 bool Near(CDblPoint a, CPoint b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1; }
 
@@ -465,6 +482,85 @@ private slots:
     QVERIFY(a.Run(kelvor::cmd::DeletePrintPage));
     QCOMPARE(pages.GetCount(), 2);
     QCOMPARE(a.UndoLabel(), std::string("Delete Print Zone"));
+  }
+
+  // A value left typed in the TRANSYT card grid's editor when the toolbar's New Link is clicked
+  // is taken (or refused) as the layout view takes the focus for the placement, as its own step
+  // before the new link's: Ctrl+Z until nothing is left gives the town back byte for byte, the
+  // new link gone too.
+  void newLinkAfterACellLeftTypedUndoesWhole() {
+    const struct {
+      const char* typed;
+      bool tab;  // committed with Tab (a refused value stays in the editor) or left as typed
+      int steps;
+    } cases[] = {{"96", false, 2}, {"1e9", true, 1}, {"", false, 1}};
+    for (const auto& c : cases) {
+      CommandsApp a;
+      QVERIFY(a.Doc()->RestoreState(a.Snapshot(), 0));
+      QApplication::processEvents();
+      const int links = a.Net().GetLinks()->GetCount();
+      CMainFrame& main = *a.app->MainFrame();
+      main.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&main));
+      // The link the new one goes beside lends it its node.
+      CKelvorLink* street = a.Street(6, 7);
+      a.Click(a.At(street->GetGraphics().GetLine().GetLinePointAtPercent(50)));
+      QCOMPARE(a.Data().GetSelectedLink(), street);
+
+      // The card view from the View menu, the cycle time's cell typed into.
+      QAction* show = a.Router().FindAction(kelvor::cmd::ShowTransytCardView);
+      QVERIFY(show);
+      QVERIFY(a.IsEnabled(kelvor::cmd::ShowTransytCardView));
+      show->trigger();
+      QApplication::processEvents();
+      auto* cards = qobject_cast<CTransytCardViewChildFrame*>(main.MdiArea()->activeSubWindow());
+      QVERIFY(cards);
+      CGridView* grid = cards->GetView();
+      CTransytCardGridDataProvider& deck = cards->GetView()->Provider();
+      int row = 0;
+      for (int r = 1; r <= deck.GetRowCount() && row == 0; ++r)
+        if (deck.GetCard(r)->GetCardNumber() == 1) row = r;
+      QVERIFY(row > 0);
+      grid->scrollTo(grid->Model()->index(row - 1, 1));
+      const QPoint at = grid->CellRectOnViewport(row, 2).center();
+      QWidget* target = grid->viewport()->childAt(at);
+      if (target == nullptr) target = grid->viewport();
+      QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(grid->viewport(), at));
+      QApplication::processEvents();
+      QTRY_VERIFY(grid->Editor()->hasFocus());
+      const std::string start = a.Snapshot();
+      grid->Editor()->selectAll();
+      QTest::keyClicks(grid->Editor(), QString::fromLatin1(c.typed));
+      if (c.tab) QTest::keyClick(grid->Editor(), Qt::Key_Tab);
+      QCOMPARE(a.Steps(), 0);
+
+      // The toolbar's New Link, then a click in the layout view puts the link down.
+      QAction* newLink = a.Router().FindAction(kelvor::cmd::AddMajorLink);
+      QWidget* button = nullptr;
+      for (QToolBar* bar : main.ToolBars())
+        if (button == nullptr) button = bar->widgetForAction(newLink);
+      QVERIFY(button);
+      QTRY_VERIFY(button->isEnabled());
+      QTest::mouseClick(button, Qt::LeftButton);
+      QApplication::processEvents();
+      QCOMPARE(a.View()->GetPlacement(), View::PlaceMajorLink);
+      a.MoveAndClick(a.AtUnits(1650, 3150));
+      QCOMPARE(a.View()->GetPlacement(), View::PlaceNone);
+      QCOMPARE(a.Net().GetLinks()->GetCount(), links + 1);
+      QCOMPARE(a.UndoLabel(), std::string("Add Major Link"));
+      QCOMPARE(a.Steps(), c.steps);
+      QVERIFY(!a.Doc()->HasPendingCheckpoint());
+
+      while (a.Doc()->CanUndo()) {
+        const int before = a.Steps();
+        a.View()->setFocus();
+        QTest::keyClick(a.View(), Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+        QVERIFY(a.Steps() < before);
+      }
+      QCOMPARE(a.Net().GetLinks()->GetCount(), links);
+      QVERIFY2(WithoutSelection(a.Snapshot()) == WithoutSelection(start), c.typed);
+    }
   }
 
   // A print page being placed is never dropped with what comes next: a click into its pane, the
