@@ -22,7 +22,7 @@ class CNetworkFlowGroup;
 
 class CCardFlowGroup : public CCard {
 public:
-  CCardFlowGroup(std::string title, std::uint32_t colour) : m_title(std::move(title)), m_colour(colour) {}
+  CCardFlowGroup(kelvor::CSharedText title, std::uint32_t colour) : m_title(std::move(title)), m_colour(colour) {}
   explicit CCardFlowGroup(CCardStream& stream) { Read(stream); }
   explicit CCardFlowGroup(const CFlowGroup& group);
   // The flow group's card formatted from its own title, which is not copied (it may run to
@@ -39,15 +39,16 @@ protected:
   void ParseRecord(const CCardFields& fields) override;
 
 private:
-  static void Format(CCardLineWriter& writer, std::uint32_t colour, std::string_view title);
+  static void Format(CCardLineWriter& writer, std::uint32_t colour, const kelvor::CSharedText& title);
 
-  std::string m_title;
+  kelvor::CSharedText m_title;
   std::uint32_t m_colour = 0;
 };
 
 class CCardFlowGroupDescription : public CCardTaggedText {
 public:
-  explicit CCardFlowGroupDescription(std::string description) : CCardTaggedText("FLOGD", std::move(description)) {}
+  explicit CCardFlowGroupDescription(kelvor::CSharedText description)
+      : CCardTaggedText("FLOGD", std::move(description)) {}
   explicit CCardFlowGroupDescription(CCardStream& stream) : CCardTaggedText("FLOGD", stream) {}
   explicit CCardFlowGroupDescription(const CFlowGroup& group);
   void ApplyTo(CFlowGroup& group) const;

@@ -1,4 +1,5 @@
 #include "cards/card_lists.h"
+#include "cards/card_long_text.h"
 
 #include <algorithm>
 
@@ -32,8 +33,8 @@ void CCardHillClimbList::ParseRecord(const CCardFields& fields) {
 }
 
 void CCardRoute::Format(CCardLineWriter& writer, int position, int count, const std::vector<int>& linkNumbers,
-                        std::string_view name) {
-  writer.Begin("ROUTE").Int(position, 5).Int(count, 5).IntList(linkNumbers).Text(name);
+                        const kelvor::CSharedText& name) {
+  WriteLongText(writer.Begin("ROUTE").Int(position, 5).Int(count, 5).IntList(linkNumbers), name);
 }
 
 void CCardRoute::FormatRecords(CCardLineWriter& writer) const {
@@ -46,5 +47,5 @@ void CCardRoute::ParseRecord(const CCardFields& fields) {
   m_count = fields.Int(11, 5);
   m_linkNumbers = fields.IntList(16, m_count);
   // A negative count reads no links; the name then starts right after the count.
-  m_name = fields.Text(16 + 5 * std::max(m_count, 0));
+  m_name = ReadLongText(fields, 16 + 5 * std::max(m_count, 0));
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cards/card.h"
+#include "platform/shared_text.h"
 
 class CNodeList;
 class CHillClimbList;
@@ -82,7 +83,7 @@ private:
 
 class CCardRoute : public CCard {
 public:
-  CCardRoute(int position, std::string name, std::vector<int> linkNumbers)
+  CCardRoute(int position, kelvor::CSharedText name, std::vector<int> linkNumbers)
       : m_position(position), m_name(std::move(name)), m_count(int(linkNumbers.size())),
         m_linkNumbers(std::move(linkNumbers)) {}
   explicit CCardRoute(CCardStream& stream) { Read(stream); }
@@ -94,6 +95,7 @@ public:
   // The route's 1-based place among the routes.
   int GetPosition() const { return m_position; }
   const std::string& GetName() const { return m_name; }
+  const kelvor::CSharedText& GetNameText() const { return m_name; }
   int GetCount() const { return m_count; }
   // Link numbers from the upstream end of the route.
   const std::vector<int>& GetLinkNumbers() const { return m_linkNumbers; }
@@ -104,10 +106,10 @@ protected:
 
 private:
   static void Format(CCardLineWriter& writer, int position, int count, const std::vector<int>& linkNumbers,
-                     std::string_view name);
+                     const kelvor::CSharedText& name);
 
   int m_position = 0;
-  std::string m_name;
+  kelvor::CSharedText m_name;
   int m_count = 0;
   std::vector<int> m_linkNumbers;
 };

@@ -63,10 +63,10 @@ void CCardNetworkGraphics::ApplyTo(CNetworkGraphics& g) const {
   for (const CDiagramSize& size : kDiagramSizes) (g.*size.set)(m_values.*size.value, false);
 }
 
-CCardFlowGroup::CCardFlowGroup(const CFlowGroup& group) : m_title(group.GetTitle()), m_colour(group.GetColour()) {}
+CCardFlowGroup::CCardFlowGroup(const CFlowGroup& group) : m_title(group.GetTitleText()), m_colour(group.GetColour()) {}
 
 void CCardFlowGroup::Format(CCardLineWriter& writer, const CFlowGroup& group) {
-  Format(writer, group.GetColour(), group.GetTitle());
+  Format(writer, group.GetColour(), group.GetTitleText());
 }
 
 void CCardFlowGroup::ApplyTo(CFlowGroup& group) const {
@@ -75,9 +75,9 @@ void CCardFlowGroup::ApplyTo(CFlowGroup& group) const {
 }
 
 CCardFlowGroupDescription::CCardFlowGroupDescription(const CFlowGroup& group)
-    : CCardTaggedText("FLOGD", group.GetDescription()) {}
+    : CCardTaggedText("FLOGD", group.GetDescriptionText()) {}
 
-void CCardFlowGroupDescription::ApplyTo(CFlowGroup& group) const { group.SetDescription(GetText()); }
+void CCardFlowGroupDescription::ApplyTo(CFlowGroup& group) const { group.SetDescription(GetSharedText()); }
 
 CCardNetworkFlowGroup::CCardNetworkFlowGroup(const CNetworkFlowGroup& values)
     : m_cycleTime(values.GetCycleTime()), m_steps(values.GetNumberOfSteps()) {}
@@ -286,11 +286,12 @@ CCardNodeList::CCardNodeList(const CNodeList& list) : CCardNodeList(EntriesOf(li
 CCardHillClimbList::CCardHillClimbList(const CHillClimbList& list)
     : CCardHillClimbList(StepsOf(list), list.UseDefaultIncrements, list.UseHighestAccuracy) {}
 
-CCardRoute::CCardRoute(const CTDRoute& route) : CCardRoute(route.GetPosition(), route.GetName(), LinkNumbersOf(route)) {}
+CCardRoute::CCardRoute(const CTDRoute& route)
+    : CCardRoute(route.GetPosition(), route.GetNameText(), LinkNumbersOf(route)) {}
 
 void CCardRoute::Format(CCardLineWriter& writer, const CTDRoute& route) {
   const std::vector<int> numbers = LinkNumbersOf(route);
-  Format(writer, route.GetPosition(), int(numbers.size()), numbers, route.GetName());
+  Format(writer, route.GetPosition(), int(numbers.size()), numbers, route.GetNameText());
 }
 
 CCardGraphPage::CCardGraphPage(const CGraphPlotPage& page) {

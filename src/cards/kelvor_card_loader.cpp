@@ -384,7 +384,7 @@ void CKelvorCardLoader::CLoad::Rest(int graphPageCount) {
       Corrupt(Format("Number of links in route card %d does not equal the number specified", card.GetPosition()));
     CTDRoute* route = network.GetRoutes().CreateRoute(card.GetPosition());
     if (!route) Corrupt(Format("Route %d cannot be placed: there is no such route position", card.GetPosition()));
-    route->SetName(card.GetName());
+    route->SetName(card.GetNameText());
     for (int number : card.GetLinkNumbers()) {
       if (!network.GetLinks()->FindLink(number)) Corrupt(Format("Route %d contains unknown link%d", card.GetPosition(), number));
       route->AddDownstreamLink(number);

@@ -14,6 +14,7 @@
 #include "cards/card_label.h"
 #include "cards/card_link.h"
 #include "cards/card_link_data.h"
+#include "cards/card_long_text.h"
 #include "cards/card_lists.h"
 #include "cards/card_model_format.h"
 #include "cards/card_network.h"
@@ -153,7 +154,7 @@ bool CKelvorFileWriterV1::Write(bool undoMode, bool embedResults, int saveType) 
   for (CFlowGroup* group = groups.First(); group; group = groups.Next()) {
     CCardFlowGroup::Format(sink.Lines(), *group);
     sink.EndCard();
-    CCardTaggedText::Format(sink.Lines(), "FLOGD", group->GetDescription());
+    CCardTaggedText::Format(sink.Lines(), "FLOGD", group->GetDescriptionText());
     sink.EndCard();
   }
   for (int id : flowGroups) sink.Put(CCardNetworkFlowGroup(*network.GetNetworkFlowGroup(id)));
@@ -277,9 +278,9 @@ std::size_t EstimatedBytes(CKelvorDocContent& document) {
   std::size_t texts = 0;
   CFlowGroups::CFlowGroupIter groups(network.GetFlowGroups());
   for (const CFlowGroup* group = groups.First(); group; group = groups.Next())
-    texts += group->GetTitle().size() + group->GetDescription().size();
+    texts += LongTextWrittenBytes(group->GetTitleText()) + LongTextWrittenBytes(group->GetDescriptionText());
   CTDRoutes::CTDRouteIter routes(network.GetRoutes());
-  for (const CTDRoute* route = routes.First(); route; route = routes.Next()) texts += route->GetName().size();
+  for (const CTDRoute* route = routes.First(); route; route = routes.Next()) texts += LongTextWrittenBytes(route->GetNameText());
   for (const std::string* text : StoredInformationTexts(network.GetInformation())) texts += text->size();
   return lines * 48 + texts;
 }

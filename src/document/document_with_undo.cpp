@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_set>
 
 CDocumentWithUndo::CUndoCheckpoint::CUndoCheckpoint(CDocumentWithUndo* owner, std::string description,
                                                     Clock::time_point created, int stateTag)
@@ -55,12 +56,13 @@ std::unique_ptr<CDocumentWithUndo::CUndoCheckpoint> CDocumentWithUndo::TakeSnaps
     checkpoint->m_snapshot->swap(m_spareBuffer);
   }
   try {
-    checkpoint->m_bWritten = SaveState(*checkpoint->m_snapshot);
+    checkpoint->m_bWritten = SaveStateKeeping(*checkpoint->m_snapshot, checkpoint->m_texts);
   } catch (...) {
     checkpoint->m_bWritten = false;
   }
   if (!checkpoint->m_bWritten) {
     checkpoint->m_snapshot.reset();
+    checkpoint->m_texts.clear();
   } else if (std::string& bytes = *checkpoint->m_snapshot; bytes.capacity() > 2 * bytes.size() + (std::size_t(1) << 20)) {
     // Spare memory of a far larger document than this one is not carried along.
     bytes.shrink_to_fit();
@@ -101,11 +103,7 @@ void CDocumentWithUndo::Trim() {
   if (const std::size_t budget = GetMaxSnapshotBytes(); budget > 0) {
     std::size_t kept = 1;
     if (!m_checkpoints.empty() && m_checkpoints.front()->GetDescription().empty()) kept = 2;
-    std::size_t bytes = GetSnapshotBytes();
-    while (bytes > budget && m_checkpoints.size() > kept) {
-      bytes -= m_checkpoints.back()->GetSnapshot().size();
-      m_checkpoints.pop_back();
-    }
+    while (GetSnapshotBytes() > budget && m_checkpoints.size() > kept) m_checkpoints.pop_back();
   }
   m_current = m_checkpoints.begin();
 }
@@ -256,8 +254,8 @@ bool CDocumentWithUndo::Step(int count) {
       const bool onlyCopy = checkpoint.m_bPreparedIsTheState;
       if (prepared) restored = RestorePreparedState(prepared, checkpoint.GetStateTag(), changes ? &*changes : nullptr);
       if (!restored && checkpoint.IsWritten())
-        restored = RestoreStateWithChanges(checkpoint.GetSnapshot(), checkpoint.GetStateTag(),
-                                           changes ? &*changes : nullptr);
+        restored = RestoreStateWithTexts(checkpoint.GetSnapshot(), checkpoint.GetSnapshotTexts(),
+                                         checkpoint.GetStateTag(), changes ? &*changes : nullptr);
       if (restored && onlyCopy) {
         // The document holds the entry's only copy now: written once a later step replaces it.
         checkpoint.m_bPreparedIsTheState = false;
@@ -340,8 +338,16 @@ const CDocumentWithUndo::CUndoCheckpoint* CDocumentWithUndo::GetNextRedoCheckpoi
 }
 
 std::size_t CDocumentWithUndo::GetSnapshotBytes() const {
-  std::size_t bytes = m_pPending ? m_pPending->GetSnapshot().size() : 0;
-  for (const auto& checkpoint : m_checkpoints) bytes += checkpoint->GetSnapshot().size();
+  // A text several snapshots keep is held once.
+  std::unordered_set<const void*> texts;
+  std::size_t bytes = 0;
+  const auto count = [&](const CUndoCheckpoint& checkpoint) {
+    bytes += checkpoint.GetSnapshot().size();
+    for (const kelvor::CSharedText& text : checkpoint.GetSnapshotTexts())
+      if (texts.insert(text.Identity()).second) bytes += text.size();
+  };
+  if (m_pPending) count(*m_pPending);
+  for (const auto& checkpoint : m_checkpoints) count(*checkpoint);
   return bytes;
 }
 
@@ -397,22 +403,22 @@ CDocumentWithUndo::CJobResult CDocumentWithUndo::RunJob(CJob& job) {
   result.kind = job.kind;
   result.serial = job.serial;
   result.generation = job.generation;
-  const auto read = [&job](const std::string& snapshot) -> PreparedState {
+  const auto read = [&job](const std::string& snapshot, const kelvor::CSharedTexts& texts) -> PreparedState {
     if (!job.preparation) return nullptr;
     try {
-      return job.preparation(snapshot);
+      return job.preparation(snapshot, texts);
     } catch (...) {
       return nullptr;
     }
   };
   switch (job.kind) {
     case CJob::Prepare:
-      if (job.snapshot) result.prepared = read(*job.snapshot);
+      if (job.snapshot) result.prepared = read(*job.snapshot, job.texts);
       break;
     case CJob::WriteState: {
       auto bytes = std::make_shared<std::string>();
       try {
-        result.written = job.state && job.state->WriteSnapshot(*bytes) && !bytes->empty();
+        result.written = job.state && job.state->WriteSnapshotKeeping(*bytes, result.texts) && !bytes->empty();
       } catch (...) {
         result.written = false;
       }
@@ -420,8 +426,9 @@ CDocumentWithUndo::CJobResult CDocumentWithUndo::RunJob(CJob& job) {
         // Written: the state itself is no longer needed.
         job.state.reset();
         result.snapshot = std::move(bytes);
-        result.prepared = read(*result.snapshot);
+        result.prepared = read(*result.snapshot, result.texts);
       } else {
+        result.texts.clear();
         result.kept = std::move(job.state);
       }
       break;
@@ -451,6 +458,7 @@ void CDocumentWithUndo::Absorb() {
       entry->m_bWritingAside = false;
       entry->m_bWritten = result.written;
       entry->m_snapshot = std::move(result.snapshot);
+      entry->m_texts = std::move(result.texts);
       if (!result.written && result.kept) {
         entry->m_prepared = std::move(result.kept);
         entry->m_bPreparedIsTheState = true;
@@ -511,6 +519,7 @@ void CDocumentWithUndo::SchedulePreparations() {
     job.kind = CJob::Prepare;
     job.serial = target->m_serial;
     job.snapshot = target->m_snapshot;
+    job.texts = target->m_texts;
     job.preparation = preparation;
     Queue(std::move(job));
   }

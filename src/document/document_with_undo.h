@@ -12,7 +12,9 @@
 // BeginCheckpoint before an edit that may be refused or change nothing, then CommitCheckpoint or
 // CancelCheckpoint. There is one pending slot and no nesting.
 //
-// No Qt here: the document supplies how snapshots are written and read, as plain bytes.
+// No Qt here: the document supplies how snapshots are written and read, as plain bytes and the
+// texts a snapshot keeps by reference (the document's long texts, which never change once made:
+// a snapshot shares them rather than copying them).
 //
 // What each edit changed in the diagram is kept with its checkpoint: the document tells where its
 // notes of changed items stand when a snapshot is taken (GetChangeMark), and at the next snapshot
@@ -49,6 +51,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/shared_text.h"
+
 struct CGeometryChange;  // model/geometry_changes.h
 
 // Where a document's notes of changed items stood: the network's serial and the place in its notes.
@@ -70,11 +74,16 @@ public:
       (void)snapshot;
       return false;
     }
+    // The same, with texts kept by reference in `texts` as SaveStateKeeping keeps them.
+    virtual bool WriteSnapshotKeeping(std::string& snapshot, kelvor::CSharedTexts& texts) {
+      (void)texts;
+      return WriteSnapshot(snapshot);
+    }
   };
   using PreparedState = std::unique_ptr<CPreparedState>;
   // Reads a snapshot (either form) into a prepared state on the preparation thread, touching
   // nothing of the document; null when it cannot (the step then restores from the snapshot).
-  using Preparation = std::function<PreparedState(const std::string& snapshot)>;
+  using Preparation = std::function<PreparedState(const std::string& snapshot, const kelvor::CSharedTexts& texts)>;
 
   class CUndoCheckpoint {
   public:
@@ -91,6 +100,8 @@ public:
     int GetStateTag() const { return m_nStateTag; }
     // Empty while the snapshot is still being written aside.
     const std::string& GetSnapshot() const;
+    // The texts the snapshot keeps by reference.
+    const kelvor::CSharedTexts& GetSnapshotTexts() const { return m_texts; }
     // False when the document could not write the snapshot: restoring it is refused.
     bool IsWritten() const { return m_bWritten; }
     // Whether the state was read ahead for the step that restores it (tests, benchmarks).
@@ -102,6 +113,7 @@ public:
     std::string m_description;
     // Shared with the preparation thread while it reads it.
     std::shared_ptr<std::string> m_snapshot;
+    kelvor::CSharedTexts m_texts;
     std::uint64_t m_serial = 0;
     // The state is the document's (a present state not yet handed over), or on its way to be
     // written on the preparation thread.
@@ -157,7 +169,8 @@ public:
   const CUndoCheckpoint* GetFirstRedoCheckpoint() const;
   const CUndoCheckpoint* GetNextRedoCheckpoint(const CUndoCheckpoint* checkpoint) const;
   const CheckpointList& GetCheckpoints() const { return m_checkpoints; }
-  // The bytes of every snapshot held, the pending one included.
+  // The bytes of every snapshot held and of the texts they keep (each text once, however many
+  // keep it), the pending one included.
   std::size_t GetSnapshotBytes() const;
 
   // The preparation thread. Whether it has nothing to do; waiting until it has (tests and
@@ -175,6 +188,12 @@ public:
   // Writes the whole document into `snapshot` (empty on entry); false or an exception when the
   // writing failed. An exception never reaches the editing code.
   virtual bool SaveState(std::string& snapshot) = 0;
+  // The same, the texts the document shares kept by reference in `texts` (empty on entry) rather
+  // than written into the bytes; what the list stores for undo. Read back by RestoreStateWithTexts.
+  virtual bool SaveStateKeeping(std::string& snapshot, kelvor::CSharedTexts& texts) {
+    (void)texts;
+    return SaveState(snapshot);
+  }
   // Reloads the document from a snapshot taken with `stateTag`; false, with the document as it
   // was, when the snapshot cannot be read (the document tells the user itself).
   virtual bool RestoreState(const std::string& snapshot, int stateTag) = 0;
@@ -184,6 +203,12 @@ public:
                                        const std::vector<CGeometryChange>* changes) {
     (void)changes;
     return RestoreState(snapshot, stateTag);
+  }
+  // The same for a snapshot written by SaveStateKeeping, with the texts it kept.
+  virtual bool RestoreStateWithTexts(const std::string& snapshot, const kelvor::CSharedTexts& texts, int stateTag,
+                                     const std::vector<CGeometryChange>* changes) {
+    (void)texts;
+    return RestoreStateWithChanges(snapshot, stateTag, changes);
   }
   // Where the document's change notes stand now; nullopt when it keeps none.
   virtual std::optional<CChangeMark> GetChangeMark() const { return std::nullopt; }
@@ -244,6 +269,7 @@ private:
     std::uint64_t serial = 0;
     std::uint64_t generation = 0;
     std::shared_ptr<std::string> snapshot;
+    kelvor::CSharedTexts texts;
     Preparation preparation;
     PreparedState state;
   };
@@ -253,6 +279,7 @@ private:
     std::uint64_t generation = 0;
     bool written = false;
     std::shared_ptr<std::string> snapshot;
+    kelvor::CSharedTexts texts;
     PreparedState prepared;
     // WriteState: the state itself when it could not be written.
     PreparedState kept;

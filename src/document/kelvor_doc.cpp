@@ -22,6 +22,7 @@
 #include "document/view_placements.h"
 #include "document/wait_cursor.h"
 #include "cards/card_errors.h"
+#include "cards/card_long_text.h"
 #include "cards/file_data_errors.h"
 #include "model/preferences.h"
 #include "model/validation_errors.h"
@@ -168,6 +169,7 @@ public:
   CKelvorPreparedState(std::shared_ptr<CDocumentFiles> files, const CPreferences& settings)
       : files(std::move(files)), settings(settings) {}
   bool WriteSnapshot(std::string& snapshot) override;
+  bool WriteSnapshotKeeping(std::string& snapshot, kelvor::CSharedTexts& texts) override;
 
   std::shared_ptr<CDocumentFiles> files;
   CPreferences settings;
@@ -406,12 +408,22 @@ bool CKelvorDoc::SaveState(std::string& snapshot) {
   });
 }
 
+bool CKelvorDoc::SaveStateKeeping(std::string& snapshot, kelvor::CSharedTexts& texts) {
+  CLongTextsKept keep(texts);
+  return SaveState(snapshot);
+}
+
 // What SaveState wrote of the document while it held the content, under the settings then.
 bool CKelvorPreparedState::WriteSnapshot(std::string& snapshot) {
   if (!files || !content) return false;
   CPreferences working = settings;
   CPreferencesOnThisThread use(working);
   return WriteLooseSnapshot(snapshot, [this](std::string& out) { return files->AppendSnapshotOf(*content, out); });
+}
+
+bool CKelvorPreparedState::WriteSnapshotKeeping(std::string& snapshot, kelvor::CSharedTexts& texts) {
+  CLongTextsKept keep(texts);
+  return WriteSnapshot(snapshot);
 }
 
 void CKelvorDoc::CompactSnapshot(std::string& snapshot) {
@@ -496,6 +508,12 @@ bool CKelvorDoc::GetChangesSince(const CChangeMark& mark, std::vector<CGeometryC
   return true;
 }
 
+bool CKelvorDoc::RestoreStateWithTexts(const std::string& snapshot, const kelvor::CSharedTexts& texts, int stateTag,
+                                       const std::vector<CGeometryChange>* changes) {
+  CLongTextsGiven given(texts);
+  return RestoreStateWithChanges(snapshot, stateTag, changes);
+}
+
 bool CKelvorDoc::RestoreStateWithChanges(const std::string& snapshot, int stateTag,
                                          const std::vector<CGeometryChange>* changes) {
   CScopedWaitCursor wait;
@@ -538,7 +556,9 @@ CDocumentWithUndo::Preparation CKelvorDoc::MakePreparation() {
   if (!m_files->HandlesSnapshotsApart()) return {};
   // A test's validator is the test's: it validates at the step, on the window's thread.
   const bool validate = !Validator();
-  return [files = m_files, settings = Preferences(), validate](const std::string& snapshot) -> PreparedState {
+  return [files = m_files, settings = Preferences(), validate](const std::string& snapshot,
+                                                               const kelvor::CSharedTexts& texts) -> PreparedState {
+    CLongTextsGiven given(texts);
     auto state = std::make_unique<CKelvorPreparedState>(files, settings);
     CPreferences working = settings;
     CPreferencesOnThisThread use(working);

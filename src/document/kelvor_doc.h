@@ -109,6 +109,9 @@ public:
   // Undo snapshots: the whole document as the card writer writes it (without views and
   // TRANSYT results), compressed.
   bool SaveState(std::string& snapshot) override;
+  // The snapshot the undo list keeps: the document's long texts kept by reference
+  // (cards/card_long_text.h), so that an edit's checkpoint never copies them.
+  bool SaveStateKeeping(std::string& snapshot, kelvor::CSharedTexts& texts) override;
   // Reloads the whole document from a snapshot, keeping the selection; with the
   // RunTransytAfterUndo setting, TRANSYT runs again when the snapshot was taken with results.
   // False, after "Cannot Undo\n", with the document as it was, when the snapshot cannot be read.
@@ -117,6 +120,8 @@ public:
   // so that the layout view's index follows them instead of filing every item again.
   bool RestoreStateWithChanges(const std::string& snapshot, int stateTag,
                                const std::vector<CGeometryChange>* changes) override;
+  bool RestoreStateWithTexts(const std::string& snapshot, const kelvor::CSharedTexts& texts, int stateTag,
+                             const std::vector<CGeometryChange>* changes) override;
   std::optional<CChangeMark> GetChangeMark() const override;
   bool GetChangesSince(const CChangeMark& mark, std::vector<CGeometryChange>& changes) const override;
   // What a restore replaced (the network before the Undo or Redo), freed once the views have been

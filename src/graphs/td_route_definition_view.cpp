@@ -252,7 +252,7 @@ void CTDRouteDefinitionView::OnNewRoute() {
   AddUndoCheckpoint("Add New Route");
   CTDRoute* route = routes->CreateRoute(routes->GetCount() + 1);
   if (route == nullptr) return;
-  route->SetName(name);
+  route->SetName(std::move(name));
   SetCurrentRoute(route);
   OnRoutesChanged();
 }
@@ -263,7 +263,8 @@ void CTDRouteDefinitionView::OnRename() {
   std::string name = route->GetName();
   if (!AskRouteName(name)) return;
   AddUndoCheckpoint("Rename Route");
-  GetCurrentRoute()->SetName(name);
+  // The name is handed over, not copied: it may run to megabytes.
+  GetCurrentRoute()->SetName(std::move(name));
   OnRoutesChanged();
 }
 

@@ -44,7 +44,7 @@ CFlowGroup* CFlowGroups::InsertFlowGroup(int position, int copyFromPosition, boo
   if (source) {
     CopyFlowGroupData(group, source, copyFlows);
     group->m_title = "Copy of " + source->GetTitle();
-    group->m_description = source->GetDescription();
+    group->m_description = source->GetDescriptionText();
   }
   return group;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/model_common.h"
+#include "platform/shared_text.h"
 
 class CKelvorNetwork;
 class CFlowGroups;
@@ -19,12 +20,14 @@ public:
   virtual ~CFlowGroup() = default;
 
   const std::string& GetTitle() const { return m_title; }
-  void SetTitle(const std::string& title) { m_title = title; }
+  const kelvor::CSharedText& GetTitleText() const { return m_title; }
+  void SetTitle(kelvor::CSharedText title) { m_title = std::move(title); }
   // A title that names nothing (empty or blanks only) is refused where a user types one: the
   // status bar and every list show a flow group by its title.
   static std::string TitleError(const std::string& title);
   const std::string& GetDescription() const { return m_description; }
-  void SetDescription(const std::string& text) { m_description = text; }
+  const kelvor::CSharedText& GetDescriptionText() const { return m_description; }
+  void SetDescription(kelvor::CSharedText text) { m_description = std::move(text); }
   int GetPosition() const { return m_position; }
   int GetId() const { return m_id; }
   COLORREF GetColour() const { return m_colour; }
@@ -36,8 +39,9 @@ private:
   int m_position;
   int m_id;
   CFlowGroups* m_owner;
-  std::string m_title;
-  std::string m_description;
+  // Of any length: shared with the undo snapshots that hold them.
+  kelvor::CSharedText m_title;
+  kelvor::CSharedText m_description;
   COLORREF m_colour = 0;
 };
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/shared_text.h"
+
 class CKelvorNetwork;
 class CKelvorLink;
 class CStageSequence;
@@ -67,7 +69,8 @@ public:
   int GetId() const { return m_id; }
   int GetPosition() const { return m_position; }
   const std::string& GetName() const { return m_name; }
-  void SetName(const std::string& name) { m_name = name; }
+  const kelvor::CSharedText& GetNameText() const { return m_name; }
+  void SetName(kelvor::CSharedText name) { m_name = std::move(name); }
 
   class CTDLinkIter {
   public:
@@ -87,7 +90,8 @@ protected:
   int m_id = 0;
   int m_position = 0;
   std::deque<CTDLink*> m_links;  // owned, most upstream first
-  std::string m_name;
+  // Of any length: shared with the undo snapshots that hold it.
+  kelvor::CSharedText m_name;
 };
 
 class CTDRoutes {

@@ -110,8 +110,9 @@ bool ApplyFlowGroupEdit(CKelvorDoc& doc, int position, const CFlowGroupEditValue
     return false;  // nothing changed: no undo step
   doc.AddCheckpoint("Edit Flow Group");
   if (moved) group->SetPosition(chosen.number);
-  group->SetTitle(chosen.title);
-  group->SetDescription(chosen.description);
+  // A text left as it was stays the very text the undo snapshots share.
+  if (chosen.title != group->GetTitle()) group->SetTitle(chosen.title);
+  if (chosen.description != group->GetDescription()) group->SetDescription(chosen.description);
   group->SetColour(chosen.colour);
   doc.UpdateAllViewsWithHint(nullptr, HintNetworkData | HintFlowGroups);
   return true;

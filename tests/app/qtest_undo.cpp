@@ -18,6 +18,8 @@
 #include "model/kelvor_link.h"
 #include "model/nodes.h"
 #include "model/preferences.h"
+#include "model/flow_groups.h"
+#include "model/td_routes.h"
 #include "model/transyt_results.h"
 #include "platform/file_system.h"
 #include "printing/print_pages.h"
@@ -283,6 +285,63 @@ private slots:
       doc.OnEditRedo();
       ++state;
       if (saved.count(state)) QVERIFY2(Saved(doc) == saved[state], Difference(Saved(doc), saved[state]).constData());
+    }
+  }
+
+  // Texts of megabytes through edits, Undo and Redo: each checkpoint keeps the document's long
+  // texts by reference (its own bytes stay small), every step gives back the very texts kept (read
+  // ahead on the list's thread or read at the step, from loose and from compacted snapshots), and
+  // the document saves byte for byte as it did after each.
+  void longTextsAreSharedWithTheSnapshots() {
+    std::string bytes;
+    QVERIFY(kelvor::ReadWholeFile(KELVOR_TEST_DATA "/cards/rich_2_13.kvr", bytes));
+    constexpr std::size_t kLong = std::size_t(1) << 20;
+    constexpr int kRenames = CKelvorDoc::kLooseUndoSnapshots + 3;
+    for (bool ahead : {true, false}) {
+      CKelvorDoc doc{ahead ? std::shared_ptr<CDocumentFiles>(MakeDocumentFiles())
+                           : std::make_shared<FilesWithoutPreparation>()};
+      CFileDataErrors problems;
+      MakeDocumentFiles()->ReadDocument(doc, bytes, problems);
+      const auto route = [&doc]() {
+        CTDRoutes& routes = doc.GetNetwork().GetRoutes();
+        return routes.GetCount() > 0 ? routes.GetRoute(1) : routes.CreateRoute(1);
+      };
+      const auto group = [&doc]() { return doc.GetNetwork().GetFlowGroups().GetFlowGroup(1); };
+      group()->SetTitle(std::string(kLong, 'T'));
+      group()->SetDescription(std::string(kLong, 'D'));
+      route()->SetName(std::string(kLong, 'a'));
+      doc.UpdateAllViewsWithHint(nullptr, HintNetworkData);
+      const kelvor::CSharedText title = group()->GetTitleText();
+      std::vector<kelvor::CSharedText> names{route()->GetNameText()};
+      std::vector<std::string> saved{Saved(doc)};
+      for (int i = 1; i <= kRenames; ++i) {
+        doc.AddCheckpoint("Rename Route");
+        const auto& checkpoint = *doc.GetCheckpoints().front();
+        QVERIFY(checkpoint.GetSnapshot().size() < kLong / 4);
+        QCOMPARE(checkpoint.GetSnapshotTexts().size(), std::size_t(3));
+        route()->SetName(std::string(kLong, char('a' + i)));
+        names.push_back(route()->GetNameText());
+        doc.UpdateAllViewsWithHint(nullptr, HintNetworkData);
+        saved.push_back(Saved(doc));
+      }
+      // Three texts of a megabyte kept for the title and description, and one for each name.
+      QVERIFY(doc.GetSnapshotBytes() < (3 + kRenames) * kLong);
+      const auto sameAs = [&](int state) {
+        if (ahead) doc.WaitForPreparations();
+        QVERIFY2(Saved(doc) == saved[std::size_t(state)], Difference(Saved(doc), saved[std::size_t(state)]).constData());
+        QVERIFY(route()->GetNameText().SharesWith(names[std::size_t(state)]));
+        QVERIFY(group()->GetTitleText().SharesWith(title));
+      };
+      for (int state = kRenames - 1; state >= 0; --state) {
+        if (ahead) doc.WaitForPreparations();
+        doc.OnEditUndo();
+        sameAs(state);
+      }
+      for (int state = 1; state <= kRenames; ++state) {
+        if (ahead) doc.WaitForPreparations();
+        doc.OnEditRedo();
+        sameAs(state);
+      }
     }
   }
 

@@ -5,6 +5,7 @@
 
 #include "cards/card_errors.h"
 #include "cards/card_file_integrity.h"
+#include "cards/card_long_text.h"
 #include "cards/card_output.h"
 #include "cards/card_stream.h"
 #include "cards/kelvor_card_loader.h"
@@ -14,6 +15,8 @@
 #include "model/link_controls.h"
 #include "model/master_link.h"
 #include "model/nodes.h"
+#include "model/flow_groups.h"
+#include "model/td_routes.h"
 #include "model/preferences.h"
 #include "model/signal_node_control.h"
 
@@ -161,6 +164,63 @@ TEST_F(KelvorFile, SnapshotRestoresTheDocumentAndKeepsTheSelection) {
   target.Selection = doc.Selection;
   target.SelectedResultSet = doc.SelectedResultSet;
   EXPECT_EQ(WriteKelvorSnapshot(target, kVersion), snapshot);
+}
+
+// An undo snapshot keeps the document's long plain texts by reference: the snapshot's lines
+// hold their places, the list holds the very texts, and a read with the list gives them back
+// shared. Shorter texts, and long ones whose stored form differs (a line break, letters beyond
+// ASCII), are written whole; a text that starts with the escape byte reads back as it was.
+TEST_F(KelvorFile, SnapshotKeepsLongTextsByReferenceAndGivesThemBack) {
+  CKelvorDocContent doc;
+  BuildSettledDocument(doc);
+  CFlowGroup* am = doc.GetNetwork().GetFlowGroups().GetFlowGroup(1);
+  CFlowGroup* pm = doc.GetNetwork().GetFlowGroups().GetFlowGroup(2);
+  CTDRoute* route = doc.GetNetwork().GetRoutes().GetRoute(1);
+  ASSERT_TRUE(am && pm && route);
+  am->SetTitle(std::string(kLongTextKeptFrom, 'T'));
+  am->SetDescription("\x1B" "7" + std::string(kLongTextKeptFrom, 'D'));  // looks like a place, and is kept
+  pm->SetTitle("\x1B" "0");                                              // looks like a place, too short
+  pm->SetDescription("two\nlines " + std::string(kLongTextKeptFrom, 'L'));
+  route->SetName(std::string(kLongTextKeptFrom - 1, 'R') + "\xC3\xA9");  // é: stored as another byte
+  const std::string whole = WriteKelvorSnapshot(doc, kVersion);
+
+  kelvor::CSharedTexts texts;
+  std::string kept;
+  {
+    CLongTextsKept keep(texts);
+    AppendKelvorSnapshot(doc, kVersion, kept);
+  }
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_TRUE(texts[0].SharesWith(am->GetTitleText()));
+  EXPECT_TRUE(texts[1].SharesWith(am->GetDescriptionText()));
+  EXPECT_EQ(kept.find(std::string(kLongTextKeptFrom, 'T')), std::string::npos);
+  EXPECT_LT(kept.size() + 2 * kLongTextKeptFrom, whole.size() + 40);
+
+  CKelvorDocContent target;
+  {
+    CLongTextsGiven given(texts);
+    RestoreKelvorSnapshot(kept, target);
+  }
+  CFlowGroup* am2 = target.GetNetwork().GetFlowGroups().GetFlowGroup(1);
+  CFlowGroup* pm2 = target.GetNetwork().GetFlowGroups().GetFlowGroup(2);
+  EXPECT_TRUE(am2->GetTitleText().SharesWith(am->GetTitleText()));
+  EXPECT_TRUE(am2->GetDescriptionText().SharesWith(am->GetDescriptionText()));
+  EXPECT_EQ(pm2->GetTitle(), "\x1B" "0");
+  EXPECT_EQ(pm2->GetDescription(), "two lines " + std::string(kLongTextKeptFrom, 'L'));
+  EXPECT_EQ(target.GetNetwork().GetRoutes().GetRoute(1)->GetName(), route->GetName());
+  // The whole document as a snapshot written without the list writes it.
+  target.Selection = doc.Selection;
+  target.SelectedResultSet = doc.SelectedResultSet;
+  EXPECT_EQ(WriteKelvorSnapshot(target, kVersion), whole);
+
+  // A place the list does not hold is refused, and the document is left as it was.
+  const std::string before = WriteKelvorSnapshot(target, kVersion);
+  const kelvor::CSharedTexts shorter(texts.begin(), texts.begin() + 1);
+  {
+    CLongTextsGiven given(shorter);
+    EXPECT_ANY_THROW(RestoreKelvorSnapshot(kept, target));
+  }
+  EXPECT_EQ(WriteKelvorSnapshot(target, kVersion), before);
 }
 
 TEST_F(KelvorFile, FailedLoadLeavesTheDocumentAsItWas) {

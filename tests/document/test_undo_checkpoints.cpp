@@ -220,6 +220,59 @@ TEST(UndoCheckpoints, AtTheLimitTheOldestGoFirst) {
   EXPECT_EQ(doc.state, "101");
 }
 
+// A document whose state is a short text and a long one it shares with its snapshots, as the
+// program's document shares its long texts.
+class SharingDocument : public FakeDocument {
+public:
+  bool SaveStateKeeping(std::string& snapshot, kelvor::CSharedTexts& texts) override {
+    texts.push_back(longText);
+    return SaveState(snapshot);
+  }
+  bool RestoreStateWithTexts(const std::string& snapshot, const kelvor::CSharedTexts& texts, int stateTag,
+                             const std::vector<CGeometryChange>*) override {
+    if (texts.size() != 1) return false;
+    longText = texts.front();
+    return RestoreState(snapshot, stateTag);
+  }
+  kelvor::CSharedText longText;
+};
+
+TEST(UndoCheckpoints, TextsKeptByReferenceComeBackAndCountOnceInTheBudget) {
+  SharingDocument doc;
+  doc.padding = std::string(99, '.');  // 100 bytes a snapshot
+  doc.longText = std::string(10000, 'a');
+  const kelvor::CSharedText first = doc.longText;
+  // Counted once for all the snapshots that keep it: five edits stay within 12,000 bytes.
+  doc.maxBytes = 12000;
+  for (int i = 1; i <= 5; ++i) doc.Edit(std::to_string(i));
+  EXPECT_EQ(doc.GetCheckpoints().size(), 5u);
+  EXPECT_EQ(doc.GetSnapshotBytes(), 10000u + 5 * 100);
+  for (const auto& checkpoint : doc.GetCheckpoints()) {
+    ASSERT_EQ(checkpoint->GetSnapshotTexts().size(), 1u);
+    EXPECT_TRUE(checkpoint->GetSnapshotTexts().front().SharesWith(first));
+  }
+
+  // A new long text is a second text to count; the oldest snapshots go until both fit.
+  doc.AddCheckpoint("Edit Text");
+  doc.longText = std::string(10000, 'b');
+  doc.Edit("6");
+  EXPECT_LE(doc.GetSnapshotBytes(), 12000u);
+  EXPECT_EQ(doc.GetCheckpoints().size(), 1u);
+  EXPECT_EQ(doc.GetCheckpoints().front()->GetDescription(), "Set 6");
+
+  // What an Undo gives back is the very text kept, not a copy.
+  SharingDocument again;
+  again.longText = first;
+  again.Edit("1");
+  again.longText = std::string(5000, 'c');
+  again.Edit("2");
+  ASSERT_TRUE(again.Step(2));
+  EXPECT_EQ(again.state, "0");
+  EXPECT_TRUE(again.longText.SharesWith(first));
+  ASSERT_TRUE(again.Step(-2));
+  EXPECT_EQ(again.longText.str(), std::string(5000, 'c'));
+}
+
 TEST(UndoCheckpoints, ByteBudgetDropsTheOldestButNeverTheNewestOrThePresent) {
   FakeDocument doc;
   doc.padding = std::string(999, '.');  // 1,000 bytes a snapshot
@@ -454,7 +507,7 @@ class PreparingDocument : public FakeDocument {
 public:
   ~PreparingDocument() override { StopPreparing(); }
   Preparation MakePreparation() override {
-    return [gate = gate, padding = padding, reads = reads](const std::string& snapshot) -> PreparedState {
+    return [gate = gate, padding = padding, reads = reads](const std::string& snapshot, const kelvor::CSharedTexts&) -> PreparedState {
       gate->Pass();
       ++*reads;
       const std::string loose = !snapshot.empty() && snapshot[0] == 'z' ? snapshot.substr(1) : snapshot;
