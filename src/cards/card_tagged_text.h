@@ -14,9 +14,6 @@ public:
   const kelvor::CSharedText& GetSharedText() const { return m_text; }
   // The line of such a card, for the writer that formats straight from the model (a text the
   // model shares may be kept by an undo snapshot rather than copied: card_long_text.h).
-  static void Format(CCardLineWriter& writer, std::string_view tag, std::string_view text) {
-    WriteLongText(writer.Begin(tag), text);
-  }
   static void Format(CCardLineWriter& writer, std::string_view tag, const std::string& text) {
     WriteLongText(writer.Begin(tag), std::string_view(text));
   }

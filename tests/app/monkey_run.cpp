@@ -743,8 +743,8 @@ std::string StageLinksInOrder(const std::string& snapshot) {
   return out;
 }
 
-// The card lines in sorted order.
-std::string SortedLines(const std::string& text) {
+// The card lines, each with its line end.
+std::vector<std::string> CardLines(const std::string& text) {
   std::vector<std::string> lines;
   for (std::size_t from = 0; from < text.size();) {
     std::size_t end = text.find('\n', from);
@@ -752,6 +752,12 @@ std::string SortedLines(const std::string& text) {
     lines.push_back(text.substr(from, end - from));
     from = end;
   }
+  return lines;
+}
+
+// The card lines in sorted order.
+std::string SortedLines(const std::string& text) {
+  std::vector<std::string> lines = CardLines(text);
   std::sort(lines.begin(), lines.end());
   std::string out;
   for (const std::string& line : lines) out += line;
@@ -836,18 +842,8 @@ std::string UnplacedLinksAsRead(const std::string& held, const std::string& read
 std::string FlowGroupsTakenOnShowAsHeld(const std::string& held, const std::string& now) {
   static const char* const kFlowGroupFirst[] = {"RFNET", "RFSSQ", "RFTRC", "RFPRT", "RFSTM",
                                                 "RFTDD", "RFTGP", "RFNRS", "RFLRS", "RFSRS"};
-  auto lines = [](const std::string& text) {
-    std::vector<std::string> out;
-    for (std::size_t from = 0; from < text.size();) {
-      std::size_t end = text.find('\n', from);
-      end = end == std::string::npos ? text.size() : end + 1;
-      out.push_back(text.substr(from, end - from));
-      from = end;
-    }
-    return out;
-  };
-  const std::vector<std::string> was = lines(held);
-  std::vector<std::string> is = lines(now);
+  const std::vector<std::string> was = CardLines(held);
+  std::vector<std::string> is = CardLines(now);
   if (was.size() != is.size()) return now;
   std::string out;
   out.reserve(now.size());
@@ -968,17 +964,19 @@ void CMonkey::Checks(int step, int done, bool last) {
       if (Doc() != doc) return;
     }
     const std::string atOpen = Canonical(FlowGroupsTakenOnShowAsHeld(baselineRaw_, Snapshot()));
-    if (atOpen != baseline_ && qEnvironmentVariableIsSet("MONKEY_DUMP")) {
-      // Both sides whole, for a replay looked into by hand.
-      QFile expected(qEnvironmentVariable("MONKEY_DUMP") + QStringLiteral(".expected")), found(qEnvironmentVariable("MONKEY_DUMP") + QStringLiteral(".found"));
-      if (expected.open(QIODevice::WriteOnly) && found.open(QIODevice::WriteOnly)) {
-        expected.write(baseline_.data(), qint64(baseline_.size()));
-        found.write(atOpen.data(), qint64(atOpen.size()));
+    if (atOpen != baseline_) {
+      if (qEnvironmentVariableIsSet("MONKEY_DUMP")) {
+        // Both sides whole, for a replay looked into by hand.
+        const QString dump = qEnvironmentVariable("MONKEY_DUMP");
+        QFile expected(dump + QStringLiteral(".expected")), found(dump + QStringLiteral(".found"));
+        if (expected.open(QIODevice::WriteOnly) && found.open(QIODevice::WriteOnly)) {
+          expected.write(baseline_.data(), qint64(baseline_.size()));
+          found.write(atOpen.data(), qint64(atOpen.size()));
+        }
       }
-    }
-    if (atOpen != baseline_)
       Fail(step, QStringLiteral("undo"), QStringLiteral("%1 Undo steps did not give the opened network back, ").arg(undone) +
                                              FirstDifference(baseline_, atOpen));
+    }
     // As many Redo steps as Undo steps: a Redo list the person had left stays as it was.
     for (int redone = 0; redone < undone && doc->CanRedo(); ++redone) {
       doc->OnEditRedo();
